@@ -1,0 +1,1130 @@
+#include "platform/forms/ListView.h"
+
+#include "platform/forms/SortIcons.h"
+#include "platform/system/RuntimeError.h"
+
+#include <QAbstractTableModel>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int ErrInvalidProperty = 380;
+constexpr int ErrIndexOutOfBounds = 35600;
+
+int toPixels(int twips) { return int(std::lround(twips / double(TwipsPerPixel))); }
+
+[[noreturn]] void invalidProperty()
+{
+    throw RuntimeError(ErrInvalidProperty, QStringLiteral("Valor de propiedad no válido"));
+}
+
+[[noreturn]] void indexOutOfBounds()
+{
+    throw RuntimeError(ErrIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"));
+}
+
+// Sort weight of one character: letter case and accents do not count, "ñ"
+// comes right after "n", everything else by its code. Twice the code so
+// that "ñ" has a place of its own between "n" and "o".
+char32_t sortWeight(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        if (u >= 'A' && u <= 'Z')
+            return char32_t(u + 32) * 2;
+        return char32_t(u) * 2;
+    }
+    if (u == 0x00F1 || u == 0x00D1)
+        return char32_t('n') * 2 + 1;
+    QChar base = c;
+    if (c.decompositionTag() == QChar::Canonical) {
+        const QString d = c.decomposition();
+        if (!d.isEmpty())
+            base = d.at(0);
+    }
+    return char32_t(base.toLower().unicode()) * 2;
+}
+
+std::u32string sortKeyOf(const QString& text)
+{
+    std::u32string key;
+    key.reserve(size_t(text.size()));
+    for (QChar c : text)
+        key.push_back(sortWeight(c));
+    return key;
+}
+
+int windowsKeyCode(const QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return keypad ? 96 + (key - Qt::Key_0) : key;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Menu: return 93;
+    case Qt::Key_Asterisk: return keypad ? 106 : 0;
+    case Qt::Key_Plus: return keypad ? 107 : 187;
+    case Qt::Key_Minus: return keypad ? 109 : 189;
+    case Qt::Key_Period: return keypad ? 110 : 190;
+    case Qt::Key_Slash: return keypad ? 111 : 191;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
+    default: return 0;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+Qt::Alignment qtAlignment(ListColumnAlignmentConstants a)
+{
+    switch (a) {
+    case lvwColumnRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case lvwColumnCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}
+
+// ---------------------------------------------------------------------------
+// Model: a thin window on the rows held by the ListView.
+
+class ListViewModel : public QAbstractTableModel {
+public:
+    explicit ListViewModel(ListView* lv) : QAbstractTableModel(lv), m_lv(lv) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_lv->m_modelRows;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_lv->m_columns.Count();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_lv->m_modelRows || index.row() >= int(m_lv->m_rows.size()))
+            return {};
+        const ListItem* item = m_lv->m_rows[size_t(index.row())].get();
+        const int col = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            return item->cell(col);
+        case Qt::ForegroundRole: {
+            const QColor c = item->cellColor(col);
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        case Qt::TextAlignmentRole:
+            if (col < m_lv->m_columns.Count())
+                return QVariant::fromValue(qtAlignment(m_lv->m_columns.m_headers[size_t(col)]->Alignment()));
+            return {};
+        case Qt::CheckStateRole:
+            if (col == 0 && m_lv->m_checkboxes)
+                return item->Checked() ? Qt::Checked : Qt::Unchecked;
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        // Only the view calls this, so it is always the user ticking a box.
+        if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || !m_lv->m_checkboxes)
+            return false;
+        ListItem* item = m_lv->m_rows[size_t(index.row())].get();
+        const bool wanted = value.toInt() == Qt::Checked;
+        if (wanted != item->Checked())
+            m_lv->userToggledCheck(item);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (index.column() == 0 && m_lv->m_checkboxes)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_lv->m_columns.Count())
+            return {};
+        const ColumnHeader* h = m_lv->m_columns.m_headers[size_t(section)].get();
+        switch (role) {
+        case Qt::DisplayRole:
+            return h->Text();
+        case Qt::DecorationRole:
+            if (h->Icon().isEmpty())
+                return {};
+            return m_lv->columnHeaderIcon(h->Icon());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(qtAlignment(h->Alignment()));
+        default:
+            return {};
+        }
+    }
+
+    // The protected notifications, for the ListView.
+    void insertingRows(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void rowsInserted() { endInsertRows(); }
+    void removingRows(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void rowsRemoved() { endRemoveRows(); }
+    void insertingColumns(int first, int last) { beginInsertColumns(QModelIndex(), first, last); }
+    void columnsInserted() { endInsertColumns(); }
+    void resetting() { beginResetModel(); }
+    void reset() { endResetModel(); }
+    QModelIndexList persistent() const { return persistentIndexList(); }
+    void movePersistent(const QModelIndexList& from, const QModelIndexList& to) { changePersistentIndexList(from, to); }
+    void allChanged()
+    {
+        const int rows = rowCount(), cols = columnCount();
+        if (rows > 0 && cols > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    }
+
+private:
+    ListView* m_lv;
+};
+
+// ---------------------------------------------------------------------------
+// Delegate: no per-cell focus frame; without full-row selection only the
+// row's own text is drawn highlighted.
+
+class ListViewDelegate : public QStyledItemDelegate {
+public:
+    ListViewDelegate(ListView* lv, QObject* parent) : QStyledItemDelegate(parent), m_lv(lv) {}
+
+    QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index, const QWidget* widget) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QStyle* style = widget ? widget->style() : nullptr;
+        if (!style || !(opt.features & QStyleOptionViewItem::HasCheckIndicator))
+            return {};
+        return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+        if (!m_lv->FullRowSelect() && index.column() > 0)
+            option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    ListView* m_lv;
+};
+
+// ---------------------------------------------------------------------------
+// View: single selection that a click never empties, check boxes that
+// toggle without selecting the row, double-click without drag.
+
+class ListViewTable : public QTableView {
+public:
+    ListViewTable(ListView* lv) : QTableView(lv), m_lv(lv) {}
+
+    ListViewDelegate* listDelegate = nullptr;
+
+    ListItem* checkHit(const QPoint& pos)
+    {
+        if (!m_lv->m_checkboxes || !listDelegate)
+            return nullptr;
+        const QModelIndex idx = indexAt(pos);
+        if (!idx.isValid() || idx.column() != 0)
+            return nullptr;
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        opt.rect = visualRect(idx);
+        if (!listDelegate->checkRect(opt, idx, this).contains(pos))
+            return nullptr;
+        return m_lv->m_rows[size_t(idx.row())].get();
+    }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
+    {
+        if (!index.isValid())
+            return QItemSelectionModel::NoUpdate;
+        auto cmd = QTableView::selectionCommand(index, event);
+        if (cmd & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+            cmd = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        return cmd;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_lv->m_pressSelected = false;
+        m_checkPress = nullptr;
+        if (e->button() == Qt::LeftButton) {
+            if (ListItem* item = checkHit(e->position().toPoint())) {
+                m_checkPress = item;
+                setFocus(Qt::MouseFocusReason);
+                e->accept();
+                return;
+            }
+        }
+        m_lv->m_inPress = true;
+        QPointer<ListView> guard(m_lv);
+        QTableView::mousePressEvent(e);
+        if (guard)
+            m_lv->m_inPress = false;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (m_checkPress) {
+            ListItem* item = m_checkPress;
+            m_checkPress = nullptr;
+            if (checkHit(e->position().toPoint()) == item)
+                m_lv->userToggledCheck(item);
+            e->accept();
+            return;
+        }
+        QTableView::mouseReleaseEvent(e);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (m_checkPress) {
+            e->accept();
+            return;
+        }
+        QTableView::mouseMoveEvent(e);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) {
+            if (ListItem* item = checkHit(e->position().toPoint())) {
+                // The second click of a quick double click on a box ticks it again.
+                m_lv->userToggledCheck(item);
+                e->accept();
+                return;
+            }
+        }
+        const bool onRow = indexAt(e->position().toPoint()).isValid();
+        QPointer<ListView> guard(m_lv);
+        QTableView::mouseDoubleClickEvent(e);
+        if (guard && onRow && e->button() == Qt::LeftButton)
+            emit m_lv->DblClick();
+    }
+
+    void startDrag(Qt::DropActions) override {}
+
+private:
+    ListView* m_lv;
+    ListItem* m_checkPress = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// ListSubItem
+
+QString ListSubItem::Text() const { return m_item->SubItems(m_index); }
+void ListSubItem::setText(const QString& text) { m_item->setSubItems(m_index, text); }
+QColor ListSubItem::ForeColor() const { return m_item->cellColor(m_index); }
+
+void ListSubItem::setForeColor(const QColor& color)
+{
+    m_item->checkSubIndex(m_index);
+    if (m_item->m_cellColors.size() <= size_t(m_index))
+        m_item->m_cellColors.resize(size_t(m_index) + 1);
+    m_item->m_cellColors[size_t(m_index)] = color;
+    m_item->m_owner->cellChanged(m_item, -1);
+}
+
+// ---------------------------------------------------------------------------
+// ListItem
+
+const QString& ListItem::cell(int j) const
+{
+    static const QString empty;
+    if (j < 0 || size_t(j) >= m_cells.size())
+        return empty;
+    return m_cells[size_t(j)];
+}
+
+QColor ListItem::cellColor(int j) const
+{
+    if (j >= 0 && size_t(j) < m_cellColors.size() && m_cellColors[size_t(j)].isValid())
+        return m_cellColors[size_t(j)];
+    return m_foreColor;
+}
+
+void ListItem::checkSubIndex(int j) const
+{
+    if (j < 1 || j >= m_owner->m_columns.Count())
+        invalidProperty();
+}
+
+QString ListItem::SubItems(int j) const
+{
+    checkSubIndex(j);
+    return cell(j);
+}
+
+void ListItem::setSubItems(int j, const QString& text)
+{
+    checkSubIndex(j);
+    setCell(j, text);
+}
+
+ListSubItem ListItem::ListSubItems(int j)
+{
+    checkSubIndex(j);
+    return ListSubItem(this, j);
+}
+
+void ListItem::setCell(int j, const QString& text)
+{
+    if (m_cells.size() <= size_t(j))
+        m_cells.resize(size_t(j) + 1);
+    m_cells[size_t(j)] = text;
+    m_owner->cellChanged(this, j);
+}
+
+void ListItem::setChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    m_owner->cellChanged(this, -1);
+}
+
+void ListItem::setForeColor(const QColor& color)
+{
+    m_foreColor = color;
+    m_owner->cellChanged(this, -1);
+}
+
+bool ListItem::Selected() const { return m_owner->m_selected == this; }
+
+void ListItem::setSelected(bool selected)
+{
+    if (selected)
+        m_owner->setSelectedItem(this);
+    else if (Selected())
+        m_owner->setSelectedItem(nullptr);
+}
+
+void ListItem::EnsureVisible()
+{
+    m_owner->sync();
+    QTableView* v = m_owner->m_view;
+    int col = v->columnAt(0);
+    if (col < 0)
+        col = 0;
+    v->scrollTo(m_owner->m_model->index(m_row, col), QAbstractItemView::EnsureVisible);
+}
+
+int ListItem::Index() const
+{
+    m_owner->sync();
+    return m_row + 1;
+}
+
+// ---------------------------------------------------------------------------
+// ColumnHeader and the collections
+
+void ColumnHeader::setText(const QString& text)
+{
+    m_text = text;
+    emit m_owner->m_model->headerDataChanged(Qt::Horizontal, m_index - 1, m_index - 1);
+}
+
+void ColumnHeader::setWidth(int twips)
+{
+    m_width = std::max(0, twips);
+    m_owner->applyColumn(m_index - 1);
+}
+
+void ColumnHeader::setAlignment(ListColumnAlignmentConstants alignment)
+{
+    m_alignment = alignment;
+    emit m_owner->m_model->headerDataChanged(Qt::Horizontal, m_index - 1, m_index - 1);
+    m_owner->m_dataDirty = true;
+    m_owner->scheduleSync();
+}
+
+void ColumnHeader::setIcon(const QString& key)
+{
+    if (m_icon == key)
+        return;
+    m_icon = key;
+    emit m_owner->m_model->headerDataChanged(Qt::Horizontal, m_index - 1, m_index - 1);
+}
+
+ColumnHeader* ColumnHeadersCollection::Add(const QString& text, int widthTwips, ListColumnAlignmentConstants alignment)
+{
+    const int pos = Count();
+    m_owner->m_model->insertingColumns(pos, pos);
+    auto h = std::unique_ptr<ColumnHeader>(new ColumnHeader(m_owner, pos + 1));
+    h->m_text = text;
+    h->m_width = std::max(0, widthTwips);
+    h->m_alignment = alignment;
+    ColumnHeader* raw = h.get();
+    m_headers.push_back(std::move(h));
+    m_owner->m_model->columnsInserted();
+    m_owner->applyColumn(pos);
+    return raw;
+}
+
+ColumnHeader* ColumnHeadersCollection::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        indexOutOfBounds();
+    return m_headers[size_t(index - 1)].get();
+}
+
+void ColumnHeadersCollection::Clear()
+{
+    m_owner->m_model->resetting();
+    m_headers.clear();
+    m_owner->m_model->reset();
+    m_owner->applySelectionToView();
+}
+
+ListItem* ListItemsCollection::Add(const QString& text)
+{
+    ListItem* item = m_owner->newItem();
+    item->m_cells.reserve(size_t(std::max(1, m_owner->m_columns.Count())));
+    item->m_cells.push_back(text);
+    return item;
+}
+
+int ListItemsCollection::Count() const { return int(m_owner->m_rows.size()); }
+
+ListItem* ListItemsCollection::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        indexOutOfBounds();
+    m_owner->sync();
+    return m_owner->m_rows[size_t(index - 1)].get();
+}
+
+void ListItemsCollection::Remove(int index)
+{
+    if (index < 1 || index > Count())
+        indexOutOfBounds();
+    ListView* lv = m_owner;
+    lv->sync();
+    const int row = index - 1;
+    ++lv->m_inCode;
+    lv->m_model->removingRows(row, row);
+    if (lv->m_selected == lv->m_rows[size_t(row)].get())
+        lv->m_selected = nullptr;
+    lv->m_rows.erase(lv->m_rows.begin() + row);
+    lv->m_modelRows = int(lv->m_rows.size());
+    lv->renumber(size_t(row));
+    lv->m_model->rowsRemoved();
+    --lv->m_inCode;
+    lv->applySelectionToView();
+}
+
+void ListItemsCollection::Clear()
+{
+    ListView* lv = m_owner;
+    ++lv->m_inCode;
+    lv->m_model->resetting();
+    lv->m_selected = nullptr;
+    lv->m_rows.clear();
+    lv->m_modelRows = 0;
+    lv->m_sortDirty = false;
+    lv->m_dataDirty = false;
+    lv->m_selectionDirty = false;
+    lv->m_model->reset();
+    --lv->m_inCode;
+}
+
+// ---------------------------------------------------------------------------
+// ListView
+
+ListView::ListView(QWidget* parent)
+    : QWidget(parent), m_columns(this), m_items(this)
+{
+    m_model = new ListViewModel(this);
+    m_view = new ListViewTable(this);
+    auto* delegate = new ListViewDelegate(this, m_view);
+    m_view->listDelegate = delegate;
+    m_view->setItemDelegate(delegate);
+    m_view->setModel(m_model);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setDragEnabled(false);
+    m_view->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_view->setTabKeyNavigation(false);
+    m_view->setWordWrap(false);
+    m_view->setCornerButtonEnabled(false);
+    m_view->setShowGrid(false);
+    m_view->setGridStyle(Qt::SolidLine);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setIconSize(QSize(16, 16));
+
+    QHeaderView* vh = m_view->verticalHeader();
+    vh->hide();
+    vh->setMinimumSectionSize(1);
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* hh = m_view->horizontalHeader();
+    hh->setSectionsClickable(true);
+    hh->setSectionsMovable(false);
+    hh->setHighlightSections(false);
+    hh->setSortIndicatorShown(false);
+    hh->setStretchLastSection(false);
+    hh->setMinimumSectionSize(0);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+
+    setFocusProxy(m_view);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    applyRowHeight();
+    applyPalette();
+
+    m_view->installEventFilter(this);
+
+    connect(hh, &QHeaderView::sectionClicked, this, [this](int logical) { emit ColumnClick(logical + 1); });
+    connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (m_inCode || logical < 0 || logical >= m_columns.Count() || newSize <= 0)
+            return;
+        m_columns.m_headers[size_t(logical)]->m_width = newSize * TwipsPerPixel;
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection&) {
+                if (m_inCode || selected.isEmpty())
+                    return;
+                const QModelIndexList rows = selected.indexes();
+                if (!rows.isEmpty())
+                    userSelectedRow(rows.first().row());
+            });
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (m_pressSelected || !index.isValid() || index.row() >= int(m_rows.size()))
+            return;
+        ListItem* item = m_rows[size_t(index.row())].get();
+        m_selected = item;
+        emit ItemClick(item);
+    });
+}
+
+ListView::~ListView()
+{
+    // The view goes first, so nothing asks the model about rows being destroyed.
+    delete m_view;
+    m_view = nullptr;
+}
+
+QTableView* ListView::view() const { return m_view; }
+
+ListItem* ListView::newItem()
+{
+    auto item = std::unique_ptr<ListItem>(new ListItem(this));
+    ListItem* raw = item.get();
+    raw->m_row = int(m_rows.size());
+    m_rows.push_back(std::move(item));
+    if (!m_selected) {
+        // The first row of an empty list is the selected one.
+        m_selected = raw;
+        m_selectionDirty = true;
+    }
+    markSortDirty();
+    scheduleSync();
+    return raw;
+}
+
+void ListView::AddRows(std::vector<std::vector<QString>> rows)
+{
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (auto& cells : rows) {
+        ListItem* item = newItem();
+        if (cells.empty())
+            cells.emplace_back();
+        item->m_cells = std::move(cells);
+    }
+    sync();
+}
+
+void ListView::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_view->setUpdatesEnabled(false);
+}
+
+void ListView::EndUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0) {
+        sync();
+        m_view->setUpdatesEnabled(true);
+    }
+}
+
+void ListView::scheduleSync()
+{
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_syncQueued = false;
+        sync();
+    }, Qt::QueuedConnection);
+}
+
+void ListView::markSortDirty()
+{
+    if (m_sortedOn)
+        m_sortDirty = true;
+}
+
+void ListView::cellChanged(ListItem* item, int column)
+{
+    (void)item;
+    m_dataDirty = true;
+    if (column >= 0 && column == m_sortKey)
+        markSortDirty();
+    scheduleSync();
+}
+
+void ListView::sync() const
+{
+    auto* self = const_cast<ListView*>(this);
+    if (m_inSync)
+        return;
+    m_inSync = true;
+    ++self->m_inCode;
+    const int n = int(m_rows.size());
+    if (m_modelRows < n) {
+        m_model->insertingRows(m_modelRows, n - 1);
+        m_modelRows = n;
+        m_model->rowsInserted();
+    }
+    if (m_sortDirty) {
+        m_sortDirty = false;
+        if (m_sortedOn)
+            self->sortNow();
+    }
+    if (m_dataDirty) {
+        m_dataDirty = false;
+        m_model->allChanged();
+    }
+    --self->m_inCode;
+    m_inSync = false;
+    if (m_selectionDirty)
+        self->applySelectionToView();
+}
+
+void ListView::renumber(size_t from)
+{
+    for (size_t i = from; i < m_rows.size(); ++i)
+        m_rows[i]->m_row = int(i);
+}
+
+void ListView::sortNow()
+{
+    const size_t n = m_rows.size();
+    if (n < 2)
+        return;
+    std::vector<std::u32string> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = sortKeyOf(m_rows[i]->cell(m_sortKey));
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    if (m_sortOrder == lvwDescending)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[b] < keys[a]; });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    bool identity = true;
+    for (size_t i = 0; i < n && identity; ++i)
+        identity = order[i] == i;
+    if (identity)
+        return;
+
+    ++m_inCode;
+    emit m_model->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = m_model->persistent();
+    std::vector<std::pair<ListItem*, int>> anchors;
+    anchors.reserve(size_t(before.size()));
+    for (const QModelIndex& idx : before)
+        anchors.emplace_back(idx.isValid() && size_t(idx.row()) < n ? m_rows[size_t(idx.row())].get() : nullptr, idx.column());
+
+    std::vector<std::unique_ptr<ListItem>> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = std::move(m_rows[order[i]]);
+    m_rows.swap(sorted);
+    renumber();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto& [item, col] : anchors)
+        after.append(item ? m_model->index(item->m_row, col) : QModelIndex());
+    m_model->movePersistent(before, after);
+    emit m_model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    --m_inCode;
+}
+
+void ListView::applySelectionToView()
+{
+    m_selectionDirty = false;
+    QItemSelectionModel* sm = m_view->selectionModel();
+    if (!sm)
+        return;
+    ++m_inCode;
+    if (!m_selected || m_selected->m_row >= m_modelRows) {
+        sm->clearSelection();
+        if (!m_selected)
+            sm->clearCurrentIndex();
+        else
+            m_selectionDirty = true;
+    } else {
+        const QModelIndex idx = m_model->index(m_selected->m_row, 0);
+        if (sm->currentIndex().row() != idx.row() || !sm->isRowSelected(idx.row(), QModelIndex()))
+            sm->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    --m_inCode;
+}
+
+void ListView::setSelectedItem(ListItem* item)
+{
+    if (item && item->m_owner != this)
+        return;
+    m_selected = item;
+    sync();
+    applySelectionToView();
+}
+
+void ListView::userSelectedRow(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    ListItem* item = m_rows[size_t(row)].get();
+    m_selected = item;
+    if (m_inPress)
+        m_pressSelected = true;
+    emit ItemClick(item);
+}
+
+void ListView::userToggledCheck(ListItem* item)
+{
+    item->m_checked = !item->m_checked;
+    sync();
+    const QModelIndex idx = m_model->index(item->m_row, 0);
+    emit m_model->dataChanged(idx, idx, {Qt::CheckStateRole});
+    emit ItemCheck(item);
+}
+
+void ListView::setSorted(bool sorted)
+{
+    m_sortedOn = sorted;
+    if (sorted) {
+        m_sortDirty = true;
+        sync();
+    }
+}
+
+void ListView::setSortKey(int column)
+{
+    if (column < 0)
+        invalidProperty();
+    if (m_sortKey == column)
+        return;
+    m_sortKey = column;
+    markSortDirty();
+    sync();
+}
+
+void ListView::setSortOrder(ListSortOrderConstants order)
+{
+    if (m_sortOrder == order)
+        return;
+    m_sortOrder = order;
+    markSortDirty();
+    sync();
+}
+
+void ListView::Sort()
+{
+    sync();
+    sortNow();
+}
+
+void ListView::setCheckboxes(bool on)
+{
+    if (m_checkboxes == on)
+        return;
+    m_checkboxes = on;
+    applyRowHeight();
+    m_dataDirty = true;
+    sync();
+    m_view->viewport()->update();
+}
+
+void ListView::setFullRowSelect(bool on)
+{
+    m_fullRowSelect = on;
+    m_view->viewport()->update();
+}
+
+void ListView::setGridLines(bool on)
+{
+    m_gridLines = on;
+    m_view->setShowGrid(on);
+}
+
+void ListView::setHideSelection(bool on)
+{
+    m_hideSelection = on;
+    applyPalette();
+}
+
+void ListView::applyPalette()
+{
+    QPalette p = m_view->palette();
+    if (m_hideSelection) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    m_view->setPalette(p);
+}
+
+int ListView::RowHeightTwips() const { return m_checkboxes ? 248 : 210; }
+
+void ListView::applyRowHeight()
+{
+    m_view->verticalHeader()->setDefaultSectionSize(toPixels(RowHeightTwips()));
+}
+
+void ListView::applyColumn(int index0)
+{
+    if (index0 < 0 || index0 >= m_columns.Count())
+        return;
+    const ColumnHeader* h = m_columns.m_headers[size_t(index0)].get();
+    QHeaderView* hh = m_view->horizontalHeader();
+    ++m_inCode;
+    if (h->m_width > 0) {
+        hh->setSectionHidden(index0, false);
+        hh->resizeSection(index0, std::max(1, toPixels(h->m_width)));
+    } else {
+        hh->setSectionHidden(index0, true);
+    }
+    --m_inCode;
+}
+
+void ListView::SetColumnIcon(int col, const QString& key) { m_columns.Item(col)->setIcon(key); }
+
+void ListView::setColumnHeaderIcon(const QString& key, const QIcon& icon)
+{
+    for (auto& entry : m_headerIcons) {
+        if (entry.first == key) {
+            entry.second = icon;
+            return;
+        }
+    }
+    m_headerIcons.emplace_back(key, icon);
+    if (m_columns.Count() > 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, m_columns.Count() - 1);
+}
+
+QIcon ListView::columnHeaderIcon(const QString& key) const
+{
+    for (const auto& entry : m_headerIcons)
+        if (entry.first == key)
+            return entry.second;
+    return SortIcon(key);
+}
+
+int ListView::Left() const { return x() * TwipsPerPixel; }
+int ListView::Top() const { return y() * TwipsPerPixel; }
+int ListView::Width() const { return width() * TwipsPerPixel; }
+int ListView::Height() const { return height() * TwipsPerPixel; }
+void ListView::setLeft(int twips) { move(toPixels(twips), y()); }
+void ListView::setTop(int twips) { move(x(), toPixels(twips)); }
+void ListView::setWidth(int twips) { resize(std::max(0, toPixels(twips)), height()); }
+void ListView::setHeight(int twips) { resize(width(), std::max(0, toPixels(twips))); }
+
+void ListView::Move(int left, int top, int width, int height)
+{
+    setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(width)), std::max(0, toPixels(height)));
+}
+
+void ListView::setVisible(bool visible)
+{
+    m_visible = visible;
+    QWidget::setVisible(visible);
+}
+
+void ListView::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    QWidget::setEnabled(enabled);
+}
+
+QString ListView::FontName() const { return font().family(); }
+double ListView::FontSize() const { return font().pointSizeF(); }
+
+void ListView::setFontName(const QString& name)
+{
+    QFont f = font();
+    f.setFamily(name);
+    setFont(f);
+}
+
+void ListView::setFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void ListView::SetFocus() { m_view->setFocus(Qt::OtherFocusReason); }
+
+bool ListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A message box or another program taking the window's activation
+        // is not a focus change of the list.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (event->type() == QEvent::FocusIn)
+            emit GotFocus();
+        else
+            emit LostFocus();
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        QPointer<ListView> guard(this);
+        int code = windowsKeyCode(ke);
+        if (code != 0)
+            emit KeyDown(code, shiftState(ke->modifiers()));
+        if (!guard)
+            return true;
+        int ascii = 0;
+        const QString text = ke->text();
+        if (code == 13 || code == 27 || code == 8)
+            ascii = code;
+        else if (!text.isEmpty() && text.at(0).unicode() != 127 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            ascii = int(text.at(0).unicode());
+        if (ascii != 0)
+            emit KeyPress(ascii);
+        if (!guard)
+            return true;
+        if (m_checkboxes && ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+            if (m_selected)
+                userToggledCheck(m_selected);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Shared list helpers
+
+void LimpiarIconos(ListView& lv)
+{
+    auto& headers = lv.ColumnHeaders();
+    for (int i = 1; i <= headers.Count(); ++i)
+        headers.Item(i)->setIcon(QString());
+}
+
+void OrdenarColumna(ListView& lv, int column)
+{
+    LimpiarIconos(lv);
+    ColumnHeader* header = lv.ColumnHeaders().Item(column);
+    if (column - 1 == lv.SortKey()) {
+        if (lv.SortOrder() == lvwAscending) {
+            lv.setSortOrder(lvwDescending);
+            header->setIcon(QStringLiteral("abajo"));
+        } else {
+            lv.setSortOrder(lvwAscending);
+            header->setIcon(QStringLiteral("arriba"));
+        }
+    } else {
+        lv.setSortKey(column - 1);
+        lv.setSortOrder(lvwAscending);
+        header->setIcon(QStringLiteral("arriba"));
+    }
+}
+
+void MostrarIconoOrden(ListView& lv)
+{
+    LimpiarIconos(lv);
+    const int col = lv.SortKey() + 1;
+    if (col < 1 || col > lv.ColumnHeaders().Count())
+        return;
+    lv.ColumnHeaders().Item(col)->setIcon(lv.SortOrder() == lvwDescending ? QStringLiteral("abajo") : QStringLiteral("arriba"));
+}
+
+int FilasVisibles(int heightTwips, int rowHeightTwips)
+{
+    if (rowHeightTwips <= 0)
+        return 0;
+    return int(std::floor(double(heightTwips) / rowHeightTwips - 1.5));
+}

@@ -1,0 +1,326 @@
+#pragma once
+// Report-style list view with the behaviour the windows were designed for:
+//
+//  - rows (ListItems) and column headers (ColumnHeaders) are 1-based;
+//    a row's own text is column 0, its sub-items are columns 1..n-1;
+//  - a column of width 0 is hidden and the user cannot drag it open;
+//  - text colour per row and per cell; optional check boxes;
+//  - with Sorted on, the rows are kept in the order of the SortKey column
+//    (0 = the row text) by one plain-text, case-insensitive, stable
+//    comparison: "10" sorts before "9", amounts sort as text;
+//  - header icons "arriba" / "abajo" for the sort column;
+//  - events as Qt signals: ItemClick (also raised when the user moves the
+//    highlight with the keyboard, so "the row last shown" follows it),
+//    DblClick, ColumnClick, ItemCheck (only when the user ticks a box, never
+//    when code sets Checked), KeyDown, KeyPress, GotFocus, LostFocus.
+//
+// Rows live in the control, not in one object per cell, so a list of a
+// hundred thousand rows fills and sorts quickly. Adding rows one by one is
+// cheap: the view is told about new rows and re-sorted once, when the event
+// loop runs or when code next asks for something that depends on row order
+// (Item(i), Index(), selecting, scrolling). BeginUpdate()/EndUpdate() and
+// AddRows() are there for bulk fills.
+//
+// Geometry is in twips (15 per pixel), like the other controls.
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class ListView;
+class ListItem;
+class QTableView;
+class ListViewModel;
+class ListViewTable;
+
+enum ListSortOrderConstants { lvwAscending = 0, lvwDescending = 1 };
+enum ListColumnAlignmentConstants { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
+
+// One cell of a row seen as an object: ListSubItems(j) of a row.
+class ListSubItem {
+public:
+    ListSubItem(ListItem* item, int index) : m_item(item), m_index(index) {}
+    int Index() const { return m_index; }
+    QString Text() const;
+    void setText(const QString& text);
+    // The cell's own text colour; when none was set, the row's ForeColor.
+    QColor ForeColor() const;
+    void setForeColor(const QColor& color);
+
+private:
+    ListItem* m_item;
+    int m_index;
+};
+
+// A row. The pointer stays valid until the row is removed or the list is
+// cleared; sorting only changes its Index().
+class ListItem {
+public:
+    QString Text() const { return m_cells.empty() ? QString() : m_cells[0]; }
+    void setText(const QString& text) { setCell(0, text); }
+    // Sub-item j, 1 <= j < ColumnHeaders().Count(); any other j raises
+    // RuntimeError 380 as the original control did.
+    QString SubItems(int j) const;
+    void setSubItems(int j, const QString& text);
+    ListSubItem ListSubItems(int j);
+
+    bool Checked() const { return m_checked; }
+    void setChecked(bool checked);   // raises no ItemCheck
+
+    // Text colour of the whole row (cells with a colour of their own keep it).
+    QColor ForeColor() const { return m_foreColor; }
+    void setForeColor(const QColor& color);
+
+    bool Selected() const;
+    void setSelected(bool selected);  // selects this row (single selection); no ItemClick
+    void EnsureVisible();             // scrolls the row into view
+    int Index() const;                // 1-based position in the list's current order
+
+    QString Tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+
+    ListView* listView() const { return m_owner; }
+
+    // Cell j as stored (0 = row text), empty beyond the stored cells; no range check.
+    const QString& cell(int j) const;
+    // Colour cell j is drawn with (its own, else the row's; invalid = default text colour).
+    QColor cellColor(int j) const;
+
+private:
+    friend class ListView;
+    friend class ListSubItem;
+    friend class ListItemsCollection;
+    explicit ListItem(ListView* owner) : m_owner(owner) {}
+    void setCell(int j, const QString& text);
+    void checkSubIndex(int j) const;
+
+    ListView* m_owner;
+    std::vector<QString> m_cells;
+    std::vector<QColor> m_cellColors;   // empty until a cell gets a colour
+    QColor m_foreColor;
+    QString m_tag;
+    int m_row = 0;                      // 0-based position, kept by the list
+    bool m_checked = false;
+};
+
+// One column header.
+class ColumnHeader {
+public:
+    int Index() const { return m_index; }     // 1-based
+    QString Text() const { return m_text; }
+    void setText(const QString& text);
+    int Width() const { return m_width; }     // twips; 0 = hidden column
+    void setWidth(int twips);
+    ListColumnAlignmentConstants Alignment() const { return m_alignment; }
+    void setAlignment(ListColumnAlignmentConstants alignment);
+    // Key of the header icon ("arriba", "abajo") or empty for none.
+    QString Icon() const { return m_icon; }
+    void setIcon(const QString& key);
+
+private:
+    friend class ListView;
+    friend class ColumnHeadersCollection;
+    ColumnHeader(ListView* owner, int index) : m_owner(owner), m_index(index) {}
+    ListView* m_owner;
+    int m_index;
+    QString m_text;
+    int m_width = 0;
+    ListColumnAlignmentConstants m_alignment = lvwColumnLeft;
+    QString m_icon;
+};
+
+class ColumnHeadersCollection {
+public:
+    // Adds a column at the end; width in twips (0 makes it a hidden column).
+    ColumnHeader* Add(const QString& text, int widthTwips = 1440,
+                      ListColumnAlignmentConstants alignment = lvwColumnLeft);
+    int Count() const { return int(m_headers.size()); }
+    ColumnHeader* Item(int index) const;      // 1-based; RuntimeError 35600 out of range
+    ColumnHeader* operator()(int index) const { return Item(index); }
+    void Clear();
+
+private:
+    friend class ListView;
+    friend class ListViewModel;
+    explicit ColumnHeadersCollection(ListView* owner) : m_owner(owner) {}
+    ListView* m_owner;
+    std::vector<std::unique_ptr<ColumnHeader>> m_headers;
+};
+
+class ListItemsCollection {
+public:
+    // Adds a row with this text; with Sorted on it goes to its sorted place.
+    // The first row added to an empty list becomes the selected row.
+    ListItem* Add(const QString& text = QString());
+    int Count() const;
+    ListItem* Item(int index) const;          // 1-based; RuntimeError 35600 out of range
+    ListItem* operator()(int index) const { return Item(index); }
+    void Remove(int index);                   // 1-based
+    void Clear();
+
+private:
+    friend class ListView;
+    explicit ListItemsCollection(ListView* owner) : m_owner(owner) {}
+    ListView* m_owner;
+};
+
+class ListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    ColumnHeadersCollection& ColumnHeaders() { return m_columns; }
+    ListItemsCollection& ListItems() { return m_items; }
+
+    // Bulk fill: each inner vector is one row, cell 0 the row text. Returns
+    // nothing; the rows are sorted in once.
+    void AddRows(std::vector<std::vector<QString>> rows);
+    void BeginUpdate();
+    void EndUpdate();
+
+    ListItem* SelectedItem() const { return m_selected; }   // null when none
+    void setSelectedItem(ListItem* item);                   // null clears; no ItemClick
+
+    bool Sorted() const { return m_sortedOn; }
+    void setSorted(bool sorted);
+    int SortKey() const { return m_sortKey; }                // 0-based column
+    void setSortKey(int column);
+    ListSortOrderConstants SortOrder() const { return m_sortOrder; }
+    void setSortOrder(ListSortOrderConstants order);
+    // Sorts the rows now by SortKey and SortOrder (whether or not Sorted is on).
+    void Sort();
+
+    bool Checkboxes() const { return m_checkboxes; }
+    void setCheckboxes(bool on);
+    bool FullRowSelect() const { return m_fullRowSelect; }
+    void setFullRowSelect(bool on);
+    bool GridLines() const { return m_gridLines; }
+    void setGridLines(bool on);
+    bool HideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool on);
+    bool LabelEdit() const { return false; }   // never edited in place
+
+    // Header icon of column col (1-based) by key: "arriba", "abajo", or empty to clear.
+    void SetColumnIcon(int col, const QString& key);
+    // Replaces the picture of a header icon key (the defaults are drawn arrows).
+    void setColumnHeaderIcon(const QString& key, const QIcon& icon);
+    QIcon columnHeaderIcon(const QString& key) const;
+
+    // Geometry in twips.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top, int width, int height);
+
+    // The control's own flags, not Qt's inherited state.
+    bool Visible() const { return m_visible; }
+    void setVisible(bool visible) override;
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    QString FontName() const;
+    double FontSize() const;
+    void setFontName(const QString& name);
+    void setFontSize(double points);
+
+    void SetFocus();
+    QTableView* view() const;   // the inner view (tests, screenshots)
+
+    // Row height in twips: 210, or 248 with check boxes.
+    int RowHeightTwips() const;
+
+signals:
+    void ItemClick(ListItem* item);
+    void DblClick();
+    void ColumnClick(int columnIndex);        // 1-based header index
+    void ItemCheck(ListItem* item);           // Checked already holds the new state
+    void KeyDown(int& keyCode, int shift);    // Windows key codes; shift 1 Shift, 2 Ctrl, 4 Alt
+    void KeyPress(int& keyAscii);
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ListItem;
+    friend class ListSubItem;
+    friend class ColumnHeader;
+    friend class ColumnHeadersCollection;
+    friend class ListItemsCollection;
+    friend class ListViewModel;
+    friend class ListViewTable;
+
+    // Brings the view in step with the rows: announces appended rows,
+    // re-sorts when needed, repaints changed cells.
+    void sync() const;
+    void scheduleSync();
+    void markSortDirty();
+    void cellChanged(ListItem* item, int column);
+    void sortNow();
+    void renumber(size_t from = 0);
+    void applySelectionToView();
+    void applyColumn(int index0);
+    void applyRowHeight();
+    void applyPalette();
+    void columnsChanged();
+    void userToggledCheck(ListItem* item);
+    void userSelectedRow(int row);
+    ListItem* newItem();
+    int itemCountPending() const { return int(m_rows.size()); }
+
+    ColumnHeadersCollection m_columns;
+    ListItemsCollection m_items;
+    std::vector<std::unique_ptr<ListItem>> m_rows;
+    ListItem* m_selected = nullptr;
+
+    ListViewModel* m_model = nullptr;
+    ListViewTable* m_view = nullptr;
+
+    mutable int m_modelRows = 0;       // rows the view has been told about
+    mutable bool m_sortDirty = false;
+    mutable bool m_dataDirty = false;
+    mutable bool m_syncQueued = false;
+    mutable bool m_selectionDirty = false;
+    mutable bool m_inSync = false;
+    int m_inCode = 0;                  // >0 while code changes the selection
+    int m_updateDepth = 0;
+    bool m_pressSelected = false;      // the current mouse press already raised ItemClick
+    bool m_inPress = false;            // inside the view's handling of a mouse press
+
+    bool m_sortedOn = false;
+    int m_sortKey = 0;
+    ListSortOrderConstants m_sortOrder = lvwAscending;
+    bool m_checkboxes = false;
+    bool m_fullRowSelect = false;
+    bool m_gridLines = false;
+    bool m_hideSelection = false;
+    bool m_visible = true;
+    bool m_enabled = true;
+    std::vector<std::pair<QString, QIcon>> m_headerIcons;
+};
+
+// Clears the sort icon of every column header of the list.
+void LimpiarIconos(ListView& lv);
+
+// The header click of the sorted lists: the icons are cleared; a click on the
+// sort column flips the order (descending shows "abajo", ascending "arriba");
+// a click on another column sorts by it ascending with "arriba". The list
+// re-sorts at once. column is the clicked header's 1-based index, as
+// ColumnClick gives it.
+void OrdenarColumna(ListView& lv, int column);
+
+// After a list is refilled: clears the icons and puts the current sort's icon
+// back on the sort column's header ("abajo" descending, else "arriba").
+void MostrarIconoOrden(ListView& lv);
+
+// Whole rows that fit a list of this height: Int(height / rowHeight - 1.5).
+int FilasVisibles(int heightTwips, int rowHeightTwips = 210);
