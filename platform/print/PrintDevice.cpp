@@ -1,0 +1,58 @@
+#include "platform/print/PrintDevice.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+
+namespace {
+
+// Fonts are measured at one pixel per twip, so the metrics come out in twips.
+constexpr double kTwipsPerPoint = 20;
+
+QFont measuringFont(const PrintFont& font)
+{
+    return deviceFont(font, kTwipsPerPoint);
+}
+
+}  // namespace
+
+QString resolvedFontFamily(const QString& name)
+{
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+    };
+    return aliases.value(name.trimmed().toLower(), name);
+}
+
+QFont deviceFont(const PrintFont& font, double pixelsPerPoint)
+{
+    QFont f(resolvedFontFamily(font.name));
+    f.setPixelSize(qMax(1, qRound(font.size * pixelsPerPoint)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikethru);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    if (f.family().contains(QStringLiteral("Mono")))
+        f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+CellMetrics cellMetrics(const PrintFont& font)
+{
+    const QFontMetricsF fm(measuringFont(font));
+    CellMetrics m;
+    m.cellWidth = fm.averageCharWidth();
+    m.lineHeight = fm.ascent() + fm.descent();
+    m.ascent = fm.ascent();
+    return m;
+}
+
+double textWidth(const PrintFont& font, const QString& text)
+{
+    return QFontMetricsF(measuringFont(font)).horizontalAdvance(text);
+}

@@ -1,0 +1,284 @@
+#include "platform/print/Printer.h"
+
+#include "platform/print/RecordingPrintDevice.h"
+#include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/Golden.h"
+
+#include <QFontInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+int errorNumberOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+void courier(double size, bool bold)
+{
+    Printer().setFontName("Courier New");
+    Printer().setFontSize(size);
+    Printer().setFontBold(bold);
+}
+
+TEST(PrintFonts, CourierNewIsLiberationMonoWithItsCells)
+{
+    const QFontInfo info(deviceFont(PrintFont{"Courier New", 10}, 20));
+    EXPECT_EQ(info.family(), "Liberation Mono");
+    EXPECT_TRUE(info.fixedPitch());
+    EXPECT_EQ(QFontInfo(deviceFont(PrintFont{"Arial", 10}, 20)).family(), "Liberation Sans");
+
+    // 0.6 em per cell: 120 twips at 10 points, 156 at 13; bold keeps the pitch.
+    EXPECT_NEAR(cellMetrics(PrintFont{"Courier New", 10}).cellWidth, 120, 1);
+    EXPECT_NEAR(cellMetrics(PrintFont{"Courier New", 13, true}).cellWidth, 156, 1);
+    EXPECT_NEAR(textWidth(PrintFont{"Courier New", 10}, QString(95, u'-')), 95 * 120, 95);
+}
+
+// A printed list in miniature: a bold size-13 head with the page line, size-10
+// rows whose long name pushes the rest of the row to the next line, and a page
+// too short for all the rows, so the printer object breaks it by itself.
+TEST(PrinterObject, TwoPageDocumentMatchesGolden)
+{
+    Regional::setOverride(RegionalValues{",", "$"});
+    FakePrinters printers({"Lista"}, QString(), QSizeF(11426, 3600));
+    {
+        PrintJobGuard job;
+        courier(13, true);
+        Printer().Print();
+        Printer().Print(Tab(28), "LISTADO DE ARTICULOS");
+        Printer().Print(Tab(28), "--------------------");
+        Printer().setFontBold(false);
+        Printer().Print();
+        Printer().Print("Hoja    ", NoNewLine);
+        Printer().setFontBold(true);
+        Printer().Print(1, "de", 2);
+        Printer().setFontBold(false);
+        Printer().Print();
+        Printer().setFontSize(10);
+        Printer().Print(QString(95, u'-'));
+        Printer().Print("  Código       Artículo                                        Stock                   Precio");
+        Printer().Print();
+        const struct {
+            const char* code;
+            const char* name;
+            const char* stock;
+            const char* price;
+        } rows[] = {
+            {"A001", "Azúcar blanca 1 kg", "12", "$ 1234,50"},
+            {"A002", "Harina de trigo 000 en paquete de un kilogramo, marca propia", "-3", "$ 45,00"},
+            {"A003", "Yerba", "0", "$ 7,25"},
+            {"A004", "Sal fina", "150", "$ 3,60"},
+            {"A005", "Aceite", "8", "$ 99,99"},
+        };
+        for (const auto& r : rows) {
+            const QString stock = QString::fromUtf8(r.stock);
+            const QString price = QString::fromUtf8(r.price);
+            Printer().Print(Tab(3), r.code, Tab(16), QString::fromUtf8(r.name), Tab(68 + 1 - stock.size()), stock,
+                            Tab(93 + 1 - price.size()), price, NoNewLine);
+        }
+        Printer().setFontBold(true);
+        Printer().Print();
+        Printer().setFontSize(13);
+        Printer().Print();
+        const QString closing = "Cantidad de artículos: 5";
+        Printer().Print(Tab(70 + 1 - closing.size()), closing);
+        Printer().setFontBold(false);
+        EXPECT_EQ(Printer().Page(), 2);
+        Printer().EndDoc();
+    }
+    Regional::setOverride(std::nullopt);
+
+    const RecordedDocument* doc = printers.log().lastPrinted();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_GOLDEN(doc->toText(), "platform/print/testdata/two_pages.txt");
+    ASSERT_EQ(doc->pages.size(), 2u);
+    const QStringList page1 = doc->pages[0].lineTexts();
+    EXPECT_TRUE(page1.contains("Hoja     1 de 2 "));
+    // The row with the long name goes on under its stock and price columns.
+    const QStringList all = page1 + doc->pages[1].lineTexts();
+    const qsizetype a002 = all.indexOf(QRegularExpression("  A002.*"));
+    ASSERT_GE(a002, 0);
+    EXPECT_EQ(all[a002 + 1], QString(66, u' ') + "-3" + QString(18, u' ') + "$ 45,00");
+    EXPECT_EQ(all[a002 + 2].indexOf("A003"), 2);
+}
+
+TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
+{
+    FakePrinters printers({"P"});
+    courier(10, false);
+    const struct {
+        std::vector<PrintItem> items;
+        const char* line1;
+        const char* line2;  // what wraps onto the next line, if anything
+    } cases[] = {
+        {{Tab(5), "x"}, "    x", nullptr},
+        {{Tab(0), "x"}, "x", nullptr},                   // below 1 counts as 1
+        {{Tab(-4), "x"}, "x", nullptr},
+        {{"abcd", Tab(5), "x"}, "abcdx", nullptr},       // already at column 5: stays
+        {{"abcdef", Tab(3), "x"}, "abcdef", "  x"},      // passed: next line, same column
+        {{"ab", Spc(3), "x"}, "ab   x", nullptr},
+        {{"a", "b", 7}, "ab 7 ", nullptr},
+        {{-2, "|", 2.5}, "-2 | 2,5 ", nullptr},
+    };
+    Regional::setOverride(RegionalValues{",", "$"});
+    for (const auto& c : cases) {
+        Printer().PrintItems(c.items);
+        Printer().EndDoc();
+        const QStringList lines = printers.log().lastPrinted()->pages[0].lineTexts();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0], c.line1);
+        if (c.line2) {
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[1], c.line2);
+        } else {
+            EXPECT_EQ(lines.size(), 1);
+        }
+    }
+    Regional::setOverride(std::nullopt);
+
+    // The same column lies further right in a larger font.
+    Printer().setFontSize(13);
+    Printer().Print(Tab(11), "a", NoNewLine);
+    Printer().setFontSize(10);
+    Printer().Print(Tab(11), "b");
+    Printer().EndDoc();
+    const auto& runs = printers.log().lastPrinted()->pages[0].runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(runs[0].x, 10 * 156, 1);
+    EXPECT_NEAR(runs[1].x, 10 * 120, 1);
+    EXPECT_GT(runs[1].y, runs[0].y);  // column 11 at size 10 lies behind the "a": next line
+}
+
+TEST(PrinterObject, CurrentPrinterIsTheDefaultUntilAnotherIsChosen)
+{
+    FakePrinters printers({"Tickets", "Listados"}, "Listados");
+    EXPECT_EQ(Printer().DeviceName(), "Listados");
+    ASSERT_EQ(Printers().size(), 2u);
+    EXPECT_EQ(Printers()[0].DeviceName(), "Tickets");
+
+    Printer().Print("en listados");
+    SetCurrentPrinter(Printers()[0]);  // the open job on "Listados" is abandoned
+    EXPECT_EQ(Printer().DeviceName(), "Tickets");
+    Printer().Print("en tickets");
+    Printer().EndDoc();
+
+    ASSERT_EQ(printers.log().documents.size(), 2u);
+    EXPECT_TRUE(printers.log().documents[0].aborted);
+    EXPECT_EQ(printers.log().documents[1].printer, "Tickets");
+    EXPECT_EQ(printers.log().printed().size(), 1u);
+
+    // Without a default, the first installed printer serves.
+    FakePrinters noDefault({"Uno", "Dos"}, "Ninguna");
+    EXPECT_EQ(Printer().DeviceName(), "Uno");
+}
+
+TEST(PrinterObject, NoPrinterRaisesThePrinterError)
+{
+    FakePrinters none({});
+    EXPECT_TRUE(Printers().empty());
+    EXPECT_EQ(Printer().DeviceName(), "");
+    const std::function<void()> uses[] = {
+        [] { Printer().setFontName("Courier New"); },
+        [] { Printer().setFontSize(10); },
+        [] { Printer().setFontBold(true); },
+        [] { Printer().Print("x"); },
+        [] { Printer().Print(); },
+        [] { Printer().NewPage(); },
+        [] { Printer().EndDoc(); },
+    };
+    for (const auto& use : uses)
+        EXPECT_EQ(errorNumberOf(use), ErrNum::PrinterError);
+    EXPECT_EQ(errorNumberOf([] { Printer().KillDoc(); }), 0);
+}
+
+TEST(PrinterObject, AFailedJobIsAbandonedAndTheNextStartsClean)
+{
+    FakePrinters printers({"P"});
+    courier(10, false);
+    Printer().Print("primera linea");
+    printers.lastDevice()->failAfter(1);
+    Printer().Print("segunda");
+    EXPECT_EQ(errorNumberOf([] { Printer().Print("tercera"); }), ErrNum::PrinterError);
+    EXPECT_FALSE(Printer().DocOpen());
+
+    Printer().Print("otro trabajo");
+    Printer().EndDoc();
+    ASSERT_EQ(printers.log().documents.size(), 2u);
+    EXPECT_TRUE(printers.log().documents[0].aborted);
+    EXPECT_FALSE(printers.log().documents[0].ended);
+    const RecordedDocument* next = printers.log().lastPrinted();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->pages[0].lineTexts(), QStringList{"otro trabajo"});
+
+    // A failure while sending the document abandons it as well.
+    Printer().Print("x");
+    printers.lastDevice()->failAfter(0);
+    EXPECT_EQ(errorNumberOf([] { Printer().EndDoc(); }), ErrNum::PrinterError);
+    EXPECT_TRUE(printers.log().documents.back().aborted);
+    EXPECT_FALSE(Printer().DocOpen());
+}
+
+TEST(PrinterObject, JobGuardAbandonsAJobLeftByAnError)
+{
+    FakePrinters printers({"P"});
+    try {
+        PrintJobGuard job;
+        Printer().Print("a medias");
+        throw RuntimeError(5, "otro error");
+    } catch (const RuntimeError&) {
+    }
+    EXPECT_FALSE(Printer().DocOpen());
+    ASSERT_EQ(printers.log().documents.size(), 1u);
+    EXPECT_TRUE(printers.log().documents[0].aborted);
+
+    {
+        PrintJobGuard job;
+        Printer().Print("completo");
+        Printer().EndDoc();
+    }
+    ASSERT_EQ(printers.log().documents.size(), 2u);
+    EXPECT_TRUE(printers.log().documents[1].ended);
+    EXPECT_FALSE(printers.log().documents[1].aborted);
+
+    // EndDoc with nothing printed sends nothing.
+    Printer().EndDoc();
+    EXPECT_EQ(printers.log().documents.size(), 2u);
+}
+
+TEST(PrinterObject, PositionsPicturesAndNewPage)
+{
+    FakePrinters printers({"P"});
+    Printer().setCurrentX(1440);
+    Printer().setCurrentY(720);
+    Printer().Print("aqui");
+    QImage logo(160, 90, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    Printer().PaintPicture(logo, 300, 400);
+    Printer().NewPage();
+    EXPECT_EQ(Printer().Page(), 2);
+    EXPECT_EQ(Printer().CurrentY(), 0);
+    Printer().EndDoc();
+    const RecordedDocument* doc = printers.log().lastPrinted();
+    ASSERT_EQ(doc->pages.size(), 2u);
+    ASSERT_EQ(doc->pages[0].runs.size(), 1u);
+    EXPECT_EQ(doc->pages[0].runs[0].x, 1440);
+    EXPECT_EQ(doc->pages[0].runs[0].y, 720);
+    ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
+    EXPECT_EQ(doc->pages[0].pictures[0].size, QSize(160, 90));
+    EXPECT_TRUE(doc->pages[1].runs.empty());
+}
+
+}  // namespace
