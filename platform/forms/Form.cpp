@@ -1,0 +1,501 @@
+#include "platform/forms/Form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+#include "platform/forms/Keys.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/Timer.h"
+
+namespace {
+
+QList<QPointer<Form>>& registry()
+{
+    static QList<QPointer<Form>> forms;
+    return forms;
+}
+
+Form::ModalRunner& modalRunner()
+{
+    static Form::ModalRunner runner;
+    return runner;
+}
+
+Form* formOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(w)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+// Key preview: the window with KeyPreview on sees each key before the
+// control that has the focus. Installed once on the application.
+class FormKeyPreview : public QObject {
+public:
+    static void install()
+    {
+        static FormKeyPreview* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new FormKeyPreview(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    explicit FormKeyPreview(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        if (m_resending || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        // Only the first delivery (to the focused widget), not the
+        // propagation to its parents; keys of pop-up menus are their own.
+        QWidget* fw = QApplication::focusWidget();
+        if (fw && w != fw) return false;
+        if (QApplication::activePopupWidget()) return false;
+        QPointer<Form> f = formOf(w);
+        if (!f || !f->m_keyPreview || !f->isFormLoaded()) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
+
+        const int code = KeyCodeOf(ke);
+        const int shift = ShiftOf(ke);
+        if (e->type() == QEvent::KeyRelease) {
+            if (ke->isAutoRepeat() || !code) return false;
+            int c = code;
+            runHandler([&] { f->Form_KeyUp(c, shift); });
+            return c == 0 || !f || f->isUnloaded();
+        }
+        if (code) {
+            int c = code;
+            runHandler([&] { f->Form_KeyDown(c, shift); });
+            if (c == 0 || !f || f->isUnloaded()) return true;
+        }
+        const int ascii = KeyAsciiOf(ke);
+        if (!ascii) return false;
+        int a = ascii;
+        runHandler([&] { f->Form_KeyPress(a); });
+        if (a == 0 || !f || f->isUnloaded()) return true;
+        if (a != ascii) {
+            // The window changed the character: the control gets the new one.
+            QPointer<QWidget> target(w);
+            QKeyEvent changed(QEvent::KeyPress, a == 13 ? Qt::Key_Return : (a == 27 ? Qt::Key_Escape : (a == 8 ? Qt::Key_Backspace : 0)),
+                              ke->modifiers(), a >= 32 ? QString(QChar(a)) : QString());
+            m_resending = true;
+            if (target) QApplication::sendEvent(target, &changed);
+            m_resending = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool m_resending = false;
+};
+
+Form::Form(QWidget* parent) : QWidget(parent)
+{
+    FormKeyPreview::install();
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QWidget::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    QWidget::setFont(f);
+}
+
+Form::~Form()
+{
+    registry().removeAll(QPointer<Form>());
+    registry().removeAll(QPointer<Form>(this));
+}
+
+void Form::Load()
+{
+    if (m_loaded || m_unloaded) return;
+    m_loaded = true;
+    registry().append(QPointer<Form>(this));
+    runHandler([this] { Form_Load(); });
+}
+
+bool Form::QueryUnload(int unloadMode)
+{
+    if (!isFormLoaded()) return true;
+    int cancel = 0;
+    runHandler([&] { Form_QueryUnload(cancel, unloadMode); });
+    return cancel == 0;
+}
+
+bool Form::Unload(int unloadMode)
+{
+    if (m_unloaded) return true;
+    if (m_unloading) return true;  // asked again from its own unload steps
+    if (!m_loaded) {
+        finishUnload();
+        return true;
+    }
+    QPointer<Form> self(this);
+    struct Flag {
+        QPointer<Form> f;
+        ~Flag() { if (f) f->m_unloading = false; }
+    } flag{self};
+    m_unloading = true;
+
+    if (!QueryUnload(unloadMode)) return false;
+    if (!self) return true;
+
+    QList<QPointer<Form>> children;
+    if (m_mdiContainer) {
+        for (Form* c : Forms::All())
+            if (c != this && c->MdiChild()) children.append(c);
+        for (auto& c : children)
+            if (c && !c->QueryUnload(vbFormMDIForm)) return false;
+        for (auto& c : children) {
+            if (!c || c->isUnloaded()) continue;
+            int cancel = 0;
+            runHandler([&] { c->Form_Unload(cancel); });
+            if (cancel) return false;
+            if (c) c->finishUnload();
+        }
+    }
+    if (!self) return true;
+
+    int cancel = 0;
+    runHandler([&] { Form_Unload(cancel); });
+    if (!self) return true;
+    if (cancel) return false;
+    finishUnload();
+    return true;
+}
+
+void Form::finishUnload()
+{
+    if (m_unloaded) return;
+    m_unloaded = true;
+    for (Timer* t : findChildren<Timer*>()) t->setEnabled(false);
+    registry().removeAll(QPointer<Form>(this));
+    emit formUnloaded();
+    if (m_sub) {
+        m_closingFromUnload = true;
+        m_sub->hide();
+        m_sub->deleteLater();  // takes this window with it
+    } else {
+        if (isWindow() && !isHidden()) {
+            m_closingFromUnload = true;
+            close();
+        }
+        hide();
+        deleteLater();
+    }
+}
+
+QMdiArea* Form::findMdiArea() const
+{
+    MainLink* link = mainLink();
+    if (!link) return nullptr;
+    QWidget* host = link->MdiHost();
+    if (!host) return nullptr;
+    if (auto* area = qobject_cast<QMdiArea*>(host)) return area;
+    return host->findChild<QMdiArea*>();
+}
+
+void Form::wrapInSubWindow(QMdiArea* area)
+{
+    const QSize client = size();
+    m_sub = new QMdiSubWindow;
+    m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_sub->setWidget(this);
+    m_sub->installEventFilter(this);
+    area->addSubWindow(m_sub);
+    if (m_pendingOuter.isValid()) {
+        m_sub->resize(m_pendingOuter);
+    } else {
+        const QMargins m = m_sub->contentsMargins();
+        const int title = m_sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_sub);
+        m_sub->resize(client.width() + m.left() + m.right(), client.height() + m.top() + m.bottom() + (m.top() < title ? title : 0));
+    }
+    connect(m_sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates oldS, Qt::WindowStates newS) {
+        if (!isFormLoaded()) return;
+        if ((newS & Qt::WindowActive) && !(oldS & Qt::WindowActive))
+            runHandler([this] { Form_Activate(); });
+        else if (!(newS & Qt::WindowActive) && (oldS & Qt::WindowActive))
+            runHandler([this] { Form_Deactivate(); });
+    });
+}
+
+void Form::Show()
+{
+    if (!m_loaded) Load();
+    if (m_unloaded) return;
+    if (m_mdiChild) {
+        if (QMdiArea* area = m_sub ? m_sub->mdiArea() : findMdiArea()) {
+            if (!m_sub) wrapInSubWindow(area);
+            QWidget::show();
+            m_sub->show();
+            area->setActiveSubWindow(m_sub);
+            return;
+        }
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void Form::ShowModal(QWidget* owner)
+{
+    if (!m_loaded) Load();
+    if (m_unloaded) return;
+    QPointer<Form> self(this);
+    if (isWindow()) {
+        setWindowFlag(Qt::Dialog, true);
+        if (owner && owner->window()->windowHandle()) {
+            winId();
+            if (windowHandle()) windowHandle()->setTransientParent(owner->window()->windowHandle());
+        }
+    }
+    setWindowModality(Qt::ApplicationModal);
+    m_inModal = true;
+    QWidget::show();
+    if (modalRunner()) {
+        modalRunner()(*this);
+        if (self) {
+            self->m_inModal = false;
+            if (!self->m_unloaded && !self->isHidden()) self->hide();
+        }
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &Form::formUnloaded, &loop, &QEventLoop::quit);
+    connect(this, &Form::hiddenForModal, &loop, &QEventLoop::quit);
+    {
+        EventLoopScope scope;
+        if (self && !self->isHidden()) loop.exec(QEventLoop::DialogExec);
+    }
+    if (self) {
+        self->m_inModal = false;
+        self->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide()
+{
+    if (m_sub) m_sub->hide();
+    else hide();
+}
+
+bool Form::Visible() const
+{
+    if (m_sub) return !m_sub->isHidden() && !isHidden();
+    return !isHidden();
+}
+
+QString Form::Caption() const { return windowTitle(); }
+
+void Form::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    if (m_sub) m_sub->setWindowTitle(caption);
+}
+
+namespace {
+QWidget* outerOf(const Form* f, QMdiSubWindow* sub)
+{
+    return sub ? static_cast<QWidget*>(sub) : const_cast<Form*>(f);
+}
+}
+
+int Form::Left() const
+{
+    QWidget* w = outerOf(this, m_sub);
+    return PxToTwips(w->isWindow() ? w->frameGeometry().x() : w->x());
+}
+
+int Form::Top() const
+{
+    QWidget* w = outerOf(this, m_sub);
+    return PxToTwips(w->isWindow() ? w->frameGeometry().y() : w->y());
+}
+
+int Form::Width() const
+{
+    if (!m_sub && m_mdiChild && m_pendingOuter.isValid()) return PxToTwips(m_pendingOuter.width());
+    QWidget* w = outerOf(this, m_sub);
+    return PxToTwips(w->isWindow() ? w->frameGeometry().width() : w->width());
+}
+
+int Form::Height() const
+{
+    if (!m_sub && m_mdiChild && m_pendingOuter.isValid()) return PxToTwips(m_pendingOuter.height());
+    QWidget* w = outerOf(this, m_sub);
+    return PxToTwips(w->isWindow() ? w->frameGeometry().height() : w->height());
+}
+
+void Form::Move(int left, int top, int width, int height)
+{
+    QWidget* w = outerOf(this, m_sub);
+    if (width >= 0 || height >= 0) {
+        const int pw = width >= 0 ? TwipsToPx(width) : TwipsToPx(Width());
+        const int ph = height >= 0 ? TwipsToPx(height) : TwipsToPx(Height());
+        if (!m_sub && m_mdiChild) {
+            m_pendingOuter = QSize(pw, ph);
+            resize(pw, ph);
+        } else if (w->isWindow()) {
+            // Outer size asked for: take the frame off for the client area.
+            const QSize frame = w->frameGeometry().size() - w->geometry().size();
+            w->resize(qMax(0, pw - frame.width()), qMax(0, ph - frame.height()));
+        } else {
+            w->resize(pw, ph);
+        }
+    }
+    w->move(TwipsToPx(left), TwipsToPx(top));
+}
+
+void Form::setLeft(int twips) { Move(twips, Top()); }
+void Form::setTop(int twips) { Move(Left(), twips); }
+void Form::setWidth(int twips) { Move(Left(), Top(), twips, -1); }
+void Form::setHeight(int twips) { Move(Left(), Top(), -1, twips); }
+
+int Form::ScaleWidth() const { return PxToTwips(width()); }
+int Form::ScaleHeight() const { return PxToTwips(height()); }
+
+void Form::setClientSize(int widthTwips, int heightTwips)
+{
+    resize(TwipsToPx(widthTwips), TwipsToPx(heightTwips));
+}
+
+void Form::CenterOnScreen()
+{
+    QWidget* w = outerOf(this, m_sub);
+    QRect avail;
+    if (m_sub && m_sub->mdiArea()) avail = m_sub->mdiArea()->viewport()->rect();
+    else if (QScreen* s = screen()) avail = s->availableGeometry();
+    else return;
+    const QSize outer = w->isWindow() ? w->frameGeometry().size() : w->size();
+    w->move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+}
+
+int Form::WindowState() const
+{
+    const QWidget* w = outerOf(this, m_sub);
+    const Qt::WindowStates s = w->windowState();
+    if (s & Qt::WindowMinimized) return vbMinimized;
+    if (s & Qt::WindowMaximized) return vbMaximized;
+    return vbNormal;
+}
+
+void Form::setWindowState(int state)
+{
+    QWidget* w = outerOf(this, m_sub);
+    Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == vbMinimized) s |= Qt::WindowMinimized;
+    else if (state == vbMaximized) s |= Qt::WindowMaximized;
+    w->setWindowState(s);
+}
+
+void Form::setBackColor(const QColor& c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Form::setFont(const QString& name, double points)
+{
+    QFont f = font();
+    f.setFamily(name);
+    f.setPointSizeF(points);
+    QWidget::setFont(f);
+}
+
+QWidget* Form::ActiveControl() const
+{
+    QWidget* fw = QApplication::focusWidget();
+    return fw && isAncestorOf(fw) ? fw : nullptr;
+}
+
+void Form::SendTab(bool backwards)
+{
+    QWidget* start = ActiveControl();
+    if (!start) start = this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == start) return;
+        if (!isAncestorOf(w)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (w->focusProxy()) continue;
+        if (!w->isVisible() || !w->isEnabled()) continue;
+        w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return;
+    }
+}
+
+void Form::setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (isFormLoaded()) runHandler([this] { Form_Resize(); });
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (m_closingFromUnload || m_unloaded) {
+        e->accept();
+        return;
+    }
+    // The window's own close box (or Alt+F4): the unload path decides.
+    e->ignore();
+    runHandler([this] { Unload(vbFormControlMenu); });
+}
+
+bool Form::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        if (isWindow() && isFormLoaded()) runHandler([this] { Form_Activate(); });
+        break;
+    case QEvent::WindowDeactivate:
+        if (isWindow() && isFormLoaded()) runHandler([this] { Form_Deactivate(); });
+        break;
+    case QEvent::Hide:
+        if (m_inModal) emit hiddenForModal();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+bool Form::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_sub && e->type() == QEvent::Close) {
+        if (m_closingFromUnload || m_unloaded) return false;
+        // The sub-window's close box: this window decides.
+        e->ignore();
+        runHandler([this] { Unload(vbFormControlMenu); });
+        return true;
+    }
+    if (o == m_sub && e->type() == QEvent::Hide && m_inModal) emit hiddenForModal();
+    return QWidget::eventFilter(o, e);
+}
+
+QList<Form*> Forms::All()
+{
+    QList<Form*> out;
+    for (const auto& f : registry())
+        if (f && f->isFormLoaded()) out.append(f);
+    return out;
+}
+
+int Forms::Count() { return Forms::All().size(); }

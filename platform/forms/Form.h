@@ -1,0 +1,205 @@
+#pragma once
+// The window base: every window of the program is a class derived from Form
+// (a QWidget) and, for its default instance, from DefaultInstance<T>:
+//
+//   class frmVentas : public Form, public DefaultInstance<frmVentas> { ... };
+//   frmVentas::instance().Show();     // created and loaded on first use
+//   frmVentas::isLoaded();
+//   frmVentas::unloadInstance();      // QueryUnload, Unload, then destroyed;
+//                                     // the next instance() loads afresh
+//
+// Handlers are public virtual members named as the window's events
+// (Form_Load, Form_QueryUnload, ...). Positions and sizes are in twips; a
+// window's Width/Height are its outer size (frame included).
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <functional>
+
+#include "platform/forms/Events.h"
+#include "platform/forms/Twips.h"
+
+class QMdiSubWindow;
+class QMdiArea;
+
+// Why a window is being closed (the unloadMode of Form_QueryUnload).
+enum : int {
+    vbFormControlMenu = 0,  // the window's own close box (or Alt+F4)
+    vbFormCode = 1,         // Unload from code
+    vbAppWindows = 2,
+    vbAppTaskManager = 3,
+    vbFormMDIForm = 4,      // the main window that holds this child is closing
+    vbFormOwner = 5,
+};
+
+// WindowState values.
+enum : int { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // ---- life cycle -------------------------------------------------------
+    // Runs Form_Load once (DefaultInstance::instance() calls it).
+    void Load();
+    // Loaded and not unloaded.
+    bool isFormLoaded() const { return m_loaded && !m_unloaded; }
+    // Unloaded: the widget is on its way out and must not be used again.
+    bool isUnloaded() const { return m_unloaded; }
+
+    // Unloads the window: Form_QueryUnload(cancel, unloadMode), then
+    // Form_Unload(cancel); either may cancel (returns false, nothing
+    // changes). Then the window is hidden, its timers stop, it leaves the
+    // Forms collection and is deleted later. A window that holds MDI
+    // children (setMdiContainer) first asks each loaded child with
+    // vbFormMDIForm and unloads them before its own Form_Unload.
+    bool Unload(int unloadMode = vbFormCode);
+    // Only the question: true when the window may close for this reason.
+    bool QueryUnload(int unloadMode);
+
+    // ---- showing ----------------------------------------------------------
+    // Modeless. An MDI child goes into the main window's MDI area
+    // (mainLink()->MdiHost()) inside a QMdiSubWindow; without a host it is
+    // shown as a window of its own. Loads the window first when needed.
+    void Show();
+    // Modal: returns when the window is hidden or unloaded. Tests replace
+    // the wait with setModalRunner.
+    void ShowModal(QWidget* owner = nullptr);
+    void Hide();
+    // Whether the window shows (its own flag; for an MDI child, its sub-window).
+    bool Visible() const;
+
+    bool MdiChild() const { return m_mdiChild; }
+    void setMdiChild(bool on) { m_mdiChild = on; }
+    // The main window: holds the MDI children (unload asks them first).
+    bool MdiContainer() const { return m_mdiContainer; }
+    void setMdiContainer(bool on) { m_mdiContainer = on; }
+    QMdiSubWindow* subWindow() const { return m_sub; }
+
+    // ---- properties -------------------------------------------------------
+    QString Caption() const;
+    void setCaption(const QString& caption);
+
+    // Outer position and size in twips (frame included). For an MDI child,
+    // relative to the MDI area; for a window of its own, to the screen.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+    // Client area in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+    // Sets the client area (as the designed size) in twips.
+    void setClientSize(int widthTwips, int heightTwips);
+    // Puts the window in the middle of the screen (or of the MDI area).
+    void CenterOnScreen();
+
+    int WindowState() const;
+    void setWindowState(int state);
+
+    bool KeyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+
+    void setBackColor(const QColor& c);
+    void setFont(const QString& name, double points);
+
+    // The control that has the focus inside this window (null when none).
+    QWidget* ActiveControl() const;
+
+    // Moves the focus to the next (or previous) tab stop of this window,
+    // skipping controls that are hidden or disabled, as a Tab key press does.
+    void SendTab(bool backwards = false);
+
+    // ---- events (override what the window handles) -----------------------
+    virtual void Form_Load() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
+    virtual void Form_Unload(int& cancel) {}
+    virtual void Form_Resize() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    // With KeyPreview on, the window sees every key before the focused
+    // control. keyCode = 0 in Form_KeyDown, or keyAscii = 0 in
+    // Form_KeyPress, keeps the key from the control; a changed keyAscii
+    // reaches the control as the new character.
+    virtual void Form_KeyDown(int& keyCode, int shift) {}
+    virtual void Form_KeyPress(int& keyAscii) {}
+    virtual void Form_KeyUp(int& keyCode, int shift) {}
+
+    // ---- test seam for modal windows -------------------------------------
+    // When set, ShowModal shows the window, calls the runner instead of
+    // waiting, then hides the window if the runner left it showing.
+    using ModalRunner = std::function<void(Form&)>;
+    static void setModalRunner(ModalRunner runner);
+
+signals:
+    // After Form_Unload, before the window is deleted.
+    void formUnloaded();
+    // Internal: the window was hidden while shown modally.
+    void hiddenForModal();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    friend class FormKeyPreview;
+    QMdiArea* findMdiArea() const;
+    void wrapInSubWindow(QMdiArea* area);
+    void finishUnload();
+    void raiseResize();
+
+    bool m_loaded = false;
+    bool m_unloaded = false;
+    bool m_unloading = false;
+    bool m_mdiChild = false;
+    bool m_mdiContainer = false;
+    bool m_keyPreview = false;
+    bool m_inModal = false;
+    bool m_closingFromUnload = false;
+    QPointer<QMdiSubWindow> m_sub;
+    QSize m_pendingOuter;  // outer size asked for before the sub-window exists
+};
+
+// The loaded windows (the Forms collection), in load order.
+namespace Forms {
+QList<Form*> All();
+int Count();
+}
+
+// One default instance per window class.
+template <class T>
+class DefaultInstance {
+public:
+    // The window, created and loaded on first use (and again after Unload).
+    static T& instance()
+    {
+        if (s_form.isNull() || s_form->isUnloaded()) {
+            T* f = new T();
+            s_form = f;
+            f->Load();
+        }
+        return *s_form;
+    }
+    static bool isLoaded() { return !s_form.isNull() && !s_form->isUnloaded(); }
+    // Unloads the default instance (no-op when not loaded). False when the
+    // window cancelled.
+    static bool unloadInstance(int unloadMode = vbFormCode)
+    {
+        if (!isLoaded()) return true;
+        return s_form->Unload(unloadMode);
+    }
+
+private:
+    static inline QPointer<T> s_form;
+};

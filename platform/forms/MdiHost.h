@@ -1,0 +1,33 @@
+#pragma once
+// The main window's frame: from top to bottom a menu bar slot, the bars
+// (a cool bar with the toolbar), the MDI area that hosts the section
+// windows, and the status bar. A hidden bar gives its room to the MDI area.
+// The main window (a Form with setMdiContainer(true)) places one MdiHost
+// over its whole client area and hands area() to MainLink::MdiHost().
+#include <QWidget>
+
+#include "platform/forms/Control.h"
+
+class QMdiArea;
+class QVBoxLayout;
+class Form;
+
+class MdiHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit MdiHost(QWidget* parent = nullptr);
+    void setMenuBar(QWidget* bar);
+    void addTopBar(QWidget* bar);
+    void setStatusBar(QWidget* bar);
+    QMdiArea* area() const { return m_area; }
+    // The Form shown in the active sub-window (null when none).
+    Form* ActiveForm() const;
+    // Client size of the MDI area in twips.
+    int AreaWidth() const;
+    int AreaHeight() const;
+
+private:
+    QVBoxLayout* m_layout;
+    QMdiArea* m_area;
+    int m_topCount = 0;
+};

@@ -1,0 +1,93 @@
+#include "platform/forms/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/forms/Events.h"
+
+namespace {
+
+MsgBoxResponder* g_responder = nullptr;
+
+QMessageBox::Icon iconOf(int flags)
+{
+    switch (flags & vbIconMask) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int showReal(const QString& text, int flags)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QString());
+    box.setText(text);
+    box.setIcon(iconOf(flags));
+
+    struct Choice { QPushButton* button; int answer; };
+    QList<Choice> choices;
+    auto add = [&](const QString& caption, QMessageBox::ButtonRole role, int answer) {
+        choices.append({box.addButton(caption, role), answer});
+    };
+    switch (flags & vbButtonsMask) {
+    case vbYesNo:
+        add(QStringLiteral("Sí"), QMessageBox::YesRole, vbYes);
+        add(QStringLiteral("No"), QMessageBox::NoRole, vbNo);
+        break;
+    case vbYesNoCancel:
+        add(QStringLiteral("Sí"), QMessageBox::YesRole, vbYes);
+        add(QStringLiteral("No"), QMessageBox::NoRole, vbNo);
+        add(QStringLiteral("Cancelar"), QMessageBox::RejectRole, vbCancel);
+        break;
+    case vbOKCancel:
+        add(QStringLiteral("Aceptar"), QMessageBox::AcceptRole, vbOK);
+        add(QStringLiteral("Cancelar"), QMessageBox::RejectRole, vbCancel);
+        break;
+    default:
+        add(QStringLiteral("Aceptar"), QMessageBox::AcceptRole, vbOK);
+        break;
+    }
+    int def = 0;
+    if ((flags & vbDefaultMask) == vbDefaultButton2) def = 1;
+    if ((flags & vbDefaultMask) == vbDefaultButton3) def = 2;
+    if (def >= choices.size()) def = 0;
+    box.setDefaultButton(choices.at(def).button);
+    const int closeAnswer = MsgBoxCloseAnswer(flags);
+    for (const Choice& c : choices)
+        if (c.answer == closeAnswer) box.setEscapeButton(c.button);
+
+    {
+        EventLoopScope scope;
+        box.exec();
+    }
+    for (const Choice& c : choices)
+        if (box.clickedButton() == c.button) return c.answer;
+    return closeAnswer;
+}
+
+}  // namespace
+
+int MsgBoxCloseAnswer(int flags)
+{
+    switch (flags & vbButtonsMask) {
+    case vbYesNo: return vbNo;
+    case vbYesNoCancel:
+    case vbOKCancel: return vbCancel;
+    default: return vbOK;
+    }
+}
+
+int MsgBox(const QString& text, int flags)
+{
+    if (g_responder) return g_responder->respond(text, flags);
+    return showReal(text, flags);
+}
+
+void setMsgBoxResponder(MsgBoxResponder* responder) { g_responder = responder; }
+MsgBoxResponder* msgBoxResponder() { return g_responder; }
+
+void Beep() { QApplication::beep(); }

@@ -1,0 +1,205 @@
+#include "platform/forms/StatusBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "platform/forms/Events.h"
+#include "platform/forms/Twips.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+StatusBar::LockReader& lockReader()
+{
+    static StatusBar::LockReader reader;
+    return reader;
+}
+
+// Lock states seen in the last key event (X11 state bits), -1 = unknown.
+int g_lastCaps = -1;
+int g_lastNum = -1;
+
+// The keyboard LEDs as the kernel shows them; -1 when there is none.
+int ledState(const QString& suffix)
+{
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    if (!leds.exists()) return -1;
+    int state = -1;
+    for (const QString& name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!name.endsWith(suffix)) continue;
+        QFile f(leds.filePath(name) + QStringLiteral("/brightness"));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const int v = f.readAll().trimmed().toInt();
+        if (v > 0) return 1;
+        state = 0;
+    }
+    return state;
+}
+
+[[noreturn]] void notFound()
+{
+    throw RuntimeError(35601, QStringLiteral("No se encontró el elemento"));
+}
+
+}  // namespace
+
+void StatusPanel::setText(const QString& t)
+{
+    m_text = t;
+    if (m_bar) m_bar->updatePanel(*this);
+}
+
+void StatusPanel::setToolTipText(const QString& t)
+{
+    m_toolTip = t;
+    if (m_label) m_label->setToolTip(t);
+}
+
+int StatusPanel::Width() const { return m_label ? PxToTwips(m_label->width()) : 0; }
+
+void StatusPanel::setWidth(int twips)
+{
+    if (twips < 0) throw RuntimeError(380, QStringLiteral("El valor de la propiedad no es válido"));
+    if (m_label) m_label->setFixedWidth(TwipsToPx(twips));
+}
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent), Control(this)
+{
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(1, 2, 1, 1);
+    m_layout->setSpacing(2);
+    m_layout->addStretch(1);
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(1000);
+    connect(m_refresh, &QTimer::timeout, this, &StatusBar::Refresh);
+    m_refresh->start();
+    if (qApp) qApp->installEventFilter(this);
+}
+
+StatusBar::~StatusBar() { qDeleteAll(m_panels); }
+
+StatusPanel& StatusBar::AddPanel(int style, const QString& key, const QString& text, const QString& toolTip,
+                                 int widthTwips)
+{
+    auto* p = new StatusPanel;
+    p->m_bar = this;
+    p->m_style = style;
+    p->m_key = key;
+    p->m_toolTip = toolTip;
+    p->m_index = m_panels.size() + 1;
+    switch (style) {
+    case sbrCaps: p->m_text = text.isEmpty() ? QStringLiteral("MAYÚS") : text; break;
+    case sbrNum: p->m_text = text.isEmpty() ? QStringLiteral("NÚM") : text; break;
+    case sbrIns: p->m_text = text.isEmpty() ? QStringLiteral("INS") : text; break;
+    case sbrScrl: p->m_text = text.isEmpty() ? QStringLiteral("DESPL") : text; break;
+    default: p->m_text = text; break;
+    }
+    p->m_label = new QLabel(this);
+    p->m_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->m_label->setTextFormat(Qt::PlainText);
+    p->m_label->setToolTip(toolTip);
+    p->m_label->setFixedWidth(TwipsToPx(widthTwips));
+    p->m_label->setIndent(2);
+    if (style != sbrText) p->m_label->setAlignment(Qt::AlignCenter);
+    p->m_label->installEventFilter(this);
+    m_layout->insertWidget(m_layout->count() - 1, p->m_label);
+    m_panels.append(p);
+    updatePanel(*p);
+    return *p;
+}
+
+StatusPanel& StatusBar::Panels(int index)
+{
+    if (index < 1 || index > m_panels.size()) notFound();
+    return *m_panels.at(index - 1);
+}
+
+StatusPanel& StatusBar::Panels(const QString& key)
+{
+    for (StatusPanel* p : m_panels)
+        if (!key.isEmpty() && p->m_key.compare(key, Qt::CaseInsensitive) == 0) return *p;
+    notFound();
+}
+
+void StatusBar::Refresh()
+{
+    for (StatusPanel* p : m_panels) updatePanel(*p);
+}
+
+void StatusBar::setLockReader(LockReader reader) { lockReader() = std::move(reader); }
+
+bool StatusBar::SystemLockState(int style)
+{
+    if (style == sbrCaps) {
+        const int led = ledState(QStringLiteral("::capslock"));
+        if (led >= 0) return led == 1;
+        return g_lastCaps == 1;
+    }
+    if (style == sbrNum) {
+        const int led = ledState(QStringLiteral("::numlock"));
+        if (led >= 0) return led == 1;
+        return g_lastNum == 1;
+    }
+    return false;
+}
+
+void StatusBar::updatePanel(StatusPanel& p)
+{
+    if (!p.m_label) return;
+    QString shown = p.m_text;
+    p.m_active = true;
+    switch (p.m_style) {
+    case sbrCaps:
+    case sbrNum:
+        p.m_active = lockReader() ? lockReader()(p.m_style) : SystemLockState(p.m_style);
+        break;
+    case sbrDate:
+        shown = Clock::now().date().toString(QStringLiteral("dd/MM/yyyy"));
+        break;
+    case sbrTime:
+        shown = Clock::now().time().toString(QStringLiteral("HH:mm"));
+        break;
+    default:
+        break;
+    }
+    p.m_label->setText(shown);
+    p.m_label->setEnabled(p.m_active);
+}
+
+bool StatusBar::eventFilter(QObject* o, QEvent* e)
+{
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && o->isWidgetType()
+        && o == QApplication::focusWidget()) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const quint32 state = ke->nativeModifiers();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // X11 state: LockMask 0x2 is caps lock, Mod2Mask 0x10 num lock.
+            g_lastCaps = (state & 0x2) ? 1 : 0;
+            g_lastNum = (state & 0x10) ? 1 : 0;
+            if (ke->key() == Qt::Key_CapsLock && e->type() == QEvent::KeyRelease) g_lastCaps = -1;
+            if (ke->key() == Qt::Key_NumLock && e->type() == QEvent::KeyRelease) g_lastNum = -1;
+        }
+        if (ke->key() == Qt::Key_CapsLock || ke->key() == Qt::Key_NumLock)
+            QTimer::singleShot(0, this, &StatusBar::Refresh);
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease) {
+        for (StatusPanel* p : m_panels) {
+            if (p->m_label != o) continue;
+            const int index = p->m_index;
+            if (e->type() == QEvent::MouseButtonDblClick)
+                runHandler([&] { emit PanelDblClick(index); });
+            else if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                runHandler([&] { emit PanelClick(index); });
+            break;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

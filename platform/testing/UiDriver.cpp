@@ -1,0 +1,63 @@
+#include "platform/testing/UiDriver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+namespace ui {
+
+void focus(QWidget* w, Qt::FocusReason reason)
+{
+    QWidget* top = w->window();
+    if (!top->isVisible()) top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    w->setFocus(reason);
+    pump();
+}
+
+void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(w, k, mods);
+}
+
+void type(QWidget* w, const QString& text)
+{
+    QTest::keyClicks(w, text);
+}
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void clickAt(QWidget* w, int xPx, int yPx)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(xPx, yPx));
+}
+
+void doubleClick(QWidget* w)
+{
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (ms > 0 && t.elapsed() < ms) QTest::qWait(1);
+    } while (t.elapsed() < ms);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool grabToPng(QWidget* w, const QString& path)
+{
+    return w->grab().save(path, "PNG");
+}
+
+}

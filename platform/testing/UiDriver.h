@@ -1,0 +1,28 @@
+#pragma once
+// Driving windows in tests as a user would: real key and mouse events
+// (through QTest), running the event loop so timers tick and deferred
+// deletions happen, and screenshots.
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace ui {
+
+// Gives the widget the focus as a Tab key would (its window activated first).
+void focus(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
+// A key press and release sent to the widget.
+void key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Typed text, one key per character.
+void type(QWidget* w, const QString& text);
+// A left click in the middle of the widget (or at a pixel point).
+void click(QWidget* w);
+void clickAt(QWidget* w, int xPx, int yPx);
+void doubleClick(QWidget* w);
+// Runs the event loop for about ms milliseconds (0: pending events only),
+// deferred deletions included.
+void pump(int ms = 0);
+// Saves the widget as it looks into a PNG file; false on failure.
+bool grabToPng(QWidget* w, const QString& path);
+
+}
