@@ -1,0 +1,616 @@
+// The article window: its controls, loading, keys, closing, layout, the
+// search panel, the quick category panel and printing. The list and the
+// editor are in frmArticulos_datos.cpp.
+#include "articles/frmArticulos.h"
+
+#include "articles/ArticulosCalculo.h"
+#include "articles/ListadoArticulos.h"
+#include "button/BotonOrv.h"
+#include "data/frmBases.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printer.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Settings.h"
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
+const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
+
+template <class T>
+T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
+{
+    auto* c = new T(parent);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->Move(left, top, width, height);
+    return c;
+}
+
+Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width)
+{
+    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
+    l->setCaption(caption);
+    l->setBackStyle(0);
+    return l;
+}
+
+BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top)
+{
+    return BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
+}
+
+// A size step of the layout: a negative size ends the layout.
+int medida(int twips)
+{
+    if (twips < 0)
+        throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("Valor de propiedad no válido"));
+    return twips;
+}
+
+}  // namespace
+
+frmArticulos::frmArticulos()
+{
+    setMdiChild(true);
+    setKeyPreview(true);
+    Form::setFont(QStringLiteral("Tahoma"), 8.25);
+    setClientSize(11880, 7500);
+    crearControles();
+    conectarEventos();
+}
+
+frmArticulos::~frmArticulos() = default;
+
+void frmArticulos::estiloEntrada(TextBox* caja)
+{
+    caja->setEntryColors(true);
+    caja->setBackColor(kBlanco);
+}
+
+void frmArticulos::crearControles()
+{
+    // Title band.
+    CoolTitulo = crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
+    CoolTitulo->setBorderStyle(1);
+    CoolTitulo->setBackColor(kTitulo);
+    CoolTitulo->setFocusPolicy(Qt::StrongFocus);
+    picTitulo = crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
+    picTitulo->setBorderStyle(0);
+    picTitulo->setBackColor(kTitulo);
+    lblTitulo = etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
+    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+
+    // Article list and the hidden list of installed printers.
+    frArticulos = crear<Frame>(this, "frArticulos", 30, 280, 11820, 1820);
+    LVArticulos = new ListView(frArticulos);
+    LVArticulos->setObjectName(QStringLiteral("LVArticulos"));
+    LVArticulos->Move(60, 150, 11700, 1620);
+    LVArticulos->setFontName(QStringLiteral("Tahoma"));
+    LVArticulos->setFullRowSelect(true);
+    LVArticulos->setHideSelection(false);
+    {
+        ColumnHeadersCollection& c = LVArticulos->ColumnHeaders();
+        c.Add(QStringLiteral("Código"), 1350, lvwColumnLeft);
+        c.Add(QStringLiteral("Artículo"), 2350, lvwColumnLeft);
+        c.Add(QStringLiteral("Stock"), 800, lvwColumnRight);
+        c.Add(QStringLiteral("P. Compra"), 1200, lvwColumnRight);
+        c.Add(QStringLiteral("Subtotal"), 1200, lvwColumnRight);
+        c.Add(QStringLiteral("I.V.A."), 1200, lvwColumnRight);
+        c.Add(QStringLiteral("P. Venta"), 1200, lvwColumnRight);
+        c.Add(QStringLiteral("id"), 0, lvwColumnLeft);
+        c.Add(QStringLiteral("idCat"), 0, lvwColumnLeft);
+    }
+    LVArticulos->setSorted(true);
+    LVArticulos->setSortKey(0);
+    LVArticulos->setSortOrder(lvwAscending);
+
+    LVImpList = new ListView(frArticulos);
+    LVImpList->setObjectName(QStringLiteral("LVImpList"));
+    LVImpList->Move(60, 150, 2000, 600);
+    LVImpList->setCheckboxes(true);
+    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
+    LVImpList->setVisible(false);
+
+    // Editor, etched line and button bar.
+    frControles = crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);
+    frIzquierda = crear<Frame>(frControles, "frIzquierda", 135, 120, 5710, 2145);
+    frDerecha = crear<Frame>(frControles, "frDerecha", 5975, 120, 5710, 2145);
+
+    const int xl = 150, xb = 1380, wb = 4150, h = 285;
+    const int fila[] = {180, 510, 840, 1170, 1500, 1830};
+    lblCodigo = etiqueta(frIzquierda, "lblCodigo", QStringLiteral("Códig&o"), xl, fila[0] + 30, 1200);
+    txtCodigo = crear<TextBox>(frIzquierda, "txtCodigo", xb, fila[0], 2000, h);
+    lblCodBarras1 = etiqueta(frIzquierda, "lblCodBarras1", QStringLiteral("Cod. &Barras"), xl, fila[1] + 30, 1200);
+    txtCodBarras1 = crear<TextBox>(frIzquierda, "txtCodBarras1", xb, fila[1], 2000, h);
+    lblNombre = etiqueta(frIzquierda, "lblNombre", QStringLiteral("&Nombre"), xl, fila[2] + 30, 1200);
+    txtNombre = crear<TextBox>(frIzquierda, "txtNombre", xb, fila[2], wb, h);
+    lblDescripcion = etiqueta(frIzquierda, "lblDescripcion", QStringLiteral("&Descripción"), xl, fila[3] + 30, 1200);
+    txtDescripcion = crear<TextBox>(frIzquierda, "txtDescripcion", xb, fila[3], wb, h);
+    lblUnidad = etiqueta(frIzquierda, "lblUnidad", QStringLiteral("&Unidad"), xl, fila[4] + 30, 1200);
+    txtUnidad = crear<TextBox>(frIzquierda, "txtUnidad", xb, fila[4], 2000, h);
+    lblCategoria = etiqueta(frIzquierda, "lblCategoria", QStringLiteral("Categoría &1"), xl, fila[5] + 30, 1200);
+    cboxCategoria = crear<ComboBox>(frIzquierda, "cboxCategoria", xb, fila[5], wb, h + 30);
+    txtIdCategoria = crear<TextBox>(frIzquierda, "txtIdCategoria", 0, 0, 600, h);
+    txtIdCategoria->setVisible(false);
+    lblCategoria2 = etiqueta(frIzquierda, "lblCategoria2", QStringLiteral("C&ategoría &2"), xl, fila[5] + 330, 1200);
+    lblCategoria2->setVisible(false);
+    cboxCategoria2 = crear<ComboBox>(frIzquierda, "cboxCategoria2", xb, fila[5] + 300, wb, h + 30);
+    cboxCategoria2->setVisible(false);
+    txtIdCategoria2 = crear<TextBox>(frIzquierda, "txtIdCategoria2", 0, 0, 600, h);
+    txtIdCategoria2->setVisible(false);
+
+    lblPCompra = etiqueta(frDerecha, "lblPCompra", QStringLiteral("P. &Compra"), xl, fila[0] + 30, 1200);
+    txtPCompra = crear<TextBox>(frDerecha, "txtPCompra", xb, fila[0], 1600, h);
+    lblSubtotal = etiqueta(frDerecha, "lblSubtotal", QStringLiteral("Sub&total"), xl, fila[1] + 30, 1200);
+    txtSubtotal = crear<TextBox>(frDerecha, "txtSubtotal", xb, fila[1], 1600, h);
+    lblTipoIVA = etiqueta(frDerecha, "lblTipoIVA", QStringLiteral("Tipo de &IVA"), xl, fila[2] + 30, 1200);
+    cboxTipoIVA = crear<ComboBox>(frDerecha, "cboxTipoIVA", xb, fila[2], wb, h + 30);
+    txtIdTipoIVA = crear<TextBox>(frDerecha, "txtIdTipoIVA", 0, 0, 600, h);
+    txtIdTipoIVA->setVisible(false);
+    lblPVenta = etiqueta(frDerecha, "lblPVenta", QStringLiteral("P. Venta"), xl, fila[3] + 30, 1200);
+    txtPVenta = crear<TextBox>(frDerecha, "txtPVenta", xb, fila[3], 1600, h);
+    lblProveedor = etiqueta(frDerecha, "lblProveedor", QStringLiteral("&Proveedor"), xl, fila[4] + 30, 1200);
+    cboxProveedor = crear<ComboBox>(frDerecha, "cboxProveedor", xb, fila[4], wb, h + 30);
+    txtIdProveedor = crear<TextBox>(frDerecha, "txtIdProveedor", 0, 0, 600, h);
+    txtIdProveedor->setVisible(false);
+    lblStock = etiqueta(frDerecha, "lblStock", QStringLiteral("&Stock"), xl, fila[5] + 30, 1200);
+    txtStock = crear<TextBox>(frDerecha, "txtStock", xb, fila[5], 1000, h);
+    lblStockMin = etiqueta(frDerecha, "lblStockMin", QStringLiteral("Stock &Mín."), 2700, fila[5] + 30, 1000);
+    txtStockMin = crear<TextBox>(frDerecha, "txtStockMin", 3700, fila[5], 1000, h);
+    txtAux = crear<TextBox>(frDerecha, "txtAux", 0, 0, 600, h);
+    txtAux->setVisible(false);
+
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtStock, txtStockMin})
+        estiloEntrada(t);
+    for (TextBox* t : {txtPCompra, txtSubtotal, txtPVenta}) {
+        t->setBackColor(kBlanco);
+        t->setAlignment(1);
+    }
+    txtStock->setAlignment(1);
+    txtStockMin->setAlignment(1);
+    txtPVenta->setEnabled(false);
+    for (ComboBox* c : {cboxCategoria, cboxTipoIVA, cboxProveedor}) {
+        c->setEntryColors(true);
+        c->setBackColor(kBlanco);
+    }
+
+    Line4 = new Line(frControles);
+    Line4->setObjectName(QStringLiteral("Line4"));
+    Line4->setBorderColor(kBlanco);
+    Line4->setPoints(135, 2310, 11680, 2310);
+    Line3 = new Line(frControles);
+    Line3->setObjectName(QStringLiteral("Line3"));
+    Line3->setBorderColor(QColor(0x80, 0x80, 0x80));
+    Line3->setPoints(135, 2325, 11680, 2325);
+
+    picControles = crear<PictureBox>(frControles, "picControles", 135, 2400, 11535, 300);
+    picControles->setBorderStyle(0);
+    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
+    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
+    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
+    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
+    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
+    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
+    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+    cboxFiltrarCategoria = crear<ComboBox>(picControles, "cboxFiltrarCategoria", 9240, 0, 2295, 300);
+    cboxFiltrarCategoria->setEntryColors(true);
+    cboxFiltrarCategoria->setBackColor(kBlanco);
+    txtIdCategoriaFiltro = crear<TextBox>(picControles, "txtIdCategoriaFiltro", 0, 0, 600, 285);
+    txtIdCategoriaFiltro->setVisible(false);
+
+    // Search panel.
+    picBuscarClientes = crear<PictureBox>(this, "picBuscarClientes", 3600, 2340, 4695, 1575);
+    picBuscarClientes->setBorderStyle(0);
+    Shape3 = crear<Shape>(picBuscarClientes, "Shape3", 0, 0, 4695, 1575);
+    Shape4 = crear<Shape>(picBuscarClientes, "Shape4", 30, 30, 4635, 1515);
+    Shape4->setBorderColor(QColor(0x80, 0x80, 0x80));
+    lblArtBuscar = etiqueta(picBuscarClientes, "lblArtBuscar", QStringLiteral("Texto de &búsqueda"), 240, 180, 2400);
+    txtArtBuscar = crear<TextBox>(picBuscarClientes, "txtArtBuscar", 240, 450, 2640, 285);
+    estiloEntrada(txtArtBuscar);
+    frBuscarPor = crear<Frame>(picBuscarClientes, "frBuscarPor", 3060, 120, 1455, 840);
+    frBuscarPor->setCaption(QStringLiteral("Buscar por"));
+    chkBuscarPor[0] = crear<CheckBox>(frBuscarPor, "chkBuscarPor0", 150, 240, 1200, 255);
+    chkBuscarPor[0]->setCaption(QStringLiteral("&Código"));
+    chkBuscarPor[1] = crear<CheckBox>(frBuscarPor, "chkBuscarPor1", 150, 510, 1200, 255);
+    chkBuscarPor[1]->setCaption(QStringLiteral("&Artículo"));
+    cmdBuscarArt = boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 960, 1110);
+    cmdCancelarArt = boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 2520, 1110);
+    picBuscarClientes->setVisible(false);
+
+    // Quick category panel.
+    picNuevaCategoria = crear<PictureBox>(this, "picNuevaCategoria", 4100, 2340, 3615, 1335);
+    picNuevaCategoria->setBorderStyle(0);
+    picNuevaCategoria->setBackColor(kCaraBoton);
+    Shape2 = crear<Shape>(picNuevaCategoria, "Shape2", 0, 0, 3615, 1335);
+    Shape1 = crear<Shape>(picNuevaCategoria, "Shape1", 30, 30, 3555, 1275);
+    Shape1->setBorderColor(QColor(0x80, 0x80, 0x80));
+    lblCatCodigo = etiqueta(picNuevaCategoria, "lblCatCodigo", QStringLiteral("&Código"), 240, 210, 900);
+    txtCatCodigo = crear<TextBox>(picNuevaCategoria, "txtCatCodigo", 1140, 180, 795, 285);
+    txtCatCodigo->setMaxLength(4);
+    estiloEntrada(txtCatCodigo);
+    lblCatCategoria = etiqueta(picNuevaCategoria, "lblCatCategoria", QStringLiteral("C&ategoría"), 240, 540, 900);
+    txtCatCategoria = crear<TextBox>(picNuevaCategoria, "txtCatCategoria", 1140, 510, 2235, 285);
+    txtCatCategoria->setMaxLength(50);
+    estiloEntrada(txtCatCategoria);
+    cmdCatGuardar = boton(picNuevaCategoria, "cmdCatGuardar", QStringLiteral("Guardar"), 480, 900);
+    cmdCatCancelar = boton(picNuevaCategoria, "cmdCatCancelar", QStringLiteral("Cancelar"), 1920, 900);
+    picNuevaCategoria->setVisible(false);
+
+    chkBuscarPor[0]->setValue(vbChecked);
+    chkBuscarPor[1]->setValue(vbUnchecked);
+
+    // Tab order.
+    QWidget* orden[] = {CoolTitulo, LVArticulos, txtCodigo, txtCodBarras1, txtNombre, txtDescripcion,
+                        txtUnidad, cboxCategoria, cboxCategoria2, txtPCompra, txtSubtotal, cboxTipoIVA,
+                        txtPVenta, cboxProveedor, txtStock, txtStockMin, cmdNuevo, cmdGuardar,
+                        cmdEliminar, cmdActualizar, cmdCancelar, cmdBuscar, cmdImprimir, txtArtBuscar,
+                        chkBuscarPor[0], chkBuscarPor[1], cmdBuscarArt, cmdCancelarArt, LVImpList,
+                        cboxFiltrarCategoria, txtCatCodigo, txtCatCategoria, cmdCatGuardar, cmdCatCancelar};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
+void frmArticulos::conectarEventos()
+{
+    auto clic = [this](BotonOrv* b, void (frmArticulos::*h)()) {
+        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+    };
+    clic(cmdNuevo, &frmArticulos::cmdNuevo_Click);
+    clic(cmdGuardar, &frmArticulos::cmdGuardar_Click);
+    clic(cmdEliminar, &frmArticulos::cmdEliminar_Click);
+    clic(cmdActualizar, &frmArticulos::cmdActualizar_Click);
+    clic(cmdCancelar, &frmArticulos::cmdCancelar_Click);
+    clic(cmdBuscar, &frmArticulos::cmdBuscar_Click);
+    clic(cmdImprimir, &frmArticulos::cmdImprimir_Click);
+    clic(cmdBuscarArt, &frmArticulos::cmdBuscarArt_Click);
+    clic(cmdCancelarArt, &frmArticulos::cmdCancelarArt_Click);
+    clic(cmdCatGuardar, &frmArticulos::cmdCatGuardar_Click);
+    clic(cmdCatCancelar, &frmArticulos::cmdCatCancelar_Click);
+
+    // List.
+    connect(LVArticulos, &ListView::ColumnClick, this,
+            [this](int c) { runHandler([&] { LVArticulos_ColumnClick(c); }); });
+    connect(LVArticulos, &ListView::ItemClick, this,
+            [this](ListItem* it) { runHandler([&] { LVArticulos_ItemClick(it); }); });
+    connect(LVArticulos, &ListView::KeyDown, this,
+            [this](int k, int s) { runHandler([&] { LVArticulos_KeyDown(k, s); }); });
+
+    // Combos: filter, lookups.
+    connect(cboxFiltrarCategoria, &ComboBox::Click, this,
+            [this] { runHandler([&] { cboxFiltrarCategoria_Click(); }); });
+    connect(cboxCategoria, &ComboBox::Click, this, [this] { runHandler([&] { cboxCategoria_Click(); }); });
+    connect(cboxTipoIVA, &ComboBox::Click, this, [this] { runHandler([&] { cboxTipoIVA_Click(); }); });
+    connect(cboxProveedor, &ComboBox::Click, this, [this] { runHandler([&] { cboxProveedor_Click(); }); });
+    for (ComboBox* c : {cboxCategoria, cboxTipoIVA, cboxProveedor}) {
+        connect(c, &ComboBox::KeyDown, this, [this](int& k, int) {
+            if (k == vbKeyReturn)
+                SendTab();
+        });
+    }
+
+    // Entry boxes: Enter moves on, the Enter character is dropped.
+    auto enterTab = [this](TextBox* t) {
+        connect(t, &TextBox::KeyDown, this, [this](int& k, int) {
+            if (k == vbKeyReturn)
+                SendTab();
+        });
+    };
+    auto sinEnter = [this](TextBox* t) {
+        connect(t, &TextBox::KeyPress, this, [](int& a) {
+            if (a == vbKeyReturn)
+                a = 0;
+        });
+    };
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtPCompra,
+                       txtSubtotal, txtPVenta, txtStock, txtCatCodigo, txtCatCategoria})
+        enterTab(t);
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtCatCategoria})
+        sinEnter(t);
+    connect(txtStockMin, &TextBox::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            cmdGuardar->SetFocus();
+    });
+
+    // Number boxes: only what keeps a number can be typed.
+    for (TextBox* t : {txtPCompra, txtSubtotal}) {
+        connect(t, &TextBox::KeyPress, this, [t](int& a) {
+            if (!Articulos::PrecioAdmite(t->Text(), t->SelStart(), t->SelLength(), a))
+                a = 0;
+        });
+        // Pasted text keeps its digits and first separator only.
+        connect(t, &TextBox::Change, this, [t] {
+            if (!t->hasFocus())
+                return;
+            const QString limpio = Articulos::FiltrarPrecio(t->Text());
+            if (limpio != t->Text())
+                t->setText(limpio);
+        });
+    }
+    for (TextBox* t : {txtStock, txtStockMin, txtCatCodigo}) {
+        connect(t, &TextBox::KeyPress, this, [](int& a) {
+            if (!(a == vbKeyBack || (a >= '0' && a <= '9')))
+                a = 0;
+        });
+    }
+
+    connect(txtCodigo, &TextBox::LostFocus, this, [this] { runHandler([&] { txtCodigo_LostFocus(); }); });
+    connect(txtPCompra, &TextBox::GotFocus, this, [this] { runHandler([&] { txtPCompra_GotFocus(); }); });
+    connect(txtPCompra, &TextBox::LostFocus, this, [this] { runHandler([&] { txtPCompra_LostFocus(); }); });
+    connect(txtSubtotal, &TextBox::GotFocus, this, [this] { runHandler([&] { txtSubtotal_GotFocus(); }); });
+    connect(txtSubtotal, &TextBox::LostFocus, this, [this] { runHandler([&] { txtSubtotal_LostFocus(); }); });
+    connect(txtStock, &TextBox::LostFocus, this, [this] { runHandler([&] { txtStock_LostFocus(); }); });
+    connect(txtStockMin, &TextBox::LostFocus, this, [this] { runHandler([&] { txtStockMin_LostFocus(); }); });
+
+    // Search panel.
+    connect(txtArtBuscar, &TextBox::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            runHandler([&] { cmdBuscarArt_Click(); });
+    });
+    sinEnter(txtArtBuscar);
+    for (int i = 0; i < 2; ++i)
+        connect(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { runHandler([&] { chkBuscarPor_Click(i); }); });
+}
+
+// ---- loading, keys, closing --------------------------------------------------
+
+void frmArticulos::Form_Load()
+{
+    CargarImpresoras();
+    frArticulos->raise();
+    CoolTitulo->setFocus(Qt::OtherFocusReason);
+    setCaption(QString());
+    lblTitulo->setCaption(QStringLiteral("Artículos"));
+    picBuscarClientes->raise();
+    picBuscarClientes->setBackColor(kCaraBoton);
+    PosBusqueda = 1;
+    LlenarFiltroCategorias();
+    cboxFiltrarCategoria->setListIndex(0);
+    txtIdCategoriaFiltro->setText(QStringLiteral("0"));
+    CargarArticulos(0);
+}
+
+void frmArticulos::Form_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode != vbKeyEscape)
+        return;
+    if (picBuscarClientes->Visible()) {
+        cmdCancelarArt_Click();
+    } else if (LVArticulos->ListItems().Count() >= 1 && !cmdNuevo->Enabled()) {
+        cmdCancelar_Click();
+        if (LVArticulos->Enabled())
+            LVArticulos->SetFocus();
+    } else if (picNuevaCategoria->Visible()) {
+        cmdCatCancelar_Click();
+    }
+}
+
+void frmArticulos::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    if (unloadMode == vbFormMDIForm && !cmdNuevo->Enabled()) {
+        if (MsgBox(QStringLiteral("Desea cerrar el programa sin completar el ingreso del artículo?"),
+                   vbYesNo | vbQuestion | vbDefaultButton2) == vbNo)
+            cancel = 1;
+    }
+}
+
+void frmArticulos::Form_Unload(int& cancel)
+{
+    if (MainLink* m = mainLink()) {
+        m->SetExportarEnabled(false);
+        m->ActDesMenu(1, QStringLiteral("exportar"), false);
+    }
+}
+
+void frmArticulos::Form_Resize()
+{
+    try {
+        const int W = Width();
+        const int H = Height();
+        CoolTitulo->setWidth(medida(W - 160));
+        picTitulo->setWidth(medida(CoolTitulo->Width() - 60));
+        frArticulos->setWidth(medida(CoolTitulo->Width()));
+        frArticulos->setHeight(medida(H - frArticulos->Top() - frControles->Height() - 60));
+        LVArticulos->setWidth(medida(frArticulos->Width() - 120));
+        LVArticulos->setHeight(medida(frArticulos->Height() - 200));
+        LVArticulos->ColumnHeaders().Item(2)->setWidth(medida(W - 7420));
+        const int caben = FilasVisibles(LVArticulos->Height());
+        LVArticulos->ColumnHeaders().Item(1)->setWidth(LVArticulos->ListItems().Count() > caben ? 1210 : 1450);
+        frControles->setTop(frArticulos->Top() + frArticulos->Height() - 60);
+        frControles->setWidth(medida(frArticulos->Width()));
+        Line3->setX2(medida(frControles->Width() - 140));
+        Line4->setX2(Line3->X2());
+        frIzquierda->setWidth(medida(frControles->Width() / 2 - 200));
+        frDerecha->setWidth(frIzquierda->Width());
+        frIzquierda->setLeft(frControles->Width() / 4 - frIzquierda->Width() / 2);
+        frDerecha->setLeft(frControles->Width() * 3 / 4 - frDerecha->Width() / 2);
+        picControles->setLeft(frControles->Width() / 2 - picControles->Width() / 2);
+        picBuscarClientes->setLeft(W / 2 - picBuscarClientes->Width() / 2);
+        picBuscarClientes->setTop(frControles->Top() + 300);
+        Shape3->Move(0, 0, picBuscarClientes->Width(), picBuscarClientes->Height());
+        Shape4->Move(30, 30, medida(picBuscarClientes->Width() - 60), medida(picBuscarClientes->Height() - 60));
+        picNuevaCategoria->setLeft(W / 2 - picNuevaCategoria->Width() / 2);
+        picNuevaCategoria->setTop(frControles->Top() + 300);
+        Shape2->Move(0, 0, picNuevaCategoria->Width(), picNuevaCategoria->Height());
+        Shape1->Move(30, 30, medida(picNuevaCategoria->Width() - 60), medida(picNuevaCategoria->Height() - 60));
+    } catch (const RuntimeError&) {
+        // A window made too small keeps the places of the last step that fitted.
+    }
+}
+
+// ---- search panel --------------------------------------------------------------
+
+void frmArticulos::cmdBuscar_Click()
+{
+    txtArtBuscar->setText(QString());
+    picBuscarClientes->setVisible(true);
+    picBuscarClientes->raise();
+    frControles->setEnabled(false);
+    txtArtBuscar->SetFocus();
+}
+
+void frmArticulos::cmdCancelarArt_Click()
+{
+    frControles->setEnabled(true);
+    picBuscarClientes->setVisible(false);
+}
+
+void frmArticulos::chkBuscarPor_Click(int)
+{
+    if (picBuscarClientes->Visible())
+        txtArtBuscar->SetFocus();
+}
+
+void frmArticulos::cmdBuscarArt_Click()
+{
+    if (chkBuscarPor[0]->Value() == vbUnchecked && chkBuscarPor[1]->Value() == vbUnchecked) {
+        MsgBox(QStringLiteral("Debe seleccionar al menos un criterio de búsqueda."), vbInformation);
+        txtArtBuscar->SetFocus();
+        return;
+    }
+    const QString buscado = txtArtBuscar->Text();
+    if (buscado.isEmpty()) {
+        txtArtBuscar->SetFocus();
+        return;
+    }
+    ListItemsCollection& filas = LVArticulos->ListItems();
+    const long long n = filas.Count();
+    if (PosBusqueda > n)
+        PosBusqueda = 1;
+    for (long long i = PosBusqueda; i <= n; ++i) {
+        ListItem* it = filas.Item(int(i));
+        const bool hit = (chkBuscarPor[0]->Value() == vbChecked && Articulos::Contiene(it->Text(), buscado))
+                         || (chkBuscarPor[1]->Value() == vbChecked && Articulos::Contiene(it->SubItems(1), buscado));
+        if (!hit)
+            continue;
+        it->setSelected(true);
+        it->EnsureVisible();
+        txtArtBuscar->setBackColor(EntryFocusColor());
+        txtArtBuscar->selectAll();
+        ++PosBusqueda;
+        // The editor follows the highlighted row, so "Guardar" and "Eliminar"
+        // act on the article found; during a new entry it keeps the entry.
+        if (cmdNuevo->Enabled())
+            MostrarArticulo();
+        return;
+    }
+    txtArtBuscar->SetFocus();
+}
+
+// ---- quick category panel ------------------------------------------------------
+
+void frmArticulos::cmdCatCancelar_Click()
+{
+    txtCatCodigo->setText(QString());
+    txtCatCategoria->setText(QString());
+    picNuevaCategoria->setVisible(false);
+    LVArticulos->setEnabled(true);
+    frControles->setEnabled(true);
+}
+
+void frmArticulos::cmdCatGuardar_Click()
+{
+    if (txtCatCodigo->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
+        txtCatCodigo->SetFocus();
+        return;
+    }
+    if (txtCatCategoria->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Categoría\""), vbInformation);
+        txtCatCategoria->SetFocus();
+        return;
+    }
+    // Category entries lie between the two fixed entries at the top and the
+    // "Agregar nueva categoría" entry at the end.
+    const int n = cboxFiltrarCategoria->ListCount();
+    for (int i = 2; i < n - 1; ++i) {
+        if (Articulos::CodigoDeEntrada(cboxFiltrarCategoria->List(i)) == txtCatCodigo->Text()) {
+            MsgBox(QStringLiteral("El código ingresado ya existe en la base de datos."), vbInformation);
+            txtCatCodigo->SetFocus();
+            return;
+        }
+    }
+
+    frmBases& b = frmBases::instance();
+    try {
+        b.datCategorias.Recordset().AddNew();
+        b.camCatCodigo.setText(txtCatCodigo->Text());
+        b.camCatCategoria.setText(txtCatCategoria->Text());
+        b.datCategorias.Refresh();
+    } catch (const RuntimeError& e) {
+        try {
+            b.datCategorias.Recordset().afterRollback();
+        } catch (const RuntimeError&) {
+        }
+        MsgBox(QStringLiteral("No se pudo guardar la categoría.\n") + e.Description(), vbCritical);
+        txtCatCodigo->SetFocus();
+        return;
+    }
+
+    LlenarFiltroCategorias();
+    cmdCatCancelar_Click();
+    cboxFiltrarCategoria->setListIndex(0);
+}
+
+// ---- printing --------------------------------------------------------------------
+
+void frmArticulos::CargarImpresoras()
+{
+    try {
+        LVImpList->ListItems().Clear();
+        const std::vector<InstalledPrinter> impresoras = Printers();
+        for (const InstalledPrinter& p : impresoras)
+            LVImpList->ListItems().Add(p.DeviceName());
+        if (LVImpList->ListItems().Count() == 0)
+            return;
+        ListItem* primera = LVImpList->ListItems().Item(1);
+        primera->setSelected(true);
+        primera->EnsureVisible();
+        for (int i = 1; i <= LVImpList->ListItems().Count(); ++i) {
+            ListItem* it = LVImpList->ListItems().Item(i);
+            if (it->Text() == GetSetting(QStringLiteral("ImpList"), QString()))
+                it->setChecked(true);
+        }
+        for (int i = 1; i <= LVImpList->ListItems().Count(); ++i) {
+            if (LVImpList->ListItems().Item(i)->Checked()) {
+                NombreImpresora = LVImpList->ListItems().Item(i)->Text();
+                break;
+            }
+        }
+        for (const InstalledPrinter& p : impresoras) {
+            if (p.DeviceName() == NombreImpresora) {
+                SetCurrentPrinter(p);
+                break;
+            }
+        }
+    } catch (const RuntimeError&) {
+        // The printer choice never stops the window.
+    }
+}
+
+void frmArticulos::cmdImprimir_Click()
+{
+    if (MsgBox(QStringLiteral("Desea imprimir el listado de artículos?"), vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
+        return;
+    try {
+        ImprimirListadoArticulos(FilasDeLista(*LVArticulos));
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::PrinterError)
+            MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
+        else
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    }
+}

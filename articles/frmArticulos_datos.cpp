@@ -1,0 +1,835 @@
+// The article window's list, category filter, editor, lookup combos and price
+// fields.
+#include "articles/ArticulosCalculo.h"
+#include "articles/frmArticulos.h"
+#include "button/BotonOrv.h"
+#include "data/frmBases.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/system/Numbers.h"
+#include "platform/system/RuntimeError.h"
+
+#include <QSet>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kGris(0xC0, 0xC0, 0xC0);
+
+frmBases& B() { return frmBases::instance(); }
+
+// Reads every row of a table in stored order; an empty table reads nothing.
+void LeerFilas(Data& dat, const std::function<bool()>& fila)
+{
+    Recordset& rs = dat.Recordset();
+    if (rs.RecordCount() == 0)
+        return;
+    rs.MoveFirst();
+    const long n = rs.RecordCount();
+    for (long i = 0; i < n; ++i) {
+        if (!fila())
+            return;
+        rs.MoveNext();
+    }
+}
+
+QString EntradaCategoria()
+{
+    return B().camCatCodigo.Text() + QStringLiteral(" - ") + B().camCatCategoria.Text();
+}
+
+QString EntradaIva()
+{
+    return B().camIVACodigo.Text() + QStringLiteral(" - ") + B().camIVATipo.Text() + QStringLiteral(" - ")
+           + B().camIVAPorcentaje.Text() + QStringLiteral("%");
+}
+
+QString EntradaProveedor()
+{
+    return B().camProCodigo.Text() + QStringLiteral(" - ") + B().camProNombre.Text();
+}
+
+}  // namespace
+
+// The VAT types as the list load looks them up: id text and percentage text,
+// in stored order.
+struct TablaIva {
+    std::vector<std::pair<QString, QString>> filas;
+    const QString* porcentaje(const QString& id) const
+    {
+        for (const auto& f : filas)
+            if (f.first == id)
+                return &f.second;
+        return nullptr;
+    }
+};
+
+// ---- amounts ---------------------------------------------------------------------
+
+namespace {
+
+QString Importe(const QString& texto, bool conMoneda)
+{
+    const frmBases& b = B();
+    NumberRegion region;
+    region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
+    region.currency = b.Reg_Moneda;
+    const QString numero = Articulos::SeparadorRegional(texto, b.Reg_Decimal);
+    const QString formateado = Format(CDbl(numero, region), QStringLiteral("###0.00"), region);
+    return conMoneda ? b.Reg_Moneda + QLatin1Char(' ') + formateado : formateado;
+}
+
+}  // namespace
+
+void frmArticulos::FormatearImporte(TextBox* caja, bool conMoneda)
+{
+    caja->setText(Importe(caja->Text(), conMoneda));
+}
+
+long long frmArticulos::filtroActual() const
+{
+    return std::llround(Val(txtIdCategoriaFiltro->Text()));
+}
+
+// ---- looks of the editor -------------------------------------------------------------
+
+void frmArticulos::pintarCombo(ComboBox* combo, bool activo)
+{
+    combo->setBackColor(activo ? kBlanco : kGris);
+    combo->setEnabled(activo);
+}
+
+void frmArticulos::aspectoBloqueado()
+{
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtPCompra, txtPVenta,
+                       txtSubtotal, txtStock}) {
+        t->setText(QString());
+        t->setBackColor(kGris);
+        t->setEnabled(false);
+    }
+    for (ComboBox* c : {cboxCategoria, cboxTipoIVA, cboxProveedor})
+        pintarCombo(c, false);
+    for (TextBox* t : {txtIdCategoria, txtIdTipoIVA, txtIdProveedor})
+        t->setText(QString());
+    cmdNuevo->setEnabled(true);
+    cmdActualizar->setEnabled(true);
+    cmdGuardar->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    cmdBuscar->setEnabled(false);
+    cmdImprimir->setEnabled(false);
+}
+
+void frmArticulos::aspectoNavegacion()
+{
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtPCompra, txtPVenta,
+                       txtSubtotal, txtStock}) {
+        t->setText(QString());
+        t->setBackColor(kBlanco);
+        t->setEnabled(t != txtPVenta);
+    }
+    for (ComboBox* c : {cboxCategoria, cboxTipoIVA, cboxProveedor})
+        pintarCombo(c, true);
+    for (TextBox* t : {txtIdCategoria, txtIdTipoIVA, txtIdProveedor})
+        t->setText(QString());
+    pintarCombo(cboxFiltrarCategoria, true);
+    for (BotonOrv* b : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar, cmdBuscar, cmdImprimir})
+        b->setEnabled(true);
+    cmdCancelar->setEnabled(false);
+}
+
+// ---- list and filter -------------------------------------------------------------------
+
+void frmArticulos::LimpiarIconos()
+{
+    ::LimpiarIconos(*LVArticulos);
+}
+
+void frmArticulos::CargarArticulos(long long filtro)
+{
+    LVArticulos->ListItems().Clear();
+    itmLista = nullptr;
+    m_idMostrado.clear();
+    frmBases& b = B();
+    try {
+        Recordset& rs = b.datArticulos.Recordset();
+        if (rs.RecordCount() == 0) {
+            aspectoBloqueado();
+            pintarCombo(cboxFiltrarCategoria, false);
+        } else {
+            aspectoNavegacion();
+
+            // The lookups read once per load; an empty table is a failed lookup.
+            TablaIva iva;
+            LeerFilas(b.datIVA, [&] {
+                iva.filas.emplace_back(b.camIVAId.Text(), b.camIVAPorcentaje.Text());
+                return true;
+            });
+            QSet<QString> categorias;
+            if (filtro == -1) {
+                LeerFilas(b.datCategorias, [&] {
+                    categorias.insert(b.camCatId.Text());
+                    return true;
+                });
+            }
+
+            LVArticulos->BeginUpdate();
+            try {
+                LeerFilas(b.datArticulos, [&] {
+                    const QString idCat = b.camArtIdCategoria1.Text();
+                    bool listar = filtro == 0 || Val(idCat) == double(filtro);
+                    if (!listar && filtro == -1)
+                        listar = !categorias.contains(idCat);
+                    if (listar)
+                        agregarFila(iva);
+                    return true;
+                });
+            } catch (const RuntimeError&) {
+                LVArticulos->EndUpdate();
+                throw;
+            }
+            LVArticulos->EndUpdate();
+
+            if (MainLink* m = mainLink()) {
+                m->SetExportarEnabled(true);
+                m->ActDesMenu(1, QStringLiteral("exportar"), true);
+            }
+            MostrarArticulo();
+        }
+        MostrarIconoOrden(*LVArticulos);
+    } catch (const RuntimeError&) {
+        // The load ends where the table could not be read; the rows so far stay.
+    }
+}
+
+void frmArticulos::agregarFila(const TablaIva& iva)
+{
+    frmBases& b = B();
+    ListItem* it = LVArticulos->ListItems().Add(b.camArtCodigo.Text());
+    it->setSubItems(1, b.camArtNombre.Text());
+    const QString stock = b.camArtStock.Text();
+    it->setSubItems(2, stock);
+    it->setSubItems(7, b.camArtId.Text());
+    it->ListSubItems(2).setForeColor(Articulos::ColorStock(stock));
+    it->setSubItems(8, b.camArtIdCategoria1.Text());
+    // An amount that cannot be read leaves its cells empty; the row and the
+    // rows after it are still listed.
+    try {
+        const QString subtotal = Importe(b.camArtSubtotal.Text(), true);
+        it->setSubItems(3, Importe(b.camArtPCompra.Text(), true));
+        it->setSubItems(4, subtotal);
+        QString venta = QStringLiteral("0");
+        if (const QString* porcentaje = iva.porcentaje(b.camArtIdTipoIVA.Text())) {
+            NumberRegion region;
+            region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
+            const double s = Articulos::SubtotalDeImporte(subtotal, b.Reg_Moneda, b.Reg_Decimal);
+            venta = Articulos::PrecioVenta(s, CDbl(*porcentaje, region), region.decimal);
+        }
+        const QString ventaImporte = Importe(venta, true);
+        it->setSubItems(6, ventaImporte);
+        const double diferencia = Articulos::ValorImporte(ventaImporte, b.Reg_Moneda)
+                                  - Articulos::ValorImporte(subtotal, b.Reg_Moneda);
+        NumberRegion region;
+        region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
+        it->setSubItems(5, Importe(CStr(diferencia, region), true));
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmArticulos::LlenarFiltroCategorias()
+{
+    cboxFiltrarCategoria->Clear();
+    cboxFiltrarCategoria->AddItem(QStringLiteral("Todas las categorías"));
+    cboxFiltrarCategoria->AddItem(QStringLiteral("Sin categoría"));
+    try {
+        LeerFilas(B().datCategorias, [&] {
+            cboxFiltrarCategoria->AddItem(EntradaCategoria());
+            return true;
+        });
+    } catch (const RuntimeError&) {
+    }
+    cboxFiltrarCategoria->AddItem(QStringLiteral("Agregar nueva categoría"));
+}
+
+void frmArticulos::cboxFiltrarCategoria_Click()
+{
+    const int indice = cboxFiltrarCategoria->ListIndex();
+    const QString texto = cboxFiltrarCategoria->Text();
+    if (indice != 0 && texto != QStringLiteral("Agregar nueva categoría") && texto != QStringLiteral("Sin categoría")) {
+        LeerFilas(B().datCategorias, [&] {
+            if (EntradaCategoria() == texto) {
+                txtIdCategoriaFiltro->setText(B().camCatId.Text());
+                return false;
+            }
+            return true;
+        });
+    } else if (indice == 0) {
+        txtIdCategoriaFiltro->setText(QStringLiteral("0"));
+    } else if (texto == QStringLiteral("Sin categoría")) {
+        txtIdCategoriaFiltro->setText(QStringLiteral("-1"));
+    } else {
+        txtCatCodigo->setText(QString());
+        txtCatCategoria->setText(QString());
+        picNuevaCategoria->setVisible(true);
+        picNuevaCategoria->raise();
+        LVArticulos->setEnabled(false);
+        frControles->setEnabled(false);
+        txtCatCodigo->SetFocus();
+    }
+    CargarArticulos(filtroActual());
+    if (LVArticulos->ListItems().Count() == 0)
+        aspectoBloqueado();
+}
+
+void frmArticulos::cboxFiltrarCategoria_GotFocus() {}
+void frmArticulos::cboxFiltrarCategoria_LostFocus() {}
+
+void frmArticulos::cmdActualizar_Click()
+{
+    CargarArticulos(filtroActual());
+    if (LVArticulos->ListItems().Count() == 0) {
+        aspectoBloqueado();
+        pintarCombo(cboxFiltrarCategoria, true);
+    }
+}
+
+void frmArticulos::LVArticulos_ColumnClick(int columnIndex)
+{
+    OrdenarColumna(*LVArticulos, columnIndex);
+}
+
+void frmArticulos::LVArticulos_ItemClick(ListItem*)
+{
+    MostrarArticulo();
+}
+
+void frmArticulos::LVArticulos_KeyDown(int keyCode, int)
+{
+    if (keyCode == vbKeyDelete && LVArticulos->ListItems().Count() >= 1)
+        cmdEliminar_Click();
+}
+
+// ---- editor ----------------------------------------------------------------------------
+
+void frmArticulos::MostrarArticulo()
+{
+    ListItem* sel = LVArticulos->SelectedItem();
+    if (!sel)
+        return;
+    frmBases& b = B();
+    try {
+        const QString id = sel->SubItems(7);
+        Recordset& rs = b.datArticulos.Recordset();
+        m_idMostrado.clear();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.MoveFirst();
+        rs.Seek(QStringLiteral("="), id);
+        if (rs.NoMatch())
+            return;
+        m_idMostrado = id;
+
+        txtCodigo->setText(b.camArtCodigo.Text());
+        txtCodBarras1->setText(b.camArtCodBarras1.Text());
+        txtNombre->setText(b.camArtNombre.Text());
+        txtDescripcion->setText(b.camArtDescripcion.Text());
+        txtUnidad->setText(b.camArtUnidad.Text());
+        txtIdCategoria->setText(b.camArtIdCategoria1.Text());
+        const QString pcompra = b.camArtPCompra.Text();
+        const QString subtotal = b.camArtSubtotal.Text();
+        const QString idIva = b.camArtIdTipoIVA.Text();
+        const QString idProveedor = b.camArtIdProveedores.Text();
+        const QString stock = b.camArtStock.Text();
+        const QString stockMin = b.camArtStockMin.Text();
+
+        LlenarCategorias();
+        if (cboxCategoria->ListCount() > 0) {
+            const QString buscado = txtIdCategoria->Text();
+            LeerFilas(b.datCategorias, [&] {
+                if (b.camCatId.Text() == buscado) {
+                    cboxCategoria->setText(EntradaCategoria());
+                    return false;
+                }
+                return true;
+            });
+        }
+
+        txtPCompra->setText(pcompra);
+        FormatearImporte(txtPCompra, true);
+        txtSubtotal->setText(subtotal);
+        FormatearImporte(txtSubtotal, true);
+
+        txtIdTipoIVA->setText(idIva);
+        LlenarTiposIVA();
+        if (cboxTipoIVA->ListCount() > 0) {
+            LeerFilas(b.datIVA, [&] {
+                if (b.camIVAId.Text() == idIva) {
+                    cboxTipoIVA->setText(EntradaIva());
+                    return false;
+                }
+                return true;
+            });
+        }
+        CalcularPVenta();
+
+        txtIdProveedor->setText(idProveedor);
+        LlenarProveedores();
+        if (cboxProveedor->ListCount() > 0) {
+            LeerFilas(b.datProveedores, [&] {
+                if (b.camProId.Text() == idProveedor) {
+                    cboxProveedor->setText(EntradaProveedor());
+                    return false;
+                }
+                return true;
+            });
+        }
+
+        txtStock->setText(stock);
+        txtStockMin->setText(stockMin);
+    } catch (const RuntimeError&) {
+        // The show ends here; the boxes written so far keep their new text.
+    }
+}
+
+void frmArticulos::cmdNuevo_Click()
+{
+    // The new row is begun first: when the data store refuses it, nothing
+    // has changed on screen.
+    try {
+        B().datArticulos.Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(QStringLiteral("No se pudo comenzar el ingreso del artículo.\n") + e.Description(), vbCritical);
+        return;
+    }
+    m_idMostrado.clear();
+
+    for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad}) {
+        t->setText(QString());
+        t->setBackColor(kBlanco);
+        t->setEnabled(true);
+    }
+    cboxCategoria->setEnabled(true);
+    if (cboxCategoria->BackColor() != kBlanco)
+        LlenarCategorias();
+    cboxCategoria->setBackColor(kBlanco);
+
+    for (TextBox* t : {txtPCompra, txtSubtotal}) {
+        t->setText(QStringLiteral("0"));
+        t->setBackColor(kBlanco);
+        t->setEnabled(true);
+        FormatearImporte(t, true);
+    }
+
+    cboxTipoIVA->setEnabled(true);
+    if (cboxTipoIVA->BackColor() != kBlanco) {
+        LlenarTiposIVA();
+        if (cboxTipoIVA->ListCount() > 0)
+            cboxTipoIVA->setListIndex(0);
+    }
+    cboxTipoIVA->setBackColor(kBlanco);
+
+    txtPVenta->setText(QString());
+    txtPVenta->setBackColor(kBlanco);
+    txtPVenta->setEnabled(false);
+
+    cboxProveedor->setEnabled(true);
+    if (cboxProveedor->BackColor() != kBlanco)
+        LlenarProveedores();
+    cboxProveedor->setBackColor(kBlanco);
+
+    txtStock->setText(QStringLiteral("0"));
+    txtStock->setBackColor(kBlanco);
+    txtStock->setEnabled(true);
+    CalcularPVenta();
+    txtAux->setText(QString());
+
+    cmdNuevo->setEnabled(false);
+    cmdGuardar->setEnabled(true);
+    cmdEliminar->setEnabled(false);
+    cmdActualizar->setEnabled(false);
+    cmdCancelar->setEnabled(true);
+    pintarCombo(cboxFiltrarCategoria, false);
+    LVArticulos->setEnabled(false);
+    txtCodigo->SetFocus();
+}
+
+bool frmArticulos::hayDuplicado(bool excluirMostrado)
+{
+    // Against the whole table, not only the rows the filter shows.
+    frmBases& b = B();
+    const QString codigo = txtCodigo->Text().toLower();
+    const QString nombre = txtNombre->Text().toLower();
+    int choque = 0;  // 1 code, 2 name
+    LeerFilas(b.datArticulos, [&] {
+        if (excluirMostrado && b.camArtId.Text() == m_idMostrado)
+            return true;
+        if (b.camArtCodigo.Text().toLower() == codigo)
+            choque = 1;
+        else if (b.camArtNombre.Text().toLower() == nombre)
+            choque = 2;
+        return choque == 0;
+    });
+    if (choque == 1) {
+        MsgBox(QStringLiteral("El código ingresado ya existe en la base de datos."), vbInformation);
+        txtCodigo->SetFocus();
+    } else if (choque == 2) {
+        MsgBox(QStringLiteral("El nombre del artículo ya existe en la base de datos."), vbInformation);
+        txtNombre->SetFocus();
+    }
+    return choque != 0;
+}
+
+void frmArticulos::actualizarFilaLista(ListItem* it)
+{
+    frmBases& b = B();
+    it->setText(txtCodigo->Text());
+    it->setSubItems(1, txtNombre->Text());
+    it->setSubItems(2, txtStock->Text());
+    it->ListSubItems(2).setForeColor(Articulos::ColorStock(txtStock->Text()));
+    it->setSubItems(3, txtPCompra->Text());
+    it->setSubItems(4, txtSubtotal->Text());
+    NumberRegion region;
+    region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
+    const double iva = Articulos::ValorImporte(txtPVenta->Text(), b.Reg_Moneda)
+                       - Articulos::ValorImporte(txtSubtotal->Text(), b.Reg_Moneda);
+    txtAux->setText(CStr(iva, region));
+    FormatearImporte(txtAux, true);
+    it->setSubItems(5, txtAux->Text());
+    it->setSubItems(6, txtPVenta->Text());
+    it->setSubItems(8, txtIdCategoria->Text());
+}
+
+void frmArticulos::escribirCampos()
+{
+    frmBases& b = B();
+    b.camArtCodigo.setText(txtCodigo->Text());
+    b.camArtCodBarras1.setText(txtCodBarras1->Text());
+    b.camArtNombre.setText(txtNombre->Text());
+    b.camArtDescripcion.setText(txtDescripcion->Text());
+    b.camArtUnidad.setText(txtUnidad->Text());
+    b.camArtIdCategoria1.setText(txtIdCategoria->Text());
+    b.camArtPCompra.setText(Articulos::TextoPrecio(txtPCompra->Text(), b.Reg_Moneda));
+    b.camArtSubtotal.setText(Articulos::TextoPrecio(txtSubtotal->Text(), b.Reg_Moneda));
+    b.camArtIdTipoIVA.setText(txtIdTipoIVA->Text());
+    b.camArtIdProveedores.setText(txtIdProveedor->Text());
+    b.camArtStock.setText(txtStock->Text());
+}
+
+void frmArticulos::cmdGuardar_Click()
+{
+    const bool nuevo = !cmdNuevo->Enabled();
+    // A change needs an article on show; with none there is nothing to change.
+    if (!nuevo && m_idMostrado.isEmpty())
+        return;
+    if (txtCodigo->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
+        txtCodigo->SetFocus();
+        return;
+    }
+    if (txtNombre->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Nombre\""), vbInformation);
+        txtNombre->SetFocus();
+        return;
+    }
+
+    frmBases& b = B();
+    if (!nuevo) {
+        if (MsgBox(QStringLiteral("Está seguro de querer modificar los datos del artículo seleccionado?"),
+                   vbYesNo | vbQuestion | vbDefaultButton2) == vbNo)
+            return;
+        const QString id = m_idMostrado;
+        const bool duplicado = hayDuplicado(true);
+        // The check walked the table: stand on the shown article again.
+        Recordset& rs = b.datArticulos.Recordset();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.MoveFirst();
+        rs.Seek(QStringLiteral("="), id);
+        if (duplicado)
+            return;
+        if (rs.NoMatch()) {
+            m_idMostrado.clear();
+            return;
+        }
+        try {
+            escribirCampos();
+            b.datArticulos.Refresh();
+        } catch (const RuntimeError& e) {
+            abandonarEscritura();
+            MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+            volverAlMostrado(id);
+            return;
+        }
+        if (ListItem* sel = LVArticulos->SelectedItem(); sel && sel->SubItems(7) == id)
+            actualizarFilaLista(sel);
+        MostrarArticulo();
+        return;
+    }
+
+    // A new article.
+    const bool duplicado = hayDuplicado(false);
+    // The check walked the table, which drops the begun row: begin it again.
+    try {
+        b.datArticulos.Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+        return;
+    }
+    if (duplicado)
+        return;
+    QString id;
+    try {
+        escribirCampos();
+        id = b.datArticulos.Recordset().Fields(QStringLiteral("id"));
+        b.datArticulos.Refresh();
+    } catch (const RuntimeError& e) {
+        abandonarEscritura();
+        MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+        try {
+            b.datArticulos.Recordset().AddNew();
+        } catch (const RuntimeError&) {
+        }
+        txtCodigo->SetFocus();
+        return;
+    }
+
+    if (LVArticulos->ListItems().Count() == 0) {
+        CargarArticulos(filtroActual());
+    } else {
+        itmLista = LVArticulos->ListItems().Add(txtCodigo->Text());
+        itmLista->setSubItems(7, id);
+        actualizarFilaLista(itmLista);
+        for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar, cmdBuscar, cmdImprimir})
+            btn->setEnabled(true);
+        cmdCancelar->setEnabled(false);
+        ListItem* ultimo = LVArticulos->ListItems().Item(LVArticulos->ListItems().Count());
+        ultimo->setSelected(true);
+        ultimo->EnsureVisible();
+    }
+    cmdNuevo_Click();
+}
+
+void frmArticulos::abandonarEscritura()
+{
+    // Forget the written row the store refused, so no later move stores it.
+    try {
+        B().datArticulos.Recordset().afterRollback();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmArticulos::volverAlMostrado(const QString& id)
+{
+    try {
+        Recordset& rs = B().datArticulos.Recordset();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.MoveFirst();
+        rs.Seek(QStringLiteral("="), id);
+        if (rs.NoMatch())
+            m_idMostrado.clear();
+    } catch (const RuntimeError&) {
+        m_idMostrado.clear();
+    }
+}
+
+void frmArticulos::cmdEliminar_Click()
+{
+    if (MsgBox(QStringLiteral("Está seguro de querer eliminar los datos del artículo seleccionado?"),
+               vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
+        // With no article on show there is no row to delete.
+        if (!m_idMostrado.isEmpty()) {
+            const QString id = m_idMostrado;
+            bool borrado = false;
+            try {
+                B().datArticulos.Recordset().Delete();
+                B().datArticulos.Refresh();
+                borrado = true;
+            } catch (const RuntimeError& e) {
+                abandonarEscritura();
+                MsgBox(QStringLiteral("No se pudo eliminar el artículo.\n") + e.Description(), vbCritical);
+                volverAlMostrado(id);
+            }
+            if (borrado)
+                CargarArticulos(filtroActual());
+        }
+    }
+    if (LVArticulos->Enabled())
+        LVArticulos->SetFocus();
+}
+
+void frmArticulos::cmdCancelar_Click()
+{
+    LVArticulos->setEnabled(true);
+    CargarArticulos(filtroActual());
+}
+
+// ---- lookup combos -----------------------------------------------------------------------
+
+void frmArticulos::LlenarCategorias()
+{
+    cboxCategoria->Clear();
+    try {
+        LeerFilas(B().datCategorias, [&] {
+            cboxCategoria->AddItem(EntradaCategoria());
+            return true;
+        });
+    } catch (const RuntimeError&) {
+        return;
+    }
+    if (Val(txtIdCategoriaFiltro->Text()) != 0) {
+        txtIdCategoria->setText(txtIdCategoriaFiltro->Text());
+        cboxCategoria->setText(cboxFiltrarCategoria->Text());
+    }
+}
+
+void frmArticulos::LlenarTiposIVA()
+{
+    cboxTipoIVA->Clear();
+    try {
+        LeerFilas(B().datIVA, [&] {
+            cboxTipoIVA->AddItem(EntradaIva());
+            return true;
+        });
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmArticulos::LlenarProveedores()
+{
+    cboxProveedor->Clear();
+    try {
+        LeerFilas(B().datProveedores, [&] {
+            cboxProveedor->AddItem(EntradaProveedor());
+            return true;
+        });
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmArticulos::cboxCategoria_Click()
+{
+    const QString texto = cboxCategoria->Text();
+    LeerFilas(B().datCategorias, [&] {
+        if (EntradaCategoria() == texto) {
+            txtIdCategoria->setText(B().camCatId.Text());
+            return false;
+        }
+        return true;
+    });
+}
+
+void frmArticulos::cboxTipoIVA_Click()
+{
+    CalcularPVenta();
+    const QString texto = cboxTipoIVA->Text();
+    LeerFilas(B().datIVA, [&] {
+        if (EntradaIva() == texto) {
+            txtIdTipoIVA->setText(B().camIVAId.Text());
+            return false;
+        }
+        return true;
+    });
+}
+
+void frmArticulos::cboxProveedor_Click()
+{
+    const QString texto = cboxProveedor->Text();
+    LeerFilas(B().datProveedores, [&] {
+        if (EntradaProveedor() == texto) {
+            txtIdProveedor->setText(B().camProId.Text());
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- price fields ------------------------------------------------------------------------
+
+void frmArticulos::CalcularPVenta()
+{
+    frmBases& b = B();
+    txtPVenta->setText(QStringLiteral("0"));
+    double subtotal = 0;
+    try {
+        subtotal = Articulos::SubtotalDeImporte(txtSubtotal->Text(), b.Reg_Moneda, b.Reg_Decimal);
+    } catch (const RuntimeError&) {
+        // No sale price is derived from a subtotal that is no amount.
+        txtPVenta->setText(QString());
+        return;
+    }
+    const double porcentaje = Articulos::PorcentajeDeEntrada(cboxTipoIVA->Text());
+    txtPVenta->setText(Articulos::PrecioVenta(subtotal, porcentaje, b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal));
+    FormatearImporte(txtPVenta, true);
+}
+
+void frmArticulos::seleccionarTodo(TextBox* caja)
+{
+    caja->setBackColor(EntryFocusColor());
+    caja->setSelStart(0);
+    caja->setSelLength(int(caja->Text().size()));
+}
+
+void frmArticulos::quitarMoneda(TextBox* caja)
+{
+    const QString prefijo = B().Reg_Moneda + QLatin1Char(' ');
+    if (caja->Text().startsWith(prefijo))
+        caja->setText(caja->Text().mid(prefijo.size()));
+}
+
+void frmArticulos::salirPrecio(TextBox* caja)
+{
+    // The box keeps a number: what was typed, read with either separator.
+    const double valor = Articulos::ValorPrecioTecleado(caja->Text());
+    NumberRegion region;
+    region.decimal = B().Reg_Decimal.isEmpty() ? QStringLiteral(".") : B().Reg_Decimal;
+    caja->setText(valor == 0 ? QStringLiteral("0") : CStr(valor, region));
+    FormatearImporte(caja, true);
+    caja->setBackColor(kBlanco);
+}
+
+void frmArticulos::txtCodigo_LostFocus()
+{
+    if (txtCodBarras1->Text().isEmpty())
+        txtCodBarras1->setText(txtCodigo->Text());
+}
+
+void frmArticulos::txtPCompra_GotFocus()
+{
+    quitarMoneda(txtPCompra);
+    seleccionarTodo(txtPCompra);
+}
+
+void frmArticulos::txtPCompra_LostFocus()
+{
+    salirPrecio(txtPCompra);
+}
+
+void frmArticulos::txtSubtotal_GotFocus()
+{
+    quitarMoneda(txtSubtotal);
+    seleccionarTodo(txtSubtotal);
+}
+
+void frmArticulos::txtSubtotal_LostFocus()
+{
+    salirPrecio(txtSubtotal);
+    CalcularPVenta();
+}
+
+void frmArticulos::txtStock_LostFocus()
+{
+    if (txtStock->Text().isEmpty())
+        txtStock->setText(QStringLiteral("0"));
+}
+
+void frmArticulos::txtStockMin_LostFocus()
+{
+    if (txtStockMin->Text().isEmpty())
+        txtStockMin->setText(QStringLiteral("0"));
+}
