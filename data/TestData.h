@@ -1,0 +1,44 @@
+#pragma once
+// Test fixture: a temporary program folder with empty databases in "Datos"
+// (optionally filled before loading), regional values "," and "$", and
+// frmBases loaded on it. The destructor unloads frmBases and removes the
+// folder.
+//
+//   TestData data([](const QString& datos) {
+//       TestData::insertRow(datos, "Articulos", {{"codigo", "A1"}, {"stock", "5"}});
+//   });
+//   frmBases::instance().datArticulos.Recordset().RecordCount();  // 1
+//   TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"];
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+class frmBases;
+
+class TestData {
+public:
+    using Filler = std::function<void(const QString& datosFolder)>;
+    using Row = QList<QPair<QString, QString>>;
+
+    // load = false leaves frmBases unloaded (for tests of the opening).
+    explicit TestData(Filler fill = {}, bool load = true);
+    ~TestData();
+    TestData(const TestData&) = delete;
+    TestData& operator=(const TestData&) = delete;
+
+    QString programFolder() const;
+    QString datosFolder() const;  // programFolder() + "/Datos"
+    frmBases& bases();
+
+    // Straight to the file, without frmBases: adds one row and returns its id.
+    static qint64 insertRow(const QString& datosFolder, const QString& table, const Row& values);
+    // Straight from the file: every row in id order, column -> text ("id" too;
+    // a NULL column reads as a null QString).
+    static QList<QMap<QString, QString>> readRows(const QString& datosFolder, const QString& table);
+
+private:
+    QTemporaryDir m_dir;
+};

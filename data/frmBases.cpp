@@ -1,0 +1,160 @@
+#include "data/frmBases.h"
+
+#include <QDir>
+
+#include "data/Schema.h"
+#include "platform/db/DbErrors.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+frmBases* g_instance = nullptr;
+}
+
+frmBases& frmBases::instance()
+{
+    if (!g_instance) {
+        auto* f = new frmBases();
+        g_instance = f;
+        try {
+            f->Form_Load();
+        } catch (...) {
+            g_instance = nullptr;
+            delete f;
+            throw;
+        }
+    }
+    return *g_instance;
+}
+
+bool frmBases::isLoaded()
+{
+    return g_instance != nullptr;
+}
+
+bool frmBases::unloadInstance()
+{
+    if (!g_instance)
+        return true;
+    int cancel = 0;
+    g_instance->Form_Unload(cancel);
+    if (cancel)
+        return false;
+    frmBases* f = g_instance;
+    g_instance = nullptr;
+    delete f;
+    return true;
+}
+
+frmBases::frmBases() = default;
+frmBases::~frmBases() = default;
+
+void frmBases::Form_Load()
+{
+    AbrirBases();
+    LeerConfiguracionRegional();
+}
+
+void frmBases::Form_Unload(int& cancel)
+{
+    try {
+        m_db.Close();
+    } catch (const RuntimeError& e) {
+        MsgBox(QStringLiteral("No se pudieron guardar los últimos cambios: %1").arg(e.Description()), vbCritical);
+    }
+    for (Data* d : {&datIVA, &datPagos, &datCategorias, &datCategorias2, &datArticulos, &datFactura, &datTicket,
+                    &datImpuesto, &datVentas, &datVendedores, &datUsuarios, &datProveedores, &datClientes})
+        d->setRecordset(nullptr, QStringLiteral("La tabla %1 no está disponible: las bases de datos están cerradas.").arg(d->RecordSource()));
+}
+
+Data* frmBases::dataFor(const QString& table)
+{
+    static const QList<QPair<QString, Data frmBases::*>> controls{
+        {QStringLiteral("Iva"), &frmBases::datIVA},
+        {QStringLiteral("Categorias"), &frmBases::datCategorias},
+        {QStringLiteral("Categorias2"), &frmBases::datCategorias2},
+        {QStringLiteral("Articulos"), &frmBases::datArticulos},
+        {QStringLiteral("Factura"), &frmBases::datFactura},
+        {QStringLiteral("Ticket"), &frmBases::datTicket},
+        {QStringLiteral("Impuesto"), &frmBases::datImpuesto},
+        {QStringLiteral("Ventas"), &frmBases::datVentas},
+        {QStringLiteral("Vendedores"), &frmBases::datVendedores},
+        {QStringLiteral("Proveedores"), &frmBases::datProveedores},
+        {QStringLiteral("Clientes"), &frmBases::datClientes},
+    };
+    for (const auto& c : controls)
+        if (c.first.compare(table, Qt::CaseInsensitive) == 0)
+            return &(this->*(c.second));
+    return nullptr;
+}
+
+void frmBases::AbrirBases()
+{
+    RutaEmp = ProgramFolder::path() + QLatin1String("/Datos/");
+    m_failures.clear();
+    try {
+        m_failures = m_db.Open(RutaEmp, Schema::files(), Schema::tables());
+    } catch (const RuntimeError& e) {
+        if (e.Number() == DbErr::TableExclusive)
+            MsgBox(e.Description(), vbInformation);
+        throw;
+    }
+
+    for (const TableDef& t : Schema::tables()) {
+        Data* d = dataFor(t.name);
+        if (!d)
+            continue;
+        Recordset* rs = m_db.recordset(t.name);
+        QString whyNot;
+        if (!rs) {
+            for (const Database::Failure& f : m_failures) {
+                if (f.table != t.name)
+                    continue;
+                if (f.fileLevel)
+                    whyNot = QStringLiteral("La tabla %1 no está disponible: no se pudo abrir la base de datos %2 (%3).")
+                                 .arg(t.name, f.file, f.reason);
+                else
+                    whyNot = QStringLiteral("La tabla %1 no está disponible en la base de datos %2: %3.").arg(t.name, f.file, f.reason);
+            }
+        }
+        d->setRecordset(rs, whyNot);
+    }
+
+    if (!m_failures.isEmpty()) {
+        QStringList lines;
+        for (const Database::Failure& f : m_failures) {
+            if (f.table.isEmpty())
+                lines << QStringLiteral("- %1: %2").arg(f.file, f.reason);
+            else
+                lines << QStringLiteral("- Tabla %1 de %2: %3").arg(f.table, f.file, f.reason);
+        }
+        MsgBox(QStringLiteral("No se pudieron abrir algunas tablas de las bases de datos de %1:\n%2\n\n"
+                              "Los comandos que usan esas tablas no estarán disponibles.")
+                   .arg(QDir::toNativeSeparators(RutaEmp), lines.join(QLatin1Char('\n'))),
+               vbCritical);
+    }
+}
+
+void frmBases::LeerConfiguracionRegional()
+{
+    const RegionalValues v = Regional::current();
+    Reg_Decimal = v.decimalSeparator;
+    Reg_Moneda = v.currencySymbol;
+}
+
+void frmBases::BeginTrans()
+{
+    m_db.BeginTrans();
+}
+
+void frmBases::CommitTrans()
+{
+    m_db.CommitTrans();
+}
+
+void frmBases::Rollback()
+{
+    m_db.Rollback();
+}

@@ -1,0 +1,255 @@
+#include "data/frmBases.h"
+#include "data/Schema.h"
+#include "data/TestData.h"
+#include "platform/db/DbErrors.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every box with OK and keeps what was shown.
+class RecordingBoxes : public MsgBoxResponder {
+public:
+    RecordingBoxes() { setMsgBoxResponder(this); }
+    ~RecordingBoxes() override { setMsgBoxResponder(nullptr); }
+    int respond(const QString& text, int flags) override
+    {
+        shown.append({text, flags});
+        return vbOK;
+    }
+    QList<QPair<QString, int>> shown;
+};
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void runSql(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(frmBases, LoadsEveryTableWithItsFieldsAndRegionalValues)
+{
+    RecordingBoxes boxes;
+    TestData data([](const QString& datos) {
+        TestData::insertRow(datos, "Ventas", {{"fecha", "01/02/2024"}, {"idcliente", "0"}, {"numcomp", "05"}});
+        TestData::insertRow(datos, "Categorias", {{"codigo", "1"}, {"categoria", "Bebidas"}});
+    });
+    frmBases& b = data.bases();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(b.Caption(), QStringLiteral("Bases de datos"));
+    EXPECT_EQ(b.RutaEmp, data.programFolder() + QStringLiteral("/Datos/"));
+    EXPECT_EQ(b.Reg_Decimal, QStringLiteral(","));
+    EXPECT_EQ(b.Reg_Moneda, QStringLiteral("$"));
+    for (Data* d : {&b.datIVA, &b.datImpuesto, &b.datFactura, &b.datCategorias, &b.datCategorias2, &b.datVendedores,
+                    &b.datTicket, &b.datClientes, &b.datProveedores, &b.datArticulos, &b.datVentas})
+        EXPECT_TRUE(d->hasRecordset()) << d->RecordSource().toStdString();
+    EXPECT_FALSE(b.datPagos.hasRecordset());
+    EXPECT_FALSE(b.datUsuarios.hasRecordset());
+
+    EXPECT_EQ(b.camVentNumComp.Text(), QStringLiteral("05"));
+    EXPECT_EQ(b.camVentIdCliente.Text(), QStringLiteral("0"));
+    EXPECT_EQ(b.camVentId.Text(), QStringLiteral("1"));
+    // the one-row tables start with their row
+    EXPECT_EQ(b.camImpUtilizar.Text(), QStringLiteral("No"));
+    EXPECT_EQ(b.camTicN3.Text(), QStringLiteral("N"));
+    EXPECT_EQ(b.camFacRutaFactura.Text(), QString());
+
+    // the "Categorias 2" fields are bound to Categorias
+    b.camCat2Codigo.setText(QStringLiteral("07"));
+    b.datCategorias.Refresh();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Categorias")[0]["codigo"], QStringLiteral("07"));
+    EXPECT_EQ(b.datCategorias2.Recordset().RecordCount(), 0);
+}
+
+TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& datos)> damage;
+        QStringList failedTables;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {"ventas missing", [](const QString& d) { QFile::remove(d + "/ventas.mdb"); }, {"Ventas"}, "no se encuentra el archivo"},
+        {"clientes corrupt",
+         [](const QString& d) {
+             QFile f(d + "/Clientes.mdb");
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(4096, 'x'));
+         },
+         {"Clientes"}, "dañado"},
+        {"table missing", [](const QString& d) { runSql(d + "/config.mdb", "DROP TABLE Vendedores"); }, {"Vendedores"}, "no existe"},
+        {"config missing", [](const QString& d) { QFile::remove(d + "/config.mdb"); },
+         {"Iva", "Impuesto", "Factura", "Categorias", "Categorias2", "Vendedores", "Ticket"}, "config.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBoxes boxes;
+        QMap<QString, QByteArray> before;
+        TestData data(
+            [&](const QString& datos) {
+                c.damage(datos);
+                for (const QString& f : QDir(datos).entryList(QDir::Files))
+                    before.insert(f, digest(datos + "/" + f));
+            },
+            false);
+        frmBases& b = frmBases::instance();
+
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].second, vbCritical);
+        const QString text = boxes.shown[0].first;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.inMessage))) << text.toStdString();
+        QStringList failed;
+        for (const auto& f : b.FallasApertura())
+            failed << f.table;
+        EXPECT_EQ(failed, c.failedTables);
+        for (const QString& t : c.failedTables)
+            EXPECT_TRUE(text.contains("Tabla " + t + " ")) << text.toStdString();
+
+        // a failed table names itself when used; the others work
+        for (const TableDef& t : Schema::tables()) {
+            Recordset* rs = b.BaseDatos().recordset(t.name);
+            EXPECT_EQ(rs == nullptr, c.failedTables.contains(t.name)) << t.name.toStdString();
+        }
+        if (c.failedTables.contains("Ventas")) {
+            try {
+                b.camVentFecha.Text();
+                ADD_FAILURE() << "expected an error";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Description(), QStringLiteral("La tabla Ventas no está disponible: no se pudo abrir la base de datos "
+                                                          "ventas.mdb (no se encuentra el archivo)."));
+            }
+            EXPECT_EQ(b.datArticulos.Recordset().RecordCount(), 0);
+        }
+        EXPECT_EQ(b.Reg_Decimal, QStringLiteral(",")) << "the regional values are read whatever failed";
+        b.datArticulos.Recordset();  // always opened in these cases
+
+        frmBases::unloadInstance();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(digest(data.datosFolder() + "/" + it.key()), it.value()) << "changed: " << it.key().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/ventas.mdb") && !before.contains("ventas.mdb"))
+            << "a missing file is never created";
+    }
+}
+
+TEST(frmBases, FindsFilesWhateverTheirLetterCase)
+{
+    RecordingBoxes boxes;
+    TestData data([](const QString& d) {
+        QFile::rename(d + "/ventas.mdb", d + "/VENTAS.MDB");
+        QFile::rename(d + "/config.mdb", d + "/Config.Mdb");
+    });
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(data.bases().datVentas.hasRecordset());
+    EXPECT_TRUE(data.bases().datIVA.hasRecordset());
+}
+
+TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
+{
+    RecordingBoxes boxes;
+    TestData data({}, false);
+    const int savedTimeout = Database::busyTimeout();
+    Database::setBusyTimeout(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/articulos.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        frmBases::instance();
+        ADD_FAILURE() << "expected error 3008";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 3008);
+    }
+    EXPECT_FALSE(frmBases::isLoaded());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].first, QStringLiteral("La Base de datos se encuentra abierta en modo exclusivo por otro usuario, "
+                                                   "debe cerrarla antes de iniciar la aplicación."));
+    EXPECT_EQ(boxes.shown[0].second, vbInformation);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Database::setBusyTimeout(savedTimeout);
+    EXPECT_TRUE(frmBases::instance().datArticulos.hasRecordset()) << "opens once the other program let go";
+}
+
+TEST(frmBases, OneRowTablesAreStoredAtOnceAndUnloadStoresPendingRows)
+{
+    TestData data;
+    frmBases& b = data.bases();
+    b.camImpNombre.setText(QStringLiteral("Tasa municipal"));
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Impuesto")[0]["nombre"], QStringLiteral("Tasa municipal"));
+
+    b.datClientes.Recordset().AddNew();
+    const QString id = b.datClientes.Recordset().Fields("id");
+    b.camCliCodigo.setText(QStringLiteral("C1"));
+    b.camCliNombre.setText(QStringLiteral("Ana"));
+    b.Reg_Decimal = QStringLiteral(".");
+    frmBases::unloadInstance();
+    const auto rows = TestData::readRows(data.datosFolder(), "Clientes");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["id"], id);
+    EXPECT_EQ(rows[0]["nombre"], QStringLiteral("Ana"));
+    for (const QString& f : QDir(data.datosFolder()).entryList(QDir::Files))
+        EXPECT_FALSE(f.endsWith("-journal") || f.endsWith("-wal") || f.endsWith("-shm")) << f.toStdString();
+
+    // loading again reads everything afresh
+    EXPECT_EQ(frmBases::instance().Reg_Decimal, QStringLiteral(","));
+    EXPECT_EQ(frmBases::instance().camCliNombre.Text(), QStringLiteral("Ana"));
+}
+
+TEST(frmBases, SaleAndStockCommitOrRollBackTogether)
+{
+    TestData data([](const QString& d) { TestData::insertRow(d, "Articulos", {{"codigo", "A1"}, {"stock", "3"}}); });
+    frmBases& b = data.bases();
+    for (bool commit : {false, true}) {
+        b.BeginTrans();
+        b.datVentas.Recordset().AddNew();
+        b.camVentTipo.setText(QStringLiteral("Contado"));
+        b.datVentas.Refresh();
+        b.datArticulos.Recordset().MoveFirst();
+        b.camArtStock.setText(QStringLiteral("-1"));
+        b.datArticulos.Refresh();
+        if (commit)
+            b.CommitTrans();
+        else
+            b.Rollback();
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"], QStringLiteral("-1"));
+}
+
+TEST(Schema, CreatesMissingFilesAndNeverOverwrites)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath("Datos");
+    EXPECT_EQ(Schema::createEmptyDatabases(datos).size(), 5);
+    runSql(datos + "/ventas.mdb", "INSERT INTO Ventas(tipo) VALUES('Recibo')");
+    QFile::remove(datos + "/articulos.mdb");
+    const QByteArray ventas = digest(datos + "/ventas.mdb");
+
+    EXPECT_EQ(Schema::createEmptyDatabases(datos), QStringList{"articulos.mdb"});
+    EXPECT_EQ(digest(datos + "/ventas.mdb"), ventas);
+    EXPECT_EQ(TestData::readRows(datos, "Ventas").size(), 1);
+    EXPECT_EQ(TestData::readRows(datos, "Factura").size(), 1);
+    EXPECT_EQ(TestData::readRows(datos, "Ticket").size(), 1);
+    EXPECT_EQ(TestData::readRows(datos, "Impuesto").size(), 1);
+    EXPECT_TRUE(TestData::readRows(datos, "Iva").isEmpty());
+}
+
+}

@@ -1,0 +1,25 @@
+// corvo_mkdb <folder>: creates the empty databases the program needs in
+// folder (made when missing). Existing files are never touched.
+#include <cstdio>
+
+#include <QString>
+
+#include "data/Schema.h"
+#include "platform/system/RuntimeError.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: corvo_mkdb <carpeta>\n");
+        return 2;
+    }
+    try {
+        const QStringList created = Schema::createEmptyDatabases(QString::fromLocal8Bit(argv[1]));
+        for (const QString& f : created)
+            std::printf("creada %s\n", qPrintable(f));
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,495 @@
+#include "platform/db/Recordset.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FaultHook.h"
+#include "platform/db/SqliteUtil.h"
+#include "platform/system/RuntimeError.h"
+
+using db_detail::quoteId;
+
+namespace {
+// The first block is small (a window that reads one row pays little); later
+// blocks are larger so a full walk costs few index seeks.
+constexpr int kFirstBlock = 64;
+constexpr int kNextBlock = 1024;
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    ~Statement() { sqlite3_finalize(st); }
+};
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw RuntimeError(DbErr::NoCurrentRecord, QStringLiteral("No hay un registro activo."));
+}
+}
+
+Recordset::Recordset(Database& db, const TableDef& def, const QString& schema)
+    : m_db(db), m_def(def), m_schema(schema), m_columns(int(def.columns.size()) + 1)
+{
+    m_qualified = quoteId(schema) + QLatin1Char('.') + quoteId(def.name);
+    QStringList cols{QStringLiteral("id")};
+    for (const QString& c : def.columns)
+        cols << quoteId(c);
+    m_fetch = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id >= ?1 ORDER BY id LIMIT ?2")
+                          .arg(cols.join(QLatin1Char(',')), m_qualified));
+    m_count = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(m_qualified));
+    m_pending.resize(size_t(m_columns));
+}
+
+Recordset::~Recordset()
+{
+    sqlite3_finalize(m_fetch);
+    sqlite3_finalize(m_count);
+}
+
+sqlite3_stmt* Recordset::prepare(const QString& sql) const
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(rc, QStringLiteral("leer"));
+    }
+    return st;
+}
+
+void Recordset::fail(int rc, const QString& what) const
+{
+    db_detail::throwSqlError(m_db.handle(), rc, m_def.name, what);
+}
+
+// ---- reading ----------------------------------------------------------------
+
+bool Recordset::fetchFrom(qint64 firstId, int limit)
+{
+    m_ids.clear();
+    m_cells.clear();
+    m_arena.clear();
+    m_pos = -1;
+    m_blockComplete = true;
+    sqlite3_bind_int64(m_fetch, 1, firstId);
+    sqlite3_bind_int(m_fetch, 2, limit);
+    int rc;
+    int rows = 0;
+    const int textColumns = m_columns - 1;
+    while ((rc = sqlite3_step(m_fetch)) == SQLITE_ROW) {
+        m_ids.push_back(sqlite3_column_int64(m_fetch, 0));
+        for (int c = 1; c <= textColumns; ++c) {
+            const unsigned char* text = sqlite3_column_text(m_fetch, c);
+            if (!text) {
+                m_cells.push_back({0, -1});
+                continue;
+            }
+            const int len = sqlite3_column_bytes(m_fetch, c);
+            m_cells.push_back({int(m_arena.size()), len});
+            m_arena.append(reinterpret_cast<const char*>(text), len);
+        }
+        ++rows;
+    }
+    sqlite3_reset(m_fetch);
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("leer"));
+    m_blockComplete = rows < limit;
+    m_stale = false;
+    return rows > 0;
+}
+
+void Recordset::moveTo(qint64 id)
+{
+    m_deleted = false;
+    if (fetchFrom(id, id <= 1 ? kFirstBlock : kNextBlock)) {
+        m_pos = 0;
+        m_curId = m_ids[0];
+        m_eof = false;
+    } else {
+        m_curId = 0;
+        m_eof = true;
+    }
+    m_positioned = true;
+}
+
+void Recordset::ensurePositioned()
+{
+    if (m_positioned)
+        return;
+    moveTo(0);
+    m_bof = m_eof;
+}
+
+void Recordset::refreshCurrentIfStale()
+{
+    if (!m_stale || m_curId == 0 || m_deleted)
+        return;
+    const qint64 id = m_curId;
+    if (!fetchFrom(id, kNextBlock) || m_ids[0] != id) {
+        // the row went away behind our back
+        m_deleted = true;
+        m_stale = true;
+        return;
+    }
+    m_pos = 0;
+}
+
+void Recordset::requireCurrent()
+{
+    ensurePositioned();
+    if (m_eof || m_curId == 0)
+        noCurrentRecord();
+    refreshCurrentIfStale();
+    if (m_deleted)
+        throw RuntimeError(DbErr::RecordDeleted, QStringLiteral("El registro se ha eliminado."));
+}
+
+QString Recordset::cellText(int row, int column) const
+{
+    const Cell& cell = m_cells[size_t(row) * size_t(m_columns - 1) + size_t(column - 1)];
+    if (cell.length <= 0)
+        return QString(QLatin1String(""));
+    return QString::fromUtf8(m_arena.constData() + cell.offset, cell.length);
+}
+
+long Recordset::RecordCount()
+{
+    const int rc = sqlite3_step(m_count);
+    long n = 0;
+    if (rc == SQLITE_ROW)
+        n = long(sqlite3_column_int64(m_count, 0));
+    sqlite3_reset(m_count);
+    if (rc != SQLITE_ROW)
+        fail(rc, QStringLiteral("leer"));
+    return n;
+}
+
+void Recordset::MoveFirst()
+{
+    storePending();
+    moveTo(0);
+    m_bof = m_eof;
+}
+
+void Recordset::MoveNext()
+{
+    storePending();
+    ensurePositioned();
+    if (m_eof)
+        noCurrentRecord();
+    m_bof = false;
+    if (m_stale || m_pos < 0) {
+        moveTo(m_curId + 1);
+        return;
+    }
+    m_deleted = false;
+    if (m_pos + 1 < int(m_ids.size())) {
+        ++m_pos;
+        m_curId = m_ids[size_t(m_pos)];
+        return;
+    }
+    if (m_blockComplete) {
+        m_eof = true;
+        m_curId = 0;
+        m_pos = -1;
+        return;
+    }
+    moveTo(m_ids.back() + 1);
+}
+
+bool Recordset::EOF()
+{
+    ensurePositioned();
+    return m_eof;
+}
+
+bool Recordset::BOF()
+{
+    ensurePositioned();
+    return m_bof;
+}
+
+int Recordset::columnIndex(const QString& column) const
+{
+    if (column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        return 0;
+    for (int i = 0; i < m_def.columns.size(); ++i)
+        if (m_def.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return -1;
+}
+
+QString Recordset::Fields(const QString& column)
+{
+    const int c = columnIndex(column);
+    if (c < 0)
+        throw RuntimeError(DbErr::ItemNotFound,
+                           QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(column, m_def.name));
+    return value(c);
+}
+
+QString Recordset::value(int column)
+{
+    if (m_mode == Mode::Add) {
+        if (column == 0)
+            return QString::number(m_newId);
+        const auto& p = m_pending[size_t(column)];
+        return p ? *p : QString(QLatin1String(""));
+    }
+    if (m_mode == Mode::Edit && m_pending[size_t(column)])
+        return *m_pending[size_t(column)];
+    requireCurrent();
+    if (column == 0)
+        return QString::number(m_curId);
+    return cellText(m_pos, column);
+}
+
+// ---- writing ----------------------------------------------------------------
+
+void Recordset::setValue(int column, const QString& text)
+{
+    if (column == 0)
+        throw RuntimeError(DbErr::FieldNotUpdatable, QStringLiteral("No se puede modificar el campo id de la tabla %1.").arg(m_def.name));
+    if (m_mode == Mode::None) {
+        requireCurrent();
+        m_mode = Mode::Edit;
+    }
+    m_pending[size_t(column)] = text.isNull() ? QString(QLatin1String("")) : text;
+    m_written = true;
+    if (m_def.singleRow)
+        storePending();
+}
+
+bool Recordset::hasWrittenPending() const
+{
+    return m_mode != Mode::None && m_written;
+}
+
+void Recordset::AddNew()
+{
+    storePending();
+    m_newId = reserveId();
+    m_mode = Mode::Add;
+    m_written = false;
+    for (auto& p : m_pending)
+        p.reset();
+}
+
+qint64 Recordset::reserveId()
+{
+    // The id is taken from the table's AUTOINCREMENT counter and the counter
+    // moved past it, so no other row (of this or another running copy) gets
+    // it, and an abandoned row leaves only a gap.
+    const bool ownTransaction = m_db.transactionDepth() == 0;
+    if (ownTransaction)
+        m_db.exec(QStringLiteral("SAVEPOINT corvo_reserve"));
+    try {
+        const QString seq = quoteId(m_schema) + QLatin1String(".sqlite_sequence");
+        Statement up;
+        up.st = prepare(QStringLiteral("UPDATE %1 SET seq = seq + 1 WHERE name = ?1").arg(seq));
+        db_detail::bindText(up.st, 1, m_def.name);
+        int rc = sqlite3_step(up.st);
+        if (rc != SQLITE_DONE)
+            fail(rc, QStringLiteral("agregar un registro a"));
+        if (sqlite3_changes(m_db.handle()) == 0) {
+            Statement ins;
+            ins.st = prepare(QStringLiteral("INSERT INTO %1(name, seq) SELECT ?1, coalesce(max(id), 0) + 1 FROM %2")
+                                 .arg(seq, m_qualified));
+            db_detail::bindText(ins.st, 1, m_def.name);
+            rc = sqlite3_step(ins.st);
+            if (rc != SQLITE_DONE)
+                fail(rc, QStringLiteral("agregar un registro a"));
+        }
+        Statement get;
+        get.st = prepare(QStringLiteral("SELECT seq FROM %1 WHERE name = ?1").arg(seq));
+        db_detail::bindText(get.st, 1, m_def.name);
+        rc = sqlite3_step(get.st);
+        if (rc != SQLITE_ROW)
+            fail(rc, QStringLiteral("agregar un registro a"));
+        const qint64 id = sqlite3_column_int64(get.st, 0);
+        if (ownTransaction)
+            m_db.exec(QStringLiteral("RELEASE corvo_reserve"));
+        return id;
+    } catch (...) {
+        if (ownTransaction) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK TO corvo_reserve"));
+                m_db.exec(QStringLiteral("RELEASE corvo_reserve"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void Recordset::storePending(bool keepBlank)
+{
+    if (m_mode == Mode::None)
+        return;
+    if (!m_written) {
+        if (m_mode == Mode::Add && !keepBlank)
+            m_mode = Mode::None;  // a begun row nobody wrote is dropped
+        else if (m_mode == Mode::Edit)
+            m_mode = Mode::None;
+        return;
+    }
+    if (m_mode == Mode::Add) {
+        insertPending();
+        m_stale = true;
+    } else {
+        updatePending();
+        patchCurrentRow();
+    }
+    m_mode = Mode::None;
+    m_written = false;
+    for (auto& p : m_pending)
+        p.reset();
+}
+
+void Recordset::patchCurrentRow()
+{
+    // The stored change is copied into the block, so a walk that writes as it
+    // goes does not read the table again.
+    if (m_stale || m_deleted || m_pos < 0 || m_pos >= int(m_ids.size()) || m_ids[size_t(m_pos)] != m_curId) {
+        m_stale = true;
+        return;
+    }
+    for (int c = 1; c < m_columns; ++c) {
+        if (!m_pending[size_t(c)])
+            continue;
+        const QByteArray utf8 = m_pending[size_t(c)]->toUtf8();
+        Cell& cell = m_cells[size_t(m_pos) * size_t(m_columns - 1) + size_t(c - 1)];
+        cell = {int(m_arena.size()), int(utf8.size())};
+        m_arena.append(utf8);
+    }
+}
+
+void Recordset::insertPending()
+{
+    QStringList cols{QStringLiteral("id")};
+    QStringList params{QStringLiteral("?1")};
+    std::vector<int> which;
+    for (int c = 1; c < m_columns; ++c) {
+        if (!m_pending[size_t(c)])
+            continue;
+        which.push_back(c);
+        cols << quoteId(m_def.columns[c - 1]);
+        params << QStringLiteral("?%1").arg(which.size() + 1);
+    }
+    Statement st;
+    st.st = prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(m_qualified, cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    sqlite3_bind_int64(st.st, 1, m_newId);
+    for (size_t i = 0; i < which.size(); ++i)
+        db_detail::bindText(st.st, int(i) + 2, *m_pending[size_t(which[i])]);
+    db_detail::callWriteFaultHook(m_def.name);
+    const int rc = sqlite3_step(st.st);
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("guardar en"));
+}
+
+void Recordset::updatePending()
+{
+    QStringList sets;
+    std::vector<int> which;
+    for (int c = 1; c < m_columns; ++c) {
+        if (!m_pending[size_t(c)])
+            continue;
+        which.push_back(c);
+        sets << QStringLiteral("%1 = ?%2").arg(quoteId(m_def.columns[c - 1])).arg(which.size() + 1);
+    }
+    Statement st;
+    st.st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?1").arg(m_qualified, sets.join(QLatin1Char(','))));
+    sqlite3_bind_int64(st.st, 1, m_curId);
+    for (size_t i = 0; i < which.size(); ++i)
+        db_detail::bindText(st.st, int(i) + 2, *m_pending[size_t(which[i])]);
+    db_detail::callWriteFaultHook(m_def.name);
+    const int rc = sqlite3_step(st.st);
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("guardar en"));
+}
+
+void Recordset::Delete()
+{
+    if (m_mode != Mode::None) {
+        // a begun or changed row is abandoned; the stored current row goes
+        m_mode = Mode::None;
+        m_written = false;
+        for (auto& p : m_pending)
+            p.reset();
+    }
+    requireCurrent();
+    Statement st;
+    st.st = prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?1").arg(m_qualified));
+    sqlite3_bind_int64(st.st, 1, m_curId);
+    db_detail::callWriteFaultHook(m_def.name);
+    const int rc = sqlite3_step(st.st);
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("eliminar un registro de"));
+    m_deleted = true;
+    m_stale = true;
+}
+
+// ---- index and seek ---------------------------------------------------------
+
+void Recordset::setIndex(const QString& name)
+{
+    if (!name.isEmpty() && name.compare(QLatin1String("primarykey"), Qt::CaseInsensitive) != 0)
+        throw RuntimeError(DbErr::NotAnIndex, QStringLiteral("'%1' no es un índice en la tabla %2.").arg(name, m_def.name));
+    m_index = name;
+}
+
+void Recordset::Seek(const QString& comparison, const QString& key)
+{
+    if (m_index.isEmpty())
+        throw RuntimeError(DbErr::NoCurrentIndex, QStringLiteral("Operación no válida sin un índice activo."));
+    if (comparison.trimmed() != QLatin1String("="))
+        throw RuntimeError(DbErr::InvalidComparison, QStringLiteral("Comparación no válida en la búsqueda: %1.").arg(comparison));
+    storePending();
+    bool ok = false;
+    const qint64 id = key.trimmed().toLongLong(&ok);
+    m_positioned = true;
+    m_bof = false;
+    if (ok && id > 0) {
+        moveTo(id);
+        if (!m_eof && m_curId == id) {
+            m_noMatch = false;
+            return;
+        }
+    }
+    // no row is current after a failed seek
+    m_noMatch = true;
+    m_eof = true;
+    m_curId = 0;
+    m_pos = -1;
+}
+
+// ---- refresh and transactions -----------------------------------------------
+
+void Recordset::requery()
+{
+    storePending();
+    m_index.clear();
+    m_noMatch = false;
+    MoveFirst();
+}
+
+void Recordset::afterRollback()
+{
+    const bool hadPending = m_mode != Mode::None;
+    m_mode = Mode::None;
+    m_written = false;
+    for (auto& p : m_pending)
+        p.reset();
+    m_stale = true;
+    if (m_def.singleRow) {
+        moveTo(0);
+        m_bof = m_eof;
+    } else if (hadPending) {
+        // the window's begun or changed row is gone: no row is current, so a
+        // stray write cannot land on another row
+        m_eof = true;
+        m_curId = 0;
+        m_pos = -1;
+    }
+}

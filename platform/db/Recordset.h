@@ -1,0 +1,126 @@
+#pragma once
+// A table-type record set over one SQLite table: a cursor over the rows in id
+// order with the operations the windows use (RecordCount, MoveFirst,
+// MoveNext, EOF, AddNew, Delete, Index/Seek, Fields) and the pending-row rules
+// of bound fields:
+//   - AddNew reserves the new row's id at once (never reused) and makes the
+//     new row current; its fields read empty until written.
+//   - A begun row none of whose fields was written is dropped at the next
+//     move, Refresh or close; a second AddNew simply begins afresh.
+//   - Written fields (of a new or a stored row) are stored at the next move,
+//     Refresh or close; in a one-row table they are stored at once.
+// Rows are read in blocks by a prepared statement stepping in id order, so a
+// full read costs one index walk; the statement is reset after every block so
+// no read lock is kept between events.
+#include <cstdio>  // EOF is a macro there; the member below takes its name
+#undef EOF
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/db/TableDef.h"
+
+struct sqlite3_stmt;
+class Database;
+
+class Recordset {
+public:
+    Recordset(Database& db, const TableDef& def, const QString& schema);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    const QString& Name() const { return m_def.name; }
+    const TableDef& definition() const { return m_def; }
+
+    // Stored rows of the table (a begun, unstored row does not count).
+    long RecordCount();
+    void MoveFirst();
+    void MoveNext();
+    bool EOF();
+    bool BOF();
+
+    void AddNew();
+    // Deletes the current row (a begun new row is abandoned first).
+    void Delete();
+
+    // Index "primarykey" (on id). Seek("=", id) makes the row with that id
+    // current; NoMatch() tells whether none has it (then no row is current).
+    void setIndex(const QString& name);
+    QString Index() const { return m_index; }
+    void Seek(const QString& comparison, const QString& key);
+    bool NoMatch() const { return m_noMatch; }
+
+    // Text of a column of the current row ("id" included), name in any case.
+    QString Fields(const QString& column);
+
+    // Column access by position: 0 is id, 1.. the columns of the definition.
+    int columnIndex(const QString& column) const;
+    QString value(int column);
+    void setValue(int column, const QString& text);
+
+    // Stores the pending new or changed row now (nothing when none is
+    // written). A begun row with nothing written is dropped unless keepBlank.
+    void storePending(bool keepBlank = false);
+    // The Data control's Refresh: store, forget the index, re-read and stand
+    // on the first row.
+    void requery();
+    // After a rolled-back transaction: pending rows are forgotten and the
+    // rows are read again from the database.
+    void afterRollback();
+    // Whether a written, unstored row is pending.
+    bool hasWrittenPending() const;
+
+private:
+    enum class Mode { None, Edit, Add };
+    struct Cell {
+        int offset;
+        int length;  // -1: NULL
+    };
+
+    void ensurePositioned();
+    bool fetchFrom(qint64 firstId, int limit);
+    void moveTo(qint64 id);  // the first row with id >= the given one
+    void requireCurrent();
+    void refreshCurrentIfStale();
+    QString cellText(int row, int column) const;
+    qint64 reserveId();
+    void insertPending();
+    void updatePending();
+    void patchCurrentRow();
+    [[noreturn]] void fail(int rc, const QString& what) const;
+    sqlite3_stmt* prepare(const QString& sql) const;
+
+    Database& m_db;
+    TableDef m_def;
+    QString m_qualified;  // "schema"."Table"
+    QString m_schema;
+    int m_columns;        // columns including id
+
+    sqlite3_stmt* m_fetch = nullptr;  // SELECT id, c1.. WHERE id >= ? ORDER BY id LIMIT ?
+    sqlite3_stmt* m_count = nullptr;
+
+    // the block of rows read last
+    std::vector<qint64> m_ids;
+    std::vector<Cell> m_cells;
+    QByteArray m_arena;
+    bool m_blockComplete = false;  // no rows after the block
+    int m_pos = -1;
+
+    bool m_positioned = false;   // false until the first access after opening
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_stale = false;        // block may differ from the database
+    bool m_deleted = false;      // current row was deleted
+    qint64 m_curId = 0;          // id of the current stored row (0: none)
+
+    Mode m_mode = Mode::None;
+    qint64 m_newId = 0;
+    std::vector<std::optional<QString>> m_pending;
+    bool m_written = false;
+
+    QString m_index;
+    bool m_noMatch = false;
+};

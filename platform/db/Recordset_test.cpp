@@ -1,0 +1,318 @@
+// Record-set behaviour over two small database files in a temporary folder.
+#include "platform/db/Data.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FaultHook.h"
+#include "platform/system/RuntimeError.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
+                              {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
+const QList<TableDef> kTables{
+    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}},
+    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}},
+    {QStringLiteral("Conf"), QStringLiteral("dos.mdb"), {QStringLiteral("nombre")}, true},
+};
+
+void run(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+QStringList column(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            out << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uno = dir.filePath(QStringLiteral("uno.mdb"));
+        dos = dir.filePath(QStringLiteral("dos.mdb"));
+        run(uno, "CREATE TABLE Items(id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, stock TEXT);"
+                 "INSERT INTO Items(codigo, stock) VALUES('A', '05'), ('B', '7'), ('C', '-2');");
+        run(dos, "CREATE TABLE Movs(id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, total TEXT);"
+                 "CREATE TABLE Conf(id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT);"
+                 "INSERT INTO Conf(nombre) VALUES('inicial');");
+    }
+    void TearDown() override { setWriteFaultHook({}); }
+
+    void open()
+    {
+        const auto failures = db.Open(dir.path(), kFiles, kTables);
+        ASSERT_TRUE(failures.isEmpty());
+        items.setRecordset(db.recordset(QStringLiteral("Items")));
+        movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+        conf.setRecordset(db.recordset(QStringLiteral("Conf")));
+    }
+
+    // The read idiom of the windows: first, next, first, count, then n rows.
+    QStringList readAll(Data& d, BoundField& f)
+    {
+        Recordset& rs = d.Recordset();
+        QStringList out;
+        if (rs.RecordCount() == 0)
+            return out;
+        rs.MoveFirst();
+        rs.MoveNext();
+        rs.MoveFirst();
+        const long n = rs.RecordCount();
+        for (long i = 0; i < n; ++i) {
+            out << f.Text();
+            rs.MoveNext();
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString uno, dos;
+    Database db;
+    Data items{QStringLiteral("Items")};
+    Data movs{QStringLiteral("Movs")};
+    Data conf{QStringLiteral("Conf")};
+    BoundField itemId{items, QStringLiteral("id")};
+    BoundField itemCodigo{items, QStringLiteral("codigo")};
+    BoundField itemStock{items, QStringLiteral("stock")};
+    BoundField movTipo{movs, QStringLiteral("tipo")};
+    BoundField movTotal{movs, QStringLiteral("total")};
+    BoundField confNombre{conf, QStringLiteral("nombre")};
+};
+
+TEST_F(RecordsetTest, ReadsRowsInIdOrderAsStoredText)
+{
+    open();
+    EXPECT_EQ(readAll(items, itemStock), (QStringList{"05", "7", "-2"}));
+    Recordset& rs = items.Recordset();
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_THROW(rs.MoveNext(), RuntimeError);
+    EXPECT_THROW(itemCodigo.Text(), RuntimeError) << "no current row at EOF";
+
+    // a written "05" is stored and read back as "05"
+    rs.MoveFirst();
+    itemStock.setText(QStringLiteral("0050"));
+    items.Refresh();
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='A'"), QStringList{"0050"});
+    EXPECT_EQ(itemStock.Text(), QStringLiteral("0050"));
+}
+
+TEST_F(RecordsetTest, AddNewGivesIdAtOnceAndDropsUntouchedRows)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.AddNew();
+    const QString first = rs.Fields(QStringLiteral("id"));
+    EXPECT_EQ(first, QStringLiteral("4"));
+    EXPECT_EQ(itemCodigo.Text(), QString()) << "a begun row reads empty";
+    rs.AddNew();  // a second AddNew on an untouched row is fine
+    const QString second = itemId.Text();
+    EXPECT_NE(second, first) << "ids are never handed out twice";
+    rs.MoveFirst();  // drops the untouched row
+    EXPECT_EQ(rs.RecordCount(), 3);
+
+    rs.AddNew();
+    const QString third = rs.Fields(QStringLiteral("id"));
+    itemCodigo.setText(QStringLiteral("D"));
+    EXPECT_EQ(rs.RecordCount(), 3) << "not stored before the next move or Refresh";
+    items.Refresh();
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(column(uno, "SELECT id || ':' || codigo || ':' || ifnull(stock, '<null>') FROM Items WHERE codigo='D'"),
+              QStringList{third + QStringLiteral(":D:<null>")});
+    EXPECT_GT(third.toLongLong(), second.toLongLong());
+
+    // a deleted row's id is not given again
+    rs.MoveFirst();
+    while (itemCodigo.Text() != QLatin1String("D"))
+        rs.MoveNext();
+    rs.Delete();
+    items.Refresh();
+    rs.AddNew();
+    EXPECT_GT(itemId.Text().toLongLong(), third.toLongLong());
+}
+
+TEST_F(RecordsetTest, PendingWriteIsStoredAtNextMoveAndRefreshStandsOnFirst)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    rs.MoveNext();  // on B
+    itemStock.setText(QStringLiteral("6"));
+    EXPECT_EQ(itemStock.Text(), QStringLiteral("6"));
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='B'"), QStringList{"7"});
+    rs.MoveNext();  // stores B, stands on C
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='B'"), QStringList{"6"});
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("C"));
+
+    rs.setIndex(QStringLiteral("primarykey"));
+    items.Refresh();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("A"));
+    EXPECT_EQ(rs.Index(), QString());
+    EXPECT_THROW(rs.Seek(QStringLiteral("="), QStringLiteral("2")), RuntimeError) << "Refresh forgets the index";
+}
+
+TEST_F(RecordsetTest, SeekFindsByIdOrSetsNoMatch)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.setIndex(QStringLiteral("primarykey"));
+    rs.MoveFirst();
+    struct Case {
+        const char* key;
+        bool noMatch;
+        const char* codigo;
+    };
+    const Case cases[] = {{"3", false, "C"}, {"2", false, "B"}, {"9", true, nullptr}, {"", true, nullptr}, {"x", true, nullptr}, {"1", false, "A"}};
+    for (const Case& c : cases) {
+        rs.Seek(QStringLiteral("="), QString::fromLatin1(c.key));
+        EXPECT_EQ(rs.NoMatch(), c.noMatch) << c.key;
+        if (c.codigo)
+            EXPECT_EQ(itemCodigo.Text(), QString::fromLatin1(c.codigo)) << c.key;
+        else
+            EXPECT_THROW(itemCodigo.Text(), RuntimeError) << "no row is current after a failed seek";
+    }
+    // walking on from a found row continues in id order
+    rs.Seek(QStringLiteral("="), QStringLiteral("2"));
+    rs.MoveNext();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("C"));
+}
+
+TEST_F(RecordsetTest, DeleteRemovesCurrentRowAndMoveNextGoesOn)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_THROW(itemCodigo.Text(), RuntimeError);
+    rs.MoveNext();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("C"));
+    EXPECT_EQ(column(uno, "SELECT codigo FROM Items ORDER BY id"), (QStringList{"A", "C"}));
+}
+
+TEST_F(RecordsetTest, WritesInterleavedWithALongReadAreSeen)
+{
+    run(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+             "INSERT INTO Items(codigo, stock) SELECT 'X' || i, '1' FROM n;");
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    const long n = rs.RecordCount();
+    // writes on the rows around the edges of the blocks the reader fetches
+    const QList<long> written{0, 62, 63, 64, 65, 1086, 1087, 1088, 2111, 2112, 3002};
+    QStringList seen;
+    for (long i = 0; i < n; ++i) {
+        seen << itemCodigo.Text();
+        if (written.contains(i)) {
+            itemStock.setText(QStringLiteral("0"));
+            EXPECT_EQ(itemStock.Text(), QStringLiteral("0"));
+        }
+        rs.MoveNext();
+    }
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_EQ(seen, column(uno, "SELECT codigo FROM Items ORDER BY id")) << "every row once, in id order";
+    EXPECT_EQ(column(uno, "SELECT count(*) FROM Items WHERE stock = '0'"), QStringList{QString::number(written.size())});
+}
+
+TEST_F(RecordsetTest, OneRowTableIsStoredAtOnce)
+{
+    open();
+    confNombre.setText(QStringLiteral("IVA especial"));
+    EXPECT_EQ(column(dos, "SELECT nombre FROM Conf"), QStringList{"IVA especial"});
+}
+
+TEST_F(RecordsetTest, RollbackLeavesNoTraceInEitherFile)
+{
+    open();
+    const QStringList before = column(uno, "SELECT stock FROM Items ORDER BY id");
+    db.BeginTrans();
+    movs.Recordset().AddNew();
+    movTipo.setText(QStringLiteral("Contado"));
+    movTotal.setText(QStringLiteral("$ 10,00"));
+    movs.Refresh();
+    items.Recordset().MoveFirst();
+    itemStock.setText(QStringLiteral("4"));
+    items.Recordset().MoveNext();
+    EXPECT_EQ(movs.Recordset().RecordCount(), 1);
+    db.Rollback();
+
+    EXPECT_EQ(column(dos, "SELECT count(*) FROM Movs"), QStringList{"0"});
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items ORDER BY id"), before);
+    EXPECT_EQ(movs.Recordset().RecordCount(), 0);
+    items.Recordset().MoveFirst();
+    EXPECT_EQ(itemStock.Text(), QStringLiteral("05")) << "the record set reads the database again";
+    EXPECT_FALSE(QFileInfo::exists(uno + QStringLiteral("-journal")));
+}
+
+TEST_F(RecordsetTest, FailedWriteHalfWayRollsBackBothFiles)
+{
+    open();
+    setWriteFaultHook([](const QString& table) {
+        if (table == QLatin1String("Items"))
+            throw RuntimeError(DbErr::WriteFailed, QStringLiteral("disco lleno"));
+    });
+    db.BeginTrans();
+    try {
+        movs.Recordset().AddNew();
+        movTipo.setText(QStringLiteral("Contado"));
+        movs.Refresh();
+        items.Recordset().MoveFirst();
+        itemStock.setText(QStringLiteral("4"));
+        items.Refresh();
+        db.CommitTrans();
+        FAIL() << "the write should have failed";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("disco lleno"));
+        db.Rollback();
+    }
+    setWriteFaultHook({});
+    EXPECT_EQ(column(dos, "SELECT count(*) FROM Movs"), QStringList{"0"});
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='A'"), QStringList{"05"});
+    EXPECT_THROW(itemStock.setText(QStringLiteral("9")), RuntimeError) << "the abandoned row is not current any more";
+}
+
+TEST_F(RecordsetTest, CommitStoresPendingRowsOfTheAct)
+{
+    open();
+    db.BeginTrans();
+    movs.Recordset().AddNew();
+    movTipo.setText(QStringLiteral("Recibo"));
+    db.CommitTrans();
+    EXPECT_EQ(column(dos, "SELECT tipo FROM Movs"), QStringList{"Recibo"});
+    db.Close();
+    EXPECT_FALSE(QFileInfo::exists(dos + QStringLiteral("-journal")));
+}
+
+TEST_F(RecordsetTest, CloseStoresPendingWrites)
+{
+    open();
+    items.Recordset().MoveFirst();
+    itemCodigo.setText(QStringLiteral("A2"));
+    db.Close();
+    EXPECT_EQ(column(uno, "SELECT codigo FROM Items WHERE id = 1"), QStringList{"A2"});
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers shared by the data layer's SQLite code.
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db_detail {
+
+// "name" quoted as an SQL identifier (names come from the schema only).
+QString quoteId(const QString& name);
+
+// The RuntimeError for a failed SQLite call: a lock of another program gives
+// DbErr::Locked, anything else DbErr::WriteFailed; the text names the table.
+[[noreturn]] void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what);
+
+// Binds UTF-8 text (a null QString binds the empty text).
+int bindText(sqlite3_stmt* st, int index, const QString& text);
+
+}
