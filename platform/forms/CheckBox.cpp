@@ -29,7 +29,7 @@ void CheckBox::setValue(int v)
 void CheckBox::nextCheckState()
 {
     // A click only flips between unchecked and checked; grayed is set by code.
-    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void CheckBox::setBackColor(const QColor& c)

@@ -11,6 +11,8 @@ enum : int { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 class CheckBox : public QCheckBox, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit CheckBox(QWidget* parent = nullptr, const QString& caption = {});
     QString Caption() const { return text(); }
     void setCaption(const QString& c) { setText(c); }

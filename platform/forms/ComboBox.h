@@ -13,6 +13,8 @@ enum : int { vbComboDropdown = 0, vbComboSimple = 1, vbComboDropdownList = 2 };
 class ComboBox : public QComboBox, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit ComboBox(QWidget* parent = nullptr, int style = vbComboDropdownList);
 
     int Style() const { return m_style; }

@@ -8,6 +8,8 @@
 class CommandButton : public QPushButton, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit CommandButton(QWidget* parent = nullptr, const QString& caption = {});
     QString Caption() const { return text(); }
     void setCaption(const QString& c) { setText(c); }

@@ -8,7 +8,8 @@
 // as it was set. setVisible()/setEnabled() are Qt's own.
 //
 // A control wrapper derives from its Qt widget first and from Control
-// second, passing itself: `class TextBox : public QLineEdit, public Control`.
+// second, passing itself: `class TextBox : public QLineEdit, public Control`,
+// and brings both setFont overloads into its scope with using-declarations.
 #include <QColor>
 #include <QString>
 #include <functional>

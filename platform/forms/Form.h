@@ -110,6 +110,7 @@ public:
     void setKeyPreview(bool on) { m_keyPreview = on; }
 
     void setBackColor(const QColor& c);
+    using QWidget::setFont;
     void setFont(const QString& name, double points);
 
     // The control that has the focus inside this window (null when none).

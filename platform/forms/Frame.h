@@ -8,6 +8,8 @@
 class Frame : public QFrame, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Frame(QWidget* parent = nullptr, const QString& caption = {});
     QString Caption() const { return m_caption; }
     void setCaption(const QString& c);

@@ -9,6 +9,8 @@
 class Label : public QLabel, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Label(QWidget* parent = nullptr, const QString& caption = {});
 
     QString Caption() const { return m_caption; }

@@ -10,6 +10,8 @@
 class OptionButton : public QRadioButton, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit OptionButton(QWidget* parent = nullptr, const QString& caption = {});
     QString Caption() const { return text(); }
     void setCaption(const QString& c) { setText(c); }

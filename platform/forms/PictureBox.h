@@ -10,6 +10,8 @@
 class PictureBox : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit PictureBox(QWidget* parent = nullptr);
     QPixmap Picture() const { return m_picture; }
     void setPicture(const QPixmap& p);
@@ -40,6 +42,8 @@ private:
 class Image : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Image(QWidget* parent = nullptr);
     QPixmap Picture() const { return m_picture; }
     void setPicture(const QPixmap& p);

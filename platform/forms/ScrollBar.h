@@ -9,6 +9,8 @@
 class ScrollBar : public QScrollBar, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit ScrollBar(QWidget* parent = nullptr, Qt::Orientation o = Qt::Vertical);
     int Value() const { return value(); }
     void setValue(int v);

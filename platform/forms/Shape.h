@@ -11,6 +11,8 @@ enum : int { vbShapeRectangle = 0, vbShapeSquare = 1, vbShapeOval = 2, vbShapeCi
 class Shape : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Shape(QWidget* parent = nullptr);
     int Kind() const { return m_kind; }
     void setKind(int shape);
@@ -42,6 +44,8 @@ private:
 class Line : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Line(QWidget* parent = nullptr);
     int X1() const { return m_x1; }
     int Y1() const { return m_y1; }

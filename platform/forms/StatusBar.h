@@ -46,6 +46,8 @@ private:
 class StatusBar : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit StatusBar(QWidget* parent = nullptr);
     ~StatusBar() override;
 

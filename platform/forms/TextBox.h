@@ -16,6 +16,8 @@ QColor EntryLeaveColor();   // white
 class TextBox : public QLineEdit, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit TextBox(QWidget* parent = nullptr);
 
     QString Text() const { return text(); }

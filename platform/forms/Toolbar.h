@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ImageList.h"
 
 class ImageList;
 class QToolButton;
@@ -58,6 +59,8 @@ private:
 class Toolbar : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit Toolbar(QWidget* parent = nullptr);
     ~Toolbar() override;
 
@@ -99,6 +102,8 @@ private:
 class CoolBar : public QWidget, public Control {
     Q_OBJECT
 public:
+    using Control::setFont;
+    using QWidget::setFont;
     explicit CoolBar(QWidget* parent = nullptr);
     void setChild(QWidget* child);
     QWidget* child() const { return m_child; }

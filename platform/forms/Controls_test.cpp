@@ -1,0 +1,375 @@
+// Event rules of the controls: what raises Change, Click and the focus
+// events, and the own Visible/Enabled flags.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/OptionButton.h"
+#include "platform/forms/ScrollBar.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+struct Window {
+    QWidget top;
+    Window()
+    {
+        top.resize(400, 300);
+        top.show();
+        QApplication::setActiveWindow(&top);
+        ui::pump();
+    }
+};
+
+void sendFocus(QWidget* w, QEvent::Type type, Qt::FocusReason reason)
+{
+    QFocusEvent e(type, reason);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST(TextBoxTest, ChangeOnlyOnRealChangeByCodeOrTyping)
+{
+    Window win;
+    TextBox t(&win.top);
+    int changes = 0;
+    QObject::connect(&t, &TextBox::Change, [&] { ++changes; });
+
+    t.setText("abc");
+    t.setText("abc");
+    EXPECT_EQ(changes, 1);
+    t.setText("");
+    EXPECT_EQ(changes, 2);
+
+    ui::focus(&t);
+    ui::type(&t, "12");
+    EXPECT_EQ(t.Text(), "12");
+    EXPECT_EQ(changes, 4);
+}
+
+TEST(TextBoxTest, MaxLengthLimitsTypingButNotCode)
+{
+    Window win;
+    TextBox t(&win.top);
+    t.setMaxLength(3);
+    t.setText("123456");
+    EXPECT_EQ(t.Text(), "123456");
+
+    t.setText("");
+    ui::focus(&t);
+    ui::type(&t, "abcde");
+    EXPECT_EQ(t.Text(), "abc");
+    // Typing over a selection replaces it even at the limit.
+    t.selectAll();
+    ui::type(&t, "z");
+    EXPECT_EQ(t.Text(), "z");
+}
+
+TEST(TextBoxTest, KeyPressMayChangeOrDiscardTheCharacter)
+{
+    Window win;
+    TextBox t(&win.top);
+    QObject::connect(&t, &TextBox::KeyPress, [](int& a) {
+        if (a == '-') a = 0;                        // discarded
+        else if (a >= 'a' && a <= 'z') a -= 32;    // to upper case
+    });
+    ui::focus(&t);
+    ui::type(&t, "a-b");
+    EXPECT_EQ(t.Text(), "AB");
+}
+
+TEST(TextBoxTest, FocusEventsIgnoreWindowActivation)
+{
+    Window win;
+    TextBox a(&win.top), b(&win.top);
+    b.move(0, 40);
+    a.setEntryColors(true);
+    QStringList log;
+    QObject::connect(&a, &TextBox::GotFocus, [&] { log << "a+"; });
+    QObject::connect(&a, &TextBox::LostFocus, [&] { log << "a-"; });
+    QObject::connect(&b, &TextBox::GotFocus, [&] { log << "b+"; });
+
+    ui::focus(&a);
+    EXPECT_EQ(a.BackColor(), EntryFocusColor());
+    // A message box opening and closing: the window loses and regains activation.
+    sendFocus(&a, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    sendFocus(&a, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(log, QStringList({"a+"}));
+    EXPECT_EQ(a.BackColor(), EntryFocusColor());
+
+    ui::focus(&b);
+    EXPECT_EQ(log, QStringList({"a+", "a-", "b+"}));
+    EXPECT_EQ(a.BackColor(), EntryLeaveColor());
+}
+
+TEST(TextBoxTest, LostFocusOwedAfterTheWindowWasInactive)
+{
+    Window win;
+    TextBox a(&win.top), b(&win.top);
+    QStringList log;
+    QObject::connect(&a, &TextBox::LostFocus, [&] { log << "a-"; });
+    QObject::connect(&b, &TextBox::GotFocus, [&] { log << "b+"; });
+    ui::focus(&a);
+    // The window went inactive while the box had the focus; on return the
+    // focus lands on another box: the first one still hears it lost it.
+    sendFocus(&a, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    sendFocus(&b, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(log, QStringList({"a-", "b+"}));
+}
+
+TEST(CheckBoxTest, ClickOnEveryChangeOfValue)
+{
+    Window win;
+    CheckBox c(&win.top, "Consumidor Final");
+    QList<int> clicks;
+    QObject::connect(&c, &CheckBox::Click, [&] { clicks << c.Value(); });
+
+    c.setValue(vbChecked);
+    c.setValue(vbChecked);
+    c.setValue(vbGrayed);
+    EXPECT_EQ(clicks, QList<int>({1, 2}));
+
+    // A user click from grayed goes to checked, then unchecked: never grayed.
+    ui::click(&c);
+    ui::click(&c);
+    ui::click(&c);
+    EXPECT_EQ(clicks, QList<int>({1, 2, 1, 0, 1}));
+}
+
+TEST(OptionButtonTest, ClickWhenSelectedByCode)
+{
+    Window win;
+    OptionButton a(&win.top, "A"), b(&win.top, "B");
+    int clicksB = 0;
+    QObject::connect(&b, &OptionButton::Click, [&] { ++clicksB; });
+    a.setValue(true);
+    b.setValue(true);
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_FALSE(a.Value());
+}
+
+TEST(ComboBoxTest, FillingSelectsNothingAndCodeSelectionClicks)
+{
+    Window win;
+    ComboBox c(&win.top);
+    int clicks = 0;
+    QObject::connect(&c, &ComboBox::Click, [&] { ++clicks; });
+
+    c.AddItem("uno");
+    c.AddItem("dos");
+    c.setItemData(c.NewIndex(), 42);
+    EXPECT_EQ(c.ListIndex(), -1);
+    EXPECT_EQ(c.Text(), "");
+    EXPECT_EQ(clicks, 0);
+
+    c.setListIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(c.Text(), "dos");
+    EXPECT_EQ(c.ItemData(c.ListIndex()), 42);
+
+    c.setListIndex(-1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(c.Text(), "");
+
+    c.setText("uno");
+    EXPECT_EQ(c.ListIndex(), 0);
+    EXPECT_EQ(clicks, 2);
+
+    EXPECT_THROW(c.setListIndex(5), RuntimeError);
+    c.Clear();
+    EXPECT_EQ(c.ListCount(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(ComboBoxTest, AddingToAChosenListKeepsTheChoice)
+{
+    Window win;
+    ComboBox c(&win.top);
+    c.AddItem("b");
+    c.setListIndex(0);
+    c.AddItem("a", 0);
+    EXPECT_EQ(c.Text(), "b");
+    EXPECT_EQ(c.NewIndex(), 0);
+}
+
+TEST(ScrollBarTest, ChangeOnlyOnRealChange)
+{
+    Window win;
+    ScrollBar s(&win.top);
+    s.setMin(1);
+    s.setMax(100);
+    int changes = 0;
+    QObject::connect(&s, &ScrollBar::Change, [&] { ++changes; });
+    s.setValue(5);
+    s.setValue(5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(s.setValue(101), RuntimeError);
+    EXPECT_EQ(s.Value(), 5);
+}
+
+TEST(ControlTest, VisibleAndEnabledReadTheControlsOwnFlag)
+{
+    Window win;
+    Frame frame(&win.top);
+    TextBox inside(&frame);
+    frame.setVisible(false);
+    frame.setEnabled(false);
+    EXPECT_TRUE(inside.Visible());
+    EXPECT_TRUE(inside.Enabled());
+    EXPECT_FALSE(inside.isVisible());
+    EXPECT_FALSE(inside.isEnabled());
+
+    inside.setVisible(false);
+    inside.setEnabled(false);
+    frame.setVisible(true);
+    frame.setEnabled(true);
+    EXPECT_FALSE(inside.Visible());
+    EXPECT_FALSE(inside.Enabled());
+
+    // Made while the window is on screen: visible like any control.
+    TextBox late(&win.top);
+    EXPECT_TRUE(late.Visible());
+    EXPECT_TRUE(late.isVisible());
+}
+
+TEST(ControlTest, GeometryInTwipsAndNegativeSizeIsAnError)
+{
+    Window win;
+    TextBox t(&win.top);
+    t.Move(150, 300, 1215, 285);
+    EXPECT_EQ(t.geometry(), QRect(10, 20, 81, 19));
+    EXPECT_EQ(t.Width(), 1215);
+    EXPECT_EQ(t.Top(), 300);
+    try {
+        t.setWidth(-15);
+        FAIL() << "a negative width must fail";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 380);
+    }
+    EXPECT_EQ(t.Width(), 1215);
+}
+
+TEST(ToolbarTest, ValueByCodeRunsNothingAndAClickRunsOnce)
+{
+    Window win;
+    Toolbar bar(&win.top);
+    bar.AddButton("ventas", "Ventas", "Ventas (F8)", {}, tbrCheck);
+    bar.AddButton({}, {}, {}, {}, tbrSeparator);
+    bar.AddButton("salir", "Salir", "Salir (Alt+F4)");
+    bar.adjustSize();
+    QStringList clicks;
+    QList<int> valueAtClick;
+    QObject::connect(&bar, &Toolbar::ButtonClick, [&](const QString& key) {
+        clicks << key;
+        valueAtClick << bar.Buttons("ventas").Value();
+    });
+
+    bar.Buttons("ventas").setValue(tbrPressed);
+    EXPECT_EQ(bar.Buttons("ventas").Value(), tbrPressed);
+    bar.Buttons("ventas").setValue(tbrUnpressed);
+    EXPECT_TRUE(clicks.isEmpty());
+
+    ui::click(bar.Buttons("ventas").widget());
+    EXPECT_EQ(clicks, QStringList({"ventas"}));
+    EXPECT_EQ(valueAtClick, QList<int>({tbrPressed}));  // flipped before the command runs
+
+    bar.Buttons("salir").setVisible(false);
+    EXPECT_FALSE(bar.Buttons("salir").Visible());
+    EXPECT_EQ(bar.Buttons(3).Key(), "salir");
+    EXPECT_THROW(bar.Buttons("nada"), RuntimeError);
+}
+
+TEST(TimerTest, FirstTickOfAOneMillisecondTimerComesAfterTheHandler)
+{
+    ::Timer t(nullptr, 1, false);
+    int ticks = 0;
+    QObject::connect(&t, &::Timer::Tick, [&] {
+        ++ticks;
+        t.setEnabled(false);
+    });
+    t.setEnabled(true);
+    QTest::qSleep(5);
+    EXPECT_EQ(ticks, 0);  // still inside the handler that enabled it
+    ui::pump(50);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(TimerTest, ZeroIntervalNeverTicks)
+{
+    ::Timer t(nullptr, 0, true);
+    int ticks = 0;
+    QObject::connect(&t, &::Timer::Tick, [&] { ++ticks; });
+    ui::pump(20);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(TimerTest, AnErrorInATickIsShownAndTheTimerGoesOn)
+{
+    ScriptedMsgBox boxes;
+    boxes.expect("sin papel", vbCritical);
+    ::Timer t(nullptr, 1, true);
+    int ticks = 0;
+    QObject::connect(&t, &::Timer::Tick, [&] {
+        if (++ticks == 1) throw RuntimeError(482, "sin papel");
+        t.setEnabled(false);
+    });
+    ui::pump(100);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(LabelTest, AccessKeyFocusesTheNextControl)
+{
+    Window win;
+    Label l(&win.top, "&Cantidad");
+    TextBox t(&win.top);
+    TextBox other(&win.top);
+    ui::focus(&other);
+    QTest::keyClick(&other, Qt::Key_C, Qt::AltModifier);
+    ui::pump();
+    EXPECT_EQ(QApplication::focusWidget(), &t);
+    EXPECT_EQ(l.Caption(), "&Cantidad");
+}
+
+TEST(StatusBarTest, PanelsByKeyAndLockIndicators)
+{
+    bool caps = true;
+    StatusBar::setLockReader([&](int style) { return style == sbrCaps ? caps : false; });
+    Window win;
+    StatusBar sb(&win.top);
+    sb.AddPanel(sbrText, {}, "Orvantis Software");
+    sb.AddPanel(sbrText, "separador");
+    sb.AddPanel(sbrCaps, {}, {}, "Mayúsculas");
+    sb.AddPanel(sbrNum, {}, {}, "Teclado numérico");
+    sb.AddPanel(sbrDate, {}, {}, "Fecha actual");
+
+    sb.Panels("separador").setText("x");
+    sb.Panels("separador").setWidth(1500);
+    EXPECT_EQ(sb.Panels(2).Text(), "x");
+    EXPECT_EQ(sb.Panels(2).Width(), 1500);
+    EXPECT_EQ(sb.Panels(3).Text(), "MAYÚS");
+    EXPECT_EQ(sb.Panels(4).Text(), "NÚM");
+    EXPECT_TRUE(sb.Panels(3).Active());
+    EXPECT_FALSE(sb.Panels(4).Active());
+    caps = false;
+    sb.Refresh();
+    EXPECT_FALSE(sb.Panels(3).Active());
+    EXPECT_EQ(sb.Panels(5).label()->text().size(), 10);  // dd/mm/yyyy
+
+    int dbl = 0;
+    QObject::connect(&sb, &StatusBar::PanelDblClick, [&](int i) { dbl = i; });
+    ui::doubleClick(sb.Panels(1).label());
+    EXPECT_EQ(dbl, 1);
+    StatusBar::setLockReader(nullptr);
+}
