@@ -138,6 +138,7 @@ MenuBarView::MenuBarView(HWND owner, QWidget* parent) : QWidget(parent), m_owner
     connect(MenuModelSignals::instance(), &MenuModelSignals::menuBarChanged, this, [this](HWND h) {
         if (h == m_owner) {
             relayout();
+            setVisible(menu() != 0);
             update();
         }
     });

@@ -73,13 +73,18 @@ bool DestroyMenu(HMENU h)
     menus().remove(h);
     for (HMENU s : subs)
         DestroyMenu(s);
+    std::vector<HWND> lostBars;
     for (auto it = bars().begin(); it != bars().end();) {
-        if (it.value() == h)
+        if (it.value() == h) {
+            lostBars.push_back(it.key());
             it = bars().erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     changed(h);
+    for (HWND w : lostBars)
+        emit MenuModelSignals::instance()->menuBarChanged(w);
     return true;
 }
 
@@ -141,6 +146,8 @@ bool SetMenuItemInfo(HMENU h, int pos, const MENUITEMINFO& mii)
     if (mii.fMask & MIIM_SUBMENU)
         it.sub = mii.hSubMenu;
     if (mii.fMask & MIIM_TYPE) {
+        if (it.type != mii.fType)
+            it.measured = false;
         it.type = mii.fType;
         if (!(mii.fType & (MFT_OWNERDRAW | MFT_SEPARATOR)))
             it.text = mii.dwTypeData;
