@@ -51,8 +51,6 @@ int ScriptedMsgBox::respond(const QString& text, int flags)
     if (step.text != text || !flagsMatch(step.flags, flags)) {
         ADD_FAILURE() << "Mensaje inesperado: \"" << text.toStdString() << "\" (flags " << flags
                       << "); se esperaba \"" << step.text.toStdString() << "\" (flags " << step.flags << ")";
-        // The expected box may still come later.
-        m_script.prepend(step);
         return MsgBoxCloseAnswer(flags);
     }
     if (!answerFits(flags, step.answer)) {

@@ -9,7 +9,8 @@
 //   // leaving the scope fails the test if an expected box never came
 //
 // A box it did not expect (other text, other flags, or none left) fails the
-// test with the text shown, and is answered with its close answer.
+// test with the text shown (the expected step it met is used up), and is
+// answered with its close answer.
 // Flags are compared whole, unless the expected flags hold only an icon
 // (vbInformation, vbCritical, ...): then the icon alone is compared. The
 // answer must be one of the box's own buttons.

@@ -1,0 +1,297 @@
+// The window base: default instances, the unload path with its close
+// reasons, the event boundary, key preview, send-Tab and MDI children.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/MdiHost.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+// What every test window records.
+struct Log {
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+};
+
+class frmPrueba : public Form, public DefaultInstance<frmPrueba> {
+public:
+    TextBox* txtUno = new TextBox(this);
+    Frame* frOculto = new Frame(this);
+    TextBox* txtOculto = new TextBox(frOculto);
+    TextBox* txtApagado = new TextBox(this);
+    TextBox* txtDos = new TextBox(this);
+    ::Timer* Timer1 = new ::Timer(this, 1, false);
+    int cancelQuery = 0;
+    int cancelUnload = 0;
+    int loads = 0;
+
+    frmPrueba()
+    {
+        setClientSize(6000, 4500);
+        txtUno->Move(0, 0, 1500, 300);
+        frOculto->Move(0, 400, 3000, 900);
+        txtApagado->Move(0, 1400, 1500, 300);
+        txtDos->Move(0, 1800, 1500, 300);
+        txtApagado->setEnabled(false);
+        frOculto->setVisible(false);
+    }
+    void Form_Load() override
+    {
+        ++loads;
+        Log::lines() << "Load";
+    }
+    void Form_QueryUnload(int& cancel, int mode) override
+    {
+        Log::lines() << QString("QueryUnload %1").arg(mode);
+        cancel = cancelQuery;
+    }
+    void Form_Unload(int& cancel) override
+    {
+        Log::lines() << "Unload";
+        cancel = cancelUnload;
+    }
+    void Form_KeyDown(int& keyCode, int shift) override
+    {
+        Log::lines() << QString("KeyDown %1").arg(keyCode);
+        if (keyCode == vbKeyEscape) keyCode = 0;
+    }
+    void Form_KeyPress(int& keyAscii) override
+    {
+        if (keyAscii == 13) {
+            SendTab();
+            keyAscii = 0;
+        } else if (keyAscii == '.') {
+            keyAscii = ',';
+        }
+    }
+};
+
+class frmHijo : public Form, public DefaultInstance<frmHijo> {
+public:
+    int cancelQuery = 0;
+    frmHijo()
+    {
+        setMdiChild(true);
+        setClientSize(4500, 3000);
+    }
+    void Form_QueryUnload(int& cancel, int mode) override
+    {
+        Log::lines() << QString("Hijo QueryUnload %1").arg(mode);
+        cancel = cancelQuery;
+    }
+    void Form_Unload(int&) override { Log::lines() << "Hijo Unload"; }
+};
+
+class frmMarco : public Form, public DefaultInstance<frmMarco>, public MainLink {
+public:
+    ::MdiHost* host = new ::MdiHost(this);
+    frmMarco()
+    {
+        setMdiContainer(true);
+        resize(800, 600);
+        host->resize(800, 600);
+        setMainLink(this);
+    }
+    ~frmMarco() override
+    {
+        if (mainLink() == this) setMainLink(nullptr);
+    }
+    void Form_QueryUnload(int&, int mode) override { Log::lines() << QString("Marco QueryUnload %1").arg(mode); }
+    void Form_Unload(int&) override { Log::lines() << "Marco Unload"; }
+    void ActDesMenu(int, const QString&, bool) override {}
+    void SetExportarEnabled(bool) override {}
+    void SetPanelText(const QString&, const QString&) override {}
+    void SetToolbarPressed(const QString&, bool) override {}
+    QWidget* MdiHost() override { return host->area(); }
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::lines().clear(); }
+    void TearDown() override
+    {
+        frmHijo::unloadInstance();
+        frmMarco::unloadInstance();
+        frmPrueba::instance().cancelQuery = 0;
+        frmPrueba::instance().cancelUnload = 0;
+        frmPrueba::unloadInstance();
+        ui::pump();
+    }
+};
+
+}  // namespace
+
+TEST_F(FormTest, DefaultInstanceLoadsOnFirstUseAndAfreshAfterUnload)
+{
+    EXPECT_FALSE(frmPrueba::isLoaded());
+    frmPrueba* first = &frmPrueba::instance();
+    EXPECT_TRUE(frmPrueba::isLoaded());
+    EXPECT_EQ(&frmPrueba::instance(), first);
+    EXPECT_EQ(first->loads, 1);
+    EXPECT_TRUE(Forms::All().contains(first));
+
+    QPointer<frmPrueba> old(first);
+    EXPECT_TRUE(frmPrueba::unloadInstance());
+    EXPECT_FALSE(frmPrueba::isLoaded());
+    EXPECT_FALSE(Forms::All().contains(first));
+    ui::pump();
+    EXPECT_TRUE(old.isNull());  // destroyed with its controls
+
+    frmPrueba& second = frmPrueba::instance();
+    EXPECT_EQ(second.loads, 1);
+    EXPECT_EQ(Log::lines(), QStringList({"Load", "QueryUnload 1", "Unload", "Load"}));
+}
+
+TEST_F(FormTest, QueryUnloadOrUnloadCanCancel)
+{
+    frmPrueba& f = frmPrueba::instance();
+    f.Show();
+    f.cancelQuery = 1;
+    EXPECT_FALSE(frmPrueba::unloadInstance());
+    EXPECT_TRUE(frmPrueba::isLoaded());
+    EXPECT_TRUE(f.Visible());
+    f.cancelQuery = 0;
+    f.cancelUnload = 1;
+    EXPECT_FALSE(frmPrueba::unloadInstance());
+    EXPECT_TRUE(frmPrueba::isLoaded());
+    EXPECT_EQ(Log::lines().mid(1), QStringList({"QueryUnload 1", "QueryUnload 1", "Unload"}));
+}
+
+TEST_F(FormTest, OwnCloseBoxGivesItsReasonAndUnloads)
+{
+    frmPrueba& f = frmPrueba::instance();
+    f.Show();
+    f.close();
+    EXPECT_FALSE(frmPrueba::isLoaded());
+    EXPECT_EQ(Log::lines().mid(1), QStringList({"QueryUnload 0", "Unload"}));
+}
+
+TEST_F(FormTest, UnloadStopsTheWindowsTimers)
+{
+    frmPrueba& f = frmPrueba::instance();
+    int ticks = 0;
+    QObject::connect(f.Timer1, &::Timer::Tick, [&] { ++ticks; });
+    f.Timer1->setEnabled(true);
+    frmPrueba::unloadInstance();
+    EXPECT_FALSE(f.Timer1->Enabled());  // stopped before the window is gone
+    ui::pump(20);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(FormTest, ErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
+{
+    ScriptedMsgBox boxes;
+    boxes.expect("No se encontró la tabla Ventas.", vbCritical);
+    bool after = false;
+    EXPECT_FALSE(runHandler([] { throw RuntimeError(3078, "No se encontró la tabla Ventas."); }));
+    after = true;
+    EXPECT_TRUE(after);
+
+    // From a handler run inside another, the error reaches the outer one,
+    // which stops it: the rest of the outer handler does not run.
+    boxes.expect("interno", vbCritical);
+    bool rest = false;
+    runHandler([&] {
+        runHandler([] { throw std::runtime_error("interno"); });
+        rest = true;
+    });
+    EXPECT_FALSE(rest);
+}
+
+TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheControl)
+{
+    frmPrueba& f = frmPrueba::instance();
+    f.setKeyPreview(true);
+    f.Show();
+    ui::focus(f.txtUno);
+    int escInBox = 0;
+    QObject::connect(f.txtUno, &TextBox::KeyDown, [&](int& k, int) {
+        if (k == vbKeyEscape) ++escInBox;
+    });
+    ui::key(f.txtUno, Qt::Key_Escape);
+    EXPECT_TRUE(Log::lines().contains(QString("KeyDown %1").arg(vbKeyEscape)));
+    EXPECT_EQ(escInBox, 0);  // the window kept it
+
+    ui::type(f.txtUno, "1.5");
+    EXPECT_EQ(f.txtUno->Text(), "1,5");  // the window changed the character
+}
+
+TEST_F(FormTest, SendTabSkipsHiddenAndDisabledControls)
+{
+    frmPrueba& f = frmPrueba::instance();
+    f.setKeyPreview(true);
+    f.Show();
+    ui::focus(f.txtUno);
+    ui::key(f.txtUno, Qt::Key_Return);  // Enter sends one Tab
+    EXPECT_EQ(QApplication::focusWidget(), f.txtDos);
+    EXPECT_EQ(f.txtUno->Text(), "");
+    f.SendTab(true);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtUno);
+}
+
+TEST_F(FormTest, MdiChildGoesIntoTheMainWindowsArea)
+{
+    frmMarco& marco = frmMarco::instance();
+    marco.Show();
+    frmHijo& hijo = frmHijo::instance();
+    hijo.Show();
+    ASSERT_NE(hijo.subWindow(), nullptr);
+    EXPECT_EQ(hijo.subWindow()->mdiArea(), marco.host->area());
+    EXPECT_EQ(hijo.ScaleWidth(), 4500);
+    EXPECT_GT(hijo.Width(), hijo.ScaleWidth());  // outer size, frame included
+    hijo.setWidth(6000);
+    EXPECT_EQ(hijo.Width(), 6000);
+
+    // The sub-window's close box is the child's own close box.
+    hijo.subWindow()->close();
+    EXPECT_FALSE(frmHijo::isLoaded());
+    EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
+}
+
+TEST_F(FormTest, ClosingTheMainWindowAsksEachChildFirst)
+{
+    frmMarco& marco = frmMarco::instance();
+    marco.Show();
+    frmHijo::instance().Show();
+    frmHijo::instance().cancelQuery = 1;
+
+    EXPECT_FALSE(frmMarco::unloadInstance(vbFormControlMenu));
+    EXPECT_TRUE(frmMarco::isLoaded());
+    EXPECT_TRUE(frmHijo::isLoaded());
+
+    frmHijo::instance().cancelQuery = 0;
+    EXPECT_TRUE(frmMarco::unloadInstance(vbFormControlMenu));
+    EXPECT_FALSE(frmHijo::isLoaded());
+    EXPECT_FALSE(frmMarco::isLoaded());
+    EXPECT_EQ(Log::lines(), QStringList({"Marco QueryUnload 0", "Hijo QueryUnload 4", "Marco QueryUnload 0",
+                                         "Hijo QueryUnload 4", "Hijo Unload", "Marco Unload"}));
+}
+
+TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
+{
+    int runs = 0;
+    Form::setModalRunner([&](Form& f) {
+        ++runs;
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
+        frmPrueba::unloadInstance();
+    });
+    frmPrueba::instance().ShowModal();
+    Form::setModalRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(frmPrueba::isLoaded());
+}
