@@ -1,6 +1,8 @@
 #include "platform/forms/ListView.h"
 
+#include "platform/forms/Keys.h"
 #include "platform/forms/SortIcons.h"
+#include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QAbstractTableModel>
@@ -15,16 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <string>
+#include <array>
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-constexpr int ErrInvalidProperty = 380;
+constexpr int ErrInvalidProperty = ErrInvalidPropertyValue;
 constexpr int ErrIndexOutOfBounds = 35600;
-
-int toPixels(int twips) { return int(std::lround(twips / double(TwipsPerPixel))); }
 
 [[noreturn]] void invalidProperty()
 {
@@ -39,83 +37,97 @@ int toPixels(int twips) { return int(std::lround(twips / double(TwipsPerPixel)))
 // Sort weight of one character: letter case and accents do not count, "ñ"
 // comes right after "n", everything else by its code. Twice the code so
 // that "ñ" has a place of its own between "n" and "o".
-char32_t sortWeight(QChar c)
+quint32 sortWeightOf(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u < 0x80) {
         if (u >= 'A' && u <= 'Z')
-            return char32_t(u + 32) * 2;
-        return char32_t(u) * 2;
+            return quint32(u + 32) * 2;
+        return quint32(u) * 2;
     }
     if (u == 0x00F1 || u == 0x00D1)
-        return char32_t('n') * 2 + 1;
+        return quint32('n') * 2 + 1;
+    const QChar c(u);
     QChar base = c;
     if (c.decompositionTag() == QChar::Canonical) {
         const QString d = c.decomposition();
         if (!d.isEmpty())
             base = d.at(0);
     }
-    return char32_t(base.toLower().unicode()) * 2;
+    return quint32(base.toLower().unicode()) * 2;
 }
 
-std::u32string sortKeyOf(const QString& text)
+// Weights ranked into 16 bits (0 is left for "no character"), so a row's
+// sort key starts with a short inline prefix that compares without
+// touching the text.
+struct SortTables {
+    std::vector<quint32> weight;
+    std::vector<quint16> rank;
+};
+
+const SortTables& sortTables()
 {
-    std::u32string key;
-    key.reserve(size_t(text.size()));
-    for (QChar c : text)
-        key.push_back(sortWeight(c));
-    return key;
+    static const SortTables tables = [] {
+        SortTables t;
+        t.weight.resize(0x10000);
+        for (quint32 u = 0; u < 0x10000; ++u)
+            t.weight[u] = sortWeightOf(char16_t(u));
+        std::vector<quint32> distinct(t.weight);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        t.rank.resize(0x10000);
+        for (quint32 u = 0; u < 0x10000; ++u)
+            t.rank[u] = quint16(1 + (std::lower_bound(distinct.begin(), distinct.end(), t.weight[u]) - distinct.begin()));
+        return t;
+    }();
+    return tables;
 }
 
-int windowsKeyCode(const QKeyEvent* e)
+// The list's text comparison from position `from` on: <0, 0, >0.
+int compareText(const char16_t* pa, qsizetype na, const char16_t* pb, qsizetype nb, const quint32* w, qsizetype from = 0)
 {
-    const int key = e->key();
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return keypad ? 96 + (key - Qt::Key_0) : key;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Menu: return 93;
-    case Qt::Key_Asterisk: return keypad ? 106 : 0;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    default: return 0;
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = from; i < n; ++i) {
+        if (pa[i] == pb[i])
+            continue;
+        const quint32 wa = w[pa[i]], wb = w[pb[i]];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
     }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-int shiftState(Qt::KeyboardModifiers m)
+constexpr int PrefixLength = 12;
+
+struct SortEntry {
+    std::array<quint16, PrefixLength> prefix;
+    const char16_t* text;
+    qsizetype size;
+    size_t row;
+};
+
+SortEntry makeEntry(const QString& text, size_t row, const quint16* rank)
 {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+    SortEntry e;
+    e.prefix.fill(0);
+    e.text = reinterpret_cast<const char16_t*>(text.constData());
+    e.size = text.size();
+    const qsizetype n = std::min<qsizetype>(e.size, PrefixLength);
+    for (qsizetype i = 0; i < n; ++i)
+        e.prefix[size_t(i)] = rank[e.text[i]];
+    e.row = row;
+    return e;
+}
+
+inline bool entryLess(const SortEntry& a, const SortEntry& b, const quint32* w)
+{
+    for (int i = 0; i < PrefixLength; ++i) {
+        if (a.prefix[size_t(i)] != b.prefix[size_t(i)])
+            return a.prefix[size_t(i)] < b.prefix[size_t(i)];
+    }
+    if (a.size <= PrefixLength && b.size <= PrefixLength)
+        return false;
+    // The first characters weigh the same: compare the rest.
+    return compareText(a.text, a.size, b.text, b.size, w, PrefixLength) < 0;
 }
 
 Qt::Alignment qtAlignment(ListColumnAlignmentConstants a)
@@ -299,6 +311,18 @@ protected:
         if (cmd & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
             cmd = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
         return cmd;
+    }
+
+    // Home and End go to the first and last row, as in a list (a table
+    // would go to the first and last column).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0) {
+            int col = currentIndex().isValid() ? currentIndex().column() : 0;
+            const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
+            return model()->index(row, col);
+        }
+        return QTableView::moveCursor(action, modifiers);
     }
 
     void mousePressEvent(QMouseEvent* e) override
@@ -589,7 +613,7 @@ void ListItemsCollection::Clear()
 // ListView
 
 ListView::ListView(QWidget* parent)
-    : QWidget(parent), m_columns(this), m_items(this)
+    : QWidget(parent), Control(this), m_columns(this), m_items(this)
 {
     m_model = new ListViewModel(this);
     m_view = new ListViewTable(this);
@@ -632,7 +656,7 @@ ListView::ListView(QWidget* parent)
     hh->setSectionResizeMode(QHeaderView::Interactive);
 
     setFocusProxy(m_view);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QWidget::setFont(QFont(QStringLiteral("Tahoma"), 8));
     applyRowHeight();
     applyPalette();
 
@@ -779,15 +803,19 @@ void ListView::sortNow()
     const size_t n = m_rows.size();
     if (n < 2)
         return;
-    std::vector<std::u32string> keys(n);
+    const SortTables& t = sortTables();
+    const quint32* w = t.weight.data();
+    std::vector<SortEntry> keys;
+    keys.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        keys[i] = sortKeyOf(m_rows[i]->cell(m_sortKey));
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
+        keys.push_back(makeEntry(m_rows[i]->cell(m_sortKey), i, t.rank.data()));
     if (m_sortOrder == lvwDescending)
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[b] < keys[a]; });
+        std::stable_sort(keys.begin(), keys.end(), [w](const SortEntry& a, const SortEntry& b) { return entryLess(b, a, w); });
     else
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::stable_sort(keys.begin(), keys.end(), [w](const SortEntry& a, const SortEntry& b) { return entryLess(a, b, w); });
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = keys[i].row;
     bool identity = true;
     for (size_t i = 0; i < n && identity; ++i)
         identity = order[i] == i;
@@ -948,7 +976,7 @@ int ListView::RowHeightTwips() const { return m_checkboxes ? 248 : 210; }
 
 void ListView::applyRowHeight()
 {
-    m_view->verticalHeader()->setDefaultSectionSize(toPixels(RowHeightTwips()));
+    m_view->verticalHeader()->setDefaultSectionSize(TwipsToPx(RowHeightTwips()));
 }
 
 void ListView::applyColumn(int index0)
@@ -960,7 +988,7 @@ void ListView::applyColumn(int index0)
     ++m_inCode;
     if (h->m_width > 0) {
         hh->setSectionHidden(index0, false);
-        hh->resizeSection(index0, std::max(1, toPixels(h->m_width)));
+        hh->resizeSection(index0, std::max(1, TwipsToPx(h->m_width)));
     } else {
         hh->setSectionHidden(index0, true);
     }
@@ -990,51 +1018,6 @@ QIcon ListView::columnHeaderIcon(const QString& key) const
     return SortIcon(key);
 }
 
-int ListView::Left() const { return x() * TwipsPerPixel; }
-int ListView::Top() const { return y() * TwipsPerPixel; }
-int ListView::Width() const { return width() * TwipsPerPixel; }
-int ListView::Height() const { return height() * TwipsPerPixel; }
-void ListView::setLeft(int twips) { move(toPixels(twips), y()); }
-void ListView::setTop(int twips) { move(x(), toPixels(twips)); }
-void ListView::setWidth(int twips) { resize(std::max(0, toPixels(twips)), height()); }
-void ListView::setHeight(int twips) { resize(width(), std::max(0, toPixels(twips))); }
-
-void ListView::Move(int left, int top, int width, int height)
-{
-    setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(width)), std::max(0, toPixels(height)));
-}
-
-void ListView::setVisible(bool visible)
-{
-    m_visible = visible;
-    QWidget::setVisible(visible);
-}
-
-void ListView::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    QWidget::setEnabled(enabled);
-}
-
-QString ListView::FontName() const { return font().family(); }
-double ListView::FontSize() const { return font().pointSizeF(); }
-
-void ListView::setFontName(const QString& name)
-{
-    QFont f = font();
-    f.setFamily(name);
-    setFont(f);
-}
-
-void ListView::setFontSize(double points)
-{
-    QFont f = font();
-    f.setPointSizeF(points);
-    setFont(f);
-}
-
-void ListView::SetFocus() { m_view->setFocus(Qt::OtherFocusReason); }
-
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_view)
@@ -1056,17 +1039,12 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         QPointer<ListView> guard(this);
-        int code = windowsKeyCode(ke);
+        int code = KeyCodeOf(ke);
         if (code != 0)
-            emit KeyDown(code, shiftState(ke->modifiers()));
+            emit KeyDown(code, ShiftOf(ke));
         if (!guard)
             return true;
-        int ascii = 0;
-        const QString text = ke->text();
-        if (code == 13 || code == 27 || code == 8)
-            ascii = code;
-        else if (!text.isEmpty() && text.at(0).unicode() != 127 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            ascii = int(text.at(0).unicode());
+        int ascii = KeyAsciiOf(ke);
         if (ascii != 0)
             emit KeyPress(ascii);
         if (!guard)

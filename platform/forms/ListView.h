@@ -21,13 +21,16 @@
 // (Item(i), Index(), selecting, scrolling). BeginUpdate()/EndUpdate() and
 // AddRows() are there for bulk fills.
 //
-// Geometry is in twips (15 per pixel), like the other controls.
+// Geometry, Visible/Enabled flags, font and focus come from Control, like the
+// other controls (twips, the control's own flags).
 #include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
+
+#include "platform/forms/Control.h"
 
 class ListView;
 class ListItem;
@@ -166,7 +169,7 @@ private:
     ListView* m_owner;
 };
 
-class ListView : public QWidget {
+class ListView : public QWidget, public Control {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
@@ -209,29 +212,6 @@ public:
     void setColumnHeaderIcon(const QString& key, const QIcon& icon);
     QIcon columnHeaderIcon(const QString& key) const;
 
-    // Geometry in twips.
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void setLeft(int twips);
-    void setTop(int twips);
-    void setWidth(int twips);
-    void setHeight(int twips);
-    void Move(int left, int top, int width, int height);
-
-    // The control's own flags, not Qt's inherited state.
-    bool Visible() const { return m_visible; }
-    void setVisible(bool visible) override;
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
-
-    QString FontName() const;
-    double FontSize() const;
-    void setFontName(const QString& name);
-    void setFontSize(double points);
-
-    void SetFocus();
     QTableView* view() const;   // the inner view (tests, screenshots)
 
     // Row height in twips: 210, or 248 with check boxes.
@@ -303,8 +283,6 @@ private:
     bool m_fullRowSelect = false;
     bool m_gridLines = false;
     bool m_hideSelection = false;
-    bool m_visible = true;
-    bool m_enabled = true;
     std::vector<std::pair<QString, QIcon>> m_headerIcons;
 };
 
