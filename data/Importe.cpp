@@ -1,0 +1,73 @@
+#include "data/Importe.h"
+
+#include "data/frmBases.h"
+#include "platform/forms/TextBox.h"
+#include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+// Reg_Decimal and Reg_Moneda of the data form, or the system's values while it
+// is not loaded.
+void valoresRegionales(QString& regDecimal, QString& regMoneda)
+{
+    if (frmBases::isLoaded()) {
+        regDecimal = frmBases::instance().Reg_Decimal;
+        regMoneda = frmBases::instance().Reg_Moneda;
+    } else {
+        const RegionalValues v = Regional::current();
+        regDecimal = v.decimalSeparator;
+        regMoneda = v.currencySymbol;
+    }
+}
+
+}  // namespace
+
+QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
+                         const QString& regMoneda, const NumberRegion& region)
+{
+    QString t = texto;
+    if (regDecimal == QLatin1String(","))
+        t.replace(u'.', u',');
+    else
+        t.replace(u',', u'.');
+
+    double valor = 0;
+    try {
+        valor = CDbl(t, region);
+    } catch (const RuntimeError&) {
+        valor = 0;
+    }
+    const QString numero = Format(valor, QStringLiteral("###0.00"), region);
+    return conMoneda ? regMoneda + u' ' + numero : numero;
+}
+
+QString FormatearImporte(const QString& texto, bool conMoneda)
+{
+    QString regDecimal, regMoneda;
+    valoresRegionales(regDecimal, regMoneda);
+    return FormatearImporte(texto, conMoneda, regDecimal, regMoneda);
+}
+
+QString FormatearImporte(double valor, bool conMoneda)
+{
+    return FormatearImporte(CStr(valor), conMoneda);
+}
+
+void FormatearImporte(TextBox& caja, bool conMoneda)
+{
+    caja.setText(FormatearImporte(caja.Text(), conMoneda));
+}
+
+double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region)
+{
+    const qsizetype resto = importe.size() - regMoneda.size() - 1;
+    return CDbl(resto > 0 ? importe.right(resto) : QString(), region);
+}
+
+double LeerImporte(const QString& importe)
+{
+    QString regDecimal, regMoneda;
+    valoresRegionales(regDecimal, regMoneda);
+    return LeerImporte(importe, regMoneda, CurrentNumberRegion());
+}

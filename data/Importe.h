@@ -1,0 +1,35 @@
+#pragma once
+// Amount text: the currency symbol, one blank and the amount with two decimals
+// ("###0.00": regional decimal separator, no grouping), as the lists, the sale
+// window's boxes and the amounts of table Ventas hold it.
+//
+//   FormatearImporte(txtAux, true);          // the box's "12.5" becomes "$ 12,50"
+//   FormatearImporte("7", false)             // "7,00"
+//   FormatearImporte(1234.567)               // "$ 1234,57"
+//   LeerImporte("$ 1234,57")                 // 1234.57
+//
+// The symbol and the separator are frmBases' Reg_Moneda and Reg_Decimal, read
+// afresh on every call (the system's regional values while frmBases is not
+// loaded). Before reading the number, every "." becomes "," when Reg_Decimal
+// is ",", and every "," becomes "." otherwise. Rounding is decimal, half away
+// from zero (2,675 -> 2,68). A text that holds no number formats as 0,00.
+#include "platform/system/Numbers.h"
+
+#include <QString>
+
+class TextBox;
+
+// With the symbol and the separator given (the core of the others).
+QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
+                         const QString& regMoneda, const NumberRegion& region = CurrentNumberRegion());
+
+QString FormatearImporte(const QString& texto, bool conMoneda = true);
+QString FormatearImporte(double valor, bool conMoneda = true);
+// Rewrites the box's text in place.
+void FormatearImporte(TextBox& caja, bool conMoneda);
+
+// The number of an amount text: the text less its first (length of Reg_Moneda
+// + 1) characters, read under the regional settings. Throws RuntimeError 13
+// when what is left is no number.
+double LeerImporte(const QString& importe);
+double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region);

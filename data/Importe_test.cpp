@@ -1,0 +1,91 @@
+#include "data/Importe.h"
+
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/forms/TextBox.h"
+#include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const NumberRegion kComma{",", "$"};
+const NumberRegion kPoint{".", "$"};
+
+struct Caso {
+    const char* texto;
+    bool conMoneda;
+    const char* coma;   // Reg_Decimal ",", Reg_Moneda "$"
+    const char* punto;  // Reg_Decimal ".", Reg_Moneda "$"
+};
+
+TEST(Importe, FormatearImporteUnderBothSeparators)
+{
+    const Caso casos[] = {
+        {"12.5", true, "$ 12,50", "$ 12.50"},
+        {"12,5", true, "$ 12,50", "$ 12.50"},
+        {"1234,567", true, "$ 1234,57", "$ 1234.57"},
+        {"0", true, "$ 0,00", "$ 0.00"},
+        {"-3,2", true, "$ -3,20", "$ -3.20"},
+        {"7", false, "7,00", "7.00"},
+        {"2,675", true, "$ 2,68", "$ 2.68"},
+        {"1,005", false, "1,01", "1.01"},
+        {"0,125", false, "0,13", "0.13"},
+        {"-150", true, "$ -150,00", "$ -150.00"},
+        {"", true, "$ 0,00", "$ 0.00"},        // no number: zero
+        {"abc", false, "0,00", "0.00"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(FormatearImporte(c.texto, c.conMoneda, ",", "$", kComma), QString::fromUtf8(c.coma)) << c.texto;
+        EXPECT_EQ(FormatearImporte(c.texto, c.conMoneda, ".", "$", kPoint), QString::fromUtf8(c.punto)) << c.texto;
+    }
+}
+
+TEST(Importe, ReadersDropTheSymbolAndTheBlank)
+{
+    const struct {
+        const char* moneda;
+        const char* texto;
+        const char* importe;
+        double valor;
+    } casos[] = {
+        {"$", "12,5", "$ 12,50", 12.5},
+        {"", "12,5", " 12,50", 12.5},           // empty symbol: a leading blank
+        {"USD", "-3", "USD -3,00", -3},         // three letters, a blank, the number
+        {"$", "1234,567", "$ 1234,57", 1234.57},
+    };
+    for (const auto& c : casos) {
+        const QString importe = FormatearImporte(c.texto, true, ",", c.moneda, kComma);
+        EXPECT_EQ(importe, QString::fromUtf8(c.importe));
+        EXPECT_DOUBLE_EQ(LeerImporte(importe, c.moneda, kComma), c.valor) << c.importe;
+    }
+    try {
+        LeerImporte("$", "$", kComma);
+        ADD_FAILURE() << "an amount without number was read";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 13);
+    }
+}
+
+TEST(Importe, ReadsTheDataFormValuesOnEveryCall)
+{
+    TestData data;  // Reg_Decimal "," and Reg_Moneda "$"
+    EXPECT_EQ(FormatearImporte("12.5"), "$ 12,50");
+    EXPECT_EQ(FormatearImporte(1234.567), "$ 1234,57");
+    EXPECT_EQ(FormatearImporte(-0.001), "$ 0,00");
+    EXPECT_DOUBLE_EQ(LeerImporte("$ 243,45"), 243.45);
+
+    TextBox txtAux;
+    txtAux.setText("201.2");
+    FormatearImporte(txtAux, true);
+    EXPECT_EQ(txtAux.Text(), "$ 201,20");
+    FormatearImporte(txtAux, false);  // a leading symbol still reads
+    EXPECT_EQ(txtAux.Text(), "201,20");
+
+    frmBases::instance().Reg_Moneda = "US$";
+    EXPECT_EQ(FormatearImporte("3"), "US$ 3,00");
+    EXPECT_DOUBLE_EQ(LeerImporte("US$ 3,00"), 3);
+}
+
+}  // namespace
