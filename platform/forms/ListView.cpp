@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -329,6 +329,7 @@ protected:
     {
         m_lv->m_pressSelected = false;
         m_checkPress = nullptr;
+        m_swallowRelease = false;
         if (e->button() == Qt::LeftButton) {
             if (ListItem* item = checkHit(e->position().toPoint())) {
                 m_checkPress = item;
@@ -346,6 +347,12 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* e) override
     {
+        if (m_swallowRelease) {
+            // The release that ends a double click on a box: already ticked.
+            m_swallowRelease = false;
+            e->accept();
+            return;
+        }
         if (m_checkPress) {
             ListItem* item = m_checkPress;
             m_checkPress = nullptr;
@@ -371,6 +378,7 @@ protected:
         if (e->button() == Qt::LeftButton) {
             if (ListItem* item = checkHit(e->position().toPoint())) {
                 // The second click of a quick double click on a box ticks it again.
+                m_swallowRelease = true;
                 m_lv->userToggledCheck(item);
                 e->accept();
                 return;
@@ -388,6 +396,7 @@ protected:
 private:
     ListView* m_lv;
     ListItem* m_checkPress = nullptr;
+    bool m_swallowRelease = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -1045,10 +1054,12 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         if (!guard)
             return true;
         int ascii = KeyAsciiOf(ke);
-        if (ascii != 0)
+        if (ascii != 0) {
             emit KeyPress(ascii);
-        if (!guard)
-            return true;
+            // A handler that sets the character to 0 discards the key.
+            if (!guard || ascii == 0)
+                return true;
+        }
         if (m_checkboxes && ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
             if (m_selected)
                 userToggledCheck(m_selected);

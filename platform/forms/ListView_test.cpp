@@ -486,6 +486,16 @@ TEST(ListViewChecks, ItemCheckOnlyFromTheUser)
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(s.lv.SelectedItem(), first);
 
+    // A double click on the box ticks it twice, one ItemCheck per tick.
+    const QPoint box3 = checkBoxCentre(s.lv, 2);
+    QWidget* vp = s.lv.view()->viewport();
+    click(vp, box3);
+    sendMouse(vp, QEvent::MouseButtonDblClick, box3);
+    sendMouse(vp, QEvent::MouseButtonRelease, box3);
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_FALSE(s.lv.ListItems().Item(3)->Checked());
+    checks.resize(1);
+
     // Space ticks or clears the selected row.
     sendKey(s.lv.view(), Qt::Key_Space, " ");
     ASSERT_EQ(checks.size(), 2u);
@@ -521,6 +531,25 @@ TEST(ListViewEvents, KeysAndFocus)
     QApplication::sendEvent(s.lv.view(), &tabOut);
     EXPECT_EQ(got, 1);
     EXPECT_EQ(lost, 1);
+}
+
+TEST(ListViewEvents, KeyPressSetToZeroDiscardsTheKey)
+{
+    // Typing a letter moves to the next row starting with it, unless the
+    // KeyPress handler discards the character.
+    for (bool discard : {false, true}) {
+        ListView lv;
+        addColumns(lv, {"Código"});
+        lv.ListItems().Add("x1");
+        lv.ListItems().Add("b2");
+        ListItem* c3 = lv.ListItems().Add("c3");
+        lv.resize(300, 200);
+        lv.show();
+        QApplication::processEvents();
+        QObject::connect(&lv, &ListView::KeyPress, [&](int& a) { if (discard) a = 0; });
+        sendKey(lv.view(), Qt::Key_C, "c");
+        EXPECT_EQ(lv.SelectedItem() == c3, !discard) << discard;
+    }
 }
 
 TEST(ListViewControl, OwnFlagsAndTwips)
