@@ -1019,11 +1019,20 @@ void ListView::setColumnHeaderIcon(const QString& key, const QIcon& icon)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, m_columns.Count() - 1);
 }
 
+void ListView::setColumnHeaderIcons(ImageList* images)
+{
+    m_headerImages = images;
+    if (m_columns.Count() > 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, m_columns.Count() - 1);
+}
+
 QIcon ListView::columnHeaderIcon(const QString& key) const
 {
     for (const auto& entry : m_headerIcons)
         if (entry.first == key)
             return entry.second;
+    if (m_headerImages && m_headerImages->Exists(key))
+        return m_headerImages->Icon(key);
     return SortIcon(key);
 }
 

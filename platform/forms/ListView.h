@@ -25,12 +25,14 @@
 // other controls (twips, the control's own flags).
 #include <QColor>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ImageList.h"
 
 class ListView;
 class ListItem;
@@ -208,7 +210,11 @@ public:
 
     // Header icon of column col (1-based) by key: "arriba", "abajo", or empty to clear.
     void SetColumnIcon(int col, const QString& key);
-    // Replaces the picture of a header icon key (the defaults are drawn arrows).
+    // The image list the header icons come from (the window's imgLV); keys it
+    // does not hold fall back to the drawn arrows "arriba" and "abajo".
+    void setColumnHeaderIcons(ImageList* images);
+    ImageList* ColumnHeaderIcons() const { return m_headerImages; }
+    // Replaces the picture of a header icon key.
     void setColumnHeaderIcon(const QString& key, const QIcon& icon);
     QIcon columnHeaderIcon(const QString& key) const;
 
@@ -284,6 +290,7 @@ private:
     bool m_gridLines = false;
     bool m_hideSelection = false;
     std::vector<std::pair<QString, QIcon>> m_headerIcons;
+    QPointer<ImageList> m_headerImages;
 };
 
 // Clears the sort icon of every column header of the list.

@@ -236,6 +236,15 @@ TEST(ListViewSort, HeaderClickRoutineFlipsOrderAndIcons)
     lv.SetColumnIcon(3, "arriba");
     EXPECT_FALSE(lv.view()->model()->headerData(2, Qt::Horizontal, Qt::DecorationRole).isNull());
     EXPECT_TRUE(lv.view()->model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+
+    // With the window's image list the picture comes from it.
+    ImageList images;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images.Add("arriba", red);
+    lv.setColumnHeaderIcons(&images);
+    const QIcon shown = lv.view()->model()->headerData(2, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST(ListViewSort, HeaderClickRaisesColumnClickWithOneBasedIndex)
