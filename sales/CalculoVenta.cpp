@@ -38,27 +38,12 @@ double leerRegional(const QString& texto)
 
 } // namespace
 
-QString ImporteTexto(double valor, const QString& moneda)
-{
-    return moneda + QLatin1Char(' ') + Format(valor, QStringLiteral("###0.00"));
-}
-
-double LeerImporte(const QString& importe, const QString& moneda)
+double ValorImporte(const QString& importe, const QString& moneda)
 {
     const int resto = importe.size() - moneda.size() - 1;
     if (resto <= 0)
         return 0;
     return leerRegional(importe.right(resto));
-}
-
-double LeerPrecio(const QString& precio, const QString& decimal)
-{
-    QString t = precio.trimmed();
-    if (decimal == QLatin1String(","))
-        t.replace(u'.', u',');
-    else
-        t.replace(u',', u'.');
-    return leerRegional(t);
 }
 
 double RedondearImporte(double valor)
@@ -116,8 +101,8 @@ TotalesVenta CalcularTotalesVenta(const std::vector<LineaImportes>& lineas, cons
     TotalesVenta t;
     t.impuestoVisible = imp.utilizar == QLatin1String("Si");
     for (const LineaImportes& l : lineas) {
-        t.subtotal += LeerImporte(l.subtotal, moneda);
-        t.iva += LeerImporte(l.iva, moneda);
+        t.subtotal += ValorImporte(l.subtotal, moneda);
+        t.iva += ValorImporte(l.iva, moneda);
     }
     t.impuestoAplica = t.impuestoVisible
         && ((!ruc.isEmpty() && imp.existeifiscal == QLatin1String("Si")) || imp.existeifiscal == QLatin1String("No"));

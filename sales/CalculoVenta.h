@@ -31,20 +31,11 @@ struct TotalesVenta {
     bool impuestoAplica = false;    // the custom tax enters this sale
 };
 
-// Amount text with the currency part: the symbol, one blank and the value
-// with two decimals and the regional separator ("$ 1234,50").
-QString ImporteTexto(double valor, const QString& moneda);
-
 // Number of an amount text written with the currency part: the symbol and the
 // blank after it are dropped (as many characters as the symbol has, plus one)
 // and the rest is read under the regional settings. A text that does not read
 // as a number gives 0.
-double LeerImporte(const QString& importe, const QString& moneda);
-
-// Number of a stored price text (Articulos.subtotal): the separator is taken
-// either way ("0.4" and "0,4" both read 0,4); an empty or unreadable price
-// reads 0, so a line can always be priced.
-double LeerPrecio(const QString& precio, const QString& decimal);
+double ValorImporte(const QString& importe, const QString& moneda);
 
 // The value rounded as its amount text shows it (two decimals, half away from zero).
 double RedondearImporte(double valor);

@@ -17,21 +17,12 @@ protected:
 
 TEST_F(CalculoVentaTest, ReadsAmountTextsBackWhateverTheSymbol)
 {
-    EXPECT_DOUBLE_EQ(LeerImporte("$ 201,20", "$"), 201.2);
-    EXPECT_DOUBLE_EQ(LeerImporte("$ -3,20", "$"), -3.2);
-    EXPECT_DOUBLE_EQ(LeerImporte(" 7,50", ""), 7.5);        // empty symbol: a leading blank
-    EXPECT_DOUBLE_EQ(LeerImporte("EUR 12,00", "EUR"), 12.0);
-    EXPECT_DOUBLE_EQ(LeerImporte("", "$"), 0.0);
-    EXPECT_DOUBLE_EQ(LeerImporte("$ abc", "$"), 0.0);
-}
-
-TEST_F(CalculoVentaTest, StoredPricesReadWithEitherSeparatorAndUnreadableAsZero)
-{
-    EXPECT_DOUBLE_EQ(LeerPrecio("0,4", ","), 0.4);
-    EXPECT_DOUBLE_EQ(LeerPrecio("0.4", ","), 0.4);
-    EXPECT_DOUBLE_EQ(LeerPrecio("100", ","), 100.0);
-    EXPECT_DOUBLE_EQ(LeerPrecio("", ","), 0.0);
-    EXPECT_DOUBLE_EQ(LeerPrecio("1,2,3", ","), 0.0);
+    EXPECT_DOUBLE_EQ(ValorImporte("$ 201,20", "$"), 201.2);
+    EXPECT_DOUBLE_EQ(ValorImporte("$ -3,20", "$"), -3.2);
+    EXPECT_DOUBLE_EQ(ValorImporte(" 7,50", ""), 7.5);        // empty symbol: a leading blank
+    EXPECT_DOUBLE_EQ(ValorImporte("EUR 12,00", "EUR"), 12.0);
+    EXPECT_DOUBLE_EQ(ValorImporte("", "$"), 0.0);
+    EXPECT_DOUBLE_EQ(ValorImporte("$ abc", "$"), 0.0);
 }
 
 TEST_F(CalculoVentaTest, DiscountAndQuantityBoxesAlwaysHoldNumbers)

@@ -1,0 +1,571 @@
+#include "sales/frmVentas.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "data/Importe.h"
+#include "data/Impresoras.h"
+#include "data/frmBases.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/SortIcons.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Numbers.h"
+#include "sales/CalculoVenta.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+// Connects a signal to a handler that runs at the event boundary.
+template <class Sender, class Signal, class Fn>
+void on(Sender* s, Signal sig, QObject* ctx, Fn fn)
+{
+    QObject::connect(s, sig, ctx, [fn](auto&&... args) { runHandler([&] { fn(args...); }); });
+}
+
+Label* etiqueta(QWidget* parent, const QString& caption, int l, int t, int w, int h = 255, bool bold = false)
+{
+    auto* lbl = new Label(parent, caption);
+    lbl->Move(l, t, w, h);
+    lbl->setBackStyle(0);
+    if (bold)
+        lbl->setFontBold(true);
+    return lbl;
+}
+
+TextBox* caja(QWidget* parent, int l, int t, int w, int h = 315)
+{
+    auto* box = new TextBox(parent);
+    box->Move(l, t, w, h);
+    box->setEntryColors(true);
+    return box;
+}
+
+Shape* marca(QWidget* parent, int l, int t)
+{
+    auto* sh = new Shape(parent);
+    sh->setKind(vbShapeRectangle);
+    sh->Move(l, t, 1425, 435);
+    sh->setBackStyle(1);
+    return sh;
+}
+
+// The pictures of the window's small toolbars, drawn here.
+QPixmap iconoBuscar()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(10, 36, 106), 2));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(10, 36, 106), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return pm;
+}
+
+QPixmap iconoActualizar()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 2));
+    p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
+    QPainterPath punta;
+    punta.moveTo(9, 1);
+    punta.lineTo(14, 4);
+    punta.lineTo(9, 7);
+    punta.closeSubpath();
+    p.fillPath(punta, QColor(0, 128, 0));
+    return pm;
+}
+
+} // namespace
+
+frmVentas::frmVentas()
+{
+    setObjectName("frmVentas");
+    setMdiChild(true);
+    setKeyPreview(true);
+    setFont("Tahoma", 8.25);
+    setCaption("Ventas");
+    setClientSize(11955, 6315);
+    CrearControles();
+    Conectar();
+}
+
+frmVentas::~frmVentas() = default;
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void frmVentas::CrearControles()
+{
+    imgLV = new ImageList(this, 16, 16);
+    imgLV->Add("arriba", SortIcon("arriba").pixmap(16, 16));
+    imgLV->Add("abajo", SortIcon("abajo").pixmap(16, 16));
+    imgTbr = new ImageList(this, 16, 16);
+    imgTbr->Add("buscar", iconoBuscar());
+    imgTbr->Add("actualizar", iconoActualizar());
+
+    // The printer list lies behind the article frame and is never seen.
+    LVImpTick = new ListView(this);
+    LVImpTick->Move(90, 700, 2400, 1200);
+    LVImpTick->setCheckboxes(true);
+    LVImpTick->ColumnHeaders().Add("Impresora", 2200);
+
+    CoolTitulo = new CoolBar(this);
+    CoolTitulo->Move(30, 30, 11795, 250);
+    picTitulo = new PictureBox(CoolTitulo);
+    picTitulo->setBorderStyle(0);
+    picTitulo->setBackColor(QColor(225, 228, 207));
+    CoolTitulo->setBackColor(QColor(225, 228, 207));
+    CoolTitulo->setChild(picTitulo);
+    lblTitulo = etiqueta(picTitulo, "###", 90, 15, 3000, 240);
+    lblTitulo->setFont("Arial", 9.75, true);
+    lblTitulo->setForeColor(QColor(0, 0, 192));
+
+    CrearArticulos();
+    CrearDetalle();
+    CrearDatos();
+    CrearTotales();
+    CrearClientes();
+
+    Timer1 = new ::Timer(this, 1, true);
+}
+
+void frmVentas::CrearArticulos()
+{
+    frArticulos = new Frame(this);
+    frArticulos->Move(30, 280, 11795, 2520);
+
+    LVArticulos = new ListView(frArticulos);
+    LVArticulos->Move(60, 150, 11675, 1960);
+    LVArticulos->setFullRowSelect(true);
+    LVArticulos->setGridLines(true);
+    LVArticulos->setHideSelection(false);
+    auto& c = LVArticulos->ColumnHeaders();
+    c.Add("Código", 1350);
+    c.Add("Cód. Barras", 1350);
+    c.Add("Artículo", 2350);
+    c.Add("Stock", 800, lvwColumnRight);
+    c.Add("P. Unitario", 1200, lvwColumnRight);
+    c.Add("IVA", 600, lvwColumnRight);
+    c.Add("id", 0);
+    c.Add("TipoIVA", 0);
+    LVArticulos->setSorted(true);
+    LVArticulos->setSortKey(0);
+    LVArticulos->setSortOrder(lvwAscending);
+
+    tbrControles = new Toolbar(frArticulos);
+    tbrControles->Move(60, 2120, 600, 360);
+    tbrControles->setImageList(imgTbr);
+    tbrControles->setTextBelow(false);
+    tbrControles->AddButton("buscar", {}, "Buscar", "buscar", tbrDropdown);
+    tbrControles->AddButtonMenu("buscar", "barras", "Código de barras");
+    tbrControles->AddButtonMenu("buscar", "codigo", "Buscar por código");
+    tbrControles->AddButtonMenu("buscar", "articulo", "Buscar por artículo");
+
+    txtBuscar = caja(frArticulos, 720, 2140, 2700);
+    cmdBuscar = BotonOrv::Create(frArticulos, "Código de barras", 3480, 2140, 1800, 330, "cmdBuscar");
+    cmdBuscar->setEnabled(false);
+
+    lblCantidad = etiqueta(frArticulos, "&Cantidad", 8400, 2190, 720);
+    txtCantidad = caja(frArticulos, 9250, 2140, 600);
+    txtCantidad->setText("1");
+    txtCantidad->setAlignment(1);
+    FSB1 = new ScrollBar(frArticulos, Qt::Vertical);
+    FSB1->Move(9850, 2140, 255, 315);
+    FSB1->setMin(-9999);
+    FSB1->setMax(-1);
+    FSB1->setValue(-1);
+    FSB1->setSmallChange(1);
+    FSB1->setLargeChange(1);
+    cmdAgregar = BotonOrv::Create(frArticulos, "Agregar", 10450, 2140, 1215, 330, "cmdAgregar");
+}
+
+void frmVentas::CrearDetalle()
+{
+    frDetalle = new Frame(this);
+    frDetalle->Move(30, 2740, 11795, 2100);
+
+    LVDetalle = new ListView(frDetalle);
+    LVDetalle->Move(60, 150, 11675, 1600);
+    LVDetalle->setFullRowSelect(true);
+    LVDetalle->setGridLines(true);
+    LVDetalle->setHideSelection(false);
+    auto& c = LVDetalle->ColumnHeaders();
+    c.Add("Código", 1350);
+    c.Add("Artículo", 3000);
+    c.Add("P. Unitario", 1200, lvwColumnRight);
+    c.Add("Cantidad", 800, lvwColumnRight);
+    c.Add("Subtotal", 1200, lvwColumnRight);
+    c.Add("idArticulo", 0);
+    c.Add("IVA", 0, lvwColumnRight);
+
+    cmdQuitar = BotonOrv::Create(frDetalle, "Quitar artículo", 60, 1775, 1500, 330, "cmdQuitar");
+    cmdQuitar->setEnabled(false);
+    cmdNuevo = BotonOrv::Create(frDetalle, "Nueva Venta", 1620, 1775, 1300, 330, "cmdNuevo");
+    cmdEmitir = BotonOrv::Create(frDetalle, "Emitir Comprobante", 2980, 1775, 1800, 330, "cmdEmitir");
+    lblNumComp = etiqueta(frDetalle, "Nº Comprobante", 9000, 1820, 1200);
+    lblNumComp->setAlignment(1);
+    txtNumComp = caja(frDetalle, 10220, 1775, 1500);
+    txtAux = new TextBox(frDetalle);
+    txtAux->Move(5000, 1775, 600, 315);
+    txtAux->setVisible(false);
+    txtAux->setTabStop(false);
+}
+
+void frmVentas::CrearDatos()
+{
+    frDatos = new Frame(this);
+    frDatos->Move(30, 4780, 8465, 1500);
+
+    lblFecha1 = etiqueta(frDatos, "Fecha", 120, 160, 600);
+    lblFecha = etiqueta(frDatos, "dd/mm/aaaa", 780, 160, 1100, 255, true);
+    lblHora1 = etiqueta(frDatos, "Hora", 1980, 160, 450);
+    lblHora = etiqueta(frDatos, "00:00", 2460, 160, 700, 255, true);
+    lblCliente1 = etiqueta(frDatos, "Cliente", 120, 460, 600);
+    lblCliente = etiqueta(frDatos, "", 780, 460, 3100, 255, true);
+    lblRUC1 = etiqueta(frDatos, "I. Fiscal", 120, 760, 650);
+    lblRUC = etiqueta(frDatos, "", 780, 760, 2000, 255, true);
+    lblIdCliente = etiqueta(frDatos, "#", 2900, 760, 600);
+    lblIdCliente->setVisible(false);
+    cmdCliente = BotonOrv::Create(frDatos, "Seleccionar cliente", 120, 1060, 1800, 330, "cmdCliente");
+    chkFinal = new CheckBox(frDatos, "Consumidor Final");
+    chkFinal->Move(2040, 1075, 1800, 285);
+    chkFinal->setValue(vbChecked);
+
+    cboxVendedores = new ComboBox(frDatos, vbComboDropdownList);
+    cboxVendedores->Move(4050, 160, 2400, 315);
+    lblDescuento2 = etiqueta(frDatos, "&Descuento", 4050, 600, 900);
+    txtDescuento = new TextBox(frDatos);
+    txtDescuento->Move(5000, 555, 800, 315);
+    txtDescuento->setAlignment(1);
+
+    shVContado = marca(frDatos, 6880, 200);
+    cmdVContado = BotonOrv::Create(frDatos, "Venta contado", 6970, 275, 1245, 285, "cmdVContado");
+    shVCredito = marca(frDatos, 6880, 800);
+    cmdVCredito = BotonOrv::Create(frDatos, "Venta crédito", 6970, 875, 1245, 285, "cmdVCredito");
+    shVCredito->setVisible(false);
+}
+
+void frmVentas::CrearTotales()
+{
+    frTotales = new Frame(this);
+    frTotales->Move(8525, 4780, 3300, 1500);
+
+    auto fila = [this](const QString& caption, int top, Label*& cap, Label*& val, bool bold) {
+        cap = etiqueta(frTotales, caption, 120, top, 1550);
+        val = etiqueta(frTotales, "0,00", 1700, top, 1450, 255, bold);
+        val->setAlignment(1);
+    };
+    fila("Subtotal", 150, lblSubtotal1, lblSubTotal, false);
+    fila("I.V.A.", 390, lblIVA1, lblIVA, false);
+    fila("##", 630, lblImpPersonalizado1, lblImpPersonalizado, false);
+    fila("Total", 870, lblTOTAL1, lblTotal, false);
+    fila("Total c/Descuento", 1110, lblDescuento1, lblDescuento, true);
+    lblImpPersonalizado1->setVisible(false);
+    lblImpPersonalizado->setVisible(false);
+}
+
+void frmVentas::CrearClientes()
+{
+    picClientes = new PictureBox(this);
+    picClientes->Move(1000, 1000, 9955, 4315);
+    picClientes->setBorderStyle(1);
+    picClientes->setVisible(false);
+
+    frClientes = new Frame(picClientes);
+    frClientes->Move(30, -60, 9895, 4355);
+
+    Shape1 = new Shape(frClientes);
+    Shape1->Move(0, 60, 9955, 90);
+    Shape1->setBackStyle(1);
+    Shape1->setBackColor(QColor(10, 36, 106));
+    Shape1->setBorderStyle(0);
+
+    LVClientes = new ListView(frClientes);
+    LVClientes->Move(45, 200, 9830, 3795);
+    LVClientes->setFullRowSelect(true);
+    LVClientes->setGridLines(true);
+    LVClientes->setHideSelection(false);
+    auto& c = LVClientes->ColumnHeaders();
+    c.Add("Código", 1100);
+    c.Add("Nombre", 2350);
+    c.Add("Teléfono", 1300);
+    c.Add("I. Fiscal", 1260);
+    c.Add("id", 0);
+    LVClientes->setSorted(true);
+    LVClientes->setSortKey(0);
+    LVClientes->setSortOrder(lvwAscending);
+
+    tbrClientes = new Toolbar(frClientes);
+    tbrClientes->Move(45, 4020, 960, 360);
+    tbrClientes->setImageList(imgTbr);
+    tbrClientes->setTextBelow(false);
+    tbrClientes->AddButton("actualizar", {}, "Acualizar", "actualizar", tbrDefault);
+    tbrClientes->AddButton("buscar", {}, "Buscar", "buscar", tbrDropdown);
+    tbrClientes->AddButtonMenu("buscar", "codigo", "Buscar por Código");
+    tbrClientes->AddButtonMenu("buscar", "nombre", "Buscar por Nombre");
+    tbrClientes->AddButtonMenu("buscar", "telefono", "Buscar por Teléfono");
+    tbrClientes->AddButtonMenu("buscar", "ruc", "Buscar por I. Fiscal");
+
+    txtBuscarClientes = caja(frClientes, 1080, 4060, 2600);
+    txtBuscarClientes->setVisible(false);
+    cmdBuscarClientes = BotonOrv::Create(frClientes, "Buscar por nombre", 3740, 4060, 1800, 330, "cmdBuscarClientes");
+    cmdBuscarClientes->setVisible(false);
+    cmdAgregarCliente = BotonOrv::Create(frClientes, "Nuevo cliente", 5600, 4060, 1400, 330, "cmdAgregarCliente");
+    cmdAceptar = BotonOrv::Create(frClientes, "Aceptar", 7350, 4060, 1215, 330, "cmdAceptar");
+    cmdCancelar = BotonOrv::Create(frClientes, "Cancelar", 8625, 4060, 1215, 330, "cmdCancelar");
+
+    CrearNuevoCliente();
+}
+
+void frmVentas::CrearNuevoCliente()
+{
+    picNuevoCliente = new PictureBox(frClientes);
+    picNuevoCliente->Move(1050, 500, 7800, 3300);
+    picNuevoCliente->setBorderStyle(0);
+    picNuevoCliente->setVisible(false);
+
+    frIzquierda = new Frame(picNuevoCliente);
+    frIzquierda->Move(0, 0, 7800, 3300);
+    frIzquierda->setBackColor(QColor(236, 233, 216));
+    Shape2 = new Shape(frIzquierda);
+    Shape2->Move(0, 0, 7800, 3300);
+    Shape2->setBackStyle(0);
+    Shape2->setBorderColor(QColor(10, 36, 106));
+
+    struct Campo { TextBox** box; const char* label; int width; };
+    const Campo campos[14] = {
+        {&txtCodigo, "&Código", 855},       {&txtNombre, "&Nombre", 2295},
+        {&txtNFiscal, "N. &Fiscal", 2295},  {&txtIFiscal, "&Id. Fiscal", 1335},
+        {&txtDocumento, "&Documento", 1215}, {&txtDomicilio, "D&omicilio", 2295},
+        {&txtPoblacion, "&Población", 1575}, {&txtCPostal, "C. Po&stal", 1335},
+        {&txtProvincia, "P&rovincia", 1935}, {&txtTel1, "Teléfono &1", 1695},
+        {&txtTel2, "Teléfono &2", 1695},     {&txtFax, "F&ax", 1695},
+        {&txtMail, "&e-mail", 2055},         {&txtWebPage, "&Web", 2295},
+    };
+    for (int i = 0; i < 14; ++i) {
+        const bool derecha = i >= 7;
+        const int top = 300 + (i % 7) * 360;
+        const int left = derecha ? 4050 : 150;
+        auto* lbl = etiqueta(frIzquierda, QString::fromUtf8(campos[i].label), left, top + 45, 1000);
+        auto* box = caja(frIzquierda, left + 1050, top, campos[i].width);
+        *campos[i].box = box;
+        camposCliente[i] = box;
+        etiquetasCliente[i] = lbl;
+        lbl->setBuddyControl(box);
+    }
+    cmdGuardarCliente = BotonOrv::Create(frIzquierda, "Guardar", 5100, 2870, 1215, 330, "cmdGuardarCliente");
+    cmdCancelarCliente = BotonOrv::Create(frIzquierda, "Cancelar", 6400, 2870, 1215, 330, "cmdCancelarCliente");
+    // Tab order: down the left column, down the right one, then the two buttons.
+    for (int i = 0; i + 1 < 14; ++i)
+        setTabOrder(camposCliente[i], camposCliente[i + 1]);
+    setTabOrder(txtWebPage, cmdGuardarCliente);
+    setTabOrder(cmdGuardarCliente, cmdCancelarCliente);
+}
+
+void frmVentas::Conectar()
+{
+    on(Timer1, &::Timer::Tick, this, [this] { Timer1_Timer(); });
+    on(cboxVendedores, &ComboBox::GotFocus, this, [this] { cboxVendedores_GotFocus(); });
+    on(cboxVendedores, &ComboBox::LostFocus, this, [this] { cboxVendedores_LostFocus(); });
+
+    // article list and search
+    on(cmdBuscar, &BotonOrv::Click, this, [this] { cmdBuscar_Click(); });
+    on(txtBuscar, &TextBox::Change, this, [this] { txtBuscar_Change(); });
+    on(txtBuscar, &TextBox::GotFocus, this, [this] { txtBuscar_GotFocus(); });
+    on(txtBuscar, &TextBox::LostFocus, this, [this] { txtBuscar_LostFocus(); });
+    on(txtBuscar, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscar_KeyDown(k, s); });
+    on(txtBuscar, &TextBox::KeyPress, this, [this](int& k) { txtBuscar_KeyPress(k); });
+    on(tbrControles, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrControles_ButtonClick(k); });
+    on(tbrControles, &Toolbar::ButtonMenuClick, this,
+       [this](const QString&, const QString& m) { tbrControles_ButtonMenuClick(m); });
+    on(LVArticulos, &ListView::ColumnClick, this, [this](int c) { LVArticulos_ColumnClick(c); });
+    on(LVArticulos, &ListView::DblClick, this, [this] { LVArticulos_DblClick(); });
+    on(LVArticulos, &ListView::KeyDown, this, [this](int k, int s) { LVArticulos_KeyDown(k, s); });
+
+    // sale lines
+    on(cmdAgregar, &BotonOrv::Click, this, [this] { cmdAgregar_Click(); });
+    on(cmdAgregar, &BotonOrv::MouseIn, this, [this](int s) { cmdAgregar_MouseIn(s); });
+    on(cmdAgregar, &BotonOrv::MouseOut, this, [this](int s) { cmdAgregar_MouseOut(s); });
+    on(cmdQuitar, &BotonOrv::Click, this, [this] { cmdQuitar_Click(); });
+    on(LVDetalle, &ListView::DblClick, this, [this] { LVDetalle_DblClick(); });
+    on(LVDetalle, &ListView::KeyDown, this, [this](int k, int s) { LVDetalle_KeyDown(k, s); });
+    on(LVDetalle, &ListView::GotFocus, this, [this] { LVDetalle_GotFocus(); });
+    on(txtCantidad, &TextBox::KeyPress, this, [this](int& k) { txtCantidad_KeyPress(k); });
+    on(txtCantidad, &TextBox::KeyDown, this, [this](int& k, int s) { txtCantidad_KeyDown(k, s); });
+    on(txtCantidad, &TextBox::Change, this, [this] { txtCantidad_Change(); });
+    on(txtCantidad, &TextBox::GotFocus, this, [this] { txtCantidad_GotFocus(); });
+    on(txtCantidad, &TextBox::LostFocus, this, [this] { txtCantidad_LostFocus(); });
+    on(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
+
+    // totals
+    on(txtDescuento, &TextBox::GotFocus, this, [this] { txtDescuento_GotFocus(); });
+    on(txtDescuento, &TextBox::KeyDown, this, [this](int& k, int s) { txtDescuento_KeyDown(k, s); });
+    on(txtDescuento, &TextBox::KeyPress, this, [this](int& k) { txtDescuento_KeyPress(k); });
+    on(txtDescuento, &TextBox::LostFocus, this, [this] { txtDescuento_LostFocus(); });
+
+    // emission
+    on(cmdVContado, &BotonOrv::Click, this, [this] { cmdVContado_Click(); });
+    on(cmdVCredito, &BotonOrv::Click, this, [this] { cmdVCredito_Click(); });
+    on(chkFinal, &CheckBox::Click, this, [this] { chkFinal_Click(); });
+    on(txtNumComp, &TextBox::GotFocus, this, [this] { txtNumComp_GotFocus(); });
+    on(txtNumComp, &TextBox::LostFocus, this, [this] { txtNumComp_LostFocus(); });
+    on(cmdEmitir, &BotonOrv::Click, this, [this] { cmdEmitir_Click(); });
+    on(cmdNuevo, &BotonOrv::Click, this, [this] { cmdNuevo_Click(); });
+
+    // customer picker
+    on(cmdCliente, &BotonOrv::Click, this, [this] { cmdCliente_Click(); });
+    on(tbrClientes, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrClientes_ButtonClick(k); });
+    on(tbrClientes, &Toolbar::ButtonMenuClick, this,
+       [this](const QString&, const QString& m) { tbrClientes_ButtonMenuClick(m); });
+    on(cmdBuscarClientes, &BotonOrv::Click, this, [this] { cmdBuscarClientes_Click(); });
+    on(txtBuscarClientes, &TextBox::Change, this, [this] { txtBuscarClientes_Change(); });
+    on(txtBuscarClientes, &TextBox::GotFocus, this, [this] { txtBuscarClientes_GotFocus(); });
+    on(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscarClientes_KeyDown(k, s); });
+    on(txtBuscarClientes, &TextBox::LostFocus, this, [this] { txtBuscarClientes_LostFocus(); });
+    on(LVClientes, &ListView::ColumnClick, this, [this](int c) { LVClientes_ColumnClick(c); });
+    on(LVClientes, &ListView::DblClick, this, [this] { LVClientes_DblClick(); });
+    on(cmdAceptar, &BotonOrv::Click, this, [this] { cmdAceptar_Click(); });
+    on(cmdCancelar, &BotonOrv::Click, this, [this] { cmdCancelar_Click(); });
+
+    // quick customer entry
+    on(cmdAgregarCliente, &BotonOrv::Click, this, [this] { cmdAgregarCliente_Click(); });
+    on(cmdGuardarCliente, &BotonOrv::Click, this, [this] { cmdGuardarCliente_Click(); });
+    on(cmdCancelarCliente, &BotonOrv::Click, this, [this] { cmdCancelarCliente_Click(); });
+    for (TextBox* box : camposCliente) {
+        on(box, &TextBox::GotFocus, this, [this, box] { txtCampoCliente_GotFocus(box); });
+        on(box, &TextBox::LostFocus, this, [this, box] { txtCampoCliente_LostFocus(box); });
+        on(box, &TextBox::KeyDown, this, [this, box](int& k, int s) { txtCampoCliente_KeyDown(box, k, s); });
+        on(box, &TextBox::KeyPress, this, [this, box](int& k) { txtCampoCliente_KeyPress(box, k); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Load, clock, keys, closing
+
+void frmVentas::Form_Load()
+{
+    CargarImpresoras();
+
+    for (Shape* sh : {shVContado, shVCredito}) {
+        sh->setBackColor(QColor(181, 190, 214));
+        sh->setBorderColor(QColor(10, 36, 106));
+    }
+
+    const QString cero = Format(0, "###0.00");
+    lblSubTotal->setCaption(cero);
+    lblDescuento->setCaption(cero);
+    lblIVA->setCaption(cero);
+    lblTotal->setCaption(cero);
+
+    frmBases& b = frmBases::instance();
+    if (b.camImpUtilizar.Text() == "Si") {
+        lblImpPersonalizado->setCaption(cero);
+        lblImpPersonalizado->setVisible(true);
+        lblImpPersonalizado1->setCaption(b.camImpNombre.Text());
+        lblImpPersonalizado1->setVisible(true);
+    } else {
+        lblImpPersonalizado->setVisible(false);
+        lblImpPersonalizado1->setVisible(false);
+    }
+
+    picNuevoCliente->setBackColor(frIzquierda->BackColor());
+    picNuevoCliente->setHeight(frIzquierda->Height());
+    Shape2->setWidth(picNuevoCliente->Width());
+    Shape2->setHeight(frIzquierda->Height());
+
+    frArticulos->ZOrder(0);
+    picClientes->ZOrder(0);
+
+    setCaption("");
+    lblTitulo->setCaption("Ventas");
+    PosBusqueda = 1;
+    txtDescuento->setText("0 %");
+    LlenarVendedores();
+    CargarArticulos();
+    CargarClientes();
+}
+
+void frmVentas::Timer1_Timer()
+{
+    if (txtBuscar->Visible()) {
+        txtBuscar->setEnabled(true);
+        cmdBuscar->setEnabled(true);
+        tbrControles->Buttons("buscar").setValue(tbrPressed);
+    }
+    const QDateTime ahora = Clock::now();
+    lblFecha->setCaption(FormatDate(ahora.date()));
+    lblHora->setCaption(FormatTime(ahora.time()));
+    Timer1->setInterval(1000);
+}
+
+void frmVentas::Form_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode != vbKeyEscape)
+        return;
+    if (picNuevoCliente->Visible())
+        cmdCancelarCliente_Click();
+    else
+        cmdCancelar_Click();
+}
+
+void frmVentas::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    if (unloadMode != vbFormMDIForm || !cmdQuitar->Enabled())
+        return;
+    if (MsgBox("Desea cerrar el programa sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2) == vbNo)
+        cancel = 1;
+}
+
+void frmVentas::CargarImpresoras()
+{
+    ::CargarImpresoras(*LVImpTick, TipoImpresora::Ticket, NombreImpresora);
+}
+
+void frmVentas::LlenarVendedores()
+{
+    cboxVendedores->Clear();
+    frmBases& b = frmBases::instance();
+    Recordset& rs = b.datVendedores.Recordset();
+    if (rs.RecordCount() != 0) {
+        rs.MoveFirst();
+        rs.MoveNext();
+        rs.MoveFirst();
+        const long n = rs.RecordCount();
+        for (long i = 0; i < n; ++i) {
+            cboxVendedores->AddItem(b.camVenCodigo.Text() + " - " + b.camVenNombre.Text());
+            rs.MoveNext();
+        }
+    }
+    // Without sellers the box stays empty; the emission asks for one.
+    if (cboxVendedores->ListCount() > 0)
+        cboxVendedores->setListIndex(0);
+}
+
+void frmVentas::cboxVendedores_GotFocus()
+{
+    cboxVendedores->setBackColor(EntryFocusColor());
+}
+
+void frmVentas::cboxVendedores_LostFocus()
+{
+    cboxVendedores->setBackColor(EntryLeaveColor());
+}
+
+void frmVentas::FocoBusqueda()
+{
+    if (txtBuscar->Visible() && txtBuscar->Enabled())
+        txtBuscar->SetFocus();
+    else
+        LVArticulos->SetFocus();
+}
+
+QString frmVentas::Importe(double valor)
+{
+    return FormatearImporte(valor, true);
+}

@@ -1,0 +1,204 @@
+// The article list of the sale window and its find-next search.
+#include "sales/frmVentas.h"
+
+#include <QHash>
+
+#include "data/Importe.h"
+#include "data/frmBases.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Numbers.h"
+#include "platform/system/RuntimeError.h"
+#include "sales/CalculoVenta.h"
+
+namespace {
+
+// Search modes: the caption of cmdBuscar and the column it searches.
+struct ModoArticulo { const char* key; const char* caption; int column; };
+constexpr ModoArticulo kModosArticulo[] = {
+    {"barras", "Código de barras", 1},
+    {"codigo", "Buscar por código", 0},
+    {"articulo", "Buscar por artículo", 2},
+};
+
+QColor ColorStock(const QString& stock)
+{
+    const double v = Val(stock);
+    if (v == 0)
+        return QColor(0, 128, 0);
+    return v < 0 ? QColor(255, 0, 0) : QColor(0, 0, 255);
+}
+
+} // namespace
+
+void frmVentas::PintarStock(ListItem* row)
+{
+    row->ListSubItems(3).setForeColor(ColorStock(row->SubItems(3)));
+}
+
+void frmVentas::CargarArticulos()
+{
+    LVArticulos->ListItems().Clear();
+    try {
+        frmBases& b = frmBases::instance();
+        Recordset& rs = b.datArticulos.Recordset();
+        if (rs.RecordCount() != 0) {
+            // The VAT rate of each type: the first row of Iva with that id.
+            QHash<QString, QString> tasas;
+            Recordset& iva = b.datIVA.Recordset();
+            if (iva.RecordCount() != 0) {
+                iva.MoveFirst();
+                iva.MoveNext();
+                iva.MoveFirst();
+                const long m = iva.RecordCount();
+                for (long i = 0; i < m; ++i) {
+                    const QString id = b.camIVAId.Text();
+                    if (!tasas.contains(id))
+                        tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
+                    iva.MoveNext();
+                }
+            }
+            rs.MoveFirst();
+            rs.MoveNext();
+            rs.MoveFirst();
+            const long n = rs.RecordCount();
+            LVArticulos->BeginUpdate();
+            for (long i = 0; i < n; ++i) {
+                ListItem* it = LVArticulos->ListItems().Add(b.camArtCodigo.Text());
+                it->setSubItems(1, b.camArtCodBarras1.Text());
+                it->setSubItems(2, b.camArtNombre.Text());
+                it->setSubItems(3, b.camArtStock.Text());
+                it->setSubItems(4, FormatearImporte(b.camArtSubtotal.Text(), true));
+                PintarStock(it);
+                const QString tipo = b.camArtIdTipoIVA.Text();
+                it->setSubItems(5, tasas.value(tipo));
+                it->setSubItems(6, b.camArtId.Text());
+                it->setSubItems(7, tipo);
+                rs.MoveNext();
+            }
+            LVArticulos->EndUpdate();
+        }
+    } catch (const RuntimeError&) {
+        // A table that cannot be read leaves the rows read so far.
+        LVArticulos->EndUpdate();
+    }
+    MostrarIconoOrden(*LVArticulos);
+    if (LVArticulos->ListItems().Count() > 0)
+        LVArticulos->setSelectedItem(LVArticulos->ListItems().Item(1));
+}
+
+void frmVentas::cmdBuscar_Click()
+{
+    const QString texto = txtBuscar->Text();
+    if (texto.isEmpty()) {
+        FocoBusqueda();
+        return;
+    }
+    const int n = LVArticulos->ListItems().Count();
+    if (PosBusqueda > n)
+        PosBusqueda = 1;
+    const ModoArticulo* modo = nullptr;
+    for (const auto& m : kModosArticulo)
+        if (cmdBuscar->Caption() == QString::fromUtf8(m.caption))
+            modo = &m;
+    if (modo) {
+        const QString buscado = texto.toLower();
+        for (long long i = PosBusqueda; i <= n; ++i) {
+            ListItem* it = LVArticulos->ListItems().Item(int(i));
+            const QString celda = it->cell(modo->column);
+            if (celda.isEmpty() || !celda.toLower().contains(buscado))
+                continue;
+            LVArticulos->setSelectedItem(it);
+            it->EnsureVisible();
+            PosBusqueda += 1;
+            if (modo->column == 1)
+                cmdAgregar->SetFocus();
+            else
+                txtBuscar_GotFocus();
+            return;
+        }
+    }
+    MsgBox("La búsqueda ha finalizado.", vbInformation);
+    LVArticulos->SetFocus();
+}
+
+void frmVentas::txtBuscar_Change()
+{
+    PosBusqueda = 1;
+}
+
+void frmVentas::txtBuscar_GotFocus()
+{
+    txtBuscar->setBackColor(EntryFocusColor());
+    txtBuscar->SelectAll();
+}
+
+void frmVentas::txtBuscar_LostFocus()
+{
+    txtBuscar->setBackColor(EntryLeaveColor());
+}
+
+void frmVentas::txtBuscar_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode == vbKeyReturn)
+        cmdBuscar_Click();
+}
+
+void frmVentas::txtBuscar_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 13)
+        keyAscii = 0;
+}
+
+void frmVentas::tbrControles_ButtonClick(const QString& key)
+{
+    if (key != "buscar")
+        return;
+    // The button is pressed exactly while the search box shows.
+    ToolbarButton& b = tbrControles->Buttons("buscar");
+    if (!txtBuscar->Visible()) {
+        txtBuscar->setBackColor(EntryFocusColor());
+        txtBuscar->setEnabled(true);
+        cmdBuscar->setVisible(true);
+        txtBuscar->setVisible(true);
+        b.setValue(tbrPressed);
+        txtBuscar->SetFocus();
+    } else {
+        txtBuscar->setText("");
+        txtBuscar->setBackColor(QColor(192, 192, 192));
+        txtBuscar->setVisible(false);
+        cmdBuscar->setVisible(false);
+        txtBuscar->setEnabled(false);
+        b.setValue(tbrUnpressed);
+    }
+}
+
+void frmVentas::tbrControles_ButtonMenuClick(const QString& menuKey)
+{
+    for (const auto& m : kModosArticulo)
+        if (menuKey == QLatin1String(m.key))
+            cmdBuscar->setCaption(QString::fromUtf8(m.caption));
+    txtBuscar->setEnabled(true);
+    cmdBuscar->setEnabled(true);
+    tbrControles->Buttons("buscar").setValue(tbrPressed);
+    txtBuscar->setBackColor(EntryFocusColor());
+    cmdBuscar->setVisible(true);
+    txtBuscar->setVisible(true);
+    txtBuscar->SetFocus();
+}
+
+void frmVentas::LVArticulos_ColumnClick(int column)
+{
+    OrdenarColumna(*LVArticulos, column);
+}
+
+void frmVentas::LVArticulos_DblClick()
+{
+    cmdAgregar_Click();
+}
+
+void frmVentas::LVArticulos_KeyDown(int keyCode, int shift)
+{
+    if (keyCode == vbKeyReturn)
+        txtCantidad->SetFocus();
+}

@@ -1,0 +1,290 @@
+// The customer picker of the sale window and its quick customer entry.
+#include "sales/frmVentas.h"
+
+#include "data/frmBases.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+// Search modes: menu key, caption of cmdBuscarClientes, column searched.
+struct ModoCliente { const char* key; const char* caption; int column; };
+constexpr ModoCliente kModosCliente[] = {
+    {"codigo", "Buscar por código", 0},
+    {"nombre", "Buscar por nombre", 1},
+    {"telefono", "Buscar por teléfono", 2},
+    {"ruc", "Buscar por i.fiscal", 3},
+};
+
+} // namespace
+
+void frmVentas::cmdCliente_Click()
+{
+    frArticulos->setEnabled(false);
+    frDetalle->setEnabled(false);
+    frDatos->setEnabled(false);
+    picClientes->setVisible(true);
+    picClientes->ZOrder(0);
+    txtBuscarClientes->setText("");
+    txtBuscarClientes->setVisible(true);
+    cmdBuscarClientes->setVisible(true);
+    tbrClientes->Buttons("buscar").setValue(tbrPressed);
+    txtBuscarClientes->SetFocus();
+}
+
+void frmVentas::CargarClientes()
+{
+    LVClientes->ListItems().Clear();
+    try {
+        frmBases& b = frmBases::instance();
+        Recordset& rs = b.datClientes.Recordset();
+        if (rs.RecordCount() != 0) {
+            rs.MoveFirst();
+            rs.MoveNext();
+            rs.MoveFirst();
+            const long n = rs.RecordCount();
+            LVClientes->BeginUpdate();
+            for (long i = 0; i < n; ++i) {
+                ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
+                it->setSubItems(1, b.camCliNombre.Text());
+                it->setSubItems(2, b.camCliTel1.Text());
+                it->setSubItems(3, b.camCliIFiscal.Text());
+                it->setSubItems(4, b.camCliId.Text());
+                rs.MoveNext();
+            }
+            LVClientes->EndUpdate();
+        }
+        LVClientes->ColumnHeaders().Item(1)->setWidth(
+            FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 855 : 1100);
+        MostrarIconoOrden(*LVClientes);
+    } catch (const RuntimeError&) {
+        // A table that cannot be read leaves the rows read so far.
+        LVClientes->EndUpdate();
+    }
+    if (LVClientes->ListItems().Count() > 0)
+        LVClientes->setSelectedItem(LVClientes->ListItems().Item(1));
+}
+
+void frmVentas::tbrClientes_ButtonClick(const QString& key)
+{
+    if (key == "actualizar") {
+        CargarClientes();
+        return;
+    }
+    if (key != "buscar")
+        return;
+    // The button is pressed exactly while the search box shows.
+    ToolbarButton& b = tbrClientes->Buttons("buscar");
+    if (txtBuscarClientes->Visible()) {
+        txtBuscarClientes->setVisible(false);
+        cmdBuscarClientes->setVisible(false);
+        b.setValue(tbrUnpressed);
+    } else {
+        txtBuscarClientes->setText("");
+        txtBuscarClientes->setVisible(true);
+        cmdBuscarClientes->setVisible(true);
+        b.setValue(tbrPressed);
+        txtBuscarClientes->SetFocus();
+    }
+}
+
+void frmVentas::tbrClientes_ButtonMenuClick(const QString& menuKey)
+{
+    if (!txtBuscarClientes->Visible()) {
+        txtBuscarClientes->setText("");
+        txtBuscarClientes->setVisible(true);
+        cmdBuscarClientes->setVisible(true);
+        tbrClientes->Buttons("buscar").setValue(tbrPressed);
+        txtBuscarClientes->SetFocus();
+    }
+    for (const auto& m : kModosCliente)
+        if (menuKey == QLatin1String(m.key))
+            cmdBuscarClientes->setCaption(QString::fromUtf8(m.caption));
+}
+
+void frmVentas::cmdBuscarClientes_Click()
+{
+    const QString texto = txtBuscarClientes->Text();
+    if (texto.isEmpty()) {
+        txtBuscarClientes->SetFocus();
+        return;
+    }
+    const int n = LVClientes->ListItems().Count();
+    if (PosBusqueda > n)
+        PosBusqueda = 1;
+    const ModoCliente* modo = nullptr;
+    for (const auto& m : kModosCliente)
+        if (cmdBuscarClientes->Caption() == QString::fromUtf8(m.caption))
+            modo = &m;
+    if (modo) {
+        const QString buscado = texto.toLower();
+        for (long long i = PosBusqueda; i <= n; ++i) {
+            ListItem* it = LVClientes->ListItems().Item(int(i));
+            const QString celda = it->cell(modo->column);
+            if (celda.isEmpty() || !celda.toLower().contains(buscado))
+                continue;
+            LVClientes->setSelectedItem(it);
+            it->EnsureVisible();
+            txtBuscarClientes_GotFocus();
+            PosBusqueda += 1;
+            return;
+        }
+    }
+    MsgBox("La búsqueda ha finalizado.", vbInformation);
+    LVClientes->SetFocus();
+}
+
+void frmVentas::txtBuscarClientes_Change()
+{
+    PosBusqueda = 1;
+}
+
+void frmVentas::txtBuscarClientes_GotFocus()
+{
+    txtBuscarClientes->setBackColor(EntryFocusColor());
+    txtBuscarClientes->SelectAll();
+}
+
+void frmVentas::txtBuscarClientes_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode == vbKeyReturn)
+        cmdBuscarClientes_Click();
+}
+
+void frmVentas::txtBuscarClientes_LostFocus()
+{
+    txtBuscarClientes->setBackColor(EntryLeaveColor());
+}
+
+void frmVentas::LVClientes_ColumnClick(int column)
+{
+    OrdenarColumna(*LVClientes, column);
+}
+
+void frmVentas::LVClientes_DblClick()
+{
+    cmdAceptar_Click();
+}
+
+void frmVentas::cmdAceptar_Click()
+{
+    if (LVClientes->ListItems().Count() == 0) {
+        cmdCancelar_Click();
+        return;
+    }
+    ListItem* it = LVClientes->SelectedItem();
+    if (!it)
+        return;
+    lblCliente->setCaption(it->cell(1));
+    const QString ruc = it->cell(3);
+    lblRUC->setCaption(ruc);
+    chkFinal->setValue(ruc.isEmpty() ? vbChecked : vbUnchecked);
+    lblIdCliente->setCaption(it->cell(4));
+    cmdCancelar_Click();
+}
+
+void frmVentas::cmdCancelar_Click()
+{
+    PosBusqueda = 1;
+    picClientes->setVisible(false);
+    frArticulos->setEnabled(true);
+    frDetalle->setEnabled(true);
+    frDatos->setEnabled(true);
+    CalcularTotales();
+}
+
+// ---------------------------------------------------------------------------
+// Quick customer entry
+
+void frmVentas::cmdAgregarCliente_Click()
+{
+    for (TextBox* box : camposCliente)
+        box->setText("");
+    frmBases::instance().datClientes.Recordset().AddNew();
+    picNuevoCliente->setVisible(true);
+    picNuevoCliente->ZOrder(0);
+    LVClientes->setEnabled(false);
+    tbrClientes->setEnabled(false);
+    txtBuscarClientes->setEnabled(false);
+    cmdBuscarClientes->setEnabled(false);
+    cmdAgregarCliente->setEnabled(false);
+    cmdAceptar->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+}
+
+void frmVentas::cmdGuardarCliente_Click()
+{
+    if (txtCodigo->Text().isEmpty()) {
+        MsgBox("Debe llenar el campo \"Código\"", vbInformation);
+        txtCodigo->SetFocus();
+        return;
+    }
+    if (txtNombre->Text().isEmpty()) {
+        MsgBox("Debe llenar el campo \"Nombre\"", vbInformation);
+        txtNombre->SetFocus();
+        return;
+    }
+    frmBases& b = frmBases::instance();
+    BoundField* campos[14] = {
+        &b.camCliCodigo, &b.camCliNombre, &b.camCliNFiscal, &b.camCliIFiscal, &b.camCliDocumento,
+        &b.camCliDomicilio, &b.camCliPoblacion, &b.camCliCPostal, &b.camCliProvincia, &b.camCliTel1,
+        &b.camCliTel2, &b.camCliFax, &b.camCliMail, &b.camCliWebPage,
+    };
+    // The new customer is stored whole or not at all; on a failure the typed
+    // fields stay in the panel so the user can try again.
+    try {
+        b.BeginTrans();
+        try {
+            for (int i = 0; i < 14; ++i)
+                campos[i]->setText(camposCliente[i]->Text());
+            b.datClientes.Refresh();
+            b.CommitTrans();
+        } catch (...) {
+            b.Rollback();
+            throw;
+        }
+    } catch (const RuntimeError& e) {
+        MsgBox("No se pudo guardar el cliente.\n" + e.Description(), vbCritical);
+        b.datClientes.Recordset().AddNew();
+        txtCodigo->SetFocus();
+        return;
+    }
+    CargarClientes();
+    cmdCancelarCliente_Click();
+}
+
+void frmVentas::cmdCancelarCliente_Click()
+{
+    LVClientes->setEnabled(true);
+    tbrClientes->setEnabled(true);
+    txtBuscarClientes->setEnabled(true);
+    cmdBuscarClientes->setEnabled(true);
+    cmdAgregarCliente->setEnabled(true);
+    cmdAceptar->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+    picNuevoCliente->setVisible(false);
+}
+
+void frmVentas::txtCampoCliente_GotFocus(TextBox* box)
+{
+    box->setBackColor(EntryFocusColor());
+    box->SelectAll();
+}
+
+void frmVentas::txtCampoCliente_KeyDown(TextBox* box, int& keyCode, int shift)
+{
+    if (keyCode == vbKeyReturn)
+        SendTab();
+}
+
+void frmVentas::txtCampoCliente_KeyPress(TextBox* box, int& keyAscii)
+{
+    if (keyAscii == 13)
+        keyAscii = 0;
+}
+
+void frmVentas::txtCampoCliente_LostFocus(TextBox* box)
+{
+    box->setBackColor(EntryLeaveColor());
+}

@@ -1,0 +1,503 @@
+// The sale window driven as a user drives it: keys, clicks and the answers
+// to its questions, over a small data folder.
+#include "sales/frmVentas.h"
+#include <QTableView>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/FaultHook.h"
+#include "platform/forms/Keys.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+// Two articles at 21 % VAT, one seller and two customers, one of them with a fiscal id.
+void llenar(const QString& datos, bool conVendedor = true)
+{
+    const qint64 iva = TestData::insertRow(datos, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+    const QString idIva = QString::number(iva);
+    TestData::insertRow(datos, "Articulos", {{"codigo", "A001"}, {"codbarras1", "7790001"}, {"nombre", "Arroz largo"},
+                                             {"stock", "10"}, {"subtotal", "100"}, {"idtipoiva", idIva}});
+    TestData::insertRow(datos, "Articulos", {{"codigo", "A002"}, {"codbarras1", "7790002"}, {"nombre", "Fideos secos"},
+                                             {"stock", "1"}, {"subtotal", "0,4"}, {"idtipoiva", idIva}});
+    if (conVendedor)
+        TestData::insertRow(datos, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
+    TestData::insertRow(datos, "Clientes", {{"codigo", "C1"}, {"nombre", "Bodega Sur"}, {"ifiscal", "30-1234-5"}});
+    TestData::insertRow(datos, "Clientes", {{"codigo", "C2"}, {"nombre", "Juan Perez"}, {"ifiscal", ""}});
+}
+
+class VentasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+    }
+    void TearDown() override
+    {
+        frmVentas::unloadInstance();
+        ui::pump();
+        setWriteFaultHook({});
+        Clock::setFixed(std::nullopt);
+        Settings::setFileOverride(QString());
+    }
+
+    frmVentas& abrir()
+    {
+        frmVentas& f = frmVentas::instance();
+        f.Show();
+        f.activateWindow();
+        ui::pump(20);   // the clock's first tick
+        return f;
+    }
+
+    // The article found by the search, added with the quantity in the box.
+    static void agregarPorCantidad(frmVentas& f)
+    {
+        ui::focus(f.txtCantidad);
+        ui::key(f.txtCantidad, Qt::Key_Return);
+    }
+
+    static ListItem* fila(ListView* lv, const QString& codigo)
+    {
+        for (int i = 1; i <= lv->ListItems().Count(); ++i)
+            if (lv->ListItems().Item(i)->Text() == codigo)
+                return lv->ListItems().Item(i);
+        return nullptr;
+    }
+
+    static void elegirCliente(frmVentas& f, const QString& codigo)
+    {
+        ui::click(f.cmdCliente);
+        f.LVClientes->setSelectedItem(fila(f.LVClientes, codigo));
+        ui::click(f.cmdAceptar);
+    }
+
+    QTemporaryDir m_settings;
+    FakePrinters m_printers{{"Ticketera"}};
+};
+
+TEST_F(VentasTest, CashSaleFromBarcodeAndNameSearchIsStoredWithItsStock)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+
+    EXPECT_EQ(f.lblTitulo->Caption(), "Ventas");
+    EXPECT_EQ(f.lblSubTotal->Caption(), "0,00");
+    EXPECT_EQ(f.txtDescuento->Text(), "0 %");
+    EXPECT_EQ(f.cboxVendedores->Text(), "01 - Ana");
+    EXPECT_TRUE(f.shVContado->Visible());
+    EXPECT_FALSE(f.shVCredito->Visible());
+    EXPECT_EQ(f.lblFecha->Caption(), "14/12/2026");
+    EXPECT_EQ(f.lblHora->Caption(), "09:05");
+
+    ScriptedMsgBox boxes;
+    // A001 by barcode, twice: the hit sends the focus to "Agregar", Enter adds.
+    for (int i = 0; i < 2; ++i) {
+        ui::focus(f.txtBuscar);
+        ui::type(f.txtBuscar, "0001");
+        ui::key(f.txtBuscar, Qt::Key_Return);
+        ASSERT_EQ(f.LVArticulos->SelectedItem()->Text(), "A001");
+        ASSERT_EQ(QApplication::focusWidget(), f.cmdAgregar);
+        ui::key(f.cmdAgregar, Qt::Key_Return);
+    }
+    ASSERT_EQ(f.LVDetalle->ListItems().Count(), 1);
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(3), "2");
+    EXPECT_EQ(fila(f.LVArticulos, "A001")->SubItems(3), "8");
+
+    // A002 by name, three times.
+    emit f.tbrControles->ButtonMenuClick("buscar", "articulo");
+    EXPECT_EQ(f.cmdBuscar->Caption(), "Buscar por artículo");
+    ui::type(f.txtBuscar, "FIDEOS");
+    ui::key(f.txtBuscar, Qt::Key_Return);
+    ASSERT_EQ(f.LVArticulos->SelectedItem()->Text(), "A002");
+    for (int i = 0; i < 3; ++i)
+        agregarPorCantidad(f);
+    ListItem* a002 = fila(f.LVArticulos, "A002");
+    EXPECT_EQ(a002->SubItems(3), "-2");
+    EXPECT_EQ(a002->ListSubItems(3).ForeColor(), QColor(255, 0, 0));
+    ASSERT_EQ(f.LVDetalle->ListItems().Count(), 2);
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(2)->SubItems(4), "$ 1,20");
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(2)->SubItems(6), "$ 0,25");
+
+    ui::focus(f.txtDescuento);
+    EXPECT_EQ(f.txtDescuento->Text(), "0");
+    ui::type(f.txtDescuento, "10");
+    ui::focus(f.txtNumComp);
+    EXPECT_EQ(f.txtDescuento->Text(), "10 %");
+    ui::type(f.txtNumComp, "0001-123");
+
+    EXPECT_EQ(f.lblSubTotal->Caption(), "$ 201,20");
+    EXPECT_EQ(f.lblIVA->Caption(), "$ 42,25");
+    EXPECT_EQ(f.lblTotal->Caption(), "$ 243,45");
+    EXPECT_EQ(f.lblDescuento->Caption(), "$ 219,11");
+
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+
+    const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(ventas.size(), 1);
+    const auto& v = ventas[0];
+    EXPECT_EQ(v["fecha"], "14/12/2026");
+    EXPECT_EQ(v["hora"], "09:05");
+    EXPECT_EQ(v["idcliente"], "0");
+    EXPECT_EQ(v["tipo"], "Contado");
+    EXPECT_EQ(v["descripcion"], "Factura contado");
+    EXPECT_EQ(v["subtotal"], "$ 201,20");
+    EXPECT_EQ(v["iva"], "$ 42,25");
+    EXPECT_EQ(v["total"], "$ 219,11");
+    EXPECT_EQ(v["numcomp"], "0001-123");
+    EXPECT_EQ(v["idoperador"], "1");
+    const auto arts = TestData::readRows(data.datosFolder(), "Articulos");
+    EXPECT_EQ(arts[0]["stock"], "8");
+    EXPECT_EQ(arts[1]["stock"], "-2");
+
+    // Ready for the next sale: same voucher number and discount, nothing else.
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0);
+    EXPECT_FALSE(f.cmdQuitar->Enabled());
+    EXPECT_EQ(f.txtNumComp->Text(), "0001-123");
+    EXPECT_EQ(f.txtDescuento->Text(), "10 %");
+    EXPECT_EQ(f.lblDescuento->Caption(), "$ 0,00");
+    EXPECT_EQ(fila(f.LVArticulos, "A002")->SubItems(3), "-2");
+    EXPECT_EQ(f.chkFinal->Value(), vbChecked);
+}
+
+TEST_F(VentasTest, CreditSaleNeedsACustomerAndStoresIt)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+
+    boxes.expect("Debe seleccionar un cliente.", vbInformation);
+    ui::click(f.cmdVCredito);
+    boxes.verify();
+    EXPECT_TRUE(f.shVContado->Visible());
+
+    elegirCliente(f, "C1");
+    EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+    EXPECT_EQ(f.lblRUC->Caption(), "30-1234-5");
+    EXPECT_EQ(f.chkFinal->Value(), vbUnchecked);
+    EXPECT_FALSE(f.picClientes->Visible());
+    ui::click(f.cmdVCredito);
+    EXPECT_TRUE(f.shVCredito->Visible());
+    EXPECT_FALSE(f.shVContado->Visible());
+
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+
+    const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(ventas.size(), 1);
+    EXPECT_EQ(ventas[0]["tipo"], "Credito");
+    EXPECT_EQ(ventas[0]["descripcion"], "Factura crédito");
+    EXPECT_EQ(ventas[0]["idcliente"], "1");
+    // The reset returns to cash with no customer.
+    EXPECT_TRUE(f.shVContado->Visible());
+    EXPECT_EQ(f.lblCliente->Caption(), "");
+    EXPECT_EQ(f.chkFinal->Value(), vbChecked);
+}
+
+TEST_F(VentasTest, CustomTaxFollowsTheFiscalIdAndItsBase)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmBases& b = frmBases::instance();
+    b.camImpUtilizar.setText("Si");
+    b.camImpNombre.setText("Tasa municipal");
+    b.camImpPorcentaje.setText("3");
+    b.camImpSobreIVA.setText("No");
+    b.camImpExisteIFiscal.setText("Si");
+
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    EXPECT_TRUE(f.lblImpPersonalizado->Visible());
+    EXPECT_EQ(f.lblImpPersonalizado1->Caption(), "Tasa municipal");
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    EXPECT_EQ(f.lblImpPersonalizado->Caption(), "$ 0,00");
+    EXPECT_EQ(f.lblTotal->Caption(), "$ 121,00");
+
+    elegirCliente(f, "C1");
+    EXPECT_EQ(f.lblImpPersonalizado->Caption(), "$ 3,00");
+    EXPECT_EQ(f.lblTotal->Caption(), "$ 124,00");
+
+    // A customer without a fiscal id ticks "Consumidor Final" again: no tax.
+    elegirCliente(f, "C2");
+    EXPECT_EQ(f.chkFinal->Value(), vbChecked);
+    EXPECT_EQ(f.lblImpPersonalizado->Caption(), "$ 0,00");
+
+    b.camImpSobreIVA.setText("Si");
+    elegirCliente(f, "C1");
+    EXPECT_EQ(f.lblImpPersonalizado->Caption(), "$ 3,63");
+    EXPECT_EQ(f.lblTotal->Caption(), "$ 124,63");
+
+    // Ticking the box drops the customer with a fiscal id and the tax with it.
+    ui::click(f.chkFinal);
+    EXPECT_EQ(f.lblCliente->Caption(), "");
+    EXPECT_EQ(f.lblImpPersonalizado->Caption(), "$ 0,00");
+}
+
+TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    for (const char* codigo : {"A001", "A002"}) {
+        f.LVArticulos->setSelectedItem(fila(f.LVArticulos, codigo));
+        agregarPorCantidad(f);
+    }
+
+    // The program dies after the first stock write.
+    int escriturasStock = 0;
+    setWriteFaultHook([&](const QString& table) {
+        if (table == "Articulos" && ++escriturasStock == 2)
+            throw RuntimeError(3043, "Error de disco o de red.");
+    });
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No se pudo registrar la venta. No se guardó ningún dato de ella.\nError de disco o de red.", vbCritical);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_EQ(escriturasStock, 2);
+    EXPECT_TRUE(TestData::readRows(data.datosFolder(), "Ventas").isEmpty());
+    auto arts = TestData::readRows(data.datosFolder(), "Articulos");
+    EXPECT_EQ(arts[0]["stock"], "10");
+    EXPECT_EQ(arts[1]["stock"], "1");
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 2);
+    EXPECT_TRUE(f.cmdQuitar->Enabled());
+
+    // Meanwhile another copy of the program sells 5 of A001: that sale is kept.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/articulos.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Articulos SET stock='5' WHERE codigo='A001'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    setWriteFaultHook({});
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    arts = TestData::readRows(data.datosFolder(), "Articulos");
+    EXPECT_EQ(arts[0]["stock"], "4");
+    EXPECT_EQ(arts[1]["stock"], "0");
+}
+
+TEST_F(VentasTest, EmissionRefusalsAndNoStoreOnNo)
+{
+    TestData data([](const QString& d) { llenar(d, false); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    EXPECT_EQ(f.cboxVendedores->ListCount(), 0);
+
+    boxes.expect("Debe agregar al menos un artículo a la lista.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Debe seleccionar un vendedor.", vbOKOnly);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_EQ(QApplication::focusWidget(), f.cboxVendedores);
+    EXPECT_TRUE(TestData::readRows(data.datosFolder(), "Ventas").isEmpty());
+
+    TestData::insertRow(data.datosFolder(), "Vendedores", {{"codigo", "02"}, {"nombre", "Luis"}});
+    frmBases::instance().datVendedores.Refresh();
+    f.LlenarVendedores();
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_TRUE(TestData::readRows(data.datosFolder(), "Ventas").isEmpty());
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
+}
+
+TEST_F(VentasTest, LinesMergeRemoveAndGuardAgainstMissingSelection)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ListItem* a002 = fila(f.LVArticulos, "A002");
+
+    f.LVArticulos->setSelectedItem(a002);
+    ui::focus(f.txtCantidad);
+    ui::key(f.txtCantidad, Qt::Key_Up);
+    ui::key(f.txtCantidad, Qt::Key_Up);
+    EXPECT_EQ(f.txtCantidad->Text(), "3");
+    ui::key(f.txtCantidad, Qt::Key_Return);
+    EXPECT_EQ(f.txtCantidad->Text(), "1");
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(4), "$ 1,20");
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(6), "$ 0,25");
+    EXPECT_EQ(a002->SubItems(3), "-2");
+
+    // Letters and a fifth digit never stay in the quantity box.
+    ui::focus(f.txtCantidad);
+    ui::type(f.txtCantidad, "x99999");
+    EXPECT_EQ(f.txtCantidad->Text(), "1");
+
+    // Removing gives the quantity back to the stock shown; the colour stays.
+    f.LVDetalle->setSelectedItem(f.LVDetalle->ListItems().Item(1));
+    boxes.expect("Está seguro de querer quitar artículo de la lista?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    ui::focus(f.LVDetalle->view());
+    ui::key(f.LVDetalle->view(), Qt::Key_Delete);
+    boxes.verify();
+    EXPECT_EQ(a002->SubItems(3), "1");
+    EXPECT_EQ(a002->ListSubItems(3).ForeColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(f.cmdQuitar->Enabled());
+    EXPECT_EQ(f.lblTotal->Caption(), "$ 0,00");
+
+    // No article selected, or no line selected: nothing happens.
+    f.LVArticulos->setSelectedItem(nullptr);
+    f.cmdAgregar_Click();
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0);
+    f.LVArticulos->setSelectedItem(a002);
+    f.cmdAgregar_Click();
+    f.LVDetalle->setSelectedItem(nullptr);
+    f.cmdQuitar_Click();
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
+
+    // With the search hidden the add leaves the focus on the article list.
+    emit f.tbrControles->ButtonClick("buscar");
+    EXPECT_FALSE(f.txtBuscar->Visible());
+    f.LVArticulos->setSelectedItem(a002);
+    agregarPorCantidad(f);
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(3), "2");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(f.LVArticulos->view()));
+}
+
+TEST_F(VentasTest, DiscountIsReadFromItsDigitsEvenWhileBeingEdited)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+
+    ui::focus(f.txtDescuento);
+    ui::type(f.txtDescuento, "1a0.0");   // only digits reach the box
+    EXPECT_EQ(f.txtDescuento->Text(), "100");
+    ui::key(f.txtDescuento, Qt::Key_Escape);
+    EXPECT_EQ(f.lblDescuento->Caption(), "$ 0,00");
+
+    f.txtDescuento->setText("1,5x");   // as a paste could leave it
+    ui::focus(f.txtNumComp);
+    EXPECT_EQ(f.txtDescuento->Text(), "15 %");
+    EXPECT_EQ(f.lblDescuento->Caption(), "$ 102,85");
+}
+
+TEST_F(VentasTest, ArticleSearchMovesOnOneRowPerHit)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        for (const char* n : {"Azucar", "Harina", "Arroz fino", "Sal"})
+            TestData::insertRow(d, "Articulos", {{"codigo", QString("B") + n}, {"nombre", n}, {"stock", "0"}});
+    });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    emit f.tbrControles->ButtonMenuClick("buscar", "articulo");
+    ui::type(f.txtBuscar, "arroz");
+    // Rows by code: A001 Arroz largo, A002, BArroz fino, BAzucar, BHarina, BSal.
+    QStringList hits;
+    for (int i = 0; i < 3; ++i) {
+        ui::key(f.txtBuscar, Qt::Key_Return);
+        hits << f.LVArticulos->SelectedItem()->Text();
+    }
+    EXPECT_EQ(hits, (QStringList{"A001", "BArroz fino", "BArroz fino"}));
+    EXPECT_EQ(f.PosBusqueda, 4);
+    boxes.expect("La búsqueda ha finalizado.", vbInformation).expect("La búsqueda ha finalizado.", vbInformation);
+    ui::key(f.txtBuscar, Qt::Key_Return);
+    ui::key(f.txtBuscar, Qt::Key_Return);
+    boxes.verify();
+    EXPECT_EQ(f.PosBusqueda, 4);
+    ui::type(f.txtBuscar, "x");
+    EXPECT_EQ(f.PosBusqueda, 1);
+
+    // An empty article stock reads green, a negative one red, a positive one blue.
+    EXPECT_EQ(fila(f.LVArticulos, "BSal")->ListSubItems(3).ForeColor(), QColor(0, 128, 0));
+    EXPECT_EQ(fila(f.LVArticulos, "A001")->ListSubItems(3).ForeColor(), QColor(0, 0, 255));
+}
+
+TEST_F(VentasTest, QuickCustomerEntryStoresANewCustomer)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+
+    ui::click(f.cmdCliente);
+    EXPECT_TRUE(f.picClientes->Visible());
+    EXPECT_FALSE(f.frArticulos->Enabled());
+
+    ui::click(f.cmdAgregarCliente);
+    EXPECT_TRUE(f.picNuevoCliente->Visible());
+    EXPECT_FALSE(f.cmdAceptar->Enabled());
+    boxes.expect("Debe llenar el campo \"Código\"", vbInformation);
+    ui::click(f.cmdGuardarCliente);
+    boxes.verify();
+    EXPECT_EQ(QApplication::focusWidget(), f.txtCodigo);
+
+    // Enter moves from box to box and down to "Guardar".
+    ui::type(f.txtCodigo, "C3");
+    ui::key(f.txtCodigo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtNombre);
+    ui::type(f.txtNombre, "Kiosco Norte");
+    for (int i = 1; i < 14; ++i)
+        ui::key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.cmdGuardarCliente);
+    ui::key(f.cmdGuardarCliente, Qt::Key_Return);
+
+    EXPECT_FALSE(f.picNuevoCliente->Visible());
+    EXPECT_TRUE(f.picClientes->Visible());
+    EXPECT_EQ(f.LVClientes->ListItems().Count(), 3);
+    const auto clientes = TestData::readRows(data.datosFolder(), "Clientes");
+    ASSERT_EQ(clientes.size(), 3);
+    EXPECT_EQ(clientes[2]["codigo"], "C3");
+    EXPECT_EQ(clientes[2]["nombre"], "Kiosco Norte");
+    EXPECT_EQ(f.lblCliente->Caption(), "");
+
+    // Opening and cancelling stores nothing; Esc closes the entry, then the picker.
+    ui::click(f.cmdAgregarCliente);
+    EXPECT_EQ(f.txtCodigo->Text(), "");
+    ui::key(f.txtCodigo, Qt::Key_Escape);
+    EXPECT_FALSE(f.picNuevoCliente->Visible());
+    EXPECT_TRUE(f.picClientes->Visible());
+    ui::focus(f.LVClientes->view());
+    ui::key(f.LVClientes->view(), Qt::Key_Escape);
+    EXPECT_FALSE(f.picClientes->Visible());
+    EXPECT_TRUE(f.frArticulos->Enabled());
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 3);
+}
+
+TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    EXPECT_TRUE(f.QueryUnload(vbFormMDIForm));
+
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Desea cerrar el programa sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    EXPECT_FALSE(f.QueryUnload(vbFormMDIForm));
+    boxes.verify();
+    EXPECT_TRUE(f.QueryUnload(vbFormCode));
+}
+
+} // namespace
