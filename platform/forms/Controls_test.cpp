@@ -193,6 +193,21 @@ TEST(ComboBoxTest, FillingSelectsNothingAndCodeSelectionClicks)
     EXPECT_EQ(clicks, 2);
 }
 
+TEST(ComboBoxTest, KeyboardChoiceIsAClick)
+{
+    Window win;
+    ComboBox c(&win.top);
+    c.AddItem("uno");
+    c.AddItem("dos");
+    c.setListIndex(0);
+    int clicks = 0;
+    QObject::connect(&c, &ComboBox::Click, [&] { ++clicks; });
+    ui::focus(&c);
+    ui::key(&c, Qt::Key_Down);
+    EXPECT_EQ(c.ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(ComboBoxTest, AddingToAChosenListKeepsTheChoice)
 {
     Window win;

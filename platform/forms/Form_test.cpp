@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/forms/Form.h"
@@ -294,4 +295,13 @@ TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
     Form::setModalRunner(nullptr);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(frmPrueba::isLoaded());
+}
+
+TEST_F(FormTest, ModalWaitEndsWhenTheWindowHides)
+{
+    frmPrueba& f = frmPrueba::instance();
+    QTimer::singleShot(10, &f, [&f] { f.Hide(); });
+    f.ShowModal();
+    EXPECT_TRUE(frmPrueba::isLoaded());  // hidden, still loaded
+    EXPECT_FALSE(f.Visible());
 }

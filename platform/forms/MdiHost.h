@@ -8,7 +8,7 @@
 
 #include "platform/forms/Control.h"
 
-class QMdiArea;
+#include <QMdiArea>
 class QVBoxLayout;
 class Form;
 

@@ -43,6 +43,9 @@ public:
     void setEnabled(bool on);
     // The widget that shows the button (tests click it).
     QWidget* widget() const;
+    // A drop-down button's menu (null for other styles); its actions are the
+    // entries in order (tests trigger them).
+    QMenu* menu() const { return m_menu; }
 
 private:
     friend class Toolbar;
