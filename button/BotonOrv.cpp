@@ -1,5 +1,7 @@
 #include "button/BotonOrv.h"
 
+#include "platform/forms/Events.h"
+#include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
 #include "platform/system/Sound.h"
@@ -16,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 BotonOrv::PointerTest& pointerTest()
 {
@@ -270,6 +270,12 @@ int avgCharWidth(const QFont& f)
     return std::max(1, QFontMetrics(f).averageCharWidth());
 }
 
+// Raises one event through the event boundary.
+void raiseEvent(const std::function<void()>& f)
+{
+    runHandler(f);
+}
+
 int roundEven(double v)
 {
     return int(std::nearbyint(v));
@@ -280,7 +286,7 @@ int roundEven(double v)
 // ---------------------------------------------------------------------------
 // Creation and persistence
 
-BotonOrv::BotonOrv(QWidget* parent) : QWidget(parent)
+BotonOrv::BotonOrv(QWidget* parent) : QWidget(parent), Control(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -307,11 +313,8 @@ BotonOrv* BotonOrv::FromBag(QWidget* parent, const PropertyBag& bag, const QStri
     auto* b = new BotonOrv(parent);
     if (!name.isEmpty())
         b->setObjectName(name);
-    b->QWidget::setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                            height / kTwipsPerPixel);
+    b->QWidget::setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
     b->ReadProperties(bag);
-    if (parent && parent->isVisible())
-        b->show();
     return b;
 }
 
@@ -753,33 +756,14 @@ QString BotonOrv::version() const
 // ---------------------------------------------------------------------------
 // Placement
 
-int BotonOrv::Left() const { return x() * kTwipsPerPixel; }
-int BotonOrv::Top() const { return y() * kTwipsPerPixel; }
-int BotonOrv::Width() const { return width() * kTwipsPerPixel; }
-int BotonOrv::Height() const { return height() * kTwipsPerPixel; }
-
-void BotonOrv::Move(int left, int top, int w, int h)
+void BotonOrv::setBackColor(const QColor& col)
 {
-    QWidget::setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-    if (width() != m_W || height() != m_H)
-        ResizeStep();
+    setBackColor(QColorToOleColor(col));
 }
 
-void BotonOrv::setLeft(int twips) { Move(twips, Top(), Width(), Height()); }
-void BotonOrv::setTop(int twips) { Move(Left(), twips, Width(), Height()); }
-void BotonOrv::setWidth(int twips) { Move(Left(), Top(), twips, Height()); }
-void BotonOrv::setHeight(int twips) { Move(Left(), Top(), Width(), twips); }
-
-void BotonOrv::setVisible(bool v)
+void BotonOrv::setForeColor(const QColor& col)
 {
-    m_visible = v;
-    QWidget::setVisible(v);
-}
-
-void BotonOrv::SetFocus()
-{
-    if (m_enabled && m_visible)
-        setFocus(Qt::OtherFocusReason);
+    setForeColor(QColorToOleColor(col));
 }
 
 // ---------------------------------------------------------------------------
@@ -1275,7 +1259,7 @@ void BotonOrv::DoMousePress(int button, int shift, float x, float y)
         m_pressed = true;
         Refresh();
     }
-    emit MouseDown(button, shift, x, y);
+    raiseEvent([&] { emit MouseDown(button, shift, x, y); });
 }
 
 void BotonOrv::DoMouseMove(int button, int shift, float x, float y)
@@ -1286,7 +1270,7 @@ void BotonOrv::DoMouseMove(int button, int shift, float x, float y)
         m_hover = true;
         if (m_pictureHover.isPresent())
             m_picture = m_pictureHover;
-        emit MouseIn(shift);
+        raiseEvent([&] { emit MouseIn(shift); });
         if (!self)
             return;
         Refresh();
@@ -1295,7 +1279,7 @@ void BotonOrv::DoMouseMove(int button, int shift, float x, float y)
             return;
         PlayWave(m_soundOver);
     }
-    emit MouseMove(button, shift, x, y);
+    raiseEvent([&] { emit MouseMove(button, shift, x, y); });
 }
 
 void BotonOrv::DoMouseRelease(int button, int shift, float x, float y)
@@ -1306,13 +1290,13 @@ void BotonOrv::DoMouseRelease(int button, int shift, float x, float y)
         Refresh();
         if (IsInside(x, y)) {
             PlayWave(m_soundClick);
-            emit Click();
+            raiseEvent([&] { emit Click(); });
             if (!self)
                 return;
             GoToURL();
         }
     }
-    emit MouseUp(button, shift, x, y);
+    raiseEvent([&] { emit MouseUp(button, shift, x, y); });
 }
 
 void BotonOrv::OverTimerTick()
@@ -1323,7 +1307,7 @@ void BotonOrv::OverTimerTick()
     m_overTimer.stop();
     m_hover = false;
     m_picture = m_savedPicture;
-    emit MouseOut(m_lastShift);
+    raiseEvent([&] { emit MouseOut(m_lastShift); });
     if (!self)
         return;
     Refresh();
@@ -1366,26 +1350,26 @@ void BotonOrv::keyPressEvent(QKeyEvent* e)
     e->accept();
     if (!m_keyHeld) {
         if (code == 13) {
-            emit Click();
+            raiseEvent([&] { emit Click(); });
             if (!self)
                 return;
             GoToURL();
         } else if (code == 32) {
             m_pressed = true;
             Refresh();
-            emit Click();
+            raiseEvent([&] { emit Click(); });
             if (!self)
                 return;
             GoToURL();
         }
     }
     m_keyHeld = true;
-    emit KeyDown(code, shift);
+    raiseEvent([&] { emit KeyDown(code, shift); });
     if (!self)
         return;
     const QString text = e->text();
     if (!text.isEmpty() && text[0].unicode() < 0x100 && !(code == 9))
-        emit KeyPress(int(text[0].unicode()));
+        raiseEvent([&] { emit KeyPress(int(text[0].unicode())); });
 }
 
 void BotonOrv::keyReleaseEvent(QKeyEvent* e)
@@ -1401,7 +1385,7 @@ void BotonOrv::keyReleaseEvent(QKeyEvent* e)
         Refresh();
     }
     m_keyHeld = false;
-    emit KeyUp(code, vbShift(e->modifiers()));
+    raiseEvent([&] { emit KeyUp(code, vbShift(e->modifiers())); });
 }
 
 void BotonOrv::AccessKeyPress(int keyAscii)
@@ -1409,7 +1393,7 @@ void BotonOrv::AccessKeyPress(int keyAscii)
     if (!m_enabled || (keyAscii != 13 && keyAscii != 27))
         return;
     QPointer<BotonOrv> self(this);
-    emit Click();
+    raiseEvent([&] { emit Click(); });
     if (self)
         GoToURL();
 }

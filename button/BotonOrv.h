@@ -26,13 +26,14 @@
 // Enabled() and Visible() answer from the button's own flags, not from the
 // state inherited from a hidden or disabled parent.
 //
-// Events: the nine signals below. The button takes the focus when pressed
-// with the mouse, so the leave step of an edited box runs before Click.
-// A handler connected to these signals runs inside the button's input
-// handling: catch errors there (or through the window's handler boundary).
+// Events: the nine signals below, raised through the event boundary
+// (runHandler): an error escaping a handler is shown as a critical message
+// and the button goes on. The button takes the focus when pressed with the
+// mouse, so the leave step of an edited box runs before Click.
 #include "button/Picture.h"
 #include "button/PropertyBag.h"
 #include "button/StdFont.h"
+#include "platform/forms/Control.h"
 
 #include <QImage>
 #include <QPointer>
@@ -42,7 +43,7 @@
 #include <QWidget>
 #include <functional>
 
-class BotonOrv : public QWidget {
+class BotonOrv : public QWidget, public Control {
     Q_OBJECT
 public:
     // Picture positions.
@@ -149,19 +150,11 @@ public:
     QString version() const;
     void setVersion(const QString&) {} // accepted, does nothing
 
-    // ---- Container placement (twips) ----------------------------------------
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void setLeft(int twips);
-    void setTop(int twips);
-    void setWidth(int twips);
-    void setHeight(int twips);
-    void Move(int left, int top, int width, int height);
-    bool Visible() const { return m_visible; }
-    void setVisible(bool v) override;
-    void SetFocus();
+    // Placement, visibility, focus, tool tip and tab stop come from Control:
+    // Left/Top/Width/Height in twips, Move, Visible, SetFocus, ToolTipText,
+    // TabStop, ZOrder. Control's colour setters route to BackColor/ForeColor.
+    void setBackColor(const QColor& c) override;
+    void setForeColor(const QColor& c) override;
 
     // ---- Methods --------------------------------------------------------------
     void Refresh();  // repaints the face now
@@ -299,7 +292,6 @@ private:
     bool m_focused = false, m_pressed = false, m_hover = false, m_keyHeld = false;
     int m_lastButton = 0, m_lastShift = 0;
     float m_lastX = 0, m_lastY = 0;
-    bool m_visible = true;
     bool m_loading = false;
     bool m_inResize = false;
 

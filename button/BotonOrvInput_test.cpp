@@ -1,0 +1,285 @@
+// Input of the button driven with real mouse and key events: the order of
+// its events, sounds, the key-held latch, hover in and out, the link, and
+// what a disabled button ignores.
+#include "button/BotonOrv.h"
+#include "platform/system/Shell.h"
+#include "platform/system/Sound.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// One button in a shown window; every event, sound and opened address goes
+// to one log, in order.
+struct Rig {
+    QWidget win;
+    BotonOrv* b;
+    QStringList log;
+    bool pointerOver = true;
+
+    Rig()
+    {
+        win.resize(300, 200);
+        b = BotonOrv::Create(&win, QStringLiteral("Aceptar"), 300, 300, 1500, 450, QStringLiteral("cmdAceptar"));
+        QObject::connect(b, &BotonOrv::Click, [this] { log << "Click"; });
+        QObject::connect(b, &BotonOrv::KeyDown, [this](int k, int s) { log << QStringLiteral("KeyDown %1").arg(k); });
+        QObject::connect(b, &BotonOrv::KeyPress, [this](int k) { log << QStringLiteral("KeyPress %1").arg(k); });
+        QObject::connect(b, &BotonOrv::KeyUp, [this](int k, int) { log << QStringLiteral("KeyUp %1").arg(k); });
+        QObject::connect(b, &BotonOrv::MouseDown,
+                         [this](int bt, int, float, float) { log << QStringLiteral("MouseDown %1").arg(bt); });
+        QObject::connect(b, &BotonOrv::MouseUp,
+                         [this](int bt, int, float, float) { log << QStringLiteral("MouseUp %1").arg(bt); });
+        QObject::connect(b, &BotonOrv::MouseMove, [this](int, int, float, float) { log << "MouseMove"; });
+        QObject::connect(b, &BotonOrv::MouseIn, [this](int s) { log << QStringLiteral("MouseIn %1").arg(s); });
+        QObject::connect(b, &BotonOrv::MouseOut, [this](int s) { log << QStringLiteral("MouseOut %1").arg(s); });
+        Sound::setPlayer([this](const QString& f) {
+            log << QStringLiteral("sound ") + f.section(QLatin1Char('\\'), -1);
+            return true;
+        });
+        Shell::setOpener([this](const QUrl& u) {
+            log << QStringLiteral("open ") + u.toString();
+            return true;
+        });
+        BotonOrv::setPointerTest([this](const BotonOrv&) { return pointerOver; });
+        win.show();
+        win.activateWindow();
+        QApplication::setActiveWindow(&win);
+        b->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    ~Rig()
+    {
+        Sound::setPlayer({});
+        Shell::setOpener({});
+        BotonOrv::setPointerTest({});
+    }
+    QStringList take()
+    {
+        QStringList l = log;
+        log.clear();
+        return l;
+    }
+    void leave()
+    {
+        pointerOver = false;
+        QTest::qWait(40);
+    }
+    void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
+             Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QKeyEvent e(t, k, m, text, autoRepeat);
+        QApplication::sendEvent(b, &e);
+    }
+};
+
+const QPoint in(10, 10);
+const QPoint out(500, 10);
+
+} // namespace
+
+TEST(BotonOrvInput, MouseEventOrders)
+{
+    Rig r;
+    QTest::mouseMove(r.b, in);
+    QTest::mouseMove(r.b, QPoint(12, 11));
+    EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseMove"}));
+
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "sound click.wav", "Click", "MouseUp 1"}));
+
+    // Right button: no pressed look, no click.
+    QTest::mousePress(r.b, Qt::RightButton, Qt::NoModifier, in);
+    EXPECT_FALSE(r.b->IsPressed());
+    QTest::mouseRelease(r.b, Qt::RightButton, Qt::NoModifier, in);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 2", "MouseUp 2"}));
+
+    // Middle button clicks like the left one.
+    QTest::mouseClick(r.b, Qt::MiddleButton, Qt::NoModifier, in);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 4", "sound click.wav", "Click", "MouseUp 4"}));
+
+    // Released outside: no click, no sound.
+    QTest::mousePress(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    QTest::mouseRelease(r.b, Qt::LeftButton, Qt::NoModifier, out);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "MouseUp 1"}));
+
+    // Double click, delivered as press, release, double click, release: the
+    // second press counts as a press again.
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(in), r.b->mapToGlobal(QPointF(in)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r.b, &dbl);
+    QTest::mouseRelease(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "sound click.wav", "Click", "MouseUp 1", "MouseDown 1",
+                                     "sound click.wav", "Click", "MouseUp 1"}));
+}
+
+TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
+{
+    Rig r;
+    QTest::mouseMove(r.b, in);
+    QTest::mouseMove(r.b, QPoint(11, 11));
+    QTest::qWait(30); // still over: the timer keeps quiet
+    r.leave();
+    QTest::qWait(30);
+    EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseMove", "MouseOut 0"}));
+    EXPECT_FALSE(r.b->IsHover());
+    EXPECT_FALSE(r.b->OverTimer()->isActive());
+
+    // Pressed inside, out and back in, released inside.
+    r.pointerOver = true;
+    QTest::mousePress(r.b, Qt::LeftButton, Qt::ShiftModifier, in);
+    QTest::mouseMove(r.b, in);
+    r.pointerOver = false;
+    QTest::mouseMove(r.b, out);
+    QTest::qWait(40);
+    EXPECT_TRUE(r.b->IsPressed()); // the flag stays; the look is the released one
+    r.pointerOver = true;
+    QTest::mouseMove(r.b, in);
+    QTest::mouseRelease(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    // MouseOut carries the Shift of the last press.
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "MouseIn 0", "sound over.wav", "MouseMove", "MouseMove",
+                                     "MouseOut 1", "MouseIn 0", "sound over.wav", "MouseMove", "sound click.wav",
+                                     "Click", "MouseUp 1"}));
+}
+
+TEST(BotonOrvInput, HoverPictureComesAndGoes)
+{
+    Rig r;
+    QImage a(8, 8, QImage::Format_ARGB32), h(8, 8, QImage::Format_ARGB32);
+    a.fill(Qt::red);
+    h.fill(Qt::green);
+    const Picture normal = Picture::fromImage(a), hover = Picture::fromImage(h);
+    r.b->setPicture(normal);
+
+    // Absent hover picture: nothing changes on hover.
+    QTest::mouseMove(r.b, in);
+    EXPECT_EQ(r.b->GetPicture(), normal);
+    r.leave();
+
+    r.b->setPictureHover(hover);
+    r.pointerOver = true;
+    QTest::mouseMove(r.b, QPoint(14, 9));
+    EXPECT_EQ(r.b->GetPicture(), hover);
+    r.leave();
+    EXPECT_EQ(r.b->GetPicture(), normal);
+}
+
+TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
+{
+    Rig r;
+    QTest::keyPress(r.b, Qt::Key_Space);
+    EXPECT_TRUE(r.b->IsPressed());
+    QTest::keyRelease(r.b, Qt::Key_Space);
+    EXPECT_FALSE(r.b->IsPressed());
+    EXPECT_EQ(r.take(), (QStringList{"Click", "KeyDown 32", "KeyPress 32", "KeyUp 32"}));
+
+    QTest::keyClick(r.b, Qt::Key_Return);
+    EXPECT_FALSE(r.b->IsPressed());
+    EXPECT_EQ(r.take(), (QStringList{"Click", "KeyDown 13", "KeyPress 13", "KeyUp 13"}));
+
+    // Space held: X11 auto-repeat sends release/press pairs; one click only.
+    r.key(QEvent::KeyPress, Qt::Key_Space, " ");
+    for (int i = 0; i < 3; ++i) {
+        r.key(QEvent::KeyRelease, Qt::Key_Space, " ", true);
+        r.key(QEvent::KeyPress, Qt::Key_Space, " ", true);
+        EXPECT_TRUE(r.b->IsPressed());
+    }
+    r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    EXPECT_EQ(r.take().count("Click"), 1);
+
+    // Shift held, then Space: no click until some key comes up.
+    r.key(QEvent::KeyPress, Qt::Key_Shift, QString(), false, Qt::ShiftModifier);
+    r.key(QEvent::KeyPress, Qt::Key_Space, " ", false, Qt::ShiftModifier);
+    EXPECT_EQ(r.log.count("Click"), 0);
+    r.key(QEvent::KeyRelease, Qt::Key_Shift, QString());
+    r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    QTest::keyClick(r.b, Qt::Key_Space);
+    EXPECT_EQ(r.take().count("Click"), 1);
+
+    // Space held, another key pressed and released: the next repeat clicks.
+    r.key(QEvent::KeyPress, Qt::Key_Space, " ");
+    r.key(QEvent::KeyPress, Qt::Key_A, "a");
+    r.key(QEvent::KeyRelease, Qt::Key_A, "a");
+    r.key(QEvent::KeyPress, Qt::Key_Space, " ", true);
+    r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    EXPECT_EQ(r.log.count("Click"), 2);
+    EXPECT_FALSE(r.log.join(',').contains("sound"));
+}
+
+TEST(BotonOrvInput, DisabledButtonTakesNothing)
+{
+    Rig r;
+    QLineEdit other(&r.win);
+    other.show();
+    other.setFocus();
+    QApplication::processEvents();
+    r.b->setEnabled(false);
+    EXPECT_FALSE(r.b->Enabled());
+    r.b->SetFocus();
+    EXPECT_FALSE(r.b->hasFocus());
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    QTest::mouseMove(r.b, in);
+    QTest::keyClick(r.b, Qt::Key_Space);
+    r.b->AccessKeyPress(13);
+    EXPECT_EQ(r.take(), QStringList());
+
+    // Enabled again: default and cancel access keys click, others do nothing.
+    r.b->setEnabled(true);
+    r.b->AccessKeyPress(13);
+    r.b->AccessKeyPress(27);
+    r.b->AccessKeyPress('a');
+    EXPECT_EQ(r.take(), (QStringList{"Click", "Click"}));
+}
+
+TEST(BotonOrvInput, ClickComesAfterTheEditedBoxIsLeft)
+{
+    Rig r;
+    auto* box = new QLineEdit(&r.win);
+    box->setGeometry(0, 0, 80, 20);
+    box->show();
+    QObject::connect(box, &QLineEdit::editingFinished, [&r, box] {
+        r.log << "leave";
+        box->setText(box->text() + " %");
+    });
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, "12");
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    EXPECT_TRUE(r.b->hasFocus());
+    EXPECT_EQ(r.take(), (QStringList{"leave", "MouseDown 1", "sound click.wav", "Click", "MouseUp 1"}));
+}
+
+TEST(BotonOrvInput, LinksOpenAfterTheClick)
+{
+    struct Case {
+        const char* url;
+        const char* opened; // nullptr: nothing opened
+    } cases[] = {
+        {"mailto:ventas@example.org", "open mailto:ventas@example.org"},
+        {"MAILTO:ventas@example.org", "open mailto:ventas@example.org"},
+        {"http://example.org/ayuda", "open http://example.org/ayuda"},
+        {"", nullptr},
+        {"javascript:alert(1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.b->setURL(QString::fromUtf8(c.url));
+        QTest::keyClick(r.b, Qt::Key_Return);
+        QStringList expected{"Click"};
+        if (c.opened)
+            expected << c.opened;
+        expected << "KeyDown 13" << "KeyPress 13" << "KeyUp 13";
+        EXPECT_EQ(r.take(), expected) << c.url;
+    }
+}
