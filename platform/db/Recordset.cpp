@@ -87,7 +87,7 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
             }
             const int len = sqlite3_column_bytes(m_fetch, c);
             m_cells.push_back({int(m_arena.size()), len});
-            m_arena.append(reinterpret_cast<const char*>(text), len);
+            m_arena.append(reinterpret_cast<const char*>(text), size_t(len));
         }
         ++rows;
     }
@@ -150,7 +150,7 @@ QString Recordset::cellText(int row, int column) const
     const Cell& cell = m_cells[size_t(row) * size_t(m_columns - 1) + size_t(column - 1)];
     if (cell.length <= 0)
         return QString(QLatin1String(""));
-    return QString::fromUtf8(m_arena.constData() + cell.offset, cell.length);
+    return QString::fromUtf8(m_arena.data() + cell.offset, cell.length);
 }
 
 long Recordset::RecordCount()
@@ -361,7 +361,7 @@ void Recordset::patchCurrentRow()
         const QByteArray utf8 = m_pending[size_t(c)]->toUtf8();
         Cell& cell = m_cells[size_t(m_pos) * size_t(m_columns - 1) + size_t(c - 1)];
         cell = {int(m_arena.size()), int(utf8.size())};
-        m_arena.append(utf8);
+        m_arena.append(utf8.constData(), size_t(utf8.size()));
     }
 }
 

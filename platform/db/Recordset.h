@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/db/TableDef.h"
@@ -105,7 +106,7 @@ private:
     // the block of rows read last
     std::vector<qint64> m_ids;
     std::vector<Cell> m_cells;
-    QByteArray m_arena;
+    std::string m_arena;  // text of the block's cells, one after another
     bool m_blockComplete = false;  // no rows after the block
     int m_pos = -1;
 
