@@ -2,7 +2,9 @@
 // its events, sounds, the key-held latch, hover in and out, the link, and
 // what a disabled button ignores.
 #include "button/BotonOrv.h"
+#include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
+#include "platform/testing/ScriptedMsgBox.h"
 #include "platform/system/Sound.h"
 
 #include <QApplication>
@@ -282,4 +284,53 @@ TEST(BotonOrvInput, LinksOpenAfterTheClick)
         expected << "KeyDown 13" << "KeyPress 13" << "KeyUp 13";
         EXPECT_EQ(r.take(), expected) << c.url;
     }
+}
+
+TEST(BotonOrvInput, AnErrorInAHandlerIsShownAndTheButtonGoesOn)
+{
+    Rig r;
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("No se pudo guardar."), vbCritical);
+    QObject::connect(r.b, &BotonOrv::Click, [] { throw RuntimeError(3021, QStringLiteral("No se pudo guardar.")); });
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
+    EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "sound click.wav", "Click", "MouseUp 1"}));
+    EXPECT_FALSE(r.b->IsPressed());
+}
+
+TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
+{
+    QWidget win;
+    win.resize(300, 200);
+    BotonOrv* b = BotonOrv::Create(&win, QStringLiteral("Aceptar"), 300, 300, 1500, 450, QStringLiteral("cmdAceptar"));
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    int ins = 0, outs = 0;
+    QObject::connect(b, &BotonOrv::MouseIn, [&ins](int) { ++ins; });
+    QObject::connect(b, &BotonOrv::MouseOut, [&outs](int) { ++outs; });
+
+    // The real pointer test: the widget under the cursor.
+    QCursor::setPos(b->mapToGlobal(QPoint(20, 12)));
+    if (QApplication::widgetAt(QCursor::pos()) != b)
+        GTEST_SKIP() << "this platform has no movable pointer";
+    QTest::mouseMove(b, QPoint(20, 12));
+    QTest::qWait(30);
+    EXPECT_EQ(ins, 1);
+    EXPECT_EQ(outs, 0);
+
+    // A cut-off corner pixel belongs to the window below.
+    QCursor::setPos(b->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(30);
+    EXPECT_EQ(outs, 1);
+
+    // Back in, then a sibling covers the spot under the pointer.
+    QCursor::setPos(b->mapToGlobal(QPoint(30, 12)));
+    QTest::mouseMove(b, QPoint(30, 12));
+    QTest::qWait(30);
+    EXPECT_EQ(ins, 2);
+    QWidget cover(&win);
+    cover.setGeometry(b->geometry());
+    cover.show();
+    cover.raise();
+    QTest::qWait(30);
+    EXPECT_EQ(outs, 2);
 }

@@ -23,10 +23,17 @@ Sound::Player& injected()
 // -1 not asked yet, 0 no output, 1 an output exists.
 int g_haveOutput = -1;
 
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 bool haveAudioOutput()
 {
-    if (g_haveOutput < 0)
+    if (g_haveOutput < 0) {
+        // Asked once. A machine without a sound server makes the audio
+        // back end complain; that is the normal case there, not news.
+        const QtMessageHandler previous = qInstallMessageHandler(dropMessage);
         g_haveOutput = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
+        qInstallMessageHandler(previous);
+    }
     return g_haveOutput == 1;
 }
 

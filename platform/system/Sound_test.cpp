@@ -31,3 +31,18 @@ TEST(Sound, MissingFilesPlayNothingAndThePlayerIsInjectable)
     Sound::setPlayer({});
     ProgramFolder::setOverride(QString());
 }
+
+TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
+{
+    const QString src = qEnvironmentVariable("CORVO_SOURCE_DIR");
+    if (src.isEmpty())
+        GTEST_SKIP() << "CORVO_SOURCE_DIR not set";
+    ProgramFolder::setOverride(src);
+    // Either it starts (an audio output exists) or it declines; it never
+    // blocks, throws or reports. Starting one sound ends the other.
+    for (int i = 0; i < 3; ++i) {
+        Sound::PlayWave(".\\resources\\over.wav");
+        Sound::PlayWave(".\\resources\\click.wav");
+    }
+    ProgramFolder::setOverride(QString());
+}
