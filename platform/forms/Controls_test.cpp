@@ -2,6 +2,7 @@
 // events, and the own Visible/Enabled flags.
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -355,6 +356,22 @@ TEST(LabelTest, AccessKeyFocusesTheNextControl)
     ui::pump();
     EXPECT_EQ(QApplication::focusWidget(), &t);
     EXPECT_EQ(l.Caption(), "&Cantidad");
+}
+
+TEST(LabelTest, MouseEventsInOrderWithButtonsAndTwips)
+{
+    Window win;
+    Label l(&win.top, "correo");
+    l.Move(0, 0, 1500, 300);
+    QStringList log;
+    QObject::connect(&l, &Label::MouseDown, [&](int b, int, int x, int y) { log << QString("down %1 %2,%3").arg(b).arg(x).arg(y); });
+    QObject::connect(&l, &Label::MouseUp, [&](int b, int, int, int) { log << QString("up %1").arg(b); });
+    QObject::connect(&l, &Label::MouseMove, [&](int b, int, int x, int) { log << QString("move %1 %2").arg(b).arg(x); });
+    QObject::connect(&l, &Label::Click, [&] { log << "click"; });
+    ui::clickAt(&l, 4, 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), QPointF(10, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&l, &move);
+    EXPECT_EQ(log, QStringList({"down 1 60,30", "up 1", "click", "move 0 150"}));
 }
 
 TEST(StatusBarTest, PanelsByKeyAndLockIndicators)

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -107,6 +108,7 @@ Form::Form(QWidget* parent) : QWidget(parent)
 {
     FormKeyPreview::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);  // Form_MouseMove without a button held
     QWidget::setFont(QFont(QStringLiteral("Tahoma"), 8));
     QFont f = font();
     f.setPointSizeF(8.25);
@@ -457,6 +459,30 @@ void Form::closeEvent(QCloseEvent* e)
     // The window's own close box (or Alt+F4): the unload path decides.
     e->ignore();
     runHandler([this] { Unload(vbFormControlMenu); });
+}
+
+void Form::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (isFormLoaded())
+        runHandler([&] { Form_MouseDown(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* e)
+{
+    QWidget::mouseReleaseEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (isFormLoaded())
+        runHandler([&] { Form_MouseUp(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+}
+
+void Form::mouseMoveEvent(QMouseEvent* e)
+{
+    QWidget::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (isFormLoaded())
+        runHandler([&] { Form_MouseMove(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
 }
 
 bool Form::event(QEvent* e)

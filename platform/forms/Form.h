@@ -134,6 +134,10 @@ public:
     virtual void Form_KeyDown(int& keyCode, int shift) {}
     virtual void Form_KeyPress(int& keyAscii) {}
     virtual void Form_KeyUp(int& keyCode, int shift) {}
+    // Mouse over the window's own area (not over its controls); twips.
+    virtual void Form_MouseDown(int button, int shift, int xTwips, int yTwips) {}
+    virtual void Form_MouseUp(int button, int shift, int xTwips, int yTwips) {}
+    virtual void Form_MouseMove(int button, int shift, int xTwips, int yTwips) {}
 
     // ---- test seam for modal windows -------------------------------------
     // When set, ShowModal shows the window, calls the runner instead of
@@ -150,6 +154,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -1,6 +1,7 @@
 #include "platform/forms/Keys.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 int KeyCodeOf(const QKeyEvent* e)
 {
@@ -72,4 +73,24 @@ int KeyAsciiOf(const QKeyEvent* e)
     const QChar c = t.at(0);
     if (c.unicode() == 127) return 0;  // Delete types nothing
     return c.unicode();
+}
+
+int MouseButtonOf(const QMouseEvent* e)
+{
+    const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
+    int r = 0;
+    if (b & Qt::LeftButton) r |= vbLeftButton;
+    if (b & Qt::RightButton) r |= vbRightButton;
+    if (b & Qt::MiddleButton) r |= vbMiddleButton;
+    return r;
+}
+
+int MouseShiftOf(const QMouseEvent* e)
+{
+    int s = 0;
+    const auto m = e->modifiers();
+    if (m & Qt::ShiftModifier) s |= vbShiftMask;
+    if (m & Qt::ControlModifier) s |= vbCtrlMask;
+    if (m & Qt::AltModifier) s |= vbAltMask;
+    return s;
 }

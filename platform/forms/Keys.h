@@ -2,6 +2,7 @@
 // Key codes and shift masks of the key events (KeyDown/KeyUp get a key code,
 // KeyPress a character code), and their reading from Qt's key events.
 class QKeyEvent;
+class QMouseEvent;
 
 enum : int {
     vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyShift = 16, vbKeyControl = 17,
@@ -26,3 +27,11 @@ int ShiftOf(const QKeyEvent* e);
 // Character code a key press produces: 13 for Enter, 27 for Esc, 8 for
 // Backspace, the character's code for text; 0 when the key types nothing.
 int KeyAsciiOf(const QKeyEvent* e);
+
+// Mouse buttons as the mouse events give them.
+enum : int { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
+// Button of a press or release (the one that changed), or the buttons held
+// during a move.
+int MouseButtonOf(const QMouseEvent* e);
+// Shift state of a mouse event.
+int MouseShiftOf(const QMouseEvent* e);

@@ -2,11 +2,15 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/forms/Events.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Twips.h"
 
 Label::Label(QWidget* parent, const QString& caption) : QLabel(parent), Control(this)
 {
+    setMouseTracking(true);  // MouseMove without a button held
     setTextFormat(Qt::PlainText);
     setAlignment(0);
     setCaption(caption);
@@ -99,11 +103,28 @@ bool Label::event(QEvent* e)
     return QLabel::event(e);
 }
 
+void Label::mousePressEvent(QMouseEvent* e)
+{
+    QLabel::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseDown(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+}
+
 void Label::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const QPoint p = e->position().toPoint();
+    QPointer<Label> self(this);
+    runHandler([&] { emit MouseUp(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+    if (self && e->button() == Qt::LeftButton && rect().contains(p))
         runHandler([this] { emit Click(); });
+}
+
+void Label::mouseMoveEvent(QMouseEvent* e)
+{
+    QLabel::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseMove(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* e)

@@ -36,10 +36,16 @@ public:
 signals:
     void Click();
     void DblClick();
+    // Coordinates in twips of the control; button vbLeftButton/...
+    void MouseDown(int button, int shift, int xTwips, int yTwips);
+    void MouseUp(int button, int shift, int xTwips, int yTwips);
+    void MouseMove(int button, int shift, int xTwips, int yTwips);
 
 protected:
     bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:

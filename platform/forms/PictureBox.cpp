@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <qdrawutil.h>
 
 #include "platform/forms/Events.h"
@@ -10,6 +11,7 @@
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), Control(this)
 {
+    setMouseTracking(true);
     setAutoFillBackground(true);
 }
 
@@ -54,7 +56,10 @@ void PictureBox::paintEvent(QPaintEvent*)
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const QPoint p = e->position().toPoint();
+    QPointer<PictureBox> self(this);
+    runHandler([&] { emit MouseUp(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+    if (self && e->button() == Qt::LeftButton && rect().contains(p))
         runHandler([this] { emit Click(); });
 }
 
@@ -67,19 +72,18 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
 void PictureBox::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
-    int button = 0;
-    if (e->buttons() & Qt::LeftButton) button |= 1;
-    if (e->buttons() & Qt::RightButton) button |= 2;
-    if (e->buttons() & Qt::MiddleButton) button |= 4;
-    int shift = 0;
-    if (e->modifiers() & Qt::ShiftModifier) shift |= vbShiftMask;
-    if (e->modifiers() & Qt::ControlModifier) shift |= vbCtrlMask;
-    if (e->modifiers() & Qt::AltModifier) shift |= vbAltMask;
-    const QPoint pos = e->position().toPoint();
-    runHandler([&] { emit MouseMove(button, shift, PxToTwips(pos.x()), PxToTwips(pos.y())); });
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseMove(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
 }
 
-Image::Image(QWidget* parent) : QWidget(parent), Control(this) {}
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseDown(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+}
+
+Image::Image(QWidget* parent) : QWidget(parent), Control(this) { setMouseTracking(true); }
 
 void Image::setPicture(const QPixmap& p)
 {
@@ -102,11 +106,28 @@ void Image::paintEvent(QPaintEvent*)
     else p.drawPixmap(0, 0, m_picture);
 }
 
+void Image::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseDown(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+}
+
 void Image::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const QPoint p = e->position().toPoint();
+    QPointer<Image> self(this);
+    runHandler([&] { emit MouseUp(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+    if (self && e->button() == Qt::LeftButton && rect().contains(p))
         runHandler([this] { emit Click(); });
+}
+
+void Image::mouseMoveEvent(QMouseEvent* e)
+{
+    QWidget::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    runHandler([&] { emit MouseMove(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
 }
 
 void Image::mouseDoubleClickEvent(QMouseEvent* e)

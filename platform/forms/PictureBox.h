@@ -25,10 +25,13 @@ public:
 signals:
     void Click();
     void DblClick();
+    void MouseDown(int button, int shift, int xTwips, int yTwips);
+    void MouseUp(int button, int shift, int xTwips, int yTwips);
     void MouseMove(int button, int shift, int xTwips, int yTwips);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -53,10 +56,16 @@ public:
 signals:
     void Click();
     void DblClick();
+    // Coordinates in twips of the control; button vbLeftButton/...
+    void MouseDown(int button, int shift, int xTwips, int yTwips);
+    void MouseUp(int button, int shift, int xTwips, int yTwips);
+    void MouseMove(int button, int shift, int xTwips, int yTwips);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
