@@ -640,24 +640,24 @@ void frmArticulos::volverAlMostrado(const QString& id)
 
 void frmArticulos::cmdEliminar_Click()
 {
+    // With no article on show there is no row to delete.
+    if (m_idMostrado.isEmpty())
+        return;
     if (MsgBox(QStringLiteral("Está seguro de querer eliminar los datos del artículo seleccionado?"),
                vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
-        // With no article on show there is no row to delete.
-        if (!m_idMostrado.isEmpty()) {
-            const QString id = m_idMostrado;
-            bool borrado = false;
-            try {
-                B().datArticulos.Recordset().Delete();
-                B().datArticulos.Refresh();
-                borrado = true;
-            } catch (const RuntimeError& e) {
-                abandonarEscritura();
-                MsgBox(QStringLiteral("No se pudo eliminar el artículo.\n") + e.Description(), vbCritical);
-                volverAlMostrado(id);
-            }
-            if (borrado)
-                CargarArticulos(filtroActual());
+        const QString id = m_idMostrado;
+        bool borrado = false;
+        try {
+            B().datArticulos.Recordset().Delete();
+            B().datArticulos.Refresh();
+            borrado = true;
+        } catch (const RuntimeError& e) {
+            abandonarEscritura();
+            MsgBox(QStringLiteral("No se pudo eliminar el artículo.\n") + e.Description(), vbCritical);
+            volverAlMostrado(id);
         }
+        if (borrado)
+            CargarArticulos(filtroActual());
     }
     if (LVArticulos->Enabled())
         LVArticulos->SetFocus();

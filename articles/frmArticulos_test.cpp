@@ -1,0 +1,764 @@
+#include "articles/frmArticulos.h"
+
+#include "button/BotonOrv.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/FaultHook.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/Golden.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = TestData::Row;
+
+// Categories 1 "Almacén" and 2 "Limpieza", VAT types 1 (21 %) and 2 (10 %),
+// one supplier, and four articles covering the stock colours, a VAT type that
+// does not exist and a deleted category.
+void Tiendita(const QString& d)
+{
+    TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+    TestData::insertRow(d, "Iva", {{"codigo", "2"}, {"tipo", "Reducido"}, {"porcentaje", "10"}});
+    TestData::insertRow(d, "Categorias", {{"codigo", "1"}, {"categoria", "Almacén"}});
+    TestData::insertRow(d, "Categorias", {{"codigo", "2"}, {"categoria", "Limpieza"}});
+    TestData::insertRow(d, "Proveedores", {{"codigo", "P1"}, {"nombre", "Distribuidora Sur"}});
+    TestData::insertRow(d, "Proveedores", {{"codigo", "P2"}, {"nombre", "Mayorista Norte"}});
+    auto art = [&](const char* cod, const char* nom, const char* stock, const char* pc, const char* sub,
+                   const char* iva, const char* cat) {
+        TestData::insertRow(d, "Articulos",
+                            {{"codigo", cod}, {"codbarras1", cod}, {"nombre", nom}, {"stock", stock},
+                             {"stockmin", "2"}, {"pcompra", pc}, {"subtotal", sub}, {"idtipoiva", iva},
+                             {"idcategoria1", cat}, {"idproveedores", "1"}});
+    };
+    art("A001", "Arroz", "10", "20", "30", "1", "1");
+    art("A002", "Lavandina", "0", "10", "10,05", "1", "2");
+    art("B001", "Sal", "-3", "5", "100", "9", "");
+    art("B002", "Yerba", "12", "1234,5", "7", "2", "7");
+}
+
+// Types text one key at a time; characters QTest cannot map (accents) go as
+// key events carrying their text, as a keyboard layout would send them.
+void escribir(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto) {
+        if (c.unicode() < 128) {
+            ui::type(w, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+struct FakeMain : MainLink {
+    QStringList calls;
+    void ActDesMenu(int est, const QString& menu, bool exp) override
+    {
+        calls << QStringLiteral("ActDesMenu %1 %2 %3").arg(est).arg(menu).arg(exp ? "1" : "0");
+    }
+    void SetExportarEnabled(bool e) override { calls << QStringLiteral("Exportar %1").arg(e ? "1" : "0"); }
+    void SetPanelText(const QString&, const QString&) override {}
+    void SetToolbarPressed(const QString&, bool) override {}
+    QWidget* MdiHost() override { return nullptr; }
+};
+
+class Articulos : public ::testing::Test {
+protected:
+    explicit Articulos(TestData::Filler fill = Tiendita) : data(fill)
+    {
+        Settings::setFileOverride(settingsDir.filePath("corvo.ini"));
+        setMainLink(&main);
+    }
+    ~Articulos() override
+    {
+        frmArticulos::unloadInstance();
+        ui::pump();
+        setMainLink(nullptr);
+        setWriteFaultHook({});
+        Settings::setFileOverride(QString());
+    }
+
+    frmArticulos& abrir()
+    {
+        frmArticulos& f = frmArticulos::instance();
+        f.Show();
+        f.activateWindow();
+        ui::pump();
+        return f;
+    }
+
+    // The list row with this code (null when it is not listed).
+    static ListItem* fila(frmArticulos& f, const QString& codigo)
+    {
+        for (int i = 1; i <= f.LVArticulos->ListItems().Count(); ++i)
+            if (f.LVArticulos->ListItems().Item(i)->Text() == codigo)
+                return f.LVArticulos->ListItems().Item(i);
+        return nullptr;
+    }
+
+    static QString celdas(ListItem* it)
+    {
+        QStringList c{it->Text()};
+        for (int j = 1; j <= 6; ++j)
+            c << it->SubItems(j);
+        return c.join(" | ");
+    }
+
+    static QStringList codigos(frmArticulos& f)
+    {
+        QStringList c;
+        for (int i = 1; i <= f.LVArticulos->ListItems().Count(); ++i)
+            c << f.LVArticulos->ListItems().Item(i)->Text();
+        return c;
+    }
+
+    // Clicks the list row as a user would.
+    static void clicFila(frmArticulos& f, ListItem* it)
+    {
+        QTableView* v = f.LVArticulos->view();
+        const QRect r = v->visualRect(v->model()->index(it->Index() - 1, 1));
+        ui::clickAt(v->viewport(), r.center().x(), r.center().y());
+    }
+
+    QList<QMap<QString, QString>> articulos() const { return TestData::readRows(data.datosFolder(), "Articulos"); }
+
+    QTemporaryDir settingsDir;
+    FakeMain main;
+    TestData data;
+};
+
+class ArticulosVacios : public Articulos {
+protected:
+    ArticulosVacios() : Articulos([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+        TestData::insertRow(d, "Categorias", {{"codigo", "1"}, {"categoria", "Almacén"}});
+    }) {}
+};
+
+}  // namespace
+
+// ---- the list -----------------------------------------------------------------
+
+TEST_F(Articulos, ListShowsComputedPricesStockColoursAndTurnsExportOn)
+{
+    frmArticulos& f = abrir();
+    EXPECT_EQ(f.lblTitulo->Caption(), "Artículos");
+    EXPECT_EQ(codigos(f), QStringList({"A001", "A002", "B001", "B002"}));
+    EXPECT_EQ(celdas(fila(f, "A001")), "A001 | Arroz | 10 | $ 20,00 | $ 30,00 | $ 6,30 | $ 36,30");
+    EXPECT_EQ(celdas(fila(f, "A002")), "A002 | Lavandina | 0 | $ 10,00 | $ 10,05 | $ 2,11 | $ 12,16");
+    // no VAT type with id 9: no sale price, the VAT column the negative subtotal
+    EXPECT_EQ(celdas(fila(f, "B001")), "B001 | Sal | -3 | $ 5,00 | $ 100,00 | $ -100,00 | $ 0,00");
+    EXPECT_EQ(celdas(fila(f, "B002")), "B002 | Yerba | 12 | $ 1234,50 | $ 7,00 | $ 0,70 | $ 7,70");
+    EXPECT_EQ(fila(f, "A002")->ListSubItems(2).ForeColor(), QColor(0, 128, 0));
+    EXPECT_EQ(fila(f, "B001")->ListSubItems(2).ForeColor(), QColor(255, 0, 0));
+    EXPECT_EQ(fila(f, "B002")->ListSubItems(2).ForeColor(), QColor(0, 0, 255));
+    EXPECT_EQ(fila(f, "B002")->SubItems(8), "7");
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(1)->Icon(), "arriba");
+    EXPECT_TRUE(main.calls.contains("Exportar 1"));
+    EXPECT_TRUE(main.calls.contains("ActDesMenu 1 exportar 1"));
+    // the editor shows the selected article
+    ASSERT_NE(f.LVArticulos->SelectedItem(), nullptr);
+    EXPECT_EQ(f.txtCodigo->Text(), f.LVArticulos->SelectedItem()->Text());
+
+    main.calls.clear();
+    frmArticulos::unloadInstance();
+    EXPECT_EQ(main.calls, QStringList({"Exportar 0", "ActDesMenu 1 exportar 0"}));
+}
+
+TEST_F(Articulos, CategoryFilter)
+{
+    frmArticulos& f = abrir();
+    ComboBox* c = f.cboxFiltrarCategoria;
+    ASSERT_EQ(c->ListCount(), 5);
+    EXPECT_EQ(c->List(0), "Todas las categorías");
+    EXPECT_EQ(c->List(1), "Sin categoría");
+    EXPECT_EQ(c->List(2), "1 - Almacén");
+    EXPECT_EQ(c->List(4), "Agregar nueva categoría");
+
+    c->setListIndex(3);  // "2 - Limpieza"
+    EXPECT_EQ(f.txtIdCategoriaFiltro->Text(), "2");
+    EXPECT_EQ(codigos(f), QStringList({"A002"}));
+    // showing an article under a category filter takes the filter's category
+    EXPECT_EQ(f.cboxCategoria->Text(), "2 - Limpieza");
+
+    c->setListIndex(1);  // empty reference and deleted category 7
+    EXPECT_EQ(f.txtIdCategoriaFiltro->Text(), "-1");
+    EXPECT_EQ(codigos(f), QStringList({"B001", "B002"}));
+    EXPECT_EQ(f.txtIdCategoria->Text(), "-1");
+    EXPECT_EQ(f.cboxCategoria->ListIndex(), -1);
+
+    // a category without articles: empty list, locked editor, filter usable
+    TestData::insertRow(data.datosFolder(), "Categorias", {{"codigo", "40000"}, {"categoria", "Vacía"}});
+    frmBases::instance().datCategorias.Refresh();
+    f.LlenarFiltroCategorias();
+    c->setListIndex(4);
+    EXPECT_EQ(c->Text(), "40000 - Vacía");
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 0);
+    EXPECT_FALSE(f.txtCodigo->isEnabled());
+    EXPECT_FALSE(f.cmdGuardar->Enabled());
+    EXPECT_TRUE(f.cmdNuevo->Enabled());
+    EXPECT_TRUE(c->isEnabled());
+
+    c->setListIndex(0);
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 4);
+}
+
+TEST_F(Articulos, CategoryIdsAboveSixteenBitsFilter)
+{
+    // a category whose id does not fit 16 bits can still be a filter
+    frmBases& b = frmBases::instance();
+    b.BaseDatos().exec("UPDATE sqlite_sequence SET seq = 70000 WHERE name = 'Categorias'");
+    const qint64 id = TestData::insertRow(data.datosFolder(), "Categorias", {{"codigo", "9"}, {"categoria", "Grande"}});
+    ASSERT_GT(id, 32767);
+    TestData::insertRow(data.datosFolder(), "Articulos",
+                        {{"codigo", "G1"}, {"nombre", "Grande"}, {"pcompra", "1"}, {"subtotal", "1"},
+                         {"idtipoiva", "1"}, {"idcategoria1", QString::number(id)}});
+    b.datCategorias.Refresh();
+    b.datArticulos.Refresh();
+    frmArticulos& f = abrir();
+    f.cboxFiltrarCategoria->setListIndex(4);
+    EXPECT_EQ(codigos(f), QStringList({"G1"}));
+}
+
+TEST_F(Articulos, HeaderClicksSortAndReloadKeepsTheOrder)
+{
+    frmArticulos& f = abrir();
+    f.LVArticulos_ColumnClick(3);  // Stock ascending, as text
+    EXPECT_EQ(codigos(f), QStringList({"B001", "A002", "A001", "B002"}));
+    f.LVArticulos_ColumnClick(3);
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(3)->Icon(), "abajo");
+    EXPECT_EQ(codigos(f), QStringList({"B002", "A001", "A002", "B001"}));
+    f.LVArticulos_ColumnClick(2);
+    EXPECT_EQ(codigos(f), QStringList({"A001", "A002", "B001", "B002"}));
+    f.cmdActualizar_Click();
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(2)->Icon(), "arriba");
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(3)->Icon(), "");
+}
+
+TEST(ArticulosListaSinIva, EmptyVatTableListsEveryArticle)
+{
+    TestData data([](const QString& d) {
+        for (const char* c : {"X1", "X2", "X3"})
+            TestData::insertRow(d, "Articulos", {{"codigo", c}, {"nombre", c}, {"pcompra", "1"},
+                                                 {"subtotal", "10"}, {"idtipoiva", "1"}, {"idcategoria1", "3"}});
+    });
+    frmArticulos& f = frmArticulos::instance();
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 3);
+    EXPECT_EQ(f.LVArticulos->ListItems().Item(3)->SubItems(6), "$ 0,00");
+    f.cboxFiltrarCategoria->setListIndex(1);  // no categories at all: every article lacks one
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 3);
+    frmArticulos::unloadInstance();
+}
+
+TEST(ArticulosListaIlegible, AnUnreadableRowHidesNoOtherRow)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "G"}, {"porcentaje", "21"}});
+        TestData::insertRow(d, "Articulos", {{"codigo", "M1"}, {"nombre", "Malo"}, {"pcompra", "x"},
+                                             {"subtotal", "abc"}, {"idtipoiva", "1"}});
+        TestData::insertRow(d, "Articulos", {{"codigo", "M2"}, {"nombre", "Bueno"}, {"pcompra", "1"},
+                                             {"subtotal", "10"}, {"idtipoiva", "1"}});
+    });
+    frmArticulos& f = frmArticulos::instance();
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 2);
+    EXPECT_EQ(f.LVArticulos->ListItems().Item(2)->SubItems(6), "$ 12,10");
+    frmArticulos::unloadInstance();
+}
+
+TEST_F(ArticulosVacios, EmptyTableLocksTheEditor)
+{
+    frmArticulos& f = abrir();
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 0);
+    EXPECT_FALSE(f.txtCodigo->isEnabled());
+    EXPECT_EQ(f.txtCodigo->BackColor(), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_FALSE(f.cboxFiltrarCategoria->isEnabled());
+    EXPECT_TRUE(f.cmdNuevo->Enabled());
+    EXPECT_TRUE(f.cmdActualizar->Enabled());
+    for (BotonOrv* b : {f.cmdGuardar, f.cmdEliminar, f.cmdCancelar, f.cmdBuscar, f.cmdImprimir})
+        EXPECT_FALSE(b->Enabled()) << b->Caption().toStdString();
+    EXPECT_FALSE(main.calls.contains("Exportar 1"));
+
+    // "Nuevo" refills the locked combos and takes the first VAT type
+    f.cmdNuevo_Click();
+    EXPECT_EQ(f.cboxTipoIVA->Text(), "1 - General - 21%");
+    EXPECT_EQ(f.txtIdTipoIVA->Text(), "1");
+    EXPECT_EQ(f.txtPVenta->Text(), "$ 0,00");
+    // storing into the empty list reloads it and begins the next article
+    f.txtCodigo->setText("N1");
+    f.txtNombre->setText("Nuevo uno");
+    f.cmdGuardar_Click();
+    EXPECT_EQ(codigos(f), QStringList({"N1"}));
+    EXPECT_FALSE(f.cmdNuevo->Enabled());
+    EXPECT_FALSE(f.LVArticulos->Enabled());
+    EXPECT_EQ(f.txtCodigo->Text(), "");
+    ASSERT_EQ(articulos().size(), 1);
+    EXPECT_EQ(articulos()[0]["idtipoiva"], "1");
+}
+
+// ---- the editor ------------------------------------------------------------------
+
+TEST_F(Articulos, NewArticleTypedAsAUserWould)
+{
+    frmArticulos& f = abrir();
+    ui::click(f.cmdNuevo);
+    EXPECT_FALSE(f.cmdNuevo->Enabled());
+    EXPECT_FALSE(f.LVArticulos->Enabled());
+    ASSERT_TRUE(f.txtCodigo->hasFocus());
+
+    ui::type(f.txtCodigo, "A003");
+    ui::key(f.txtCodigo, Qt::Key_Return);
+    EXPECT_EQ(f.txtCodBarras1->Text(), "A003");
+    ASSERT_TRUE(f.txtCodBarras1->hasFocus());
+    ui::key(f.txtCodBarras1, Qt::Key_Return);
+    escribir(f.txtNombre, "Azúcar");
+    ui::key(f.txtNombre, Qt::Key_Return);
+    ui::key(f.txtDescripcion, Qt::Key_Return);
+    ui::key(f.txtUnidad, Qt::Key_Return);
+    ASSERT_TRUE(f.cboxCategoria->hasFocus());
+    f.cboxCategoria->setListIndex(1);  // "2 - Limpieza"
+    ui::key(f.cboxCategoria, Qt::Key_Return);
+    ASSERT_TRUE(f.txtPCompra->hasFocus());
+    EXPECT_EQ(f.txtPCompra->Text(), "0,00");
+    ui::type(f.txtPCompra, "50,5");
+    ui::key(f.txtPCompra, Qt::Key_Return);
+    EXPECT_EQ(f.txtPCompra->Text(), "$ 50,50");
+    ui::type(f.txtSubtotal, "80");
+    ui::key(f.txtSubtotal, Qt::Key_Return);
+    EXPECT_EQ(f.txtSubtotal->Text(), "$ 80,00");
+    EXPECT_EQ(f.cboxTipoIVA->Text(), "1 - General - 21%");
+    EXPECT_EQ(f.txtPVenta->Text(), "$ 96,80");
+    ASSERT_TRUE(f.cboxTipoIVA->hasFocus());
+    ui::key(f.cboxTipoIVA, Qt::Key_Return);
+    ASSERT_TRUE(f.cboxProveedor->hasFocus());
+    f.cboxProveedor->setListIndex(1);  // "P2 - Mayorista Norte"
+    ui::key(f.cboxProveedor, Qt::Key_Return);
+    ASSERT_TRUE(f.txtStock->hasFocus());
+    ui::type(f.txtStock, "5");
+    ui::click(f.cmdGuardar);
+
+    const auto rows = articulos();
+    ASSERT_EQ(rows.size(), 5);
+    const auto& r = rows.last();
+    EXPECT_EQ(r["codigo"], "A003");
+    EXPECT_EQ(r["codbarras1"], "A003");
+    EXPECT_EQ(r["nombre"], "Azúcar");
+    EXPECT_EQ(r["pcompra"], "50,5");
+    EXPECT_EQ(r["subtotal"], "80");
+    EXPECT_EQ(r["stock"], "5");
+    EXPECT_EQ(r["idcategoria1"], "2");
+    EXPECT_EQ(r["idtipoiva"], "1");
+    EXPECT_EQ(r["idproveedores"], "2");
+    EXPECT_EQ(r["stockmin"], QString());  // never written by the editor
+
+    ListItem* it = fila(f, "A003");
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(celdas(it), "A003 | Azúcar | 5 | $ 50,50 | $ 80,00 | $ 16,80 | $ 96,80");
+    EXPECT_EQ(it->SubItems(7), r["id"]);
+    EXPECT_EQ(it->SubItems(8), "2");
+    // the next article is begun at once
+    EXPECT_FALSE(f.cmdNuevo->Enabled());
+    EXPECT_EQ(f.txtCodigo->Text(), "");
+    EXPECT_TRUE(f.txtCodigo->hasFocus());
+
+    // Esc cancels it: no row is left behind
+    ui::key(f.txtCodigo, Qt::Key_Escape);
+    EXPECT_TRUE(f.cmdNuevo->Enabled());
+    EXPECT_TRUE(f.LVArticulos->Enabled());
+    EXPECT_EQ(articulos().size(), 5);
+}
+
+TEST_F(Articulos, PriceFormsStored)
+{
+    frmArticulos& f = abrir();
+    struct Case { const char* tecleado; const char* mostrado; const char* guardado; };
+    const Case cases[] = {{"10", "$ 10,00", "10"}, {"", "$ 0,00", "0"}, {"7,05", "$ 7,05", "7,05"},
+                          {"100.10", "$ 100,10", "100,1"}, {"0,75", "$ 0,75", "0,75"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        f.cmdNuevo_Click();
+        f.txtCodigo->setText(QStringLiteral("P%1").arg(++n));
+        f.txtNombre->setText(QStringLiteral("Precio %1").arg(n));
+        ui::focus(f.txtSubtotal);
+        f.txtSubtotal->setText(QString());
+        ui::type(f.txtSubtotal, c.tecleado);
+        ui::focus(f.txtStock);
+        EXPECT_EQ(f.txtSubtotal->Text(), QString(c.mostrado)) << c.tecleado;
+        f.cmdGuardar_Click();
+        EXPECT_EQ(articulos().last()["subtotal"], QString(c.guardado)) << c.tecleado;
+        f.cmdCancelar_Click();
+    }
+}
+
+TEST_F(Articulos, PriceBoxesKeepANumber)
+{
+    frmArticulos& f = abrir();
+    ui::focus(f.txtPCompra);
+    EXPECT_EQ(f.txtPCompra->Text(), "20,00");
+    f.txtPCompra->selectAll();
+    ui::type(f.txtPCompra, "1.2.3a,4");
+    EXPECT_EQ(f.txtPCompra->Text(), "1.234");
+    // pasted text keeps its digits and first separator
+    f.txtPCompra->selectAll();
+    f.txtPCompra->insert("$ 2,5,0x");
+    EXPECT_EQ(f.txtPCompra->Text(), "2,50");
+    ui::focus(f.txtStock);
+    EXPECT_EQ(f.txtPCompra->Text(), "$ 2,50");
+    // letters never reach the stock box; left empty it reads 0
+    ui::type(f.txtStock, "x-");
+    EXPECT_EQ(f.txtStock->Text(), "10");
+    f.txtStock->setText(QString());
+    ui::focus(f.txtCodigo);
+    EXPECT_EQ(f.txtStock->Text(), "0");
+}
+
+TEST_F(Articulos, ChangeAndDeleteActOnTheShownArticle)
+{
+    frmArticulos& f = abrir();
+    clicFila(f, fila(f, "A002"));
+    EXPECT_EQ(f.txtNombre->Text(), "Lavandina");
+    EXPECT_EQ(f.cboxCategoria->Text(), "2 - Limpieza");
+    EXPECT_EQ(f.cboxTipoIVA->Text(), "1 - General - 21%");
+    EXPECT_EQ(f.txtPVenta->Text(), "$ 12,16");
+    EXPECT_EQ(f.txtStockMin->Text(), "2");
+
+    {   // No: nothing changes
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer modificar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbNo);
+        f.txtNombre->setText("Lavandina 1L");
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(articulos()[1]["nombre"], "Lavandina");
+    {   // Yes, with its own code and a new name: stored, list row updated
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer modificar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(articulos()[1]["nombre"], "Lavandina 1L");
+    EXPECT_EQ(articulos()[1]["subtotal"], "10,05");
+    EXPECT_EQ(articulos()[1]["stockmin"], "2");
+    EXPECT_EQ(fila(f, "A002")->SubItems(1), "Lavandina 1L");
+
+    {   // a clash with another article, in any letter case
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer modificar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect("El nombre del artículo ya existe en la base de datos.", vbInformation);
+        f.txtNombre->setText("ARROZ");
+        f.cmdGuardar_Click();
+    }
+    EXPECT_TRUE(f.txtNombre->hasFocus());
+    EXPECT_EQ(articulos()[1]["nombre"], "Lavandina 1L");
+
+    {   // Delete key in the list: No deletes nothing, Yes deletes the shown article
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbNo)
+            .expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                    vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        ui::focus(f.LVArticulos->view());
+        ui::key(f.LVArticulos->view(), Qt::Key_Delete);
+        EXPECT_EQ(articulos().size(), 4);
+        clicFila(f, fila(f, "A002"));
+        ui::key(f.LVArticulos->view(), Qt::Key_Delete);
+    }
+    EXPECT_EQ(articulos().size(), 3);
+    EXPECT_EQ(fila(f, "A002"), nullptr);
+}
+
+TEST_F(Articulos, UniquenessIsCheckedAgainstTheWholeTable)
+{
+    frmArticulos& f = abrir();
+    f.cboxFiltrarCategoria->setListIndex(2);  // only "A001" is listed
+    ASSERT_EQ(codigos(f), QStringList({"A001"}));
+    f.cmdNuevo_Click();
+    f.txtCodigo->setText("b002");  // the code of a hidden article
+    f.txtNombre->setText("Otra yerba");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El código ingresado ya existe en la base de datos.", vbInformation);
+        f.cmdGuardar_Click();
+    }
+    EXPECT_TRUE(f.txtCodigo->hasFocus());
+    EXPECT_EQ(articulos().size(), 4);
+    // the entry stays, and a corrected code is stored under the filter's category
+    f.txtCodigo->setText("B003");
+    f.cmdGuardar_Click();
+    ASSERT_EQ(articulos().size(), 5);
+    EXPECT_EQ(articulos().last()["codigo"], "B003");
+    EXPECT_EQ(articulos().last()["idcategoria1"], "1");
+    EXPECT_EQ(codigos(f), QStringList({"A001", "B003"}));
+
+    // empty code before empty name; blanks pass
+    f.txtCodigo->setText("");
+    f.txtNombre->setText("");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Debe llenar el campo \"Código\"", vbInformation)
+            .expect("Debe llenar el campo \"Nombre\"", vbInformation);
+        f.cmdGuardar_Click();
+        f.txtCodigo->setText("  ");
+        f.cmdGuardar_Click();
+    }
+    f.txtNombre->setText(" ");
+    f.cmdGuardar_Click();
+    EXPECT_EQ(articulos().size(), 6);
+}
+
+TEST_F(Articulos, SaveAndDeleteWithNoArticleShownDoNothing)
+{
+    frmArticulos& f = abrir();
+    f.cboxFiltrarCategoria->setListIndex(3);  // only "A002"
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        f.cmdEliminar_Click();
+    }
+    // empty browsing: the table has rows, the filtered list none
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 0);
+    ASSERT_TRUE(f.cmdGuardar->Enabled());
+    f.txtCodigo->setText("Z1");
+    f.txtNombre->setText("Zapallo");
+    {
+        ScriptedMsgBox boxes;  // no question: nothing to change or delete
+        f.cmdGuardar_Click();
+        f.cmdEliminar_Click();
+    }
+    EXPECT_EQ(articulos().size(), 3);
+}
+
+TEST_F(Articulos, FailedStoreKeepsTheEntry)
+{
+    frmArticulos& f = abrir();
+    f.cmdNuevo_Click();
+    f.txtCodigo->setText("F1");
+    f.txtNombre->setText("Falla");
+    setWriteFaultHook([](const QString& table) {
+        if (table == "Articulos")
+            throw RuntimeError(3043, "Disco lleno");
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se pudo guardar el artículo.\nDisco lleno", vbCritical);
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(f.txtCodigo->Text(), "F1");
+    EXPECT_FALSE(f.cmdNuevo->Enabled());
+    EXPECT_EQ(fila(f, "F1"), nullptr);
+    setWriteFaultHook({});
+    f.cmdGuardar_Click();
+    EXPECT_EQ(articulos().last()["codigo"], "F1");
+    EXPECT_NE(fila(f, "F1"), nullptr);
+}
+
+// ---- quick category ---------------------------------------------------------------
+
+TEST_F(Articulos, QuickCategory)
+{
+    frmArticulos& f = abrir();
+    f.cboxFiltrarCategoria->setListIndex(4);  // "Agregar nueva categoría"
+    EXPECT_TRUE(f.picNuevaCategoria->Visible());
+    EXPECT_FALSE(f.LVArticulos->Enabled());
+    EXPECT_TRUE(f.txtCatCodigo->hasFocus());
+    ui::type(f.txtCatCodigo, "7a-");
+    ui::type(f.txtCatCodigo, "1234");
+    EXPECT_EQ(f.txtCatCodigo->Text(), "7123");  // digits only, four at most
+    f.txtCatCodigo->setText("2");
+    f.txtCatCategoria->setText("Bebidas");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El código ingresado ya existe en la base de datos.", vbInformation);
+        f.cmdCatGuardar_Click();
+    }
+    EXPECT_TRUE(f.picNuevaCategoria->Visible());
+    f.txtCatCodigo->setText("7");
+    f.cmdCatGuardar_Click();
+    EXPECT_FALSE(f.picNuevaCategoria->Visible());
+    EXPECT_TRUE(f.LVArticulos->Enabled());
+    const auto cats = TestData::readRows(data.datosFolder(), "Categorias");
+    ASSERT_EQ(cats.size(), 3);
+    EXPECT_EQ(cats.last()["codigo"], "7");
+    EXPECT_EQ(cats.last()["categoria"], "Bebidas");
+    const int n = f.cboxFiltrarCategoria->ListCount();
+    EXPECT_EQ(f.cboxFiltrarCategoria->List(n - 2), "7 - Bebidas");
+    EXPECT_EQ(f.cboxFiltrarCategoria->List(n - 1), "Agregar nueva categoría");
+    EXPECT_EQ(f.cboxFiltrarCategoria->ListIndex(), 0);
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 4);
+
+    // Esc closes the panel and writes nothing
+    f.cboxFiltrarCategoria->setListIndex(n - 1);
+    f.txtCatCodigo->setText("8");
+    ui::key(f.txtCatCodigo, Qt::Key_Escape);
+    EXPECT_FALSE(f.picNuevaCategoria->Visible());
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Categorias").size(), 3);
+}
+
+// ---- search --------------------------------------------------------------------------
+
+TEST_F(Articulos, SearchFindsNextAndShowsTheArticleFound)
+{
+    frmArticulos& f = abrir();
+    clicFila(f, fila(f, "A001"));
+    ui::click(f.cmdBuscar);
+    EXPECT_TRUE(f.picBuscarClientes->Visible());
+    EXPECT_FALSE(f.frControles->isEnabled());
+    ui::type(f.txtArtBuscar, "b0");
+    ui::key(f.txtArtBuscar, Qt::Key_Return);
+    // PosBusqueda moves by one per hit: the hit on row 3 comes back until it is passed
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
+    EXPECT_EQ(f.txtCodigo->Text(), "B001");
+    ui::key(f.txtArtBuscar, Qt::Key_Return);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
+    ui::key(f.txtArtBuscar, Qt::Key_Return);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
+    ui::key(f.txtArtBuscar, Qt::Key_Return);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B002");
+    EXPECT_EQ(f.PosBusqueda, 5);
+    ui::key(f.txtArtBuscar, Qt::Key_Return);  // past the end: from row 1 again
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
+    EXPECT_TRUE(f.txtArtBuscar->hasFocus());
+
+    // the name box alone
+    f.chkBuscarPor[0]->setValue(vbUnchecked);
+    f.chkBuscarPor[1]->setValue(vbChecked);
+    f.txtArtBuscar->setText("YER");
+    f.cmdBuscarArt_Click();
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B002");
+    f.chkBuscarPor[1]->setValue(vbUnchecked);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Debe seleccionar al menos un criterio de búsqueda.", vbInformation);
+        f.cmdBuscarArt_Click();
+    }
+    ui::key(f.txtArtBuscar, Qt::Key_Escape);
+    EXPECT_FALSE(f.picBuscarClientes->Visible());
+    EXPECT_TRUE(f.frControles->isEnabled());
+
+    // "Eliminar" now deletes the article found, not the one clicked before
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        f.cmdEliminar_Click();
+    }
+    QStringList quedan;
+    for (const auto& r : articulos())
+        quedan << r["codigo"];
+    EXPECT_EQ(quedan, QStringList({"A001", "A002", "B001"}));
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+TEST_F(Articulos, ClosingTheProgramDuringAnEntryAsks)
+{
+    frmArticulos& f = abrir();
+    f.cmdNuevo_Click();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea cerrar el programa sin completar el ingreso del artículo?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbNo);
+        EXPECT_FALSE(f.QueryUnload(vbFormMDIForm));
+    }
+    EXPECT_TRUE(frmArticulos::isLoaded());
+    EXPECT_FALSE(f.cmdNuevo->Enabled());
+    // closed by the section switch: no question here
+    EXPECT_TRUE(f.QueryUnload(vbFormCode));
+}
+
+// ---- printing ----------------------------------------------------------------------------
+
+class ArticulosImpresos : public Articulos {
+protected:
+    ArticulosImpresos() : Articulos([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+        for (int i = 1; i <= 51; ++i)
+            TestData::insertRow(d, "Articulos",
+                                {{"codigo", QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"nombre", i == 7 ? QStringLiteral("Nombre de artículo largo que llega a la columna del stock")
+                                                   : QStringLiteral("Artículo %1").arg(i)},
+                                 {"stock", QString::number(i * 3 - 20)},
+                                 {"pcompra", i == 2 ? "1234,5" : QString::number(i)},
+                                 {"subtotal", "1"}, {"idtipoiva", "1"}});
+    }) {}
+};
+
+TEST_F(ArticulosImpresos, PrintedListGolden)
+{
+    SaveSetting("ImpList", "Listas");
+    FakePrinters printers({"Tickets", "Listas"});
+    frmArticulos& f = abrir();
+    EXPECT_EQ(f.NombreImpresora, "Listas");
+    ASSERT_EQ(f.LVImpList->ListItems().Count(), 2);
+    EXPECT_TRUE(f.LVImpList->ListItems().Item(2)->Checked());
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        f.cmdImprimir_Click();
+    }
+    const RecordedDocument* doc = printers.log().lastPrinted();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->printer, "Listas");
+    ASSERT_EQ(doc->pages.size(), 2u);
+    const QStringList p1 = doc->pages[0].lineTexts();
+    const QStringList p2 = doc->pages[1].lineTexts();
+    EXPECT_TRUE(p1.join("\n").contains("Hoja     1 de 2"));
+    EXPECT_TRUE(p2.join("\n").contains("Hoja     2 de 2"));
+    EXPECT_TRUE(p2.last().endsWith("Cantidad de artículos: 51"));
+    EXPECT_EQ(p2.last().size(), 70);
+    EXPECT_GOLDEN(doc->toText(), "articles/testdata/listado_51.txt");
+
+    {   // No prints nothing
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbNo);
+        f.cmdImprimir_Click();
+    }
+    EXPECT_EQ(printers.log().printed().size(), 1u);
+}
+
+TEST_F(Articulos, PrintingWithoutPrintersOrWithAFailingOne)
+{
+    {
+        FakePrinters none({});
+        frmArticulos& f = abrir();
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes)
+            .expect("No se han encontrado impresoras instaladas.", vbInformation);
+        f.cmdImprimir_Click();
+    }
+    frmArticulos::unloadInstance();
+    SaveSetting("ImpList", "Listas");
+    FakePrinters printers({"Tickets", "Listas"});
+    frmArticulos& f = abrir();
+    ScriptedMsgBox boxes;
+    boxes.expectThen("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes,
+                     [&] {
+                         ASSERT_NE(printers.lastDevice(), nullptr);
+                         printers.lastDevice()->failAfter(5);
+                     })
+        .expect("No se han encontrado impresoras instaladas.", vbInformation);
+    f.cmdImprimir_Click();
+    EXPECT_TRUE(printers.log().printed().empty());
+    ASSERT_FALSE(printers.log().documents.empty());
+    EXPECT_TRUE(printers.log().documents.back().aborted);
+}
