@@ -4,14 +4,28 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <deque>
+
 namespace {
 
 // Fonts are measured at one pixel per twip, so the metrics come out in twips.
 constexpr double kTwipsPerPoint = 20;
 
-QFont measuringFont(const PrintFont& font)
+// Print jobs measure the same few fonts over and over: keep their metrics.
+const QFontMetricsF& measuring(const PrintFont& font)
 {
-    return deviceFont(font, kTwipsPerPoint);
+    struct Entry {
+        PrintFont font;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Entry> cache;
+    for (const Entry& e : cache)
+        if (e.font == font)
+            return e.metrics;
+    if (cache.size() >= 64)
+        cache.clear();
+    cache.push_back(Entry{font, QFontMetricsF(deviceFont(font, kTwipsPerPoint))});
+    return cache.back().metrics;
 }
 
 }  // namespace
@@ -44,7 +58,7 @@ QFont deviceFont(const PrintFont& font, double pixelsPerPoint)
 
 CellMetrics cellMetrics(const PrintFont& font)
 {
-    const QFontMetricsF fm(measuringFont(font));
+    const QFontMetricsF& fm = measuring(font);
     CellMetrics m;
     m.cellWidth = fm.averageCharWidth();
     m.lineHeight = fm.ascent() + fm.descent();
@@ -54,5 +68,5 @@ CellMetrics cellMetrics(const PrintFont& font)
 
 double textWidth(const PrintFont& font, const QString& text)
 {
-    return QFontMetricsF(measuringFont(font)).horizontalAdvance(text);
+    return measuring(font).horizontalAdvance(text);
 }
