@@ -34,6 +34,7 @@ void CheckBox::nextCheckState()
 
 void CheckBox::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);

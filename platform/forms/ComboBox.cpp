@@ -129,6 +129,7 @@ void ComboBox::setLocked(bool on)
 
 void ComboBox::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Button, c);

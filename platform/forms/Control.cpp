@@ -121,11 +121,19 @@ void Control::setFont(const QString& name, double points, bool bold)
     m_self->setFont(f);
 }
 
-QColor Control::BackColor() const { return m_self->palette().color(m_self->backgroundRole()); }
-QColor Control::ForeColor() const { return m_self->palette().color(m_self->foregroundRole()); }
+QColor Control::BackColor() const
+{
+    return m_backColor.isValid() ? m_backColor : m_self->palette().color(m_self->backgroundRole());
+}
+
+QColor Control::ForeColor() const
+{
+    return m_foreColor.isValid() ? m_foreColor : m_self->palette().color(m_self->foregroundRole());
+}
 
 void Control::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = m_self->palette();
     p.setColor(m_self->backgroundRole(), c);
     m_self->setPalette(p);
@@ -134,6 +142,7 @@ void Control::setBackColor(const QColor& c)
 
 void Control::setForeColor(const QColor& c)
 {
+    m_foreColor = c;
     QPalette p = m_self->palette();
     p.setColor(m_self->foregroundRole(), c);
     m_self->setPalette(p);

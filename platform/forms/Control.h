@@ -63,7 +63,8 @@ public:
     void setFontUnderline(bool underline);
     void setFont(const QString& name, double points, bool bold = false);
 
-    // Colours. The back colour paints the control's background.
+    // Colours. The back colour paints the control's background. BackColor()
+    // and ForeColor() give back the colour last set (the palette's before).
     QColor BackColor() const;
     QColor ForeColor() const;
     virtual void setBackColor(const QColor& c);
@@ -84,6 +85,8 @@ protected:
     bool lostFocusCounts(QFocusEvent* e);
 
     QWidget* m_self;
+    QColor m_backColor;  // as last set; invalid until then
+    QColor m_foreColor;
     QString m_tag;
     bool m_tabStop = true;
 };

@@ -194,6 +194,21 @@ TEST(ComboBoxTest, FillingSelectsNothingAndCodeSelectionClicks)
     EXPECT_EQ(clicks, 2);
 }
 
+TEST(ComboBoxTest, BackColorReadsWhatWasSet)
+{
+    // The article editor tells a locked combo by its grey back colour.
+    Window win;
+    ComboBox c(&win.top);
+    TextBox other(&win.top);
+    c.setBackColor(QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(c.BackColor(), QColor(0xC0, 0xC0, 0xC0));
+    c.setEntryColors(true);
+    ui::focus(&c);
+    EXPECT_EQ(c.BackColor(), EntryFocusColor());
+    ui::focus(&other);
+    EXPECT_EQ(c.BackColor(), EntryLeaveColor());
+}
+
 TEST(ComboBoxTest, KeyboardChoiceIsAClick)
 {
     Window win;

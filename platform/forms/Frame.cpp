@@ -18,6 +18,7 @@ void Frame::setBorderStyle(int style)
 
 void Frame::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);

@@ -66,6 +66,7 @@ void Label::setBorderStyle(int style)
 
 void Label::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);
@@ -74,6 +75,7 @@ void Label::setBackColor(const QColor& c)
 
 void Label::setForeColor(const QColor& c)
 {
+    m_foreColor = c;
     QPalette p = palette();
     p.setColor(QPalette::WindowText, c);
     setPalette(p);

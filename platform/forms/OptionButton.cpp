@@ -27,6 +27,7 @@ void OptionButton::setValue(bool v)
 
 void OptionButton::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);

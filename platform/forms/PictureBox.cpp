@@ -39,6 +39,7 @@ void PictureBox::setAutoSize(bool on)
 
 void PictureBox::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);

@@ -6,6 +6,7 @@
 
 Shape::Shape(QWidget* parent) : QWidget(parent), Control(this)
 {
+    m_backColor = Qt::white;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }

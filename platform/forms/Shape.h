@@ -26,7 +26,6 @@ public:
     // 0 transparent border, 1 solid.
     void setBorderStyle(int style);
     void setBackColor(const QColor& c) override;
-    QColor BackColor() const { return m_backColor; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -37,7 +36,6 @@ private:
     int m_borderStyle = 1;
     int m_borderWidth = 1;
     QColor m_borderColor = Qt::black;
-    QColor m_backColor = Qt::white;
 };
 
 // A line from (X1, Y1) to (X2, Y2), in twips of its container.

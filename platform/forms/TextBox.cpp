@@ -83,6 +83,7 @@ void TextBox::setPasswordChar(const QString& c)
 
 void TextBox::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Base, c);
     setPalette(p);
@@ -90,6 +91,7 @@ void TextBox::setBackColor(const QColor& c)
 
 void TextBox::setForeColor(const QColor& c)
 {
+    m_foreColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Text, c);
     setPalette(p);

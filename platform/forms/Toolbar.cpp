@@ -197,6 +197,7 @@ void CoolBar::setBandMinHeight(int twips) { setMinimumHeight(TwipsToPx(twips)); 
 
 void CoolBar::setBackColor(const QColor& c)
 {
+    m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);
