@@ -117,7 +117,7 @@ void Database::exec(const QString& sql)
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
-        db_detail::throwSqlError(m_db, rc, QStringLiteral("(transacción)"), QStringLiteral("usar"));
+        db_detail::throwSqlError(m_db, rc, QString(), QStringLiteral("completar la operación en las bases de datos"));
 }
 
 QList<Database::Failure> Database::openFiles(const QString& folder, const QList<DbFileDef>& files, QMap<QString, QString>& schemaOf)

@@ -316,3 +316,35 @@ TEST_F(RecordsetTest, CloseStoresPendingWrites)
 }
 
 }
+
+namespace {
+
+TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
+{
+    run(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+             "INSERT INTO Items(codigo, stock) SELECT 'X' || i, '1' FROM n;");
+    open();
+    const int saved = Database::busyTimeout();
+    Database::setBusyTimeout(50);
+    Database other;
+    EXPECT_TRUE(other.Open(dir.path(), kFiles, kTables).isEmpty());
+    Database::setBusyTimeout(saved);
+    Data otherItems{QStringLiteral("Items")};
+    otherItems.setRecordset(other.recordset(QStringLiteral("Items")));
+    BoundField otherCodigo{otherItems, QStringLiteral("codigo")};
+
+    // this copy stands in the middle of a walk; the other one can still write
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    for (int i = 0; i < 100; ++i)
+        rs.MoveNext();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("X98"));
+    otherItems.Recordset().MoveFirst();
+    otherCodigo.setText(QStringLiteral("A-otro"));
+    EXPECT_NO_THROW(otherItems.Refresh());
+
+    items.Refresh();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("A-otro"));
+}
+
+}

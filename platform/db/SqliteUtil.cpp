@@ -16,15 +16,30 @@ QString quoteId(const QString& name)
 
 void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what)
 {
-    const int primary = rc & 0xff;
-    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    const QString action = table.isEmpty() ? what : QStringLiteral("%1 la tabla %2").arg(what, table);
+    QString detail;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         throw RuntimeError(DbErr::Locked,
-                           QStringLiteral("No se pudo %1 la tabla %2: la base de datos está bloqueada por otro usuario.")
-                               .arg(what, table));
+                           QStringLiteral("No se pudo %1: la base de datos está bloqueada por otro usuario.").arg(action));
+    case SQLITE_READONLY:
+        detail = QStringLiteral("la base de datos es de sólo lectura");
+        break;
+    case SQLITE_FULL:
+        detail = QStringLiteral("el disco está lleno");
+        break;
+    case SQLITE_IOERR:
+        detail = QStringLiteral("error de lectura o escritura en el disco");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        detail = QStringLiteral("el archivo de la base de datos está dañado");
+        break;
+    default:
+        detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
-    throw RuntimeError(DbErr::WriteFailed,
-                       QStringLiteral("No se pudo %1 la tabla %2: %3.").arg(what, table, detail));
+    throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo %1: %2.").arg(action, detail));
 }
 
 int bindText(sqlite3_stmt* st, int index, const QString& text)

@@ -11,7 +11,8 @@ namespace db_detail {
 QString quoteId(const QString& name);
 
 // The RuntimeError for a failed SQLite call: a lock of another program gives
-// DbErr::Locked, anything else DbErr::WriteFailed; the text names the table.
+// DbErr::Locked, anything else DbErr::WriteFailed. The text reads "No se pudo
+// <what> la tabla <table>: <why>." (without the table part when it is empty).
 [[noreturn]] void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what);
 
 // Binds UTF-8 text (a null QString binds the empty text).
