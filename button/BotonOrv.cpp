@@ -1205,6 +1205,16 @@ void BotonOrv::paintEvent(QPaintEvent*)
 void BotonOrv::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange) {
+        // Enabled set through QWidget (a container walking its children):
+        // keep the own flag in step. A parent's state does not count.
+        const bool own = !testAttribute(Qt::WA_ForceDisabled);
+        if (own != m_enabled) {
+            m_enabled = own;
+            Refresh();
+        }
+        return;
+    }
     if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
         Refresh();
 }

@@ -273,3 +273,23 @@ TEST(BotonOrvProperties, CreateGoesThroughTheLoadPathWithTheXPLook)
     EXPECT_TRUE(b->Visible());
     EXPECT_FALSE(b->mask().isEmpty()); // rounded window shape
 }
+
+TEST(BotonOrvProperties, EnabledIsTheButtonsOwnFlag)
+{
+    QWidget host;
+    QWidget frame(&host);
+    BotonOrv* b = BotonOrv::Create(&frame, QStringLiteral("Quitar"), 0, 0, 1200, 375, QStringLiteral("cmdQuitar"));
+    host.show();
+    const QImage enabledFace = b->Face();
+    frame.setEnabled(false); // a disabled frame leaves the flag and the look
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(b->Face(), enabledFace);
+    frame.setEnabled(true);
+
+    b->setEnabled(false);
+    EXPECT_FALSE(b->Enabled());
+    EXPECT_NE(b->Face(), enabledFace);
+    static_cast<QWidget*>(b)->setEnabled(true); // through the base class too
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(b->Face(), enabledFace);
+}

@@ -37,6 +37,8 @@ TEST(Shell, OpensOnlyWebMailAndProgramFolderFiles)
         {"docs/ayuda.html", QUrl::fromLocalFile(prog + "/docs/ayuda.html").toString()},
         {".\\docs\\ayuda.html", QUrl::fromLocalFile(prog + "/docs/ayuda.html").toString()},
         {QUrl::fromLocalFile(prog + "/docs/ayuda.html").toString(), QUrl::fromLocalFile(prog + "/docs/ayuda.html").toString()},
+        {prog + "/docs/ayuda.html", QUrl::fromLocalFile(prog + "/docs/ayuda.html").toString()},
+        {prog + "/docs/../../fuera.txt", ""},
         {"../fuera.txt", ""},
         {root.filePath("fuera.txt"), ""},
         {"file:///etc/passwd", ""},
