@@ -2,11 +2,20 @@
 
 #include "platform/system/RuntimeError.h"
 
+#include <QPainter>
+#include <QPrinter>
+
 namespace {
 
 [[noreturn]] void printerError()
 {
     throw RuntimeError(ErrNum::PrinterError, QStringLiteral("Error de impresora"));
+}
+
+QSizeF printableTwips(const QPrinter& p)
+{
+    const QRect r = p.pageLayout().paintRectPixels(p.resolution());
+    return QSizeF(r.width() * 1440.0 / p.resolution(), r.height() * 1440.0 / p.resolution());
 }
 
 }  // namespace
@@ -15,82 +24,95 @@ QtPrintDevice::QtPrintDevice(const QString& printerName) : m_name(printerName)
 {
 }
 
-QtPrintDevice::~QtPrintDevice()
-{
-    abortDoc();
-}
-
-double QtPrintDevice::toDevice(double twips) const
-{
-    return twips * m_printer->resolution() / 1440.0;
-}
-
 QSizeF QtPrintDevice::pageSize() const
 {
-    auto sizeOf = [](const QPrinter& p) {
-        const QRect r = p.pageLayout().paintRectPixels(p.resolution());
-        return QSizeF(r.width() * 1440.0 / p.resolution(), r.height() * 1440.0 / p.resolution());
-    };
-    if (m_printer)
-        return sizeOf(*m_printer);
+    if (m_open)
+        return m_pageSize;
     QPrinter probe(QPrinter::HighResolution);
     probe.setPrinterName(m_name);
-    return sizeOf(probe);
+    return printableTwips(probe);
+}
+
+void QtPrintDevice::requireOpen() const
+{
+    if (!m_open)
+        printerError();
 }
 
 void QtPrintDevice::beginDoc()
 {
-    abortDoc();
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setPrinterName(m_name);
-    m_printer->setDocName(QStringLiteral("Corvo"));
-    if (!m_printer->isValid() || m_printer->outputFormat() != QPrinter::NativeFormat
-        || !m_painter.begin(m_printer.get())) {
-        m_printer.reset();
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setPrinterName(m_name);
+    if (!probe.isValid() || probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != m_name)
         printerError();
-    }
+    m_pageSize = printableTwips(probe);
+    m_ops.clear();
+    m_open = true;
 }
 
 void QtPrintDevice::newPage()
 {
-    if (!m_painter.isActive() || !m_printer->newPage())
-        printerError();
+    requireOpen();
+    m_ops.push_back(Op{Op::NewPage});
 }
 
 void QtPrintDevice::drawText(double x, double y, const QString& text, const PrintFont& font)
 {
-    if (!m_painter.isActive())
-        printerError();
-    const double pixelsPerPoint = m_printer->resolution() / 72.0;
-    m_painter.setFont(deviceFont(font, pixelsPerPoint));
-    m_painter.setPen(Qt::black);
-    const double baseline = y + cellMetrics(font).ascent;
-    m_painter.drawText(QPointF(toDevice(x), toDevice(baseline)), text);
+    requireOpen();
+    m_ops.push_back(Op{Op::Text, x, y, text, font, QImage()});
 }
 
 void QtPrintDevice::drawPicture(double x, double y, const QImage& image)
 {
-    if (!m_painter.isActive())
-        printerError();
-    const QRectF target(toDevice(x), toDevice(y), toDevice(image.width() * 15.0), toDevice(image.height() * 15.0));
-    m_painter.drawImage(target, image);
+    requireOpen();
+    m_ops.push_back(Op{Op::Picture, x, y, QString(), PrintFont(), image});
 }
 
 void QtPrintDevice::endDoc()
 {
-    if (!m_painter.isActive())
+    requireOpen();
+    const std::vector<Op> ops = std::move(m_ops);
+    m_ops.clear();
+    m_open = false;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_name);
+    printer.setDocName(QStringLiteral("Corvo"));
+    QPainter painter;
+    if (!printer.isValid() || !painter.begin(&printer))
         printerError();
-    const bool ok = m_painter.end();
-    m_printer.reset();
-    if (!ok)
+    const double dpi = printer.resolution();
+    auto dev = [dpi](double twips) { return twips * dpi / 1440.0; };
+    bool ok = true;
+    for (const Op& op : ops) {
+        switch (op.kind) {
+        case Op::NewPage:
+            ok = printer.newPage();
+            break;
+        case Op::Text:
+            painter.setFont(deviceFont(op.font, dpi / 72.0));
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(dev(op.x), dev(op.y + cellMetrics(op.font).ascent)), op.text);
+            break;
+        case Op::Picture:
+            painter.drawImage(QRectF(dev(op.x), dev(op.y), dev(op.image.width() * 15.0), dev(op.image.height() * 15.0)),
+                              op.image);
+            break;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        printer.abort();
+        painter.end();
+        printerError();
+    }
+    if (!painter.end())
         printerError();
 }
 
 void QtPrintDevice::abortDoc() noexcept
 {
-    if (m_painter.isActive()) {
-        m_printer->abort();
-        m_painter.end();
-    }
-    m_printer.reset();
+    m_ops.clear();
+    m_open = false;
 }

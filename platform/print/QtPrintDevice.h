@@ -1,14 +1,15 @@
 #pragma once
-// The print device of a real print queue, drawn with QPainter on a QPrinter.
+// The print device of a real print queue. The document is kept until EndDoc
+// and only then drawn with QPainter on a QPrinter and handed to the queue, so a
+// document that is abandoned (KillDoc, or a job that failed half-way) never
+// reaches the printer: the system's queues cannot take back a job once begun.
 #include "platform/print/PrintDevice.h"
 
-#include <QPainter>
-#include <QPrinter>
+#include <vector>
 
 class QtPrintDevice : public PrintDevice {
 public:
     explicit QtPrintDevice(const QString& printerName);
-    ~QtPrintDevice() override;
 
     QString deviceName() const override { return m_name; }
     QSizeF pageSize() const override;
@@ -20,9 +21,18 @@ public:
     void abortDoc() noexcept override;
 
 private:
-    double toDevice(double twips) const;
+    struct Op {
+        enum Kind { Text, Picture, NewPage } kind;
+        double x = 0;
+        double y = 0;
+        QString text;
+        PrintFont font;
+        QImage image;
+    };
+    void requireOpen() const;
 
     QString m_name;
-    std::unique_ptr<QPrinter> m_printer;
-    QPainter m_painter;
+    bool m_open = false;
+    QSizeF m_pageSize;
+    std::vector<Op> m_ops;
 };
