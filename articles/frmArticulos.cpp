@@ -6,6 +6,7 @@
 #include "articles/ArticulosCalculo.h"
 #include "articles/ListadoArticulos.h"
 #include "button/BotonOrv.h"
+#include "data/Impresoras.h"
 #include "data/frmBases.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
@@ -21,7 +22,6 @@
 #include "platform/forms/TextBox.h"
 #include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
-#include "platform/system/Settings.h"
 
 namespace {
 
@@ -567,36 +567,10 @@ void frmArticulos::cmdCatGuardar_Click()
 
 void frmArticulos::CargarImpresoras()
 {
-    try {
-        LVImpList->ListItems().Clear();
-        const std::vector<InstalledPrinter> impresoras = Printers();
-        for (const InstalledPrinter& p : impresoras)
-            LVImpList->ListItems().Add(p.DeviceName());
-        if (LVImpList->ListItems().Count() == 0)
-            return;
-        ListItem* primera = LVImpList->ListItems().Item(1);
-        primera->setSelected(true);
-        primera->EnsureVisible();
-        for (int i = 1; i <= LVImpList->ListItems().Count(); ++i) {
-            ListItem* it = LVImpList->ListItems().Item(i);
-            if (it->Text() == GetSetting(QStringLiteral("ImpList"), QString()))
-                it->setChecked(true);
-        }
-        for (int i = 1; i <= LVImpList->ListItems().Count(); ++i) {
-            if (LVImpList->ListItems().Item(i)->Checked()) {
-                NombreImpresora = LVImpList->ListItems().Item(i)->Text();
-                break;
-            }
-        }
-        for (const InstalledPrinter& p : impresoras) {
-            if (p.DeviceName() == NombreImpresora) {
-                SetCurrentPrinter(p);
-                break;
-            }
-        }
-    } catch (const RuntimeError&) {
-        // The printer choice never stops the window.
-    }
+    // The list printer chosen here stays the window's for the life of the program.
+    QString& nombre = NombreImpresoraDe(QStringLiteral("frmArticulos"));
+    ::CargarImpresoras(*LVImpList, TipoImpresora::Listado, nombre);
+    NombreImpresora = nombre;
 }
 
 void frmArticulos::cmdImprimir_Click()

@@ -3,6 +3,7 @@
 #include "articles/ArticulosCalculo.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
+#include "data/Importe.h"
 #include "data/frmBases.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
@@ -78,20 +79,14 @@ namespace {
 
 QString Importe(const QString& texto, bool conMoneda)
 {
-    const frmBases& b = B();
-    NumberRegion region;
-    region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
-    region.currency = b.Reg_Moneda;
-    const QString numero = Articulos::SeparadorRegional(texto, b.Reg_Decimal);
-    const QString formateado = Format(CDbl(numero, region), QStringLiteral("###0.00"), region);
-    return conMoneda ? b.Reg_Moneda + QLatin1Char(' ') + formateado : formateado;
+    return ::FormatearImporte(texto, conMoneda);
 }
 
 }  // namespace
 
 void frmArticulos::FormatearImporte(TextBox* caja, bool conMoneda)
 {
-    caja->setText(Importe(caja->Text(), conMoneda));
+    ::FormatearImporte(*caja, conMoneda);
 }
 
 long long frmArticulos::filtroActual() const
