@@ -2,6 +2,7 @@
 #include "data/Schema.h"
 #include "data/TestData.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FaultHook.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
@@ -232,6 +233,24 @@ TEST(frmBases, SaleAndStockCommitOrRollBackTogether)
     }
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"], QStringLiteral("-1"));
+}
+
+TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
+{
+    RecordingBoxes boxes;
+    TestData data;
+    frmBases& b = data.bases();
+    b.datProveedores.Recordset().AddNew();
+    b.camProNombre.setText(QStringLiteral("Distribuidora Sur"));
+    setWriteFaultHook([](const QString& table) {
+        throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo guardar en la tabla %1: el disco está lleno.").arg(table));
+    });
+    frmBases::unloadInstance();
+    setWriteFaultHook({});
+    EXPECT_FALSE(frmBases::isLoaded());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].second, vbCritical);
+    EXPECT_TRUE(boxes.shown[0].first.contains(QStringLiteral("Proveedores: el disco está lleno"))) << boxes.shown[0].first.toStdString();
 }
 
 TEST(Schema, CreatesMissingFilesAndNeverOverwrites)

@@ -99,10 +99,10 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
     return rows > 0;
 }
 
-void Recordset::moveTo(qint64 id)
+void Recordset::moveTo(qint64 id, bool small)
 {
     m_deleted = false;
-    if (fetchFrom(id, id <= 1 ? kFirstBlock : kNextBlock)) {
+    if (fetchFrom(id, small || id <= 1 ? kFirstBlock : kNextBlock)) {
         m_pos = 0;
         m_curId = m_ids[0];
         m_eof = false;
@@ -451,7 +451,7 @@ void Recordset::Seek(const QString& comparison, const QString& key)
     m_positioned = true;
     m_bof = false;
     if (ok && id > 0) {
-        moveTo(id);
+        moveTo(id, true);
         if (!m_eof && m_curId == id) {
             m_noMatch = false;
             return;

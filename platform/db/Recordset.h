@@ -83,7 +83,9 @@ private:
 
     void ensurePositioned();
     bool fetchFrom(qint64 firstId, int limit);
-    void moveTo(qint64 id);  // the first row with id >= the given one
+    // stands on the first row with id >= the given one (a small block when
+    // only that row is likely to be read)
+    void moveTo(qint64 id, bool small = false);
     void requireCurrent();
     void refreshCurrentIfStale();
     QString cellText(int row, int column) const;
