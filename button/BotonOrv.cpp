@@ -1,6 +1,7 @@
 #include "button/BotonOrv.h"
 
 #include "platform/forms/Events.h"
+#include "platform/forms/Keys.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
@@ -23,101 +24,6 @@ BotonOrv::PointerTest& pointerTest()
 {
     static BotonOrv::PointerTest t;
     return t;
-}
-
-int vbShift(Qt::KeyboardModifiers m)
-{
-    int s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-int vbButtons(Qt::MouseButtons b)
-{
-    int v = 0;
-    if (b & Qt::LeftButton)
-        v |= 1;
-    if (b & Qt::RightButton)
-        v |= 2;
-    if (b & Qt::MiddleButton)
-        v |= 4;
-    return v;
-}
-
-// Qt key -> the key codes the windows compare with (13 Enter, 32 Space, 65 'A', 112 F1...).
-int vbKeyCode(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return (e->modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Asterisk:
-        return 106;
-    case Qt::Key_Plus:
-        return (e->modifiers() & Qt::KeypadModifier) ? 107 : 187;
-    case Qt::Key_Minus:
-        return (e->modifiers() & Qt::KeypadModifier) ? 109 : 189;
-    case Qt::Key_Period:
-        return (e->modifiers() & Qt::KeypadModifier) ? 110 : 190;
-    case Qt::Key_Slash:
-        return 111;
-    case Qt::Key_Comma:
-        return 188;
-    default:
-        return e->nativeVirtualKey() > 0 && e->nativeVirtualKey() < 256 ? int(e->nativeVirtualKey()) : 0;
-    }
 }
 
 QColor oleToColor(quint32 c)
@@ -1331,19 +1237,19 @@ void BotonOrv::OverTimerTick()
 void BotonOrv::mousePressEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
-    DoMousePress(vbButtons(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+    DoMousePress(MouseButtonOf(e), MouseShiftOf(e), float(p.x()), float(p.y()));
 }
 
 void BotonOrv::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
-    DoMouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+    DoMouseMove(MouseButtonOf(e), MouseShiftOf(e), float(p.x()), float(p.y()));
 }
 
 void BotonOrv::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
-    DoMouseRelease(vbButtons(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+    DoMouseRelease(MouseButtonOf(e), MouseShiftOf(e), float(p.x()), float(p.y()));
 }
 
 void BotonOrv::mouseDoubleClickEvent(QMouseEvent*)
@@ -1355,8 +1261,8 @@ void BotonOrv::mouseDoubleClickEvent(QMouseEvent*)
 void BotonOrv::keyPressEvent(QKeyEvent* e)
 {
     QPointer<BotonOrv> self(this);
-    const int code = vbKeyCode(e);
-    const int shift = vbShift(e->modifiers());
+    const int code = KeyCodeOf(e);
+    const int shift = ShiftOf(e);
     e->accept();
     if (!m_keyHeld) {
         if (code == 13) {
@@ -1377,9 +1283,9 @@ void BotonOrv::keyPressEvent(QKeyEvent* e)
     raiseEvent([&] { emit KeyDown(code, shift); });
     if (!self)
         return;
-    const QString text = e->text();
-    if (!text.isEmpty() && text[0].unicode() < 0x100 && !(code == 9))
-        raiseEvent([&] { emit KeyPress(int(text[0].unicode())); });
+    const int ascii = KeyAsciiOf(e);
+    if (ascii != 0)
+        raiseEvent([&] { emit KeyPress(ascii); });
 }
 
 void BotonOrv::keyReleaseEvent(QKeyEvent* e)
@@ -1389,13 +1295,13 @@ void BotonOrv::keyReleaseEvent(QKeyEvent* e)
     // still down, so the latch stays.
     if (e->isAutoRepeat())
         return;
-    const int code = vbKeyCode(e);
+    const int code = KeyCodeOf(e);
     if (code == 32) {
         m_pressed = false;
         Refresh();
     }
     m_keyHeld = false;
-    raiseEvent([&] { emit KeyUp(code, vbShift(e->modifiers())); });
+    raiseEvent([&] { emit KeyUp(code, ShiftOf(e)); });
 }
 
 void BotonOrv::AccessKeyPress(int keyAscii)
