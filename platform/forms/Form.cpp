@@ -191,11 +191,15 @@ void Form::finishUnload()
         m_sub->hide();
         m_sub->deleteLater();  // takes this window with it
     } else {
-        if (isWindow() && !isHidden()) {
-            m_closingFromUnload = true;
-            close();
+        // A window of its own closes (the program ends with its last one);
+        // inside its own close event the close is already under way.
+        if (!m_inCloseEvent) {
+            if (isWindow() && !isHidden()) {
+                m_closingFromUnload = true;
+                close();
+            }
+            hide();
         }
-        hide();
         deleteLater();
     }
 }
@@ -456,9 +460,14 @@ void Form::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    // The window's own close box (or Alt+F4): the unload path decides.
-    e->ignore();
+    // The window's own close box (or Alt+F4): the unload path decides, and
+    // the close goes on only when the window was unloaded.
+    QPointer<Form> self(this);
+    m_inCloseEvent = true;
     runHandler([this] { Unload(vbFormControlMenu); });
+    if (!self) return;
+    m_inCloseEvent = false;
+    e->setAccepted(m_unloaded);
 }
 
 void Form::mousePressEvent(QMouseEvent* e)

@@ -175,6 +175,7 @@ private:
     bool m_keyPreview = false;
     bool m_inModal = false;
     bool m_closingFromUnload = false;
+    bool m_inCloseEvent = false;
     QPointer<QMdiSubWindow> m_sub;
     QSize m_pendingOuter;  // outer size asked for before the sub-window exists
 };
