@@ -8,8 +8,23 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A mouse move delivered straight to the widget, as the window system
+// delivers it to the widget under the pointer (or to the one holding the grab).
+inline void moveTo(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}
 
 namespace {
 
@@ -43,7 +58,7 @@ TEST(BotonOrvDemo, RendersEveryStateToAPicture)
 
     BotonOrv* hovered = buttons[1];
     BotonOrv::setPointerTest([hovered](const BotonOrv& b) { return &b == hovered; });
-    QTest::mouseMove(buttons[1], QPoint(20, 10));
+    moveTo(buttons[1], QPoint(20, 10));
     QTest::mousePress(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(buttons[3], &in);

@@ -21,6 +21,19 @@ QT_END_NAMESPACE
 
 namespace {
 
+// A mouse move delivered straight to the widget, as the window system
+// delivers it to the widget under the pointer (or to the one holding the grab).
+inline void moveTo(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}
+
+namespace {
+
 // One button in a shown window; every event, sound and opened address goes
 // to one log, in order.
 struct Rig {
@@ -92,8 +105,8 @@ const QPoint out(500, 10);
 TEST(BotonOrvInput, MouseEventOrders)
 {
     Rig r;
-    QTest::mouseMove(r.b, in);
-    QTest::mouseMove(r.b, QPoint(12, 11));
+    moveTo(r.b, in);
+    moveTo(r.b, QPoint(12, 11));
     EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseMove"}));
 
     QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
@@ -128,8 +141,8 @@ TEST(BotonOrvInput, MouseEventOrders)
 TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
 {
     Rig r;
-    QTest::mouseMove(r.b, in);
-    QTest::mouseMove(r.b, QPoint(11, 11));
+    moveTo(r.b, in);
+    moveTo(r.b, QPoint(11, 11));
     QTest::qWait(30); // still over: the timer keeps quiet
     r.leave();
     QTest::qWait(30);
@@ -138,15 +151,17 @@ TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
     EXPECT_FALSE(r.b->OverTimer()->isActive());
 
     // Pressed inside, out and back in, released inside.
+    const QImage idle = r.b->Face();
     r.pointerOver = true;
     QTest::mousePress(r.b, Qt::LeftButton, Qt::ShiftModifier, in);
-    QTest::mouseMove(r.b, in);
+    moveTo(r.b, in, Qt::LeftButton);
     r.pointerOver = false;
-    QTest::mouseMove(r.b, out);
+    moveTo(r.b, out, Qt::LeftButton);
     QTest::qWait(40);
     EXPECT_TRUE(r.b->IsPressed()); // the flag stays; the look is the released one
+    EXPECT_EQ(r.b->Face(), idle);
     r.pointerOver = true;
-    QTest::mouseMove(r.b, in);
+    moveTo(r.b, in, Qt::LeftButton);
     QTest::mouseRelease(r.b, Qt::LeftButton, Qt::NoModifier, in);
     // MouseOut carries the Shift of the last press.
     EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "MouseIn 0", "sound over.wav", "MouseMove", "MouseMove",
@@ -164,13 +179,13 @@ TEST(BotonOrvInput, HoverPictureComesAndGoes)
     r.b->setPicture(normal);
 
     // Absent hover picture: nothing changes on hover.
-    QTest::mouseMove(r.b, in);
+    moveTo(r.b, in);
     EXPECT_EQ(r.b->GetPicture(), normal);
     r.leave();
 
     r.b->setPictureHover(hover);
     r.pointerOver = true;
-    QTest::mouseMove(r.b, QPoint(14, 9));
+    moveTo(r.b, QPoint(14, 9));
     EXPECT_EQ(r.b->GetPicture(), hover);
     r.leave();
     EXPECT_EQ(r.b->GetPicture(), normal);
@@ -230,7 +245,7 @@ TEST(BotonOrvInput, DisabledButtonTakesNothing)
     r.b->SetFocus();
     EXPECT_FALSE(r.b->hasFocus());
     QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, in);
-    QTest::mouseMove(r.b, in);
+    moveTo(r.b, in);
     QTest::keyClick(r.b, Qt::Key_Space);
     r.b->AccessKeyPress(13);
     EXPECT_EQ(r.take(), QStringList());
@@ -308,12 +323,12 @@ TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
     QObject::connect(b, &BotonOrv::MouseIn, [&ins](int) { ++ins; });
     QObject::connect(b, &BotonOrv::MouseOut, [&outs](int) { ++outs; });
 
-    // The real pointer test: the widget under the cursor.
+    // The real pointer test: the widget under the cursor. Moving the cursor
+    // makes the platform deliver the mouse moves itself.
     QCursor::setPos(b->mapToGlobal(QPoint(20, 12)));
+    QTest::qWait(30);
     if (QApplication::widgetAt(QCursor::pos()) != b)
         GTEST_SKIP() << "this platform has no movable pointer";
-    QTest::mouseMove(b, QPoint(20, 12));
-    QTest::qWait(30);
     EXPECT_EQ(ins, 1);
     EXPECT_EQ(outs, 0);
 
@@ -324,7 +339,6 @@ TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
 
     // Back in, then a sibling covers the spot under the pointer.
     QCursor::setPos(b->mapToGlobal(QPoint(30, 12)));
-    QTest::mouseMove(b, QPoint(30, 12));
     QTest::qWait(30);
     EXPECT_EQ(ins, 2);
     QWidget cover(&win);
