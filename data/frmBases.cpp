@@ -126,13 +126,13 @@ void frmBases::AbrirBases()
         QStringList lines;
         for (const Database::Failure& f : m_failures) {
             if (f.table.isEmpty())
-                lines << QStringLiteral("- %1: %2").arg(f.file, f.reason);
+                lines << QStringLiteral("- %1: %2.").arg(f.file, f.reason);
             else
-                lines << QStringLiteral("- Tabla %1 de %2: %3").arg(f.table, f.file, f.reason);
+                lines << QStringLiteral("- Tabla %1 de %2: %3.").arg(f.table, f.file, f.reason);
         }
-        MsgBox(QStringLiteral("No se pudieron abrir algunas tablas de las bases de datos de %1:\n%2\n\n"
+        MsgBox(QStringLiteral("No se pudieron abrir algunas tablas de las bases de datos de la carpeta %1:\n%2\n\n"
                               "Los comandos que usan esas tablas no estarán disponibles.")
-                   .arg(QDir::toNativeSeparators(RutaEmp), lines.join(QLatin1Char('\n'))),
+                   .arg(QDir::toNativeSeparators(QDir::cleanPath(RutaEmp)), lines.join(QLatin1Char('\n'))),
                vbCritical);
     }
 }
