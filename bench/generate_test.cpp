@@ -1,0 +1,44 @@
+#include "bench/generate.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Regional.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(generateDataSet, FillsEveryTableWithRowsTheWindowsCanRead)
+{
+    QTemporaryDir dir;
+    bench::generateDataSet(dir.path(), bench::Sizes{30, 12, 400});
+    bench::generateDataSet(dir.path(), bench::Sizes{30, 12, 400});  // replaces, does not add
+    const QString datos = dir.filePath("Datos");
+    EXPECT_EQ(TestData::readRows(datos, "Articulos").size(), 30);
+    EXPECT_EQ(TestData::readRows(datos, "Clientes").size(), 12);
+    EXPECT_EQ(TestData::readRows(datos, "Iva").size(), 3);
+    EXPECT_EQ(TestData::readRows(datos, "Impuesto").size(), 1);
+
+    const auto ventas = TestData::readRows(datos, "Ventas");
+    ASSERT_EQ(ventas.size(), 400);
+    const QRegularExpression fecha(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    const QRegularExpression hora(QStringLiteral("^\\d\\d:\\d\\d$"));
+    const QRegularExpression importe(QStringLiteral("^\\$ -?\\d+,\\d\\d$"));
+    for (const auto& v : ventas) {
+        EXPECT_TRUE(fecha.match(v["fecha"]).hasMatch()) << v["fecha"].toStdString();
+        EXPECT_TRUE(hora.match(v["hora"]).hasMatch()) << v["hora"].toStdString();
+        EXPECT_TRUE(importe.match(v["total"]).hasMatch()) << v["total"].toStdString();
+        EXPECT_TRUE(QStringList({"Contado", "Credito", "Recibo"}).contains(v["tipo"]));
+        const int cliente = v["idcliente"].toInt();
+        EXPECT_TRUE(cliente >= 0 && cliente <= 12);
+    }
+
+    // and the store opens it without complaint
+    ProgramFolder::setOverride(dir.path());
+    Regional::setOverride(RegionalValues{",", "$"});
+    EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 400);
+    EXPECT_TRUE(frmBases::instance().FallasApertura().isEmpty());
+    frmBases::unloadInstance();
+    ProgramFolder::setOverride(QString());
+    Regional::setOverride(std::nullopt);
+}
