@@ -180,8 +180,8 @@ public:
     ColumnHeadersCollection& ColumnHeaders() { return m_columns; }
     ListItemsCollection& ListItems() { return m_items; }
 
-    // Bulk fill: each inner vector is one row, cell 0 the row text. Returns
-    // nothing; the rows are sorted in once.
+    // Bulk fill: each inner vector is one row, cell 0 the row text; the rows
+    // are sorted in once.
     void AddRows(std::vector<std::vector<QString>> rows);
     void BeginUpdate();
     void EndUpdate();
@@ -257,11 +257,9 @@ private:
     void applyColumn(int index0);
     void applyRowHeight();
     void applyPalette();
-    void columnsChanged();
     void userToggledCheck(ListItem* item);
     void userSelectedRow(int row);
     ListItem* newItem();
-    int itemCountPending() const { return int(m_rows.size()); }
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
