@@ -1,5 +1,6 @@
 #include "platform/print/Printer.h"
 
+#include "platform/print/QtPrintDevice.h"
 #include "platform/print/RecordingPrintDevice.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
@@ -279,6 +280,15 @@ TEST(PrinterObject, PositionsPicturesAndNewPage)
     ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
     EXPECT_EQ(doc->pages[0].pictures[0].size, QSize(160, 90));
     EXPECT_TRUE(doc->pages[1].runs.empty());
+}
+
+TEST(QtPrintDevice, UnknownQueueRaisesThePrinterErrorAndKeepsNothing)
+{
+    QtPrintDevice device("Corvo: cola que no existe");
+    EXPECT_EQ(errorNumberOf([&] { device.beginDoc(); }), ErrNum::PrinterError);
+    EXPECT_EQ(errorNumberOf([&] { device.drawText(0, 0, "x", PrintFont{}); }), ErrNum::PrinterError);
+    EXPECT_EQ(errorNumberOf([&] { device.endDoc(); }), ErrNum::PrinterError);
+    device.abortDoc();
 }
 
 }  // namespace
