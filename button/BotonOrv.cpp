@@ -199,6 +199,9 @@ BotonOrv::BotonOrv(QWidget* parent) : QWidget(parent), Control(this)
     setMouseTracking(true);
     m_overTimer.setInterval(10);
     connect(&m_overTimer, &QTimer::timeout, this, &BotonOrv::OverTimerTick);
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(25);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &BotonOrv::FlushKeyRelease);
     m_captionFont = StdFont(QApplication::font());
     m_captionFont.setChangeHandler([this] { CaptionFontChanged(); });
     m_surfaceFont = m_captionFont.toQFont();
@@ -1160,6 +1163,10 @@ void BotonOrv::focusInEvent(QFocusEvent* e)
 void BotonOrv::focusOutEvent(QFocusEvent* e)
 {
     QWidget::focusOutEvent(e);
+    QPointer<BotonOrv> self(this);
+    FlushKeyRelease();
+    if (!self)
+        return;
     m_focused = false;
     m_pressed = false;
     Refresh();
@@ -1264,6 +1271,17 @@ void BotonOrv::keyPressEvent(QKeyEvent* e)
     const int code = KeyCodeOf(e);
     const int shift = ShiftOf(e);
     e->accept();
+    if (m_pendingRelease.active) {
+        if (m_pendingRelease.qtKey == e->key()) {
+            // Released and pressed again at once: auto-repeat, still held.
+            m_pendingRelease.active = false;
+            m_releaseTimer.stop();
+        } else {
+            FlushKeyRelease();
+            if (!self)
+                return;
+        }
+    }
     if (!m_keyHeld) {
         if (code == 13) {
             raiseEvent([&] { emit Click(); });
@@ -1295,13 +1313,31 @@ void BotonOrv::keyReleaseEvent(QKeyEvent* e)
     // still down, so the latch stays.
     if (e->isAutoRepeat())
         return;
-    const int code = KeyCodeOf(e);
+    QPointer<BotonOrv> self(this);
+    FlushKeyRelease(); // another key's release still waiting
+    if (!self)
+        return;
+    m_pendingRelease.active = true;
+    m_pendingRelease.qtKey = e->key();
+    m_pendingRelease.code = KeyCodeOf(e);
+    m_pendingRelease.shift = ShiftOf(e);
+    m_releaseTimer.start();
+}
+
+void BotonOrv::FlushKeyRelease()
+{
+    if (!m_pendingRelease.active)
+        return;
+    m_pendingRelease.active = false;
+    m_releaseTimer.stop();
+    const int code = m_pendingRelease.code;
+    const int shift = m_pendingRelease.shift;
     if (code == 32) {
         m_pressed = false;
         Refresh();
     }
     m_keyHeld = false;
-    raiseEvent([&] { emit KeyUp(code, ShiftOf(e)); });
+    raiseEvent([&] { emit KeyUp(code, shift); });
 }
 
 void BotonOrv::AccessKeyPress(int keyAscii)

@@ -242,6 +242,7 @@ private:
     void DoMouseMove(int button, int shift, float x, float y);
     void DoMouseRelease(int button, int shift, float x, float y);
     void OverTimerTick();
+    void FlushKeyRelease();
     bool IsInside(float x, float y) const;
     bool PointerOverMe() const;
     void PlayWave(const QString& file);
@@ -300,4 +301,12 @@ private:
     int m_W = 0, m_H = 0;
     QRect m_client, m_C, m_P, m_T, m_F;
     QTimer m_overTimer;
+    // A key release waits a moment: when the same key goes down again at
+    // once, the pair was the keyboard's auto-repeat, which X11 does not
+    // always mark as such, and the key counts as still held.
+    QTimer m_releaseTimer;
+    struct {
+        bool active = false;
+        int qtKey = 0, code = 0, shift = 0;
+    } m_pendingRelease;
 };

@@ -89,6 +89,8 @@ struct Rig {
         pointerOver = false;
         QTest::qWait(40);
     }
+    // Lets a key release that waited for a possible auto-repeat go through.
+    void settle() { QTest::qWait(50); }
     void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
              Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -197,14 +199,17 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
     QTest::keyPress(r.b, Qt::Key_Space);
     EXPECT_TRUE(r.b->IsPressed());
     QTest::keyRelease(r.b, Qt::Key_Space);
+    r.settle();
     EXPECT_FALSE(r.b->IsPressed());
     EXPECT_EQ(r.take(), (QStringList{"Click", "KeyDown 32", "KeyPress 32", "KeyUp 32"}));
 
-    QTest::keyClick(r.b, Qt::Key_Return);
+    QTest::keyPress(r.b, Qt::Key_Return);
     EXPECT_FALSE(r.b->IsPressed());
+    QTest::keyRelease(r.b, Qt::Key_Return);
+    r.settle();
     EXPECT_EQ(r.take(), (QStringList{"Click", "KeyDown 13", "KeyPress 13", "KeyUp 13"}));
 
-    // Space held: X11 auto-repeat sends release/press pairs; one click only.
+    // Space held, auto-repeat marked as such: one click, a key down per repeat.
     r.key(QEvent::KeyPress, Qt::Key_Space, " ");
     for (int i = 0; i < 3; ++i) {
         r.key(QEvent::KeyRelease, Qt::Key_Space, " ", true);
@@ -212,7 +217,25 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
         EXPECT_TRUE(r.b->IsPressed());
     }
     r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
-    EXPECT_EQ(r.take().count("Click"), 1);
+    r.settle();
+    EXPECT_EQ(r.log.count("Click"), 1);
+    EXPECT_EQ(r.log.count("KeyDown 32"), 4);
+    EXPECT_EQ(r.take().count("KeyUp 32"), 1);
+
+    // The same with the repeat's release and press not marked (as some X
+    // servers deliver them): the press right after the release is a repeat.
+    r.key(QEvent::KeyPress, Qt::Key_Space, " ");
+    for (int i = 0; i < 3; ++i) {
+        r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+        r.key(QEvent::KeyPress, Qt::Key_Space, " ");
+        QTest::qWait(5);
+        EXPECT_TRUE(r.b->IsPressed());
+    }
+    r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    r.settle();
+    EXPECT_FALSE(r.b->IsPressed());
+    EXPECT_EQ(r.log.count("Click"), 1);
+    EXPECT_EQ(r.take().count("KeyUp 32"), 1);
 
     // Shift held, then Space: no click until some key comes up.
     r.key(QEvent::KeyPress, Qt::Key_Shift, QString(), false, Qt::ShiftModifier);
@@ -220,7 +243,9 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
     EXPECT_EQ(r.log.count("Click"), 0);
     r.key(QEvent::KeyRelease, Qt::Key_Shift, QString());
     r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    r.settle();
     QTest::keyClick(r.b, Qt::Key_Space);
+    r.settle();
     EXPECT_EQ(r.take().count("Click"), 1);
 
     // Space held, another key pressed and released: the next repeat clicks.
@@ -229,6 +254,7 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
     r.key(QEvent::KeyRelease, Qt::Key_A, "a");
     r.key(QEvent::KeyPress, Qt::Key_Space, " ", true);
     r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
+    r.settle();
     EXPECT_EQ(r.log.count("Click"), 2);
     EXPECT_FALSE(r.log.join(',').contains("sound"));
 }
@@ -293,6 +319,7 @@ TEST(BotonOrvInput, LinksOpenAfterTheClick)
         Rig r;
         r.b->setURL(QString::fromUtf8(c.url));
         QTest::keyClick(r.b, Qt::Key_Return);
+        r.settle();
         QStringList expected{"Click"};
         if (c.opened)
             expected << c.opened;
