@@ -1,0 +1,143 @@
+// The engine's items as the menu views show them: the bar, an open
+// drop-down painted by the engine, mouse and keys turning into Click.
+#include "menus/MenusTestSupport.h"
+
+#include "platform/win32/Colors.h"
+#include "platform/win32/MenuView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace win32;
+using namespace menustest;
+
+namespace {
+struct ViewFixture : EngineFixture {
+    MenuBarView* bar = nullptr;
+    int exportar = 0, salir = 0;
+    ViewFixture()
+    {
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch();
+        const int a = archivo();
+        auto images = std::make_shared<ImageList>();
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(qRgb(200, 0, 0));
+        images->Add("rojo", MakePicture(red, 3));
+        menus->setImageList(images);
+        exportar = menus->AddItem(a, "&Exportar", "Ctrl+F6", {}, "exportar", true, false, 0, "rojo");
+        menus->AddItem(a, "-");
+        salir = menus->AddItem(a, "&Salir", "Alt+F4", {}, "salir");
+        bar = MenuBarView::forWindow(hwnd);
+        window->resize(400, 300);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    ~ViewFixture()
+    {
+        if (bar)
+            bar->closeMenus();
+        QApplication::processEvents();
+    }
+    MenuPopupView* popup() { return bar ? bar->popup() : nullptr; }
+};
+QRgb px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
+} // namespace
+
+TEST(MenuViews, TheBarShowsTheAdoptedEntriesInTheirMeasuredWidths)
+{
+    ViewFixture f;
+    ASSERT_TRUE(f.bar);
+    EXPECT_TRUE(f.bar->isVisible());
+    EXPECT_EQ(f.bar->itemCount(), 3);
+    EXPECT_EQ(f.bar->height(), f.menus->itemHeight());
+    EXPECT_LT(f.bar->itemRect(0).right(), f.bar->itemRect(1).left());
+    const QImage img = f.bar->grab().toImage();
+    EXPECT_EQ(px(img, f.bar->itemRect(0).left() + 1, 1), GetSysColor(COLOR_BTNFACE).rgb());
+}
+
+TEST(MenuViews, AnOpenDropDownIsPaintedByTheEngine)
+{
+    ViewFixture f;
+    f.bar->openMenu(0, false);
+    MenuPopupView* p = f.popup();
+    ASSERT_TRUE(p);
+    const QRect item = p->itemRect(0);
+    const QRect sep = p->itemRect(1);
+    EXPECT_EQ(sep.height(), 9);
+    EXPECT_EQ(item.height(), f.menus->itemHeight());
+    QImage img = p->grab().toImage();
+    const int yi = item.top() + int(std::nearbyint((item.height() - 16) / 2.0));
+    EXPECT_EQ(px(img, item.left() + 1, item.top() + 1), qRgb(222, 219, 214));
+    EXPECT_EQ(px(img, item.left() + 24, item.top() + 1), qRgb(255, 251, 247));
+    EXPECT_EQ(px(img, item.left() + 4, yi), qRgb(200, 0, 0));
+    EXPECT_EQ(px(img, sep.left() + 29, sep.top() + 4), GetSysColor(COLOR_BTNSHADOW).rgb());
+    // The bar shows its entry open.
+    const QImage barImg = f.bar->grab().toImage();
+    EXPECT_EQ(px(barImg, f.bar->itemRect(0).left() + 3, 3), qRgb(222, 219, 214));
+
+    // The mouse over the item highlights it.
+    QTest::mouseMove(p, item.center());
+    QApplication::processEvents();
+    EXPECT_EQ(p->selected(), 0);
+    img = p->grab().toImage();
+    EXPECT_EQ(px(img, item.right() - 3, item.top() + 2), qRgb(181, 190, 214));
+}
+
+TEST(MenuViews, KeysAndLettersInAnOpenMenuRunItemsOnce)
+{
+    ViewFixture f;
+    int exits = 0;
+    QObject::connect(f.menus.get(), &cMenus::MenuExit, [&] { ++exits; });
+    f.bar->openMenu(0, true);
+    MenuPopupView* p = f.popup();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->selected(), 0);
+    QTest::keyClick(p, Qt::Key_Down);   // skips the separator
+    EXPECT_EQ(p->selected(), 2);
+    QTest::keyClick(p, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.clicks, std::vector<int>{f.salir});
+    EXPECT_FALSE(f.popup());
+    EXPECT_GE(exits, 1);
+
+    // An access letter; a letter nobody has keeps the menu open.
+    f.clicks.clear();
+    f.bar->openMenu(0, true);
+    p = f.popup();
+    int beeps = 0;
+    setBeepHook([&] { ++beeps; });
+    QTest::keyClick(p, Qt::Key_Q);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(f.popup());
+    QTest::keyClick(p, Qt::Key_E);
+    QApplication::processEvents();
+    EXPECT_EQ(f.clicks, std::vector<int>{f.exportar});
+    setBeepHook(nullptr);
+
+    // A disabled item does not run.
+    f.clicks.clear();
+    f.menus->setItemEnabled("exportar", false);
+    f.bar->openMenu(0, true);
+    p = f.popup();
+    QTest::keyClick(p, Qt::Key_Return);
+    QTest::keyClick(p, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.clicks.empty());
+    EXPECT_FALSE(f.popup());
+}
+
+TEST(MenuViews, AltAndALetterOpensTheBarEntry)
+{
+    ViewFixture f;
+    EXPECT_TRUE(f.bar->handleAltKey(QChar('a')));
+    EXPECT_EQ(f.bar->openItem(), 0);
+    EXPECT_TRUE(f.popup());
+    f.bar->closeMenus();
+    EXPECT_FALSE(f.bar->handleAltKey(QChar('z')));
+    EXPECT_EQ(f.bar->openItem(), -1);
+}
