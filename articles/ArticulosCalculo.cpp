@@ -1,6 +1,10 @@
 #include "articles/ArticulosCalculo.h"
 
+#include "data/Importe.h"
 #include "platform/system/Numbers.h"
+
+#include <cmath>
+#include <optional>
 
 namespace Articulos {
 
@@ -124,6 +128,123 @@ double ValorPrecioTecleado(const QString& texto)
     QString t = texto;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     return Val(t);
+}
+
+CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                                     const QString& regDecimal, const QString& regMoneda)
+{
+    CeldasPrecio c;
+    c.pcompra = FormatearImporte(pcompra, true);
+    c.subtotal = FormatearImporte(subtotal, true);
+    QString venta = QStringLiteral("0");
+    if (porcentaje) {
+        const QString decimal = regDecimal.isEmpty() ? QStringLiteral(".") : regDecimal;
+        venta = PrecioVenta(SubtotalDeImporte(c.subtotal, regMoneda, regDecimal), *porcentaje, decimal);
+    }
+    c.venta = FormatearImporte(venta, true);
+    NumberRegion region = CurrentNumberRegion();
+    const double diferencia = ValorImporte(c.venta, regMoneda) - ValorImporte(c.subtotal, regMoneda);
+    c.iva = FormatearImporte(CStr(diferencia, region), true);
+    return c;
+}
+
+namespace {
+
+constexpr long long kTopeCentavos = 100000000000000LL;  // twelve integer digits
+constexpr long long kTopeExacto = 10000000000LL;          // 10^8 in cents
+
+// A plain amount ("-1234", "12,5", "7,05" with the regional separator after
+// the separators are made regional) in cents; nothing for any other text.
+std::optional<long long> Centavos(const QString& texto, QChar sep)
+{
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < n && texto[i] == QLatin1Char('-')) {
+        negativo = true;
+        ++i;
+    }
+    long long entero = 0;
+    int digitos = 0;
+    while (i < n && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9')) {
+        entero = entero * 10 + (texto[i].unicode() - '0');
+        if (entero != 0 || digitos > 0)
+            ++digitos;
+        ++i;
+        if (digitos > 12)
+            return std::nullopt;
+    }
+    if (i == (negativo ? 1 : 0))
+        return std::nullopt;  // no integer digit
+    long long fraccion = 0;
+    if (i < n) {
+        if (texto[i] == QLatin1Char(',') || texto[i] == QLatin1Char('.')) {
+            if (texto[i] != sep)
+                return std::nullopt;
+            ++i;
+            int decimales = 0;
+            while (i < n && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9') && decimales < 2) {
+                fraccion = fraccion * 10 + (texto[i].unicode() - '0');
+                ++decimales;
+                ++i;
+            }
+            if (decimales == 0 || i < n)
+                return std::nullopt;
+            if (decimales == 1)
+                fraccion *= 10;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const long long c = entero * 100 + fraccion;
+    return negativo ? -c : c;
+}
+
+QString TextoCentavos(long long c, QChar sep)
+{
+    const bool negativo = c < 0;
+    const long long a = negativo ? -c : c;
+    QString t = QString::number(a / 100) + sep + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    return negativo ? QLatin1Char('-') + t : t;
+}
+
+}  // namespace
+
+CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                              const QString& regDecimal, const QString& regMoneda)
+{
+    const NumberRegion region = CurrentNumberRegion();
+    if ((regDecimal == QLatin1String(",") || regDecimal == QLatin1String(".")) && regDecimal == region.decimal) {
+        const QChar sep = regDecimal[0];
+        const auto pc = Centavos(SeparadorRegional(pcompra, regDecimal), sep);
+        const auto sb = Centavos(SeparadorRegional(subtotal, regDecimal), sep);
+        if (pc && sb) {
+            std::optional<long long> vc = 0;
+            if (porcentaje) {
+                const double p = *porcentaje;
+                if (p >= 0 && p <= 1000 && p == std::floor(p) && *sb < kTopeExacto && *sb > -kTopeExacto) {
+                    // Whole percentages of amounts below 10^8: the exact value,
+                    // rounded half away from zero, is what the floating-point
+                    // sum gives at 15 significant digits.
+                    const long long n = *sb * (100 + static_cast<long long>(p));
+                    vc = n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100);
+                } else {
+                    const double s = double(*sb) / 100.0;
+                    vc = Centavos(PrecioVenta(s, p, regDecimal), sep);
+                }
+            }
+            if (vc && *vc < kTopeCentavos && *vc > -kTopeCentavos) {
+                const QString prefijo = regMoneda + QLatin1Char(' ');
+                CeldasPrecio c;
+                c.pcompra = prefijo + TextoCentavos(*pc, sep);
+                c.subtotal = prefijo + TextoCentavos(*sb, sep);
+                c.venta = prefijo + TextoCentavos(*vc, sep);
+                c.iva = prefijo + TextoCentavos(*vc - *sb, sep);
+                return c;
+            }
+        }
+    }
+    return CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
 }
 
 long long PaginasListado(long long filas)

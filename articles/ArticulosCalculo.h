@@ -63,6 +63,21 @@ QString FiltrarPrecio(const QString& texto);
 // empty box.
 double ValorPrecioTecleado(const QString& texto);
 
+// The amount cells of a list row: purchase price and subtotal as amount text
+// (FormatearImporte), sale price (the subtotal shown plus `porcentaje` per cent
+// of it, written "###0.00", or 0 when the article's VAT type was not found:
+// porcentaje null) and VAT amount (sale price minus subtotal, as shown). Plain
+// amounts of up to twelve integer digits are worked out in whole cents, which
+// gives the same texts as the general reading and formatting, only faster.
+struct CeldasPrecio {
+    QString pcompra, subtotal, iva, venta;
+};
+CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                              const QString& regDecimal, const QString& regMoneda);
+// The same cells, always by the general reading and formatting.
+CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                                     const QString& regDecimal, const QString& regMoneda);
+
 // Printed list: number of pages for n rows (50 on the first, 51 on each later
 // page, at least one page) and whether row i (from 1) ends its page.
 long long PaginasListado(long long filas);

@@ -1,6 +1,9 @@
 #include "articles/ArticulosCalculo.h"
 
+#include "platform/system/Regional.h"
+
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Articulos;
 
@@ -96,4 +99,53 @@ TEST(ArticulosCalculo, PagesOfThePrintedList)
     EXPECT_FALSE(FinDePagina(51));
     EXPECT_TRUE(FinDePagina(101));
     EXPECT_FALSE(FinDePagina(100));
+}
+
+TEST(ArticulosCalculo, RowAmountsInCentsMatchTheGeneralReading)
+{
+    // The quick whole-cents path must give exactly the texts of the general
+    // reading and formatting, rounding included.
+    for (const char* sep : {",", "."}) {
+        Regional::setOverride(RegionalValues{sep, "$"});
+        std::vector<std::pair<QString, QString>> precios = {
+            {"20", "30"}, {"10", "10,05"}, {"5", "100"}, {"1234,5", "7"}, {"0", "0"}, {"-3,2", "0,5"},
+            {"12.5", "1,05"}, {"007", "0,005"}, {"1,234", "2,675"}, {"12,", "x"}, {"", "abc"},
+            {"999999999999,99", "999999999999,99"}, {"1000000000000", "1"}, {" 5", "+5"}, {"1.2.3", "-0"},
+            {"0,55", "0,05"}, {"15,00", "19,50"}};
+        std::mt19937 rng(7);
+        for (int i = 0; i < 20000; ++i) {
+            auto precio = [&] {
+                // small prices most of the time, now and then up to 10^9
+                const unsigned long long c = (i % 4 == 3) ? (std::uint64_t(rng()) << 32 | rng()) % 100000000000ULL
+                                                          : rng() % 50000000;
+                QString t = QString::number(c / 100);
+                switch (rng() % 3) {
+                case 0: break;
+                case 1: t += "," + QString::number(c % 10); break;
+                default: t += "," + QString::number(c % 100).rightJustified(2, '0'); break;
+                }
+                return t;
+            };
+            precios.emplace_back(precio(), precio());
+        }
+        const double porcentajes[] = {0, 5, 10, 10.5, 21, 27, 99};
+        int k = 0;
+        for (const auto& [pc, sb] : precios) {
+            const double* p = (k % 8 == 7) ? nullptr : &porcentajes[k % 7];
+            ++k;
+            const CeldasPrecio rapido = CeldasDeArticulo(pc, sb, p, sep, "$");
+            const CeldasPrecio general = CeldasDeArticuloGeneral(pc, sb, p, sep, "$");
+            ASSERT_EQ(rapido.pcompra, general.pcompra) << pc.toStdString();
+            ASSERT_EQ(rapido.subtotal, general.subtotal) << sb.toStdString();
+            ASSERT_EQ(rapido.venta, general.venta) << sb.toStdString() << " " << (p ? *p : -1);
+            ASSERT_EQ(rapido.iva, general.iva) << sb.toStdString() << " " << (p ? *p : -1);
+        }
+    }
+    Regional::setOverride(std::nullopt);
+    Regional::setOverride(RegionalValues{",", "$"});
+    const double iva21 = 21;
+    const CeldasPrecio c = CeldasDeArticulo("50,5", "80", &iva21, ",", "$");
+    Regional::setOverride(std::nullopt);
+    EXPECT_EQ(c.venta, "$ 96,80");
+    EXPECT_EQ(c.iva, "$ 16,80");
 }

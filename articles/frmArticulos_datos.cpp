@@ -60,29 +60,25 @@ QString EntradaProveedor()
 
 }  // namespace
 
-// The VAT types as the list load looks them up: id text and percentage text,
-// in stored order.
+// The VAT types as the list load looks them up: id text and percentage, in
+// stored order; a percentage that is no number is kept as unreadable.
 struct TablaIva {
-    std::vector<std::pair<QString, QString>> filas;
-    const QString* porcentaje(const QString& id) const
+    struct Fila {
+        QString id;
+        bool legible;
+        double porcentaje;
+    };
+    std::vector<Fila> filas;
+    const Fila* buscar(const QString& id) const
     {
-        for (const auto& f : filas)
-            if (f.first == id)
-                return &f.second;
+        for (const Fila& f : filas)
+            if (f.id == id)
+                return &f;
         return nullptr;
     }
 };
 
 // ---- amounts ---------------------------------------------------------------------
-
-namespace {
-
-QString Importe(const QString& texto, bool conMoneda)
-{
-    return ::FormatearImporte(texto, conMoneda);
-}
-
-}  // namespace
 
 void frmArticulos::FormatearImporte(TextBox* caja, bool conMoneda)
 {
@@ -164,8 +160,16 @@ void frmArticulos::CargarArticulos(long long filtro)
 
             // The lookups read once per load; an empty table is a failed lookup.
             TablaIva iva;
+            NumberRegion region;
+            region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
             LeerFilas(b.datIVA, [&] {
-                iva.filas.emplace_back(b.camIVAId.Text(), b.camIVAPorcentaje.Text());
+                TablaIva::Fila f{b.camIVAId.Text(), true, 0};
+                try {
+                    f.porcentaje = CDbl(b.camIVAPorcentaje.Text(), region);
+                } catch (const RuntimeError&) {
+                    f.legible = false;
+                }
+                iva.filas.push_back(f);
                 return true;
             });
             QSet<QString> categorias;
@@ -215,28 +219,17 @@ void frmArticulos::agregarFila(const TablaIva& iva)
     it->setSubItems(7, b.camArtId.Text());
     it->ListSubItems(2).setForeColor(Articulos::ColorStock(stock));
     it->setSubItems(8, b.camArtIdCategoria1.Text());
-    // An amount that cannot be read leaves its cells empty; the row and the
-    // rows after it are still listed.
-    try {
-        const QString subtotal = Importe(b.camArtSubtotal.Text(), true);
-        it->setSubItems(3, Importe(b.camArtPCompra.Text(), true));
-        it->setSubItems(4, subtotal);
-        QString venta = QStringLiteral("0");
-        if (const QString* porcentaje = iva.porcentaje(b.camArtIdTipoIVA.Text())) {
-            NumberRegion region;
-            region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
-            const double s = Articulos::SubtotalDeImporte(subtotal, b.Reg_Moneda, b.Reg_Decimal);
-            venta = Articulos::PrecioVenta(s, CDbl(*porcentaje, region), region.decimal);
-        }
-        const QString ventaImporte = Importe(venta, true);
-        it->setSubItems(6, ventaImporte);
-        const double diferencia = Articulos::ValorImporte(ventaImporte, b.Reg_Moneda)
-                                  - Articulos::ValorImporte(subtotal, b.Reg_Moneda);
-        NumberRegion region;
-        region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
-        it->setSubItems(5, Importe(CStr(diferencia, region), true));
-    } catch (const RuntimeError&) {
-    }
+    // A VAT percentage that cannot be read leaves the amount cells empty; the
+    // row and the rows after it are still listed.
+    const TablaIva::Fila* tipo = iva.buscar(b.camArtIdTipoIVA.Text());
+    if (tipo && !tipo->legible)
+        return;
+    const Articulos::CeldasPrecio c = Articulos::CeldasDeArticulo(
+        b.camArtPCompra.Text(), b.camArtSubtotal.Text(), tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
+    it->setSubItems(3, c.pcompra);
+    it->setSubItems(4, c.subtotal);
+    it->setSubItems(5, c.iva);
+    it->setSubItems(6, c.venta);
 }
 
 void frmArticulos::LlenarFiltroCategorias()
