@@ -1,7 +1,25 @@
+// Start-up: the splash window is the first window; after five seconds it
+// shows the main window. The program ends when the main window unloads.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/frmSplash.h"
 
 int main(int argc, char** argv)
 {
-    QApplication a(argc, argv);
-    return 0;
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvo");
+    QApplication::setOrganizationName("Orvantis Software");
+    Q_INIT_RESOURCE(app);
+
+    // Qt's own dialogs in Spanish.
+    QTranslator qtEs;
+    if (qtEs.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtEs);
+
+    frmSplash::instance().Show();
+    return app.exec();
 }

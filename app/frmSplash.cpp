@@ -1,0 +1,26 @@
+#include "app/frmSplash.h"
+
+#include "app/frmPrincipal.h"
+#include "platform/forms/Events.h"
+
+#include <QPixmap>
+
+frmSplash::frmSplash()
+    : imgSplash(this), Timer1(this, 5000, true)
+{
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setClientSize(5400, 3960);
+    imgSplash.setPicture(QPixmap(":/splash.png"));
+    imgSplash.Move(0, 0, 5400, 3960);
+    CenterOnScreen();
+    connect(&Timer1, &::Timer::Tick, this, [this] { runHandler([this] { Timer1_Timer(); }); });
+}
+
+void frmSplash::Timer1_Timer()
+{
+    Timer1.setEnabled(false);
+    frmPrincipal& principal = frmPrincipal::instance();
+    if (!principal.Terminando())
+        principal.Show();
+    frmSplash::unloadInstance();
+}
