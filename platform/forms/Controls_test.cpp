@@ -2,6 +2,7 @@
 // events, and the own Visible/Enabled flags.
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
+#include "platform/forms/ImageList.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/ScrollBar.h"
@@ -320,6 +322,37 @@ TEST(ToolbarTest, ValueByCodeRunsNothingAndAClickRunsOnce)
     EXPECT_FALSE(bar.Buttons("salir").Visible());
     EXPECT_EQ(bar.Buttons(3).Key(), "salir");
     EXPECT_THROW(bar.Buttons("nada"), RuntimeError);
+}
+
+TEST(ToolbarTest, DropDownEntriesRaiseButtonMenuClick)
+{
+    Window win;
+    Toolbar bar(&win.top);
+    bar.AddButton("buscar", {}, "Buscar", {}, tbrDropdown);
+    bar.AddButtonMenu("buscar", "barras", "Código de barras");
+    bar.AddButtonMenu("buscar", "codigo", "Buscar por código");
+    QStringList got;
+    QObject::connect(&bar, &Toolbar::ButtonMenuClick, [&](const QString& b, const QString& m) { got << b + "/" + m; });
+    ASSERT_NE(bar.Buttons("buscar").menu(), nullptr);
+    bar.Buttons("buscar").menu()->actions().at(1)->trigger();
+    EXPECT_EQ(got, QStringList({"buscar/codigo"}));
+}
+
+TEST(ImageListTest, KeysIgnoreCaseAndBadPicturesAreAnError)
+{
+    ImageList images(nullptr, 16, 16);
+    QPixmap big(32, 32);
+    big.fill(Qt::red);
+    EXPECT_EQ(images.Add("Ventas", big), 1);
+    EXPECT_EQ(images.Picture("ventas").size(), QSize(16, 16));
+    EXPECT_EQ(images.IndexOf("VENTAS"), 1);
+    EXPECT_TRUE(images.Picture("nada").isNull());
+    try {
+        images.AddFile("x", "/no/existe.png");
+        FAIL() << "an unreadable picture must fail";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 481);
+    }
 }
 
 TEST(TimerTest, FirstTickOfAOneMillisecondTimerComesAfterTheHandler)
