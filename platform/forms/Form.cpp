@@ -244,9 +244,12 @@ void Form::Show()
     if (m_unloaded) return;
     if (m_mdiChild) {
         if (QMdiArea* area = m_sub ? m_sub->mdiArea() : findMdiArea()) {
-            if (!m_sub) wrapInSubWindow(area);
+            const bool first = !m_sub;
+            if (first) wrapInSubWindow(area);
             QWidget::show();
             m_sub->show();
+            if (first && m_pendingPos) m_sub->move(*m_pendingPos);
+            if (first && m_pendingState != vbNormal) setWindowState(m_pendingState);
             area->setActiveSubWindow(m_sub);
             return;
         }
@@ -321,12 +324,14 @@ QWidget* outerOf(const Form* f, QMdiSubWindow* sub)
 
 int Form::Left() const
 {
+    if (!m_sub && m_mdiChild && m_pendingPos) return PxToTwips(m_pendingPos->x());
     QWidget* w = outerOf(this, m_sub);
     return PxToTwips(w->isWindow() ? w->frameGeometry().x() : w->x());
 }
 
 int Form::Top() const
 {
+    if (!m_sub && m_mdiChild && m_pendingPos) return PxToTwips(m_pendingPos->y());
     QWidget* w = outerOf(this, m_sub);
     return PxToTwips(w->isWindow() ? w->frameGeometry().y() : w->y());
 }
@@ -362,6 +367,11 @@ void Form::Move(int left, int top, int width, int height)
             w->resize(pw, ph);
         }
     }
+    if (!m_sub && m_mdiChild) {
+        // Kept for the sub-window that the first Show makes.
+        m_pendingPos = QPoint(TwipsToPx(left), TwipsToPx(top));
+        return;
+    }
     w->move(TwipsToPx(left), TwipsToPx(top));
 }
 
@@ -391,6 +401,7 @@ void Form::CenterOnScreen()
 
 int Form::WindowState() const
 {
+    if (!m_sub && m_mdiChild) return m_pendingState;
     const QWidget* w = outerOf(this, m_sub);
     const Qt::WindowStates s = w->windowState();
     if (s & Qt::WindowMinimized) return vbMinimized;
@@ -400,6 +411,10 @@ int Form::WindowState() const
 
 void Form::setWindowState(int state)
 {
+    if (!m_sub && m_mdiChild) {
+        m_pendingState = state;  // taken by the sub-window when first shown
+        return;
+    }
     QWidget* w = outerOf(this, m_sub);
     Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == vbMinimized) s |= Qt::WindowMinimized;

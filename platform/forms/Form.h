@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
@@ -177,7 +178,10 @@ private:
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
     QPointer<QMdiSubWindow> m_sub;
-    QSize m_pendingOuter;  // outer size asked for before the sub-window exists
+    // Asked for an MDI child before its sub-window exists.
+    QSize m_pendingOuter;
+    std::optional<QPoint> m_pendingPos;
+    int m_pendingState = vbNormal;
 };
 
 // The loaded windows (the Forms collection), in load order.

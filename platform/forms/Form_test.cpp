@@ -263,6 +263,23 @@ TEST_F(FormTest, MdiChildGoesIntoTheMainWindowsArea)
     EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
 }
 
+TEST_F(FormTest, MdiChildPlacementAndStateSetBeforeShowAreKept)
+{
+    frmMarco::instance().Show();
+    frmHijo& hijo = frmHijo::instance();
+    hijo.Move(300, 150, 6000, 4500);
+    hijo.setWindowState(vbMaximized);
+    EXPECT_EQ(hijo.Left(), 300);
+    EXPECT_EQ(hijo.WindowState(), vbMaximized);
+    hijo.Show();
+    EXPECT_EQ(hijo.WindowState(), vbMaximized);
+    hijo.setWindowState(vbNormal);
+    EXPECT_EQ(hijo.Left(), 300);
+    EXPECT_EQ(hijo.Top(), 150);
+    EXPECT_EQ(hijo.Width(), 6000);
+    EXPECT_EQ(hijo.Height(), 4500);
+}
+
 TEST_F(FormTest, ClosingTheMainWindowAsksEachChildFirst)
 {
     frmMarco& marco = frmMarco::instance();
