@@ -25,6 +25,7 @@ int showReal(const QString& text, int flags)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString());
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(iconOf(flags));
 
