@@ -1,15 +1,21 @@
 // Shows the article window on a small sample shop and saves pictures of it:
 // the list with the editor showing an article, the new-category panel and the
 // search panel. Usage: articulos_pantallas <folder for the pictures>
+//
+// articulos_pantallas --imprimir <printer>: prints the list of 51 sample
+// articles on that installed printer, answering Yes to the question.
 #include "articles/frmArticulos.h"
 #include "data/TestData.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListView.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Settings.h"
 #include "platform/forms/TextBox.h"
 #include "platform/testing/UiDriver.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
 
@@ -42,11 +48,46 @@ void Muestra(const QString& d)
                              {"idtipoiva", f[5]}, {"idcategoria1", f[6]}, {"idproveedores", "1"}});
 }
 
+struct Si : MsgBoxResponder {
+    int respond(const QString& text, int flags) override
+    {
+        std::printf("%s\n", qPrintable(text));
+        return (flags & vbButtonsMask) == vbYesNo ? vbYes : vbOK;
+    }
+};
+
+int Imprimir(const QString& impresora)
+{
+    QTemporaryDir ajustes;
+    Settings::setFileOverride(ajustes.filePath("corvo.ini"));
+    SaveSetting("ImpList", impresora);
+    TestData data([](const QString& d) {
+        Muestra(d);
+        for (int i = 10; i <= 51; ++i)
+            TestData::insertRow(d, "Articulos",
+                                {{"codigo", QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"nombre", QStringLiteral("Artículo de prueba %1").arg(i)},
+                                 {"stock", QString::number(i % 7 - 2)}, {"pcompra", QString::number(i * 13.5)},
+                                 {"subtotal", QString::number(i * 20)}, {"idtipoiva", "1"}});
+    });
+    Si si;
+    setMsgBoxResponder(&si);
+    frmArticulos& f = frmArticulos::instance();
+    std::printf("Impresora: %s, %d artículos\n", qPrintable(f.NombreImpresora), f.LVArticulos->ListItems().Count());
+    f.cmdImprimir_Click();
+    frmArticulos::unloadInstance();
+    setMsgBoxResponder(nullptr);
+    Settings::setFileOverride(QString());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && QString::fromLocal8Bit(argv[1]) == "--imprimir")
+        return Imprimir(QString::fromLocal8Bit(argv[2]));
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     TestData data(Muestra);
     frmArticulos& f = frmArticulos::instance();
