@@ -762,3 +762,39 @@ TEST_F(Articulos, PrintingWithoutPrintersOrWithAFailingOne)
     ASSERT_FALSE(printers.log().documents.empty());
     EXPECT_TRUE(printers.log().documents.back().aborted);
 }
+
+// ---- frame -------------------------------------------------------------------------------
+
+TEST_F(Articulos, LayoutFollowsTheWindowSize)
+{
+    frmArticulos& f = abrir();
+    f.Move(0, 0, 12600, 8400);
+    ui::pump();
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(2)->Width(), 12600 - 7420);
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(1)->Width(), 1450);  // four rows fit
+    EXPECT_EQ(f.frControles->Top(), f.frArticulos->Top() + f.frArticulos->Height() - 60);
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(8)->Width(), 0);
+    // a list with more rows than fit narrows the code column at the next resize
+    f.Move(0, 0, 12600, 4300);
+    ui::pump();
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(1)->Width(), 1210);
+    // a window made very small keeps the last places, without a message
+    ScriptedMsgBox boxes;
+    f.Move(0, 0, 1500, 1200);
+    ui::pump();
+    EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(2)->Width(), 12600 - 7420);
+}
+
+TEST_F(Articulos, EscClosesTheSearchPanelBeforeCancellingAnEntry)
+{
+    frmArticulos& f = abrir();
+    f.cmdNuevo_Click();
+    f.cmdBuscar_Click();
+    ui::key(f.txtArtBuscar, Qt::Key_Escape);
+    EXPECT_FALSE(f.picBuscarClientes->Visible());
+    EXPECT_FALSE(f.cmdNuevo->Enabled());  // the entry goes on
+    ui::focus(f.txtCodigo);
+    ui::key(f.txtCodigo, Qt::Key_Escape);
+    EXPECT_TRUE(f.cmdNuevo->Enabled());
+    EXPECT_TRUE(f.LVArticulos->view()->hasFocus());
+}
