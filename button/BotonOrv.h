@@ -16,8 +16,11 @@
 // Left, Top, Width, Height are twips (15 per pixel) in the parent. A size
 // below 10 pixels is raised to 10 pixels. For more settings give a design bag:
 //
-//     PropertyBag bag{{"Caption", "&Buscar"}, {"XPStyle", true}, {"URL", "mailto:x@y.z"}};
-//     auto* b = BotonOrv::FromBag(this, bag, "cmdBuscar");
+//     PropertyBag bag{{"Caption", "Devolución"}, {"XPStyle", true}, {"Enabled", false}};
+//     cmdDevolucion = BotonOrv::FromBag(this, bag, "cmdDevolucion", 7200, 5400, 1215, 375);
+//
+// (A button disabled in the design is built with "Enabled" false, as above;
+// setEnabled(false) right after Create gives the same button.)
 //
 // Run-time use by the windows: Caption()/setCaption() (the text read back is
 // exactly the text last set), Enabled()/setEnabled() (a disabled button takes
