@@ -292,4 +292,12 @@ TEST(BotonOrvProperties, EnabledIsTheButtonsOwnFlag)
     static_cast<QWidget*>(b)->setEnabled(true); // through the base class too
     EXPECT_TRUE(b->Enabled());
     EXPECT_EQ(b->Face(), enabledFace);
+
+    // Disabled in the design: loaded disabled, out of the focus chain.
+    BotonOrv* d = BotonOrv::FromBag(&host, PropertyBag{{"Caption", "Devolución"}, {"XPStyle", true}, {"Enabled", false}},
+                                    QStringLiteral("cmdDevolucion"));
+    EXPECT_FALSE(d->Enabled());
+    EXPECT_FALSE(d->isEnabled());
+    d->SetFocus();
+    EXPECT_FALSE(d->hasFocus());
 }
