@@ -376,9 +376,14 @@ void frmArticulos::Form_Load()
     picBuscarClientes->setBackColor(kCaraBoton);
     PosBusqueda = 1;
     LlenarFiltroCategorias();
+    // Choosing "Todas las categorías" loads every article; a second load
+    // with the same filter would give the same list, so it runs only when
+    // the choice did not load.
+    m_cargas = 0;
     cboxFiltrarCategoria->setListIndex(0);
     txtIdCategoriaFiltro->setText(QStringLiteral("0"));
-    CargarArticulos(0);
+    if (m_cargas == 0)
+        CargarArticulos(0);
 }
 
 void frmArticulos::Form_KeyDown(int& keyCode, int shift)

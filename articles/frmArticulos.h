@@ -200,5 +200,5 @@ private:
     void seleccionarTodo(TextBox* caja);
 
     QString m_idMostrado;
-    bool m_cargando = false;
+    int m_cargas = 0;  // list loads, counted while the window loads
 };

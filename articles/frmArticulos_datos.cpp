@@ -146,6 +146,7 @@ void frmArticulos::LimpiarIconos()
 
 void frmArticulos::CargarArticulos(long long filtro)
 {
+    ++m_cargas;
     LVArticulos->ListItems().Clear();
     itmLista = nullptr;
     m_idMostrado.clear();
