@@ -67,7 +67,9 @@ StdFont toFont(const QVariant& v, const StdFont& def)
 // colour (or fully transparent).
 void TransparentCopy(QImage& dest, const QImage& src, int sx, int sy, int w, int h, int dx, int dy, quint32 mask)
 {
-    const QRgb m = oleToColor(mask).rgb() & 0xFFFFFF;
+    // OLE_NO_COLOR: only fully transparent pixels are left out.
+    const bool useMask = mask != OLE_NO_COLOR;
+    const QRgb m = useMask ? (oleToColor(mask).rgb() & 0xFFFFFF) : 0;
     const QImage s = src.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
         const int syy = sy + y, dyy = dy + y;
@@ -79,7 +81,7 @@ void TransparentCopy(QImage& dest, const QImage& src, int sx, int sy, int w, int
             if (sxx < 0 || sxx >= s.width() || dxx < 0 || dxx >= dest.width())
                 continue;
             const QRgb p = sl[sxx];
-            if ((p & 0xFFFFFF) == m || qAlpha(p) == 0)
+            if ((useMask && (p & 0xFFFFFF) == m) || qAlpha(p) == 0)
                 continue;
             if (qAlpha(p) == 255) {
                 dest.setPixel(dxx, dyy, p | 0xFF000000u);
@@ -1034,9 +1036,9 @@ void BotonOrv::DrawPicture()
                 off.fill(Qt::white);
                 TransparentCopy(off, natural, 0, 0, Wn, Hn, 0, 0, m_maskColor);
                 const QImage stretched = off.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-                const QImage look = Embossed(stretched, Qt::white);
                 // The disabled look keeps only its embossed shape.
-                TransparentCopy(m_face, look, 0, 0, pw, ph, m_P.x(), m_P.y(), 0x00FFFFFFu);
+                const QImage look = Embossed(stretched, Qt::transparent);
+                TransparentCopy(m_face, look, 0, 0, pw, ph, m_P.x(), m_P.y(), OLE_NO_COLOR);
             }
         } else if (m_picture.kind() == Picture::Icon) {
             const QImage natural = img.scaled(Wn, Hn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -299,4 +299,18 @@ TEST(BotonOrvPaint, BitmapMaskColourLetsTheBackgroundThrough)
     EXPECT_EQ(px(*b, P.left() + 3, P.top() + 20), ole(b->BackColor())); // black is the mask
     b->setMaskColor(0x00FFFFFFu);
     EXPECT_EQ(px(*b, P.left() + 3, P.top() + 20), QColor(Qt::black).rgb());
+
+    // Disabled: the dark parts embossed, in the shadow colour in place and
+    // the highlight colour one pixel right and down; light parts not drawn.
+    QImage sq(32, 32, QImage::Format_ARGB32);
+    sq.fill(Qt::white);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            sq.setPixelColor(x, y, Qt::black);
+    b->setPicture(Picture::fromImage(sq));
+    b->setEnabled(false);
+    EXPECT_EQ(px(*b, P.left() + 10, P.top() + 10), GetSysColor(COLOR_BTNSHADOW).rgb());
+    EXPECT_EQ(px(*b, P.left() + 24, P.top() + 12), GetSysColor(COLOR_BTNHIGHLIGHT).rgb());
+    EXPECT_EQ(px(*b, P.left() + 12, P.top() + 24), GetSysColor(COLOR_BTNHIGHLIGHT).rgb());
+    EXPECT_EQ(px(*b, P.left() + 3, P.top() + 3), ole(b->BackColor()));
 }
