@@ -47,9 +47,20 @@ const char* const kToolbarImages[] = {"config", "calculadora", "estado", "ventas
 
 }  // namespace
 
+// The pictures are compiled into a static library: register them before use.
+void CargarRecursos()
+{
+    static const bool once = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+    (void)once;
+}
+
 frmPrincipal::frmPrincipal()
     : Timer1(this, 1, true), imgToolBar(this, 32, 32), imgMenu(this, 16, 16)
 {
+    CargarRecursos();
     setMdiContainer(true);
     setCaption("Orvantis - Corvo 2.9");
     setWindowIcon(QIcon(":/corvo.png"));
@@ -65,6 +76,9 @@ frmPrincipal::frmPrincipal()
     for (const ToolbarEntry& b : kToolbar)
         tbrPrincipal->AddButton(b.key, b.caption, b.toolTip, b.image, b.style);
     CoolBar1->setChild(tbrPrincipal);
+    // The band never holds the window wide: a narrow window clips it.
+    CoolBar1->setSizePolicy(QSizePolicy::Ignored, CoolBar1->sizePolicy().verticalPolicy());
+    CoolBar1->setMinimumWidth(0);
     host->addTopBar(CoolBar1);
 
     SB1 = new StatusBar(host);
@@ -79,6 +93,9 @@ frmPrincipal::frmPrincipal()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(host);
+    // The window can be made narrower than its bars: they are clipped.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    host->setMinimumSize(0, 0);
 
     setClientSize(12045, 6675);
 

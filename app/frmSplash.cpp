@@ -5,9 +5,12 @@
 
 #include <QPixmap>
 
+void CargarRecursos();
+
 frmSplash::frmSplash()
     : imgSplash(this), Timer1(this, 5000, true)
 {
+    CargarRecursos();
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setClientSize(5400, 3960);
     imgSplash.setPicture(QPixmap(":/splash.png"));

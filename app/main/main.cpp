@@ -13,7 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvo");
     QApplication::setOrganizationName("Orvantis Software");
-    Q_INIT_RESOURCE(app);
 
     // Qt's own dialogs in Spanish.
     QTranslator qtEs;
