@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "platform/forms/CheckBox.h"
@@ -353,6 +354,34 @@ TEST(ImageListTest, KeysIgnoreCaseAndBadPicturesAreAnError)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), 481);
     }
+}
+
+TEST(BarsTest, ToolbarAndStatusBarNeverHoldTheWindowWide)
+{
+    // The main window sets the status panel's width from its own width: a
+    // bar that pushed the window wider would make it grow without end.
+    QWidget top;
+    auto* layout = new QVBoxLayout(&top);
+    auto* bar = new Toolbar;
+    for (int i = 0; i < 8; ++i) bar->AddButton(QString("b%1").arg(i), "Estadísticas");
+    auto* sb = new StatusBar;
+    sb->AddPanel(sbrText, {}, "Orvantis Software", {}, 1800);
+    sb->AddPanel(sbrText, "separador", {}, {}, 30000);
+    layout->addWidget(bar);
+    layout->addWidget(sb);
+    EXPECT_GT(bar->sizeHint().width(), 300);
+    EXPECT_LT(top.minimumSizeHint().width(), 100);
+
+    top.resize(300, 200);
+    top.show();
+    ui::pump();
+    EXPECT_EQ(top.width(), 300);
+    EXPECT_EQ(sb->Panels(2).label()->x(), 1 + 120 + 2);  // after panel 1, clipped at the edge
+    EXPECT_EQ(sb->Panels("separador").Width(), 30000);
+    // Hiding a button moves the ones after it up.
+    const int x2 = bar->Buttons(3).widget()->x();
+    bar->Buttons(2).setVisible(false);
+    EXPECT_LT(bar->Buttons(3).widget()->x(), x2);
 }
 
 TEST(TimerTest, FirstTickOfAOneMillisecondTimerComesAfterTheHandler)

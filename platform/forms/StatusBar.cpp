@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -62,20 +62,17 @@ void StatusPanel::setToolTipText(const QString& t)
     if (m_label) m_label->setToolTip(t);
 }
 
-int StatusPanel::Width() const { return m_label ? PxToTwips(m_label->width()) : 0; }
+int StatusPanel::Width() const { return PxToTwips(m_widthPx); }
 
 void StatusPanel::setWidth(int twips)
 {
     if (twips < 0) throw RuntimeError(380, QStringLiteral("El valor de la propiedad no es válido"));
-    if (m_label) m_label->setFixedWidth(TwipsToPx(twips));
+    m_widthPx = TwipsToPx(twips);
+    if (m_bar) m_bar->placePanels();
 }
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent), Control(this)
 {
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(1, 2, 1, 1);
-    m_layout->setSpacing(2);
-    m_layout->addStretch(1);
     m_refresh = new QTimer(this);
     m_refresh->setInterval(1000);
     connect(m_refresh, &QTimer::timeout, this, &StatusBar::Refresh);
@@ -105,13 +102,14 @@ StatusPanel& StatusBar::AddPanel(int style, const QString& key, const QString& t
     p->m_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     p->m_label->setTextFormat(Qt::PlainText);
     p->m_label->setToolTip(toolTip);
-    p->m_label->setFixedWidth(TwipsToPx(widthTwips));
+    p->m_widthPx = TwipsToPx(widthTwips);
     p->m_label->setIndent(2);
     if (style != sbrText) p->m_label->setAlignment(Qt::AlignCenter);
     p->m_label->installEventFilter(this);
-    m_layout->insertWidget(m_layout->count() - 1, p->m_label);
     m_panels.append(p);
     updatePanel(*p);
+    p->m_label->show();
+    placePanels();
     return *p;
 }
 
@@ -202,4 +200,33 @@ bool StatusBar::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+namespace {
+constexpr int kGap = 2;
+}
+
+void StatusBar::placePanels()
+{
+    int x = 1;
+    for (StatusPanel* p : m_panels) {
+        p->m_label->setGeometry(x, 2, p->m_widthPx, qMax(0, height() - 3));
+        x += p->m_widthPx + kGap;
+    }
+    updateGeometry();
+}
+
+QSize StatusBar::sizeHint() const
+{
+    int w = 1;
+    for (const StatusPanel* p : m_panels) w += p->m_widthPx + kGap;
+    return QSize(w, fontMetrics().height() + 8);
+}
+
+QSize StatusBar::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void StatusBar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placePanels();
 }

@@ -10,7 +10,6 @@
 #include "platform/forms/Control.h"
 
 class QLabel;
-class QHBoxLayout;
 class QTimer;
 
 enum : int { sbrText = 0, sbrCaps = 1, sbrNum = 2, sbrIns = 3, sbrScrl = 4, sbrTime = 5, sbrDate = 6 };
@@ -40,6 +39,7 @@ private:
     QString m_key, m_text, m_toolTip;
     int m_index = 0;
     int m_style = sbrText;
+    int m_widthPx = 96;
     bool m_active = true;
 };
 
@@ -61,6 +61,11 @@ public:
     // Re-reads the lock states and the date now.
     void Refresh();
 
+    // Panels sit side by side at their own widths; a narrow window clips
+    // the bar instead of being held wide by it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Test seam: where the lock states come from (style sbrCaps / sbrNum ->
     // on). Null puts the system reading back.
     using LockReader = std::function<bool(int style)>;
@@ -74,11 +79,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend class StatusPanel;
     void updatePanel(StatusPanel& p);
-    QHBoxLayout* m_layout;
+    void placePanels();
     QList<StatusPanel*> m_panels;
     QTimer* m_refresh;
 };

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -29,6 +30,7 @@ QString ToolbarButton::Caption() const
 void ToolbarButton::setCaption(const QString& c)
 {
     if (auto* b = toolButton(m_widget)) b->setText(c);
+    if (m_bar) m_bar->placeButtons();
 }
 
 QString ToolbarButton::ToolTipText() const { return m_widget ? m_widget->toolTip() : QString(); }
@@ -60,6 +62,7 @@ void ToolbarButton::setVisible(bool on)
 {
     m_visible = on;
     if (m_widget) m_widget->setVisible(on);
+    if (m_bar) m_bar->placeButtons();  // the buttons after it move up
 }
 
 void ToolbarButton::setEnabled(bool on)
@@ -70,13 +73,12 @@ void ToolbarButton::setEnabled(bool on)
 
 QWidget* ToolbarButton::widget() const { return m_widget; }
 
-Toolbar::Toolbar(QWidget* parent) : QWidget(parent), Control(this)
-{
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(2, 2, 2, 2);
-    m_layout->setSpacing(1);
-    m_layout->addStretch(1);
+namespace {
+constexpr int kMargin = 2;
+constexpr int kSpacing = 1;
 }
+
+Toolbar::Toolbar(QWidget* parent) : QWidget(parent), Control(this) {}
 
 Toolbar::~Toolbar() { qDeleteAll(m_buttons); }
 
@@ -105,6 +107,42 @@ void Toolbar::refreshButton(ToolbarButton& b)
     if (icon.isNull()) tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
     else if (tb->text().isEmpty()) tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
     else tb->setToolButtonStyle(m_textBelow ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    placeButtons();
+}
+
+void Toolbar::placeButtons()
+{
+    int x = kMargin;
+    int h = 0;
+    for (ToolbarButton* b : m_buttons)
+        if (b->m_visible) h = qMax(h, b->m_widget->sizeHint().height());
+    for (ToolbarButton* b : m_buttons) {
+        if (!b->m_visible) continue;
+        const int w = b->m_widget->sizeHint().width();
+        b->m_widget->setGeometry(x, kMargin, w, h);
+        x += w + kSpacing;
+    }
+    updateGeometry();
+}
+
+QSize Toolbar::sizeHint() const
+{
+    int w = kMargin * 2;
+    int h = 0;
+    for (const ToolbarButton* b : m_buttons) {
+        if (!b->m_visible) continue;
+        w += b->m_widget->sizeHint().width() + kSpacing;
+        h = qMax(h, b->m_widget->sizeHint().height());
+    }
+    return QSize(w, h + kMargin * 2);
+}
+
+QSize Toolbar::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void Toolbar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placeButtons();
 }
 
 ToolbarButton& Toolbar::AddButton(const QString& key, const QString& caption, const QString& toolTip,
@@ -139,9 +177,9 @@ ToolbarButton& Toolbar::AddButton(const QString& key, const QString& caption, co
         connect(tb, &QToolButton::clicked, this, [this, key] { runHandler([&] { emit ButtonClick(key); }); });
         b->m_widget = tb;
     }
-    m_layout->insertWidget(m_layout->count() - 1, b->m_widget);
     m_buttons.append(b);
     refreshButton(*b);
+    b->m_widget->show();
     return *b;
 }
 

@@ -14,7 +14,6 @@
 
 class ImageList;
 class QToolButton;
-class QHBoxLayout;
 class QMenu;
 
 enum : int { tbrDefault = 0, tbrCheck = 1, tbrButtonGroup = 2, tbrSeparator = 3,
@@ -87,14 +86,22 @@ public:
     ToolbarButton& Buttons(int index);
     bool HasButton(const QString& key) const;
 
+    // Buttons sit side by side at their natural width; a narrow window
+    // clips the bar instead of being held wide by it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void ButtonClick(const QString& key);
     void ButtonMenuClick(const QString& buttonKey, const QString& menuKey);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     friend class ToolbarButton;
     void refreshButton(ToolbarButton& b);
-    QHBoxLayout* m_layout;
+    void placeButtons();
     QPointer<ImageList> m_images;
     QList<ToolbarButton*> m_buttons;
     bool m_textBelow = true;
