@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace win32;
 using namespace menustest;
@@ -101,6 +102,37 @@ TEST(MenuKeys, RegistryKeepsTheNewestFirstAndCountsEachRegistration)
     f.menus->setItemKeyAccel(x, "");
     f.menus->setItemKeyAccel(z, "");
     EXPECT_EQ(f.menus->accelRegistry(), "");
+}
+
+TEST(MenuKeys, WhichKeysActAfterRegisteringChangingAndRemoving)
+{
+    KeyFixture f;
+    const int a = f.menus->IndexForKey("mnuArchivoXP");
+    const int ventas = f.menus->AddItem(a, "&Ventas", "F8", {}, "ventas");
+    const int otra = f.menus->AddItem(a, "&Otra", "F8", {}, "otra");
+    auto acts = [&](const char* key) {
+        f.clicked.clear();
+        const bool r = f.menus->KeyAccelPressed(key);
+        return r ? f.clicked.front() : QString();
+    };
+    struct Step {
+        std::function<void()> change;
+        const char* key;
+        const char* runs;   // "" when nothing runs
+    } steps[] = {
+        {[] {}, "F8", "ventas"},                                             // the lower index answers
+        {[&] { f.menus->setItemEnabled(ventas, false); }, "F8", "otra"},     // the first that can run
+        {[&] { f.menus->setItemEnabled(ventas, true); }, "F8", "ventas"},
+        {[&] { f.menus->setItemKeyAccel(ventas, "F7"); }, "F8", "otra"},
+        {[] {}, "F7", "ventas"},
+        {[&] { f.menus->RemoveItem(otra); }, "F8", ""},
+        {[] {}, "F7", "ventas"},
+        {[&] { f.menus->setItemKeyAccel(ventas, ""); }, "F7", ""},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(acts(s.key), QString::fromLatin1(s.runs)) << s.key;
+    }
 }
 
 TEST(MenuKeys, AnAcceleratorRunsItsItemOnceAndSwallowsTheKey)
