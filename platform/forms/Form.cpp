@@ -109,8 +109,8 @@ Form::Form(QWidget* parent) : QWidget(parent)
     FormKeyPreview::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);  // Form_MouseMove without a button held
-    QWidget::setFont(QFont(QStringLiteral("Tahoma"), 8));
-    QFont f = font();
+    // The windows were laid out for Tahoma 8.25 pt.
+    QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     QWidget::setFont(f);
 }
