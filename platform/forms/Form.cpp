@@ -255,7 +255,8 @@ void Form::Show()
         }
     }
     QWidget::show();
-    raise();
+    // The offscreen platform (tests) cannot raise windows and says so each time.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
 }
 
