@@ -798,3 +798,41 @@ TEST_F(Articulos, EscClosesTheSearchPanelBeforeCancellingAnEntry)
     EXPECT_TRUE(f.cmdNuevo->Enabled());
     EXPECT_TRUE(f.LVArticulos->view()->hasFocus());
 }
+
+TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
+{
+    frmArticulos& f = abrir();
+    clicFila(f, fila(f, "A002"));
+    setWriteFaultHook([](const QString&) { throw RuntimeError(3218, "Registro bloqueado"); });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect("No se pudo eliminar el artículo.\nRegistro bloqueado", vbCritical);
+        f.cmdEliminar_Click();
+    }
+    EXPECT_EQ(articulos().size(), 4);
+    EXPECT_NE(fila(f, "A002"), nullptr);
+    EXPECT_EQ(f.IdMostrado(), fila(f, "A002")->SubItems(7));
+
+    f.cboxFiltrarCategoria->setListIndex(4);
+    f.txtCatCodigo->setText("9");
+    f.txtCatCategoria->setText("Fiambres");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se pudo guardar la categoría.\nRegistro bloqueado", vbCritical);
+        f.cmdCatGuardar_Click();
+    }
+    EXPECT_TRUE(f.picNuevaCategoria->Visible());
+    EXPECT_EQ(f.txtCatCategoria->Text(), "Fiambres");
+    setWriteFaultHook({});
+    f.cmdCatGuardar_Click();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Categorias").size(), 3);
+    // the delete goes through once the store works again
+    clicFila(f, fila(f, "A002"));
+    ScriptedMsgBox boxes;
+    boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
+                 vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+    f.cmdEliminar_Click();
+    EXPECT_EQ(articulos().size(), 3);
+}
