@@ -83,10 +83,10 @@ frmPrincipal::frmPrincipal()
 
     SB1 = new StatusBar(host);
     SB1->setFont("Verdana", 8);
-    SB1->AddPanel(sbrText, {}, "Orvantis Software", {}, 1800);
+    SB1->AddPanel(sbrText, {}, "Orvantis Software", {}, 1500);
     SB1->AddPanel(sbrText, "separador", {}, {}, 1440);
-    SB1->AddPanel(sbrCaps, {}, "MAYÚS", "Mayúsculas", 900);
-    SB1->AddPanel(sbrNum, {}, "NÚM", "Teclado numérico", 900);
+    SB1->AddPanel(sbrCaps, {}, "MAYÚS", "Mayúsculas", 800);
+    SB1->AddPanel(sbrNum, {}, "NÚM", "Teclado numérico", 800);
     SB1->AddPanel(sbrDate, {}, {}, "Fecha actual", 1200);
     host->setStatusBar(SB1);
 
