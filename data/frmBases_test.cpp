@@ -98,6 +98,8 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
          },
          {"Clientes"}, "dañado"},
         {"table missing", [](const QString& d) { runSql(d + "/config.mdb", "DROP TABLE Vendedores"); }, {"Vendedores"}, "no existe"},
+        {"column missing", [](const QString& d) { runSql(d + "/articulos.mdb", "ALTER TABLE Articulos DROP COLUMN stockmin"); },
+         {"Articulos"}, "faltan columnas: stockmin"},
         {"config missing", [](const QString& d) { QFile::remove(d + "/config.mdb"); },
          {"Iva", "Impuesto", "Factura", "Categorias", "Categorias2", "Vendedores", "Ticket"}, "config.mdb"},
     };
@@ -141,7 +143,6 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
             EXPECT_EQ(b.datArticulos.Recordset().RecordCount(), 0);
         }
         EXPECT_EQ(b.Reg_Decimal, QStringLiteral(",")) << "the regional values are read whatever failed";
-        b.datArticulos.Recordset();  // always opened in these cases
 
         frmBases::unloadInstance();
         for (auto it = before.cbegin(); it != before.cend(); ++it)

@@ -72,6 +72,23 @@ bool tableExists(sqlite3* db, const QString& schema, const QString& table)
     return found;
 }
 
+// The schema's columns the table lacks ("id" included).
+QStringList missingColumns(sqlite3* db, const QString& schema, const TableDef& table)
+{
+    const QByteArray sql = QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteId(schema), quoteId(table.name)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    QStringList present;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower();
+    sqlite3_finalize(st);
+    QStringList missing;
+    for (const QString& c : QStringList{QStringLiteral("id")} + table.columns)
+        if (!present.contains(c.toLower()))
+            missing << c;
+    return missing;
+}
+
 QByteArray uriFor(const QString& path)
 {
     // mode=rw: open for reading and writing, never create a missing file
@@ -210,6 +227,11 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
         }
         if (!tableExists(m_db, *schema, t.name)) {
             failures.append({t.file, t.name, QStringLiteral("la tabla no existe en el archivo"), false});
+            continue;
+        }
+        const QStringList missing = missingColumns(m_db, *schema, t);
+        if (!missing.isEmpty()) {
+            failures.append({t.file, t.name, QStringLiteral("a la tabla le faltan columnas: %1").arg(missing.join(QLatin1String(", "))), false});
             continue;
         }
         try {
