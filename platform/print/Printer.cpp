@@ -56,6 +56,17 @@ void SetCurrentPrinter(const InstalledPrinter& printer)
     Printer().attach(backend().openDevice(printer.DeviceName()), printer.DeviceName());
 }
 
+bool SetCurrentPrinter(const QString& deviceName)
+{
+    for (const InstalledPrinter& p : Printers()) {
+        if (p.DeviceName() == deviceName) {
+            SetCurrentPrinter(p);
+            return true;
+        }
+    }
+    return false;
+}
+
 void setPrintBackend(std::shared_ptr<PrintBackend> b)
 {
     Printer().KillDoc();

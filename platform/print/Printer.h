@@ -69,6 +69,9 @@ std::vector<InstalledPrinter> Printers();
 // Makes a printer the current one. A document still open on the previous
 // printer is abandoned.
 void SetCurrentPrinter(const InstalledPrinter& printer);
+// The same by device name, compared exactly; false (and no change) when no
+// installed printer has that name.
+bool SetCurrentPrinter(const QString& deviceName);
 
 class PrintItem {
 public:

@@ -181,6 +181,11 @@ TEST(PrinterObject, CurrentPrinterIsTheDefaultUntilAnotherIsChosen)
     EXPECT_EQ(printers.log().documents[1].printer, "Tickets");
     EXPECT_EQ(printers.log().printed().size(), 1u);
 
+    EXPECT_FALSE(SetCurrentPrinter(QString("listados")));  // exact names only
+    EXPECT_EQ(Printer().DeviceName(), "Tickets");
+    EXPECT_TRUE(SetCurrentPrinter(QString("Listados")));
+    EXPECT_EQ(Printer().DeviceName(), "Listados");
+
     // Without a default, the first installed printer serves.
     FakePrinters noDefault({"Uno", "Dos"}, "Ninguna");
     EXPECT_EQ(Printer().DeviceName(), "Uno");

@@ -53,7 +53,7 @@ void QtPrintDevice::beginDoc()
 void QtPrintDevice::newPage()
 {
     requireOpen();
-    m_ops.push_back(Op{Op::NewPage});
+    m_ops.push_back(Op{Op::NewPage, 0, 0, QString(), PrintFont(), QImage()});
 }
 
 void QtPrintDevice::drawText(double x, double y, const QString& text, const PrintFont& font)

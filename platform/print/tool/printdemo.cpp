@@ -3,6 +3,13 @@
 //
 //   corvo_printdemo            the system's default printer
 //   corvo_printdemo PDF        the printer "PDF"
+//
+// A PDF queue to try it on (cups and printer-driver-cups-pdf; the PDF lands in
+// ~/PDF). The pdftocairo renderer keeps the text of the PDF readable:
+//   lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
+//           -o pdftops-renderer-default=pdftocairo
+//   lpadmin -d PDF
+//   pdftotext -layout ~/PDF/<job>.pdf -
 #include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
 
