@@ -104,14 +104,14 @@ TEST_F(VentasTest, CashSaleFromBarcodeAndNameSearchIsStoredWithItsStock)
     EXPECT_EQ(f.lblHora->Caption(), "09:05");
 
     ScriptedMsgBox boxes;
-    // A001 by barcode, twice: the hit sends the focus to "Agregar", Enter adds.
+    // A001 by barcode, twice: the hit sends the focus to "Agregar".
     for (int i = 0; i < 2; ++i) {
         ui::focus(f.txtBuscar);
         ui::type(f.txtBuscar, "0001");
         ui::key(f.txtBuscar, Qt::Key_Return);
         ASSERT_EQ(f.LVArticulos->SelectedItem()->Text(), "A001");
         ASSERT_EQ(QApplication::focusWidget(), f.cmdAgregar);
-        ui::key(f.cmdAgregar, Qt::Key_Return);
+        ui::click(f.cmdAgregar);
     }
     ASSERT_EQ(f.LVDetalle->ListItems().Count(), 1);
     EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(3), "2");

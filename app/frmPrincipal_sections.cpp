@@ -1,0 +1,272 @@
+// Section switching: the six section commands, the calculator toggle, the
+// two return commands, closing every section, and the deferred re-press of a
+// toolbar button after a cancelled switch.
+//
+// One table describes the sections; every command runs the same steps over
+// it. A section whose window is not part of the program yet has no window
+// entry and its command opens nothing.
+#include "app/frmPrincipal.h"
+
+#include <functional>
+
+#include "platform/forms/MsgBox.h"
+#include "articles/frmArticulos.h"
+#include "sales/frmVentas.h"
+
+namespace {
+
+// What the main window does with a section's window.
+struct VentanaSeccion {
+    std::function<bool()> cargada;   // loaded
+    std::function<void()> mostrar;   // shown modeless, loaded first when needed
+    std::function<void()> descargar; // unloaded from code (asks nothing)
+    std::function<bool()> enCurso;   // an entry is in progress (only read while loaded)
+    bool existe() const { return bool(mostrar); }
+};
+
+template <class T>
+VentanaSeccion ventana(std::function<bool(T&)> enCurso)
+{
+    VentanaSeccion v;
+    v.cargada = [] { return T::isLoaded(); };
+    v.mostrar = [] { T::instance().Show(); };
+    v.descargar = [] { T::unloadInstance(vbFormCode); };
+    if (enCurso)
+        v.enCurso = [enCurso] { return enCurso(T::instance()); };
+    return v;
+}
+
+enum Seccion { Ventas, Estado, Articulos, Clientes, Proveedores, Stats, Calculadora, NumSecciones };
+
+struct InfoSeccion {
+    ClassicMenu frmPrincipal::* menu;
+    const char* boton;      // toolbar button key
+    const char* item;       // owner-drawn menu item key
+    const char* pregunta;   // entry-in-progress question ("" = never asked)
+    std::vector<Seccion> sondeos;   // sections probed before opening, in order
+    bool autoSondeo;        // probes itself when it is being closed
+};
+
+const InfoSeccion& info(Seccion s)
+{
+    static const InfoSeccion tabla[NumSecciones] = {
+        {&frmPrincipal::mnuVentas, "ventas", "ventas",
+         "Confirma que desea salir sin completar la venta?", {Articulos, Proveedores, Clientes}, true},
+        {&frmPrincipal::mnuEstadosClientes, "estado", "estado", "", {Ventas, Articulos, Proveedores, Clientes}, false},
+        {&frmPrincipal::mnuArticulos, "articulos", "articulos",
+         "Confirma que desea salir sin completar el ingreso del artículo?", {Ventas, Clientes, Proveedores}, true},
+        {&frmPrincipal::mnuClientes, "clientes", "clientes",
+         "Confirma que desea salir sin completar el ingreso del cliente?", {Ventas, Articulos, Proveedores}, true},
+        {&frmPrincipal::mnuProveedores, "proveedores", "proveedores",
+         "Confirma que desea salir sin completar el ingreso del proveedor?", {Ventas, Clientes, Articulos}, true},
+        {&frmPrincipal::mnuStats, "estadisticas", "stats", "", {Ventas, Articulos, Proveedores, Clientes}, false},
+        {&frmPrincipal::mnuCalc, "calculadora", "calculadora", "", {}, false},
+    };
+    return tabla[s];
+}
+
+// The windows of the sections. Each section's own issue connects its window here.
+const VentanaSeccion& ventanaDe(Seccion s)
+{
+    static const VentanaSeccion ventanas[NumSecciones] = {
+        ventana<frmVentas>([](frmVentas& f) { return f.cmdQuitar->Enabled(); }),
+        VentanaSeccion{},   // frmEstados: account statements (no entry in progress)
+        ventana<frmArticulos>([](frmArticulos& f) { return !f.cmdNuevo->Enabled(); }),
+        VentanaSeccion{},   // frmClientes: in progress while !cmdNuevo->Enabled()
+        VentanaSeccion{},   // frmProveedores: in progress while !cmdNuevo->Enabled()
+        VentanaSeccion{},   // frmStats: statistics (no entry in progress)
+        VentanaSeccion{},   // frmCalc: calculator
+    };
+    return ventanas[s];
+}
+
+// The return commands of the account window, once it exists.
+const std::function<void()> kEjecutarContado;
+const std::function<void()> kEjecutarPorCliente;
+
+// Sections whose pressed toolbar buttons tell that another one is open.
+constexpr Seccion kConEntrada[] = {Ventas, Estado, Articulos, Clientes, Proveedores};
+
+// The order in which every open section is closed.
+constexpr Seccion kOrdenCierre[] = {Stats, Clientes, Articulos, Estado, Ventas, Proveedores};
+
+bool enCurso(Seccion s)
+{
+    const VentanaSeccion& v = ventanaDe(s);
+    return v.existe() && v.enCurso && v.cargada() && v.enCurso();
+}
+
+bool preguntar(Seccion s)
+{
+    return MsgBox(QString::fromUtf8(info(s).pregunta), vbQuestion | vbYesNo | vbDefaultButton2) == vbYes;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The steps every section command shares, run on the main window.
+class Conmutador {
+public:
+    explicit Conmutador(frmPrincipal& p) : m(p) {}
+
+    bool presionado(const char* key) const
+    {
+        return m.tbrPrincipal && m.tbrPrincipal->HasButton(key)
+            && m.tbrPrincipal->Buttons(key).Value() == tbrPressed;
+    }
+    void presionar(const char* key, bool on) const
+    {
+        if (m.tbrPrincipal && m.tbrPrincipal->HasButton(key))
+            m.tbrPrincipal->Buttons(key).setValue(on ? tbrPressed : tbrUnpressed);
+    }
+    ClassicMenu& menu(Seccion s) const { return m.*(info(s).menu); }
+
+    // Presses the key's toolbar button again once the current handler is over.
+    void represionar(const char* key) const
+    {
+        m.BotonPendiente = QString::fromLatin1(key);
+        m.Timer1.setEnabled(true);
+    }
+
+    void cerrar(Seccion s) const
+    {
+        menu(s).setChecked(false);
+        m.ActDesMenu(2, QString::fromLatin1(info(s).item), false);
+        presionar(info(s).boton, false);
+        if (ventanaDe(s).existe())
+            ventanaDe(s).descargar();
+    }
+
+    void ejecutar(Seccion s) const
+    {
+        const InfoSeccion& i = info(s);
+        const VentanaSeccion& v = ventanaDe(s);
+
+        // Asked by the options or backup command: only the question, nothing closes.
+        if (!m.Origen.isEmpty() && s != Estado && s != Stats) {
+            if (enCurso(s) && !preguntar(s)) {
+                m.Pregunta = false;
+                represionar(i.boton);
+            } else {
+                m.Pregunta = true;
+            }
+            return;
+        }
+
+        if (!v.existe()) {
+            // Nothing to open yet: the button the click pressed goes up again.
+            presionar(i.boton, false);
+            return;
+        }
+
+        // The section is being closed by its own command.
+        if (i.autoSondeo && menu(s).Checked()) {
+            bool otro = false;
+            for (Seccion o : kConEntrada)
+                if (o != s && presionado(info(o).boton))
+                    otro = true;
+            if (!otro && enCurso(s) && !preguntar(s)) {
+                represionar(i.boton);
+                return;
+            }
+        }
+
+        // The open section with an entry in progress is asked first.
+        for (Seccion o : i.sondeos) {
+            if (!menu(o).Checked() || !enCurso(o))
+                continue;
+            if (!preguntar(o)) {
+                presionar(i.boton, false);
+                represionar(info(o).boton);
+                return;
+            }
+            m.CerrarSecciones();
+        }
+
+        if (menu(s).Checked()) {
+            menu(s).setChecked(false);
+            m.ActDesMenu(2, QString::fromLatin1(i.item), false);
+            v.descargar();
+            presionar(i.boton, false);
+        } else {
+            m.CerrarSecciones();
+            menu(s).setChecked(true);
+            m.ActDesMenu(2, QString::fromLatin1(i.item), true);
+            v.mostrar();
+            presionar(i.boton, true);
+        }
+        if (s != Estado)
+            m.Pregunta = false;
+    }
+
+    frmPrincipal& m;
+};
+
+} // namespace
+
+void frmPrincipal::mnuVentas_Click() { Conmutador(*this).ejecutar(Ventas); }
+void frmPrincipal::mnuEstadosClientes_Click() { Conmutador(*this).ejecutar(Estado); }
+void frmPrincipal::mnuArticulos_Click() { Conmutador(*this).ejecutar(Articulos); }
+void frmPrincipal::mnuClientes_Click() { Conmutador(*this).ejecutar(Clientes); }
+void frmPrincipal::mnuProveedores_Click() { Conmutador(*this).ejecutar(Proveedores); }
+void frmPrincipal::mnuStats_Click() { Conmutador(*this).ejecutar(Stats); }
+
+void frmPrincipal::CerrarSecciones()
+{
+    Conmutador c(*this);
+    for (Seccion s : kOrdenCierre)
+        if (c.menu(s).Checked())
+            c.cerrar(s);
+}
+
+void frmPrincipal::mnuCalc_Click()
+{
+    Conmutador c(*this);
+    const VentanaSeccion& v = ventanaDe(Calculadora);
+    if (!v.existe()) {
+        c.presionar("calculadora", false);
+        return;
+    }
+    if (mnuCalc.Checked()) {
+        mnuCalc.setChecked(false);
+        ActDesMenu(2, "calculadora", false);
+        v.descargar();
+        c.presionar("calculadora", false);
+    } else {
+        mnuCalc.setChecked(true);
+        ActDesMenu(2, "calculadora", true);
+        v.mostrar();
+        c.presionar("calculadora", true);
+    }
+}
+
+void frmPrincipal::mnuDevContado_Click()
+{
+    if (!mnuEstadosClientes.Checked())
+        mnuEstadosClientes_Click();
+    if (!mnuEstadosClientes.Checked())
+        return;
+    if (kEjecutarContado)
+        kEjecutarContado();
+}
+
+void frmPrincipal::mnuDevCliente_Click()
+{
+    if (!mnuEstadosClientes.Checked())
+        mnuEstadosClientes_Click();
+    if (!mnuEstadosClientes.Checked())
+        return;
+    if (kEjecutarPorCliente)
+        kEjecutarPorCliente();
+}
+
+void frmPrincipal::Timer1_Timer()
+{
+    if (!BotonPendiente.isEmpty())
+        Conmutador(*this).presionar(BotonPendiente.toLatin1().constData(), true);
+    BotonPendiente.clear();
+    Timer1.setEnabled(false);
+}

@@ -1,0 +1,182 @@
+// Section switching from the function keys and the toolbar, with the
+// questions asked when a sale is in progress.
+#include "app/frmPrincipal.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "articles/frmArticulos.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/forms/Keys.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+#include "sales/frmVentas.h"
+
+// The program's pictures are compiled into a library; the program's main
+// registers them, and so does this test.
+static void cargarRecursos() { Q_INIT_RESOURCE(app); }
+
+namespace {
+
+void llenar(const QString& d)
+{
+    const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+    TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
+                                         {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
+    TestData::insertRow(d, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
+}
+
+class SeccionesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cargarRecursos();
+        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
+        m_data = std::make_unique<TestData>(llenar);
+        frmPrincipal& p = frmPrincipal::instance();
+        p.Show();
+        p.activateWindow();
+        ui::pump(20);
+    }
+    void TearDown() override
+    {
+        // A sale left with lines would ask its closing question.
+        frmVentas::unloadInstance(vbFormCode);
+        frmPrincipal::unloadInstance(vbFormCode);
+        ui::pump();
+        m_data.reset();
+        Settings::setFileOverride(QString());
+    }
+
+    static bool presionado(const char* key)
+    {
+        return frmPrincipal::instance().tbrPrincipal->Buttons(key).Value() == tbrPressed;
+    }
+
+    // A function key pressed on the program's window.
+    static void tecla(Qt::Key k)
+    {
+        QTest::keyClick(frmPrincipal::instance().windowHandle(), k);
+        ui::pump();
+    }
+
+    static void ventaConUnaLinea()
+    {
+        frmVentas& v = frmVentas::instance();
+        v.LVArticulos->setSelectedItem(v.LVArticulos->ListItems().Item(1));
+        v.cmdAgregar_Click();
+        ASSERT_TRUE(v.cmdQuitar->Enabled());
+    }
+
+    QTemporaryDir m_settings;
+    FakePrinters m_printers{{"Ticketera"}};
+    std::unique_ptr<TestData> m_data;
+};
+
+TEST_F(SeccionesTest, F8OpensAndClosesTheSaleWindow)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F8);
+    ASSERT_TRUE(frmVentas::isLoaded());
+    EXPECT_TRUE(frmVentas::instance().Visible());
+    EXPECT_TRUE(p.mnuVentas.Checked());
+    EXPECT_TRUE(presionado("ventas"));
+
+    // Without lines F8 closes it again without a question.
+    tecla(Qt::Key_F8);
+    ui::pump();
+    EXPECT_FALSE(frmVentas::isLoaded());
+    EXPECT_FALSE(p.mnuVentas.Checked());
+    EXPECT_FALSE(presionado("ventas"));
+}
+
+TEST_F(SeccionesTest, LeavingASaleInProgressAsksFirst)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F8);
+    ventaConUnaLinea();
+
+    // F2 with a sale in progress: No keeps everything and presses "Ventas" again.
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    tecla(Qt::Key_F2);
+    boxes.verify();
+    ui::pump(20);
+    ASSERT_TRUE(frmVentas::isLoaded());
+    EXPECT_EQ(frmVentas::instance().LVDetalle->ListItems().Count(), 1);
+    EXPECT_TRUE(p.mnuVentas.Checked());
+    EXPECT_FALSE(p.mnuArticulos.Checked());
+    EXPECT_TRUE(presionado("ventas"));
+    EXPECT_FALSE(presionado("articulos"));
+    EXPECT_FALSE(frmArticulos::isLoaded());
+
+    // The "Ventas" button itself: No presses it again after the click released it.
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    ui::click(p.tbrPrincipal->Buttons("ventas").widget());
+    boxes.verify();
+    ui::pump(20);
+    EXPECT_TRUE(frmVentas::isLoaded());
+    EXPECT_TRUE(presionado("ventas"));
+
+    // Yes closes the sale and opens the articles.
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    tecla(Qt::Key_F2);
+    boxes.verify();
+    ui::pump();
+    EXPECT_FALSE(frmVentas::isLoaded());
+    EXPECT_TRUE(frmArticulos::isLoaded());
+    EXPECT_FALSE(p.mnuVentas.Checked());
+    EXPECT_TRUE(p.mnuArticulos.Checked());
+    EXPECT_FALSE(presionado("ventas"));
+    EXPECT_TRUE(presionado("articulos"));
+}
+
+TEST_F(SeccionesTest, AskingCallOnlyProbes)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F8);
+
+    p.Origen = "opciones";
+    p.Pregunta = true;
+    p.mnuVentas_Click();
+    EXPECT_TRUE(p.Pregunta);
+    EXPECT_TRUE(frmVentas::isLoaded());
+
+    ventaConUnaLinea();
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    p.mnuVentas_Click();
+    boxes.verify();
+    p.Origen.clear();
+    EXPECT_FALSE(p.Pregunta);
+    EXPECT_TRUE(frmVentas::isLoaded());
+    EXPECT_EQ(p.BotonPendiente, "ventas");
+}
+
+TEST_F(SeccionesTest, ClosingTheProgramWithASaleInProgressAsks)
+{
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F8);
+    ventaConUnaLinea();
+
+    boxes.expect("Desea cerrar el programa sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    EXPECT_FALSE(frmPrincipal::instance().Unload(vbFormControlMenu));
+    boxes.verify();
+    EXPECT_TRUE(frmPrincipal::isLoaded());
+    EXPECT_TRUE(frmVentas::isLoaded());
+
+    boxes.expect("Desea cerrar el programa sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    EXPECT_TRUE(frmPrincipal::instance().Unload(vbFormControlMenu));
+    boxes.verify();
+    ui::pump();
+    EXPECT_FALSE(frmVentas::isLoaded());
+}
+
+} // namespace
