@@ -1,0 +1,132 @@
+// The sale window on the benchmark data set (100,000 articles, 20,000
+// customers): opening it (load, article list, customer list; goal under 1 s)
+// and emitting a sale of 10 lines (the Ventas row and the 10 stock changes,
+// stored in one transaction; goal under 50 ms). The emission's reset, which
+// reloads the article list afterwards, is measured on its own.
+//
+// The sales are written to a copy of the data set, so the shared one stays as
+// generated.
+#include "bench/generate.h"
+#include "data/frmBases.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Regional.h"
+#include "sales/frmVentas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// Answers Yes to the emission's questions and notes when the stored sale
+// reaches its print question.
+class Respuestas : public MsgBoxResponder {
+public:
+    int respond(const QString& text, int flags) override
+    {
+        if (text.startsWith(QStringLiteral("Confirma la emisi")))
+            reloj.start();
+        else if (text.startsWith(QStringLiteral("Desea imprimir")))
+            guardado = reloj.nsecsElapsed() / 1e9;
+        else if (text.startsWith(QStringLiteral("La venta")))
+            reinicio.start();
+        else
+            ++otros;
+        return (flags & vbButtonsMask) == vbYesNo ? vbYes : vbOK;
+    }
+    QElapsedTimer reloj, reinicio;
+    double guardado = 0;
+    int otros = 0;
+};
+
+void unload()
+{
+    frmVentas::unloadInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenSaleWindow(benchmark::State& state)
+{
+    frmBases::instance();
+    int articulos = 0, clientes = 0;
+    for (auto _ : state) {
+        frmVentas& f = frmVentas::instance();
+        articulos = f.LVArticulos->ListItems().Count();
+        clientes = f.LVClientes->ListItems().Count();
+        state.PauseTiming();
+        unload();
+        state.ResumeTiming();
+    }
+    state.counters["articulos"] = articulos;
+    state.counters["clientes"] = clientes;
+}
+BENCHMARK(BM_OpenSaleWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void llenarVenta(frmVentas& f)
+{
+    for (int i = 1; i <= 10; ++i) {
+        f.LVArticulos->setSelectedItem(f.LVArticulos->ListItems().Item(i * 997));
+        f.txtCantidad->setText("2");
+        f.cmdAgregar_Click();
+    }
+}
+
+void BM_EmitTenLineSale(benchmark::State& state)
+{
+    frmVentas& f = frmVentas::instance();
+    Respuestas r;
+    setMsgBoxResponder(&r);
+    double reinicio = 0;
+    for (auto _ : state) {
+        llenarVenta(f);
+        f.cmdEmitir_Click();
+        reinicio += r.reinicio.nsecsElapsed() / 1e9;
+        state.SetIterationTime(r.guardado);
+    }
+    setMsgBoxResponder(nullptr);
+    state.counters["reinicio_ms"] = benchmark::Counter(reinicio * 1000 / double(state.iterations()));
+    state.counters["mensajes_inesperados"] = r.otros;
+    unload();
+}
+BENCHMARK(BM_EmitTenLineSale)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// A copy of the shared data set in a folder of our own.
+bool copiarDatos(const QString& desde, const QString& hacia)
+{
+    QDir().mkpath(hacia + "/Datos");
+    const QDir origen(desde + "/Datos");
+    for (const QString& nombre : origen.entryList(QDir::Files))
+        if (!QFile::copy(origen.filePath(nombre), hacia + "/Datos/" + nombre))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::fprintf(stderr, "Preparing the data set...\n");
+    QTemporaryDir copia;
+    if (!copia.isValid() || !copiarDatos(bench::dataSetFolder(), copia.path())) {
+        std::fprintf(stderr, "Could not copy the data set.\n");
+        return 1;
+    }
+    ProgramFolder::setOverride(copia.path());
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    benchmark::RunSpecifiedBenchmarks();
+    frmBases::unloadInstance();
+    benchmark::Shutdown();
+    return 0;
+}
