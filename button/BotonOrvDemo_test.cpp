@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QMouseEvent>
@@ -45,15 +46,25 @@ Picture demoPicture()
 
 TEST(BotonOrvDemo, RendersEveryStateToAPicture)
 {
+    // The windows are laid out for Tahoma (fonts-wine keeps it outside the
+    // font path).
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     QWidget win;
     win.resize(760, 70);
-    win.setFont(QFont(QStringLiteral("Tahoma"), 8));
-    const char* captions[] = {"Normal", "Encima", "Pulsado", "Con foco", "Inactivo", "Emitir"};
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    win.setFont(tahoma);
+    const char* captions[] = {"Normal", "Encima", "Pulsado", "Con foco", "Inactivo", "Emitir", "Nueva Venta",
+                              "Emitir Comprobante"};
     QList<BotonOrv*> buttons;
     for (int i = 0; i < 6; ++i)
         buttons << BotonOrv::Create(&win, QString::fromUtf8(captions[i]), (10 + i * 122) * 15, 15 * 15, 112 * 15,
                                     (i == 5 ? 40 : 25) * 15, QStringLiteral("cmd%1").arg(i));
     buttons[5]->setPicture(demoPicture());
+    // Two of the sale window's buttons at their own sizes.
+    buttons << BotonOrv::Create(&win, QString::fromUtf8(captions[6]), 10 * 15, 60 * 15, 1300, 330, "cmdNuevo");
+    buttons << BotonOrv::Create(&win, QString::fromUtf8(captions[7]), 110 * 15, 60 * 15, 1800, 330, "cmdEmitir");
+    win.resize(760, 95);
     win.show();
 
     BotonOrv* hovered = buttons[1];
