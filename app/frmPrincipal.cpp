@@ -83,7 +83,7 @@ frmPrincipal::frmPrincipal()
 
     SB1 = new StatusBar(host);
     SB1->setFont("Verdana", 8);
-    SB1->AddPanel(sbrText, {}, "Orvantis Software", {}, 1500);
+    SB1->AddPanel(sbrText, {}, "Orvantis Software", {}, 1700);
     SB1->AddPanel(sbrText, "separador", {}, {}, 1440);
     SB1->AddPanel(sbrCaps, {}, "MAYÚS", "Mayúsculas", 800);
     SB1->AddPanel(sbrNum, {}, "NÚM", "Teclado numérico", 800);
