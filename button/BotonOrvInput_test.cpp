@@ -191,6 +191,17 @@ TEST(BotonOrvInput, HoverPictureComesAndGoes)
     EXPECT_EQ(r.b->GetPicture(), hover);
     r.leave();
     EXPECT_EQ(r.b->GetPicture(), normal);
+
+    // A picture set while the pointer is over the button shows at once and stays.
+    QImage n2(8, 8, QImage::Format_ARGB32);
+    n2.fill(Qt::blue);
+    const Picture other = Picture::fromImage(n2);
+    r.pointerOver = true;
+    moveTo(r.b, QPoint(15, 9));
+    r.b->setPicture(other);
+    EXPECT_EQ(r.b->GetPicture(), other);
+    r.leave();
+    EXPECT_EQ(r.b->GetPicture(), other);
 }
 
 TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
