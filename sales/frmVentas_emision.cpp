@@ -1,6 +1,8 @@
 // Sale type, final consumer, emission of the sale and the new-sale command.
 #include "sales/frmVentas.h"
 
+#include <QSet>
+
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
@@ -106,13 +108,19 @@ void frmVentas::cmdEmitir_Click()
             // Stock: the stored figure less the quantity sold, so a sale made
             // meanwhile from another copy of the program is kept.
             Recordset& arts = b.datArticulos.Recordset();
+            // A line whose article is no longer in the list is skipped.
+            QSet<QString> idsLineas, idsEnLista;
+            for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i)
+                idsLineas.insert(LVDetalle->ListItems().Item(i)->cell(5));
+            for (int j = 1; j <= LVArticulos->ListItems().Count() && idsEnLista.size() < idsLineas.size(); ++j) {
+                const QString& id = LVArticulos->ListItems().Item(j)->cell(6);
+                if (idsLineas.contains(id))
+                    idsEnLista.insert(id);
+            }
             for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {
                 ListItem* linea = LVDetalle->ListItems().Item(i);
                 const QString id = linea->cell(5);
-                bool enLista = false;
-                for (int j = 1; j <= LVArticulos->ListItems().Count() && !enLista; ++j)
-                    enLista = LVArticulos->ListItems().Item(j)->cell(6) == id;
-                if (!enLista)
+                if (!idsEnLista.contains(id))
                     continue;
                 arts.setIndex("primarykey");
                 arts.Seek("=", id);
