@@ -23,6 +23,8 @@
 #include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
 
+#include <QMdiSubWindow>
+
 namespace {
 
 const QColor kBlanco(255, 255, 255);
@@ -66,7 +68,7 @@ frmArticulos::frmArticulos()
     setMdiChild(true);
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
-    setClientSize(11880, 7500);
+    setClientSize(11880, 6000);
     crearControles();
     conectarEventos();
 }
@@ -384,6 +386,15 @@ void frmArticulos::Form_Load()
     txtIdCategoriaFiltro->setText(QStringLiteral("0"));
     if (m_cargas == 0)
         CargarArticulos(0);
+}
+
+void frmArticulos::showEvent(QShowEvent* e)
+{
+    // The window has no caption bar of its own: its title is the band at the
+    // top. In the main window it keeps a sizing border.
+    if (QMdiSubWindow* sub = subWindow(); sub && !(sub->windowFlags() & Qt::CustomizeWindowHint))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    Form::showEvent(e);
 }
 
 void frmArticulos::Form_KeyDown(int& keyCode, int shift)

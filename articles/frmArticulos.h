@@ -181,6 +181,9 @@ public:
     // and a blank when conMoneda).
     void FormatearImporte(TextBox* caja, bool conMoneda);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void crearControles();
     void conectarEventos();
