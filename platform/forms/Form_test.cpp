@@ -322,3 +322,10 @@ TEST_F(FormTest, ModalWaitEndsWhenTheWindowHides)
     EXPECT_TRUE(frmPrueba::isLoaded());  // hidden, still loaded
     EXPECT_FALSE(f.Visible());
 }
+
+TEST(MsgBoxTest, WithoutAResponderOffscreenTheBoxClosesInsteadOfWaiting)
+{
+    ASSERT_EQ(msgBoxResponder(), nullptr);
+    EXPECT_EQ(MsgBox("Salir?", vbQuestion | vbYesNo), vbNo);
+    EXPECT_EQ(MsgBox("Aviso", vbInformation), vbOK);
+}

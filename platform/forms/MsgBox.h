@@ -4,7 +4,9 @@
 // "Sí", "No" and the default button the caller names.
 //
 // Every box goes through one responder. The real one shows a modal box;
-// tests install a scripted one (platform/testing/ScriptedMsgBox.h).
+// tests install a scripted one (platform/testing/ScriptedMsgBox.h). On the
+// offscreen platform, where no one could answer, a box without a responder
+// is reported on stderr and closed (its close answer) instead of waiting.
 #include <QString>
 
 enum : int {
