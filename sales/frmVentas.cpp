@@ -287,7 +287,7 @@ void frmVentas::CrearClientes()
     Shape1->setBorderStyle(0);
 
     LVClientes = new ListView(frClientes);
-    LVClientes->Move(45, 200, 9830, 3795);
+    LVClientes->Move(45, 100, 9830, 3795);
     LVClientes->setFullRowSelect(true);
     LVClientes->setGridLines(true);
     LVClientes->setHideSelection(false);

@@ -500,4 +500,36 @@ TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
     EXPECT_TRUE(f.QueryUnload(vbFormCode));
 }
 
+// Pictures of the window for a person to look at: run with CORVO_SCREENSHOTS
+// set to a folder (under a real display server, e.g. Xvfb).
+TEST_F(VentasTest, Screenshots)
+{
+    const QString carpeta = qEnvironmentVariable("CORVO_SCREENSHOTS");
+    if (carpeta.isEmpty())
+        GTEST_SKIP() << "CORVO_SCREENSHOTS not set";
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    f.resize(1000, 640);
+    ui::pump(200);
+    ScriptedMsgBox boxes;
+    EXPECT_TRUE(ui::grabToPng(&f, carpeta + "/ventas-vacia.png"));
+
+    for (const char* codigo : {"A001", "A002"}) {
+        f.LVArticulos->setSelectedItem(fila(f.LVArticulos, codigo));
+        f.txtCantidad->setText("2");
+        agregarPorCantidad(f);
+    }
+    ui::pump(200);
+    EXPECT_TRUE(ui::grabToPng(&f, carpeta + "/ventas-lineas.png"));
+
+    ui::click(f.cmdCliente);
+    ui::pump(200);
+    EXPECT_TRUE(ui::grabToPng(&f, carpeta + "/ventas-clientes.png"));
+
+    ui::click(f.cmdAgregarCliente);
+    ui::type(f.txtCodigo, "C3");
+    ui::pump(200);
+    EXPECT_TRUE(ui::grabToPng(&f, carpeta + "/ventas-nuevo-cliente.png"));
+}
+
 } // namespace
