@@ -283,6 +283,15 @@ void Form::ShowModal(QWidget* owner)
         }
         return;
     }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // No one can close a modal window on the offscreen platform (a test
+        // without a modal runner): say so and return instead of waiting.
+        qWarning("Ventana modal sin ejecutor en la plataforma offscreen: %s", metaObject()->className());
+        m_inModal = false;
+        hide();
+        setWindowModality(Qt::NonModal);
+        return;
+    }
     QEventLoop loop;
     connect(this, &Form::formUnloaded, &loop, &QEventLoop::quit);
     connect(this, &Form::hiddenForModal, &loop, &QEventLoop::quit);

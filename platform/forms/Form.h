@@ -68,7 +68,8 @@ public:
     // shown as a window of its own. Loads the window first when needed.
     void Show();
     // Modal: returns when the window is hidden or unloaded. Tests replace
-    // the wait with setModalRunner.
+    // the wait with setModalRunner; on the offscreen platform without one
+    // it returns at once (reported on stderr) instead of waiting forever.
     void ShowModal(QWidget* owner = nullptr);
     void Hide();
     // Whether the window shows (its own flag; for an MDI child, its sub-window).

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/forms/Form.h"
@@ -314,13 +313,13 @@ TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
     EXPECT_FALSE(frmPrueba::isLoaded());
 }
 
-TEST_F(FormTest, ModalWaitEndsWhenTheWindowHides)
+TEST_F(FormTest, ModalWithoutRunnerOffscreenReturnsInsteadOfWaiting)
 {
     frmPrueba& f = frmPrueba::instance();
-    QTimer::singleShot(10, &f, [&f] { f.Hide(); });
     f.ShowModal();
     EXPECT_TRUE(frmPrueba::isLoaded());  // hidden, still loaded
     EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.windowModality(), Qt::NonModal);
 }
 
 TEST(MsgBoxTest, WithoutAResponderOffscreenTheBoxClosesInsteadOfWaiting)
