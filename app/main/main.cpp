@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "app/frmSplash.h"
+#include "platform/system/Fonts.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvo");
     QApplication::setOrganizationName("Orvantis Software");
+
+    Fonts::RegistrarFuentes();
 
     // Qt's own dialogs in Spanish.
     QTranslator qtEs;
