@@ -5,8 +5,6 @@
 
 #include <QPixmap>
 
-void CargarRecursos();
-
 frmSplash::frmSplash()
     : imgSplash(this), Timer1(this, 5000, true)
 {

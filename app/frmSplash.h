@@ -5,6 +5,9 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Timer.h"
 
+// Registers the program's compiled-in pictures (once).
+void CargarRecursos();
+
 class frmSplash : public Form, public DefaultInstance<frmSplash> {
     Q_OBJECT
 public:

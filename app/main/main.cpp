@@ -1,6 +1,7 @@
 // Start-up: the splash window is the first window; after five seconds it
 // shows the main window. The program ends when the main window unloads.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Orvantis Software");
 
     Fonts::RegistrarFuentes();
+    CargarRecursos();
+    QApplication::setWindowIcon(QIcon(":/corvo.png"));
 
     // Qt's own dialogs in Spanish.
     QTranslator qtEs;
