@@ -220,52 +220,52 @@ void frmVentas::CrearDetalle()
 void frmVentas::CrearDatos()
 {
     frDatos = new Frame(this);
-    frDatos->Move(30, 4780, 8465, 1500);
+    frDatos->Move(30, 4580, 8465, 1700);
 
-    lblFecha1 = etiqueta(frDatos, "Fecha", 120, 160, 600);
-    lblFecha = etiqueta(frDatos, "dd/mm/aaaa", 780, 160, 1100, 255, true);
-    lblHora1 = etiqueta(frDatos, "Hora", 1980, 160, 450);
-    lblHora = etiqueta(frDatos, "00:00", 2460, 160, 700, 255, true);
-    lblCliente1 = etiqueta(frDatos, "Cliente", 120, 460, 600);
-    lblCliente = etiqueta(frDatos, "", 780, 460, 3100, 255, true);
-    lblRUC1 = etiqueta(frDatos, "I. Fiscal", 120, 760, 650);
-    lblRUC = etiqueta(frDatos, "", 780, 760, 2000, 255, true);
-    lblIdCliente = etiqueta(frDatos, "#", 2900, 760, 600);
+    lblFecha1 = etiqueta(frDatos, "Fecha", 120, 140, 600);
+    lblFecha = etiqueta(frDatos, "dd/mm/aaaa", 780, 140, 1100, 255, true);
+    lblHora1 = etiqueta(frDatos, "Hora", 1980, 140, 450);
+    lblHora = etiqueta(frDatos, "00:00", 2460, 140, 700, 255, true);
+    lblCliente1 = etiqueta(frDatos, "Cliente", 120, 400, 600);
+    lblCliente = etiqueta(frDatos, "", 780, 400, 3100, 255, true);
+    lblRUC1 = etiqueta(frDatos, "I. Fiscal", 120, 660, 650);
+    lblRUC = etiqueta(frDatos, "", 780, 660, 2000, 255, true);
+    lblIdCliente = etiqueta(frDatos, "#", 2900, 660, 600);
     lblIdCliente->setVisible(false);
-    cmdCliente = BotonOrv::Create(frDatos, "Seleccionar cliente", 120, 1060, 1800, 330, "cmdCliente");
+    cmdCliente = BotonOrv::Create(frDatos, "Seleccionar cliente", 120, 940, 1800, 330, "cmdCliente");
     chkFinal = new CheckBox(frDatos, "Consumidor Final");
-    chkFinal->Move(2040, 1075, 1800, 285);
+    chkFinal->Move(2040, 960, 1800, 285);
     chkFinal->setValue(vbChecked);
 
     cboxVendedores = new ComboBox(frDatos, vbComboDropdownList);
-    cboxVendedores->Move(4050, 160, 2400, 315);
-    lblDescuento2 = etiqueta(frDatos, "&Descuento", 4050, 600, 900);
+    cboxVendedores->Move(4050, 120, 2400, 315);
+    lblDescuento2 = etiqueta(frDatos, "&Descuento", 4050, 560, 900);
     txtDescuento = new TextBox(frDatos);
-    txtDescuento->Move(5000, 555, 800, 315);
+    txtDescuento->Move(5000, 515, 800, 315);
     txtDescuento->setAlignment(1);
 
-    shVContado = marca(frDatos, 6880, 200);
-    cmdVContado = BotonOrv::Create(frDatos, "Venta contado", 6970, 275, 1245, 285, "cmdVContado");
-    shVCredito = marca(frDatos, 6880, 800);
-    cmdVCredito = BotonOrv::Create(frDatos, "Venta crédito", 6970, 875, 1245, 285, "cmdVCredito");
+    shVContado = marca(frDatos, 6880, 120);
+    cmdVContado = BotonOrv::Create(frDatos, "Venta contado", 6970, 195, 1245, 285, "cmdVContado");
+    shVCredito = marca(frDatos, 6880, 660);
+    cmdVCredito = BotonOrv::Create(frDatos, "Venta crédito", 6970, 735, 1245, 285, "cmdVCredito");
     shVCredito->setVisible(false);
 }
 
 void frmVentas::CrearTotales()
 {
     frTotales = new Frame(this);
-    frTotales->Move(8525, 4780, 3300, 1500);
+    frTotales->Move(8525, 4580, 3300, 1700);
 
     auto fila = [this](const QString& caption, int top, Label*& cap, Label*& val, bool bold) {
         cap = etiqueta(frTotales, caption, 120, top, 1550);
         val = etiqueta(frTotales, "0,00", 1700, top, 1450, 255, bold);
         val->setAlignment(1);
     };
-    fila("Subtotal", 150, lblSubtotal1, lblSubTotal, false);
-    fila("I.V.A.", 390, lblIVA1, lblIVA, false);
-    fila("##", 630, lblImpPersonalizado1, lblImpPersonalizado, false);
-    fila("Total", 870, lblTOTAL1, lblTotal, false);
-    fila("Total c/Descuento", 1110, lblDescuento1, lblDescuento, true);
+    fila("Subtotal", 130, lblSubtotal1, lblSubTotal, false);
+    fila("I.V.A.", 350, lblIVA1, lblIVA, false);
+    fila("##", 570, lblImpPersonalizado1, lblImpPersonalizado, false);
+    fila("Total", 790, lblTOTAL1, lblTotal, false);
+    fila("Total c/Descuento", 1010, lblDescuento1, lblDescuento, true);
     lblImpPersonalizado1->setVisible(false);
     lblImpPersonalizado->setVisible(false);
 }
