@@ -18,7 +18,9 @@ const QFontMetricsF& measuring(const PrintFont& font)
         PrintFont font;
         QFontMetricsF metrics;
     };
-    static std::deque<Entry> cache;
+    // Never destroyed: font metrics must not outlive the application's font
+    // database, and the program's statics go after it.
+    static auto& cache = *new std::deque<Entry>;
     for (const Entry& e : cache)
         if (e.font == font)
             return e.metrics;
