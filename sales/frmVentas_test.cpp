@@ -485,6 +485,35 @@ TEST_F(VentasTest, QuickCustomerEntryStoresANewCustomer)
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 3);
 }
 
+TEST_F(VentasTest, QuickEntryThatCannotBeStoredKeepsWhatWasTyped)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ui::click(f.cmdCliente);
+    ui::click(f.cmdAgregarCliente);
+    ui::type(f.txtCodigo, "C3");
+    f.txtNombre->setText("Kiosco Norte");
+
+    setWriteFaultHook([](const QString& table) {
+        if (table == "Clientes")
+            throw RuntimeError(3043, "Error de disco o de red.");
+    });
+    boxes.expect("No se pudo guardar el cliente.\nError de disco o de red.", vbCritical);
+    ui::click(f.cmdGuardarCliente);
+    boxes.verify();
+    EXPECT_TRUE(f.picNuevoCliente->Visible());
+    EXPECT_EQ(f.txtNombre->Text(), "Kiosco Norte");
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 2);
+
+    setWriteFaultHook({});
+    ui::click(f.cmdGuardarCliente);
+    EXPECT_FALSE(f.picNuevoCliente->Visible());
+    const auto clientes = TestData::readRows(data.datosFolder(), "Clientes");
+    ASSERT_EQ(clientes.size(), 3);
+    EXPECT_EQ(clientes[2]["nombre"], "Kiosco Norte");
+}
+
 TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
 {
     TestData data([](const QString& d) { llenar(d); });
