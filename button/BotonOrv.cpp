@@ -1171,6 +1171,7 @@ void BotonOrv::focusOutEvent(QFocusEvent* e)
         return;
     m_focused = false;
     m_pressed = false;
+    m_keyHeld = false;  // its release will reach another control
     Refresh();
 }
 
@@ -1299,7 +1300,9 @@ void BotonOrv::keyPressEvent(QKeyEvent* e)
             GoToURL();
         }
     }
-    m_keyHeld = true;
+    // A Click that sent the focus elsewhere: the release goes to another
+    // control, so the key must not stay latched here.
+    m_keyHeld = hasFocus();
     raiseEvent([&] { emit KeyDown(code, shift); });
     if (!self)
         return;

@@ -270,6 +270,26 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
     EXPECT_FALSE(r.log.join(',').contains("sound"));
 }
 
+// A Click that sends the focus to another control (the sale window's add
+// button does): the key's release goes there, and the next Enter on the
+// button clicks again.
+TEST(BotonOrvInput, EnterClicksAgainAfterAClickThatMovedTheFocus)
+{
+    Rig r;
+    QLineEdit other(&r.win);
+    other.show();
+    QObject::connect(r.b, &BotonOrv::Click, &other, [&] { other.setFocus(Qt::OtherFocusReason); });
+    for (int i = 0; i < 2; ++i) {
+        r.b->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(r.b->hasFocus());
+        QTest::keyPress(r.b, Qt::Key_Return);
+        QTest::keyRelease(&other, Qt::Key_Return);
+        r.settle();
+    }
+    EXPECT_EQ(r.log.count("Click"), 2);
+}
+
 TEST(BotonOrvInput, DisabledButtonTakesNothing)
 {
     Rig r;
