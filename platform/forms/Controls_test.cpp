@@ -337,6 +337,12 @@ TEST(ToolbarTest, DropDownEntriesRaiseButtonMenuClick)
     ASSERT_NE(bar.Buttons("buscar").menu(), nullptr);
     bar.Buttons("buscar").menu()->actions().at(1)->trigger();
     EXPECT_EQ(got, QStringList({"buscar/codigo"}));
+
+    // A push or drop-down button held down by code reads back pressed.
+    bar.Buttons("buscar").setValue(tbrPressed);
+    EXPECT_EQ(bar.Buttons("buscar").Value(), tbrPressed);
+    bar.Buttons("buscar").setValue(tbrUnpressed);
+    EXPECT_EQ(bar.Buttons("buscar").Value(), tbrUnpressed);
 }
 
 TEST(ImageListTest, KeysIgnoreCaseAndBadPicturesAreAnError)

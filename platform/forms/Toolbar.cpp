@@ -45,7 +45,10 @@ void ToolbarButton::setImage(const QString& imageKey)
 int ToolbarButton::Value() const
 {
     auto* b = toolButton(m_widget);
-    return b && b->isChecked() ? tbrPressed : tbrUnpressed;
+    if (!b) return tbrUnpressed;
+    // A check button keeps its state as checked; any other is held down.
+    const bool pressed = b->isCheckable() ? b->isChecked() : b->isDown();
+    return pressed ? tbrPressed : tbrUnpressed;
 }
 
 void ToolbarButton::setValue(int v)
