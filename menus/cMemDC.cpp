@@ -189,25 +189,29 @@ HGDIOBJ cMemDC::DotBrush()
     return m_dotBrush;
 }
 
+HGDIOBJ cMemDC::SelectInto(HGDIOBJ& slot, HGDIOBJ& displaced, bool& hasDisplaced, HGDIOBJ v)
+{
+    HGDIOBJ pushed = slot;
+    if (v) {
+        slot = v;
+        if (!hasDisplaced) {
+            displaced = pushed;
+            hasDisplaced = true;
+        }
+    } else if (hasDisplaced) {
+        slot = displaced;
+        hasDisplaced = false;
+    } else {
+        pushed = 0;
+    }
+    return pushed;
+}
+
 void cMemDC::setBrush(HGDIOBJ v)
 {
     if (!IsCreated())
         return;
-    HGDIOBJ pushed = m_dc->brush;
-    if (v) {
-        m_dc->brush = v;
-        if (!m_hasDisplacedBrush) {
-            m_displacedBrush = pushed;
-            m_hasDisplacedBrush = true;
-        }
-    } else {
-        if (m_hasDisplacedBrush) {
-            m_dc->brush = m_displacedBrush;
-            m_hasDisplacedBrush = false;
-        } else {
-            pushed = 0;
-        }
-    }
+    const HGDIOBJ pushed = SelectInto(m_dc->brush, m_displacedBrush, m_hasDisplacedBrush, v);
     if (pushed && pushed == m_brush && pushed != m_dotBrush && pushed != v)
         win32::DeleteObject(pushed);
     m_brush = v;
@@ -217,21 +221,7 @@ void cMemDC::setPen(HGDIOBJ v)
 {
     if (!IsCreated())
         return;
-    HGDIOBJ pushed = m_dc->pen;
-    if (v) {
-        m_dc->pen = v;
-        if (!m_hasDisplacedPen) {
-            m_displacedPen = pushed;
-            m_hasDisplacedPen = true;
-        }
-    } else {
-        if (m_hasDisplacedPen) {
-            m_dc->pen = m_displacedPen;
-            m_hasDisplacedPen = false;
-        } else {
-            pushed = 0;
-        }
-    }
+    const HGDIOBJ pushed = SelectInto(m_dc->pen, m_displacedPen, m_hasDisplacedPen, v);
     if (pushed && pushed == m_pen && pushed != v)
         win32::DeleteObject(pushed);
     m_pen = v;

@@ -151,4 +151,9 @@ private:
     bool m_hasDisplacedPen = false;
     HGDIOBJ m_dotBrush = 0;
     int m_osVersion = 0;
+
+    // Selects v into a slot of the drawing context (brush or pen); the first
+    // object it displaces is kept and put back when v is 0. Returns the
+    // object that left the slot (0 when nothing did).
+    static HGDIOBJ SelectInto(HGDIOBJ& slot, HGDIOBJ& displaced, bool& hasDisplaced, HGDIOBJ v);
 };
