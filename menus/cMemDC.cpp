@@ -659,19 +659,24 @@ void cMemDC::PaintBitmap(HGDIOBJ hBmp, int xDest, int yDest, int nWidth, int nHe
     p->restore();
 }
 
-void cMemDC::PaintPicture(const PictureRef& oPic, int xDest, int yDest, int nWidth, int nHeight, int xSrc, int ySrc,
-                          quint32 dwRop, OLE_COLOR clrMask)
+void cMemDC::FitPicture(const win32::StdPicture& pic, int& nWidth, int& nHeight)
 {
-    if (!oPic || oPic->image.isNull())
-        return;
-    const int pw = int(std::nearbyint(HiMetricToPixels(oPic->Width())));
-    const int ph = int(std::nearbyint(HiMetricToPixels(oPic->Height())));
+    const int pw = int(std::nearbyint(HiMetricToPixels(pic.Width())));
+    const int ph = int(std::nearbyint(HiMetricToPixels(pic.Height())));
     if (!IsCreated())
         Init(pw, ph);
     if (nWidth == 0)
         nWidth = pw;
     if (nHeight == 0)
         nHeight = ph;
+}
+
+void cMemDC::PaintPicture(const PictureRef& oPic, int xDest, int yDest, int nWidth, int nHeight, int xSrc, int ySrc,
+                          quint32 dwRop, OLE_COLOR clrMask)
+{
+    if (!oPic || oPic->image.isNull())
+        return;
+    FitPicture(*oPic, nWidth, nHeight);
     QPainter* p = painter();
     if (!p)
         return;
@@ -700,14 +705,7 @@ void cMemDC::PaintDisabledPicture(const PictureRef& oPic, int xDest, int yDest, 
 {
     if (!oPic || oPic->image.isNull())
         return;
-    const int pw = int(std::nearbyint(HiMetricToPixels(oPic->Width())));
-    const int ph = int(std::nearbyint(HiMetricToPixels(oPic->Height())));
-    if (!IsCreated())
-        Init(pw, ph);
-    if (nWidth == 0)
-        nWidth = pw;
-    if (nHeight == 0)
-        nHeight = ph;
+    FitPicture(*oPic, nWidth, nHeight);
     cMemDC temp;
     temp.Init(nWidth, nHeight);
     temp.Cls(clrMask);

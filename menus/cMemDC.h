@@ -155,5 +155,9 @@ private:
     // Selects v into a slot of the drawing context (brush or pen); the first
     // object it displaces is kept and put back when v is 0. Returns the
     // object that left the slot (0 when nothing did).
+    // A zero width or height takes the picture's own size in pixels; a
+    // surface not created yet is made the picture's size.
+    void FitPicture(const win32::StdPicture& pic, int& nWidth, int& nHeight);
+
     static HGDIOBJ SelectInto(HGDIOBJ& slot, HGDIOBJ& displaced, bool& hasDisplaced, HGDIOBJ v);
 };
