@@ -1,0 +1,737 @@
+// The partner windows' shared implementation: controls, loading, keys,
+// closing, layout, the list, the editor, the search panel and printing.
+#include "partners/VentanaSocios.h"
+
+#include "button/BotonOrv.h"
+#include "data/Impresoras.h"
+#include "data/frmBases.h"
+#include "partners/ListadoSocios.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printer.h"
+#include "platform/system/RuntimeError.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kGris(0xC0, 0xC0, 0xC0);
+const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
+const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
+
+// List columns: code, name, fiscal name, fiscal id, phone, hidden id.
+constexpr int kColId = 5;
+
+template <class T>
+T* crear(QWidget* parent, const QString& nombre, int left, int top, int width, int height)
+{
+    auto* c = new T(parent);
+    c->setObjectName(nombre);
+    c->Move(left, top, width, height);
+    return c;
+}
+
+Label* etiqueta(QWidget* parent, const QString& nombre, const QString& caption, int left, int top, int width)
+{
+    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
+    l->setCaption(caption);
+    l->setBackStyle(0);
+    return l;
+}
+
+BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top)
+{
+    return BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
+}
+
+// A size step of the layout: a negative size ends the layout.
+int medida(int twips)
+{
+    if (twips < 0)
+        throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("Valor de propiedad no válido"));
+    return twips;
+}
+
+frmBases& B() { return frmBases::instance(); }
+
+}  // namespace
+
+VentanaSocios::VentanaSocios(const DisenoSocios& d) : m_d(d)
+{
+    setMdiChild(true);
+    setKeyPreview(true);
+    Form::setFont(QStringLiteral("Tahoma"), 8.25);
+    setClientSize(11880, 6000);
+    crearControles();
+    conectarEventos();
+}
+
+VentanaSocios::~VentanaSocios() = default;
+
+QString VentanaSocios::texto(const char* plantilla) const
+{
+    return QString::fromUtf8(plantilla).arg(QString::fromUtf8(m_d.singular));
+}
+
+bool VentanaSocios::EntradaEnCurso() const
+{
+    return !cmdNuevo->Enabled();
+}
+
+// ---- controls ------------------------------------------------------------------
+
+void VentanaSocios::crearControles()
+{
+    // Title band.
+    CoolTitulo = crear<PictureBox>(this, QStringLiteral("CoolTitulo"), 30, 30, 11820, 315);
+    CoolTitulo->setBorderStyle(1);
+    CoolTitulo->setBackColor(kTitulo);
+    picTitulo = crear<PictureBox>(CoolTitulo, QStringLiteral("picTitulo"), 30, 15, 11700, 255);
+    picTitulo->setBorderStyle(0);
+    picTitulo->setBackColor(kTitulo);
+    lblTitulo = etiqueta(picTitulo, QStringLiteral("lblTitulo"), QString(), 60, 15, 6000);
+    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+
+    // The list and the hidden list of installed printers.
+    m_marcoLista = crear<Frame>(this, QString::fromLatin1(m_d.marcoLista), 30, 280, 11820, 2520);
+    m_lista = new ListView(m_marcoLista);
+    m_lista->setObjectName(QString::fromLatin1(m_d.lista));
+    m_lista->Move(60, 135, 11700, 2320);
+    m_lista->setFontName(QStringLiteral("Tahoma"));
+    m_lista->setFullRowSelect(true);
+    m_lista->setHideSelection(false);
+    {
+        ColumnHeadersCollection& c = m_lista->ColumnHeaders();
+        c.Add(QStringLiteral("Código"), 1100);
+        c.Add(QStringLiteral("Nombre"), 2350);
+        c.Add(QStringLiteral("Nombre Fiscal"), 2350);
+        c.Add(QStringLiteral("Id. Fiscal"), 1500);
+        c.Add(QString::fromUtf8(m_d.columnaTelefono), 1280);
+        c.Add(QStringLiteral("id"), 0);
+    }
+    m_lista->setSorted(true);
+    m_lista->setSortKey(0);
+    m_lista->setSortOrder(lvwAscending);
+
+    LVImpList = new ListView(m_marcoLista);
+    LVImpList->setObjectName(QStringLiteral("LVImpList"));
+    LVImpList->Move(60, 135, 2000, 600);
+    LVImpList->setCheckboxes(true);
+    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
+    LVImpList->setVisible(false);
+
+    // Lower area: the two field frames, the separator lines and the buttons.
+    frControles = crear<Frame>(this, QStringLiteral("frControles"), 30, 2740, 11820, m_d.altoControles);
+    frIzquierda = crear<Frame>(frControles, QStringLiteral("frIzquierda"), 135, 165, 5710, m_d.altoCampos);
+    frIzquierda->setBorderStyle(0);
+    frDerecha = crear<Frame>(frControles, QStringLiteral("frDerecha"), 5975, 165, 5710, m_d.altoCampos);
+    frDerecha->setBorderStyle(0);
+
+    int filaIzq = 0, filaDer = 0;
+    for (const CampoSocio& c : m_d.campos) {
+        Frame* marco = c.derecha ? frDerecha : frIzquierda;
+        int& fila = c.derecha ? filaDer : filaIzq;
+        const int top = fila * 360;
+        ++fila;
+        Label* l = etiqueta(marco, QString::fromLatin1(c.etiqueta), QString::fromUtf8(c.caption), 0, top + 30, 940);
+        TextBox* t = crear<TextBox>(marco, QString::fromLatin1(c.caja), 960, top, c.ancho, 285);
+        t->setEntryColors(true);
+        t->setBackColor(kBlanco);
+        m_etiquetas.push_back(l);
+        m_cajas.push_back(t);
+    }
+    txtCodigo = m_cajas[0];
+    txtNombre = m_cajas[1];
+
+    const int yLinea = m_d.topBotones - 90;
+    Line4 = new Line(frControles);
+    Line4->setObjectName(QStringLiteral("Line4"));
+    Line4->setBorderColor(kBlanco);
+    Line4->setPoints(135, yLinea, 11680, yLinea);
+    Line3 = new Line(frControles);
+    Line3->setObjectName(QStringLiteral("Line3"));
+    Line3->setBorderColor(QColor(0x80, 0x80, 0x80));
+    Line3->setPoints(135, yLinea + 15, 11680, yLinea + 15);
+
+    picControles = crear<PictureBox>(frControles, QStringLiteral("picControles"), 1342, m_d.topBotones, 9135, 300);
+    picControles->setBorderStyle(0);
+    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
+    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
+    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
+    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
+    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
+    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
+    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+
+    // Search panel.
+    picBuscarClientes = crear<PictureBox>(this, QStringLiteral("picBuscarClientes"), 3592, 3040, 4695, 1875);
+    picBuscarClientes->setBorderStyle(0);
+    Shape3 = crear<Shape>(picBuscarClientes, QStringLiteral("Shape3"), 0, 0, 4695, 1875);
+    Shape4 = crear<Shape>(picBuscarClientes, QStringLiteral("Shape4"), 30, 30, 4635, 1815);
+    Shape4->setBorderColor(QColor(0x80, 0x80, 0x80));
+    lblArtBuscar = etiqueta(picBuscarClientes, QStringLiteral("lblArtBuscar"), QStringLiteral("Texto de &búsqueda"),
+                            120, 60, 2400);
+    txtArtBuscar = crear<TextBox>(picBuscarClientes, QStringLiteral("txtArtBuscar"), 120, 360, 3015, 285);
+    txtArtBuscar->setEntryColors(true);
+    txtArtBuscar->setBackColor(kBlanco);
+    frBuscarPor = crear<Frame>(picBuscarClientes, QStringLiteral("frBuscarPor"), 120, 720, 3015, 1095);
+    frBuscarPor->setCaption(QStringLiteral("Buscar por"));
+    const QString criterios[5] = {QStringLiteral("&Código"), QStringLiteral("&Nombre"),
+                                  QStringLiteral("Nombre &Fiscal"), QStringLiteral("&Id. Fiscal"),
+                                  QString::fromUtf8(m_d.criterioTelefono)};
+    const int xs[5] = {120, 120, 120, m_d.izquierdaCriterios34, m_d.izquierdaCriterios34};
+    const int ys[5] = {240, 490, 750, 240, 490};
+    for (int i = 0; i < 5; ++i) {
+        const int ancho = i < 3 ? m_d.izquierdaCriterios34 - 180 : 3015 - m_d.izquierdaCriterios34 - 60;
+        chkBuscarPor[i] = crear<CheckBox>(frBuscarPor, QStringLiteral("chkBuscarPor%1").arg(i), xs[i], ys[i], ancho, 255);
+        chkBuscarPor[i]->setCaption(criterios[i]);
+        chkBuscarPor[i]->setValue(i == 0 ? vbChecked : vbUnchecked);
+    }
+    cmdBuscarArt = boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 3360, 360);
+    cmdCancelarArt = boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 3360, 720);
+    picBuscarClientes->setVisible(false);
+
+    // Tab order: the list, the boxes in the order of the editor, the buttons,
+    // then the search panel.
+    std::vector<QWidget*> orden{CoolTitulo, m_lista};
+    for (TextBox* t : m_cajas)
+        orden.push_back(t);
+    for (QWidget* w : {static_cast<QWidget*>(cmdNuevo), static_cast<QWidget*>(cmdGuardar),
+                       static_cast<QWidget*>(cmdEliminar), static_cast<QWidget*>(cmdActualizar),
+                       static_cast<QWidget*>(cmdCancelar), static_cast<QWidget*>(cmdBuscar),
+                       static_cast<QWidget*>(cmdImprimir), static_cast<QWidget*>(txtArtBuscar),
+                       static_cast<QWidget*>(cmdBuscarArt), static_cast<QWidget*>(cmdCancelarArt)})
+        orden.push_back(w);
+    for (CheckBox* c : chkBuscarPor)
+        orden.push_back(c);
+    for (size_t i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
+void VentanaSocios::conectarEventos()
+{
+    auto clic = [this](BotonOrv* b, void (VentanaSocios::*h)()) {
+        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+    };
+    clic(cmdNuevo, &VentanaSocios::cmdNuevo_Click);
+    clic(cmdGuardar, &VentanaSocios::cmdGuardar_Click);
+    clic(cmdEliminar, &VentanaSocios::cmdEliminar_Click);
+    clic(cmdActualizar, &VentanaSocios::cmdActualizar_Click);
+    clic(cmdCancelar, &VentanaSocios::cmdCancelar_Click);
+    clic(cmdBuscar, &VentanaSocios::cmdBuscar_Click);
+    clic(cmdImprimir, &VentanaSocios::cmdImprimir_Click);
+    clic(cmdBuscarArt, &VentanaSocios::cmdBuscarArt_Click);
+    clic(cmdCancelarArt, &VentanaSocios::cmdCancelarArt_Click);
+
+    connect(m_lista, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { listaColumnClick(c); }); });
+    connect(m_lista, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { listaItemClick(it); }); });
+    connect(m_lista, &ListView::KeyDown, this, [this](int& k, int s) { runHandler([&] { listaKeyDown(k, s); }); });
+
+    // Enter moves to the next box (from the last one to "Guardar"); its
+    // character is dropped so that no beep sounds.
+    for (TextBox* t : m_cajas) {
+        const bool ultima = t == m_cajas.back();
+        connect(t, &TextBox::KeyDown, this, [this, ultima](int& k, int) {
+            if (k != vbKeyReturn)
+                return;
+            if (ultima)
+                cmdGuardar->SetFocus();
+            else
+                SendTab();
+        });
+        connect(t, &TextBox::KeyPress, this, [](int& a) {
+            if (a == vbKeyReturn)
+                a = 0;
+        });
+    }
+
+    // Search panel.
+    connect(txtArtBuscar, &TextBox::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            runHandler([&] { cmdBuscarArt_Click(); });
+    });
+    connect(txtArtBuscar, &TextBox::KeyPress, this, [](int& a) {
+        if (a == vbKeyReturn)
+            a = 0;
+    });
+    connect(txtArtBuscar, &TextBox::Change, this, [this] { PosBusqueda = 1; });
+    for (int i = 0; i < 5; ++i)
+        connect(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { runHandler([&] { chkBuscarPor_Click(i); }); });
+}
+
+// ---- loading, keys, closing --------------------------------------------------------
+
+void VentanaSocios::Form_Load()
+{
+    ::CargarImpresoras(*LVImpList, TipoImpresora::Listado, NombreImpresoraDe(QString::fromLatin1(m_d.ventana)));
+    NombreImpresora = NombreImpresoraDe(QString::fromLatin1(m_d.ventana));
+    m_marcoLista->raise();
+    setCaption(QString());
+    lblTitulo->setCaption(QString::fromUtf8(m_d.titulo));
+    picBuscarClientes->raise();
+    picBuscarClientes->setBackColor(kCaraBoton);
+    PosBusqueda = 1;
+    cargarLista();
+}
+
+void VentanaSocios::showEvent(QShowEvent* e)
+{
+    // The window has no caption bar of its own: its title is the band at the
+    // top. In the main window it keeps a sizing border.
+    if (QMdiSubWindow* sub = subWindow(); sub && !(sub->windowFlags() & Qt::CustomizeWindowHint))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    Form::showEvent(e);
+}
+
+void VentanaSocios::Form_KeyDown(int& keyCode, int)
+{
+    if (keyCode != vbKeyEscape)
+        return;
+    if (picBuscarClientes->Visible()) {
+        cmdCancelarArt_Click();
+    } else if (EntradaEnCurso()) {
+        cmdCancelar_Click();
+        m_lista->SetFocus();
+    }
+}
+
+void VentanaSocios::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    if (unloadMode == vbFormMDIForm && EntradaEnCurso()) {
+        if (MsgBox(texto("Desea cerrar el programa sin completar el ingreso del %1?"),
+                   vbYesNo | vbQuestion | vbDefaultButton2) == vbNo)
+            cancel = 1;
+    }
+}
+
+void VentanaSocios::Form_Unload(int&)
+{
+    exportar(false);
+}
+
+void VentanaSocios::exportar(bool on)
+{
+    if (MainLink* m = mainLink()) {
+        m->SetExportarEnabled(on);
+        m->ActDesMenu(1, QStringLiteral("exportar"), on);
+    }
+}
+
+void VentanaSocios::Form_Resize()
+{
+    try {
+        const int W = Width();
+        const int H = Height();
+        CoolTitulo->setWidth(medida(W - 160));
+        picTitulo->setWidth(medida(CoolTitulo->Width() - 60));
+        m_marcoLista->setWidth(CoolTitulo->Width());
+        m_marcoLista->setHeight(medida(H - frControles->Height() - m_marcoLista->Top() - 60));
+        m_lista->setWidth(medida(m_marcoLista->Width() - 120));
+        m_lista->setHeight(medida(m_marcoLista->Height() - 200));
+        ColumnHeadersCollection& col = m_lista->ColumnHeaders();
+        col.Item(2)->setWidth(medida((W - 4040) / 2));
+        col.Item(3)->setWidth(medida((W - 4040) / 2));
+        col.Item(4)->setWidth(m_lista->ListItems().Count() > FilasVisibles(m_lista->Height()) ? 1060 : 1300);
+        frControles->setTop(m_marcoLista->Height() + m_marcoLista->Top() - 60);
+        frControles->setWidth(m_marcoLista->Width());
+        Line3->setX2(medida(frControles->Width() - 140));
+        Line4->setX2(Line3->X2());
+        frIzquierda->setWidth(medida(frControles->Width() / 2 - 200));
+        frDerecha->setWidth(frIzquierda->Width());
+        frIzquierda->setLeft(frControles->Width() / 4 - frIzquierda->Width() / 2);
+        frDerecha->setLeft(frControles->Width() * 3 / 4 - frDerecha->Width() / 2);
+        picControles->setLeft(frControles->Width() / 2 - picControles->Width() / 2);
+        picBuscarClientes->setLeft(W / 2 - picBuscarClientes->Width() / 2);
+        picBuscarClientes->setTop(frControles->Top() + m_d.topBuscar);
+        Shape3->Move(0, 0, picBuscarClientes->Width(), picBuscarClientes->Height());
+        Shape4->Move(30, 30, medida(picBuscarClientes->Width() - 60), medida(picBuscarClientes->Height() - 60));
+    } catch (const RuntimeError&) {
+        // A window made too small keeps the places of the last step that fitted.
+    }
+}
+
+// ---- the list ----------------------------------------------------------------------------
+
+void VentanaSocios::vaciarCajas(bool activas)
+{
+    for (TextBox* t : m_cajas) {
+        t->setText(QString());
+        t->setBackColor(activas ? kBlanco : kGris);
+        t->setEnabled(activas);
+    }
+}
+
+void VentanaSocios::cargarLista()
+{
+    m_lista->ListItems().Clear();
+    itmLista = nullptr;
+    m_idMostrado.clear();
+    frmBases& b = B();
+    try {
+        Data& dat = b.*(m_d.dat);
+        Recordset& rs = dat.Recordset();
+        if (rs.RecordCount() == 0) {
+            vaciarCajas(false);
+            cmdNuevo->setEnabled(true);
+            cmdActualizar->setEnabled(true);
+            cmdGuardar->setEnabled(false);
+            cmdEliminar->setEnabled(false);
+            cmdCancelar->setEnabled(false);
+        } else {
+            vaciarCajas(true);
+            for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar})
+                btn->setEnabled(true);
+            cmdCancelar->setEnabled(false);
+
+            // Read by column position once; the rows go into the list in one fill.
+            const int cId = rs.columnIndex(QStringLiteral("id"));
+            int c[5];
+            c[0] = rs.columnIndex((b.*(m_d.campos[0].campo)).DataField());
+            for (int j = 0; j < 4; ++j)
+                c[j + 1] = rs.columnIndex((b.*(m_d.campos[size_t(m_d.columnas[j])].campo)).DataField());
+            std::vector<std::vector<QString>> filas;
+            rs.MoveFirst();
+            rs.MoveNext();
+            rs.MoveFirst();
+            const long long n = rs.RecordCount();
+            filas.reserve(size_t(n));
+            try {
+                for (long long i = 0; i < n; ++i) {
+                    filas.push_back({rs.value(c[0]), rs.value(c[1]), rs.value(c[2]), rs.value(c[3]), rs.value(c[4]),
+                                     rs.value(cId)});
+                    rs.MoveNext();
+                }
+            } catch (const RuntimeError&) {
+                m_lista->AddRows(std::move(filas));
+                throw;
+            }
+            m_lista->AddRows(std::move(filas));
+            exportar(true);
+            mostrarSocio();
+        }
+        MostrarIconoOrden(*m_lista);
+    } catch (const RuntimeError&) {
+        // The load ends where the table could not be read; the rows so far stay.
+    }
+}
+
+void VentanaSocios::listaItemClick(ListItem*)
+{
+    mostrarSocio();
+}
+
+void VentanaSocios::listaColumnClick(int columnIndex)
+{
+    OrdenarColumna(*m_lista, columnIndex);
+}
+
+void VentanaSocios::listaKeyDown(int keyCode, int)
+{
+    if (keyCode == vbKeyDelete && m_lista->ListItems().Count() >= 1)
+        cmdEliminar_Click();
+}
+
+// ---- the editor ------------------------------------------------------------------------------
+
+bool VentanaSocios::situarEn(const QString& id)
+{
+    Data& dat = B().*(m_d.dat);
+    if (m_d.refrescarAlMostrar)
+        dat.Refresh();
+    Recordset& rs = dat.Recordset();
+    rs.setIndex(QStringLiteral("primarykey"));
+    rs.MoveFirst();
+    rs.Seek(QStringLiteral("="), id);
+    return !rs.NoMatch();
+}
+
+void VentanaSocios::mostrarSocio()
+{
+    ListItem* sel = m_lista->SelectedItem();
+    if (!sel)
+        return;
+    frmBases& b = B();
+    try {
+        const QString id = sel->SubItems(kColId);
+        m_idMostrado.clear();
+        if (!situarEn(id))
+            return;  // the boxes keep what they showed
+        m_idMostrado = id;
+        for (size_t i = 0; i < m_cajas.size(); ++i)
+            m_cajas[i]->setText((b.*(m_d.campos[i].campo)).Text());
+    } catch (const RuntimeError&) {
+        // The show ends here; the boxes written so far keep their new text.
+    }
+}
+
+void VentanaSocios::escribirCampos()
+{
+    frmBases& b = B();
+    for (size_t i = 0; i < m_cajas.size(); ++i)
+        (b.*(m_d.campos[i].campo)).setText(m_cajas[i]->Text());
+}
+
+void VentanaSocios::escribirFila(ListItem* it)
+{
+    it->setText(txtCodigo->Text());
+    for (int j = 0; j < 4; ++j)
+        it->setSubItems(j + 1, m_cajas[size_t(m_d.columnas[j])]->Text());
+}
+
+void VentanaSocios::abandonarEscritura()
+{
+    // Forget the written row the store refused, so no later move stores it.
+    try {
+        (B().*(m_d.dat)).Recordset().afterRollback();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void VentanaSocios::volverAlMostrado()
+{
+    try {
+        Recordset& rs = (B().*(m_d.dat)).Recordset();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.MoveFirst();
+        rs.Seek(QStringLiteral("="), m_idMostrado);
+        if (rs.NoMatch())
+            m_idMostrado.clear();
+    } catch (const RuntimeError&) {
+        m_idMostrado.clear();
+    }
+}
+
+void VentanaSocios::cmdNuevo_Click()
+{
+    // The new row is begun first: when the data store refuses it, nothing
+    // has changed on screen.
+    try {
+        (B().*(m_d.dat)).Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(texto("No se pudo comenzar el ingreso del %1.\n") + e.Description(), vbCritical);
+        return;
+    }
+    m_idMostrado.clear();
+    vaciarCajas(true);
+    cmdNuevo->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    cmdActualizar->setEnabled(false);
+    cmdGuardar->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+    m_lista->setEnabled(false);
+    txtCodigo->SetFocus();
+}
+
+void VentanaSocios::cmdGuardar_Click()
+{
+    if (txtCodigo->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
+        txtCodigo->SetFocus();
+        return;
+    }
+    if (txtNombre->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe llenar el campo \"Nombre\""), vbInformation);
+        txtNombre->SetFocus();
+        return;
+    }
+
+    Data& dat = B().*(m_d.dat);
+    if (!EntradaEnCurso()) {
+        // A change of the partner shown; with none shown there is nothing to change.
+        if (m_idMostrado.isEmpty())
+            return;
+        if (MsgBox(texto("Está seguro de querer modificar los datos del %1 seleccionado?"),
+                   vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
+            const QString id = m_idMostrado;
+            try {
+                volverAlMostrado();
+                if (m_idMostrado.isEmpty())
+                    return;
+                escribirCampos();
+                dat.Refresh();
+            } catch (const RuntimeError& e) {
+                abandonarEscritura();
+                MsgBox(texto("No se pudo guardar el %1.\n") + e.Description(), vbCritical);
+                m_idMostrado = id;
+                volverAlMostrado();
+                return;
+            }
+            ListItem* sel = m_lista->SelectedItem();
+            if (sel && sel->SubItems(kColId) == id)
+                escribirFila(sel);
+        }
+    } else {
+        QString id;
+        try {
+            escribirCampos();
+            id = dat.Recordset().Fields(QStringLiteral("id"));
+            dat.Refresh();
+        } catch (const RuntimeError& e) {
+            abandonarEscritura();
+            MsgBox(texto("No se pudo guardar el %1.\n") + e.Description(), vbCritical);
+            // The entry goes on: a new row is begun again for the next try.
+            try {
+                dat.Recordset().AddNew();
+            } catch (const RuntimeError&) {
+            }
+            txtCodigo->SetFocus();
+            return;
+        }
+        if (m_lista->ListItems().Count() == 0) {
+            cargarLista();
+        } else {
+            itmLista = m_lista->ListItems().Add(txtCodigo->Text());
+            escribirFila(itmLista);
+            itmLista->setSubItems(kColId, id);
+            for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar, cmdBuscar, cmdImprimir})
+                btn->setEnabled(true);
+            cmdCancelar->setEnabled(false);
+            itmLista->setSelected(true);
+            itmLista->EnsureVisible();
+        }
+    }
+    // Shows the selected row as stored: after a No, the stored values come back.
+    mostrarSocio();
+    m_lista->setEnabled(true);
+    m_lista->SetFocus();
+}
+
+void VentanaSocios::cmdEliminar_Click()
+{
+    // With no partner on show there is no row to delete.
+    if (m_idMostrado.isEmpty())
+        return;
+    if (MsgBox(texto("Está seguro de querer eliminar los datos del %1 seleccionado?"),
+               vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
+        const QString id = m_idMostrado;
+        if (m_d.exportarOffAlBorrar)
+            exportar(false);
+        bool borrado = false;
+        try {
+            // Exactly the row on show is deleted.
+            volverAlMostrado();
+            if (!m_idMostrado.isEmpty()) {
+                Data& dat = B().*(m_d.dat);
+                dat.Recordset().Delete();
+                dat.Refresh();
+                borrado = true;
+            }
+        } catch (const RuntimeError& e) {
+            abandonarEscritura();
+            MsgBox(texto("No se pudo eliminar el %1.\n") + e.Description(), vbCritical);
+            m_idMostrado = id;
+            volverAlMostrado();
+            if (m_d.exportarOffAlBorrar)
+                exportar(true);
+        }
+        if (borrado)
+            cargarLista();
+    }
+    if (m_lista->Enabled())
+        m_lista->SetFocus();
+}
+
+void VentanaSocios::cmdCancelar_Click()
+{
+    m_lista->setEnabled(true);
+    cargarLista();
+}
+
+void VentanaSocios::cmdActualizar_Click()
+{
+    cargarLista();
+}
+
+// ---- search panel ----------------------------------------------------------------------------
+
+void VentanaSocios::cmdBuscar_Click()
+{
+    txtArtBuscar->setText(QString());
+    picBuscarClientes->setVisible(true);
+    picBuscarClientes->raise();
+    frControles->setEnabled(false);
+    txtArtBuscar->SetFocus();
+}
+
+void VentanaSocios::cmdCancelarArt_Click()
+{
+    frControles->setEnabled(true);
+    picBuscarClientes->setVisible(false);
+}
+
+void VentanaSocios::chkBuscarPor_Click(int)
+{
+    if (picBuscarClientes->Visible())
+        txtArtBuscar->SetFocus();
+}
+
+void VentanaSocios::cmdBuscarArt_Click()
+{
+    bool alguno = false;
+    for (CheckBox* c : chkBuscarPor)
+        alguno = alguno || c->Value() == vbChecked;
+    if (!alguno) {
+        MsgBox(QStringLiteral("Debe seleccionar al menos un criterio de búsqueda."), vbInformation);
+        txtArtBuscar->SetFocus();
+        return;
+    }
+    const QString buscado = txtArtBuscar->Text().toLower();
+    if (buscado.isEmpty()) {
+        txtArtBuscar->SetFocus();
+        return;
+    }
+    ListItemsCollection& filas = m_lista->ListItems();
+    const long long n = filas.Count();
+    if (PosBusqueda > n)
+        PosBusqueda = 1;
+    for (long long i = PosBusqueda; i <= n; ++i) {
+        ListItem* it = filas.Item(int(i));
+        bool hit = false;
+        for (int col = 0; col < 5 && !hit; ++col)
+            hit = chkBuscarPor[col]->Value() == vbChecked && it->cell(col).toLower().contains(buscado);
+        if (!hit)
+            continue;
+        it->setSelected(true);
+        it->EnsureVisible();
+        txtArtBuscar->setBackColor(EntryFocusColor());
+        txtArtBuscar->selectAll();
+        ++PosBusqueda;
+        // The editor follows the highlighted row, so "Guardar" and "Eliminar"
+        // act on the partner found; during a new entry it keeps the entry.
+        if (!EntradaEnCurso())
+            mostrarSocio();
+        return;
+    }
+    // Nothing more from the start row on: the next search starts at the top.
+    PosBusqueda = 1;
+    txtArtBuscar->SetFocus();
+}
+
+// ---- printing -------------------------------------------------------------------------------
+
+void VentanaSocios::cmdImprimir_Click()
+{
+    if (MsgBox(QStringLiteral("Desea imprimir el listado de %1?").arg(QString::fromUtf8(m_d.plural)),
+               vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
+        return;
+    try {
+        ImprimirListadoSocios(m_d, *m_lista);
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::PrinterError)
+            MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
+        else
+            MsgBox(QString::fromUtf8(m_d.errorImpresion), vbInformation);
+    } catch (const std::exception&) {
+        MsgBox(QString::fromUtf8(m_d.errorImpresion), vbInformation);
+    }
+}
