@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   cups printer-driver-cups-pdf poppler-utils
+  openbox xdotool imagemagick
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -11,6 +11,8 @@
 
 #include "platform/forms/MsgBox.h"
 #include "articles/frmArticulos.h"
+#include "partners/frmClientes.h"
+#include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 
 namespace {
@@ -72,8 +74,8 @@ const VentanaSeccion& ventanaDe(Seccion s)
         ventana<frmVentas>([](frmVentas& f) { return f.cmdQuitar->Enabled(); }),
         VentanaSeccion{},   // frmEstados: account statements (no entry in progress)
         ventana<frmArticulos>([](frmArticulos& f) { return !f.cmdNuevo->Enabled(); }),
-        VentanaSeccion{},   // frmClientes: in progress while !cmdNuevo->Enabled()
-        VentanaSeccion{},   // frmProveedores: in progress while !cmdNuevo->Enabled()
+        ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
+        ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
         VentanaSeccion{},   // frmStats: statistics (no entry in progress)
         VentanaSeccion{},   // frmCalc: calculator
     };

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "articles/frmArticulos.h"
+#include "button/BotonOrv.h"
 #include "data/TestData.h"
+#include "partners/frmClientes.h"
+#include "partners/frmProveedores.h"
 #include "data/frmBases.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Settings.h"
@@ -30,6 +33,7 @@ void llenar(const QString& d)
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
                                          {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
     TestData::insertRow(d, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
+    TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Bazar"}});
 }
 
 class SeccionesTest : public ::testing::Test {
@@ -48,6 +52,8 @@ protected:
     {
         // A sale left with lines would ask its closing question.
         frmVentas::unloadInstance(vbFormCode);
+        frmClientes::unloadInstance(vbFormCode);
+        frmProveedores::unloadInstance(vbFormCode);
         frmPrincipal::unloadInstance(vbFormCode);
         ui::pump();
         m_data.reset();
@@ -177,6 +183,61 @@ TEST_F(SeccionesTest, ClosingTheProgramWithASaleInProgressAsks)
     boxes.verify();
     ui::pump();
     EXPECT_FALSE(frmVentas::isLoaded());
+}
+
+TEST_F(SeccionesTest, CustomerAndSupplierWindowsFromTheirKeysAndButtons)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(frmClientes::isLoaded());
+    EXPECT_TRUE(frmClientes::instance().Visible());
+    EXPECT_TRUE(p.mnuClientes.Checked());
+    EXPECT_TRUE(presionado("clientes"));
+    EXPECT_TRUE(p.mnuExportar.Enabled());  // the list has a row
+
+    // a new customer in progress: F3 asks; No keeps the entry and presses "clientes" again
+    frmClientes::instance().cmdNuevo_Click();
+    boxes.expect("Confirma que desea salir sin completar el ingreso del cliente?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    tecla(Qt::Key_F3);
+    boxes.verify();
+    ui::pump(20);
+    ASSERT_TRUE(frmClientes::isLoaded());
+    EXPECT_FALSE(frmClientes::instance().cmdNuevo->Enabled());
+    EXPECT_FALSE(frmProveedores::isLoaded());
+    EXPECT_TRUE(presionado("clientes"));
+    EXPECT_FALSE(presionado("proveedores"));
+
+    // Yes closes it and opens the suppliers from their toolbar button
+    boxes.expect("Confirma que desea salir sin completar el ingreso del cliente?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    ui::click(p.tbrPrincipal->Buttons("proveedores").widget());
+    boxes.verify();
+    ui::pump();
+    EXPECT_FALSE(frmClientes::isLoaded());
+    ASSERT_TRUE(frmProveedores::isLoaded());
+    EXPECT_TRUE(p.mnuProveedores.Checked());
+    EXPECT_TRUE(presionado("proveedores"));
+    EXPECT_FALSE(p.mnuExportar.Enabled());  // no supplier: the export stays off
+
+    // closing the program during a new supplier asks; No keeps both
+    frmProveedores::instance().cmdNuevo_Click();
+    boxes.expect("Desea cerrar el programa sin completar el ingreso del proveedor?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    EXPECT_FALSE(p.Unload(vbFormControlMenu));
+    boxes.verify();
+    EXPECT_TRUE(frmProveedores::isLoaded());
+    EXPECT_FALSE(frmProveedores::instance().cmdNuevo->Enabled());
+
+    // F3 on its own open section with the entry in progress asks the supplier question
+    boxes.expect("Confirma que desea salir sin completar el ingreso del proveedor?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    tecla(Qt::Key_F3);
+    boxes.verify();
+    ui::pump();
+    EXPECT_FALSE(frmProveedores::isLoaded());
+    EXPECT_FALSE(presionado("proveedores"));
 }
 
 } // namespace
