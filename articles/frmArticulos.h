@@ -26,6 +26,7 @@ class PictureBox;
 class Shape;
 class TextBox;
 struct TablaIva;
+struct FilaArticulo;
 
 class frmArticulos : public Form, public DefaultInstance<frmArticulos> {
     Q_OBJECT
@@ -192,10 +193,10 @@ private:
     void aspectoNavegacion();
     void pintarCombo(ComboBox* combo, bool activo);
     long long filtroActual() const;
-    void agregarFila(const TablaIva& iva);
+    void agregarFila(const FilaArticulo& fila, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
-    void escribirCampos();
+    void escribirCampos(bool nuevo);
     void abandonarEscritura();
     void volverAlMostrado(const QString& id);
     void quitarMoneda(TextBox* caja);
@@ -203,5 +204,6 @@ private:
     void seleccionarTodo(TextBox* caja);
 
     QString m_idMostrado;
+    QString m_stockMostrado;  // the stock box as shown, to tell whether the user changed it
     int m_cargas = 0;  // list loads, counted while the window loads
 };

@@ -5,6 +5,7 @@
 #include "button/BotonOrv.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
+#include "platform/db/DbErrors.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"
@@ -26,6 +27,15 @@ const QColor kBlanco(255, 255, 255);
 const QColor kGris(0xC0, 0xC0, 0xC0);
 
 frmBases& B() { return frmBases::instance(); }
+
+// The message of a store that failed; when the files could not be read back
+// afterwards, whether the article is stored is not known, and it says so.
+QString TextoNoGuardado(const RuntimeError& e)
+{
+    if (e.Number() == DbErr::CommitUncertain)
+        return QStringLiteral("No se pudo confirmar si el artículo quedó guardado.\n") + e.Description();
+    return QStringLiteral("No se pudo guardar el artículo.\n") + e.Description();
+}
 
 // Reads every row of a table in stored order; an empty table reads nothing.
 void LeerFilas(Data& dat, const std::function<bool()>& fila)
@@ -76,6 +86,11 @@ struct TablaIva {
                 return &f;
         return nullptr;
     }
+};
+
+// One article as the list shows it, read before the list is touched.
+struct FilaArticulo {
+    QString codigo, nombre, stock, id, idCategoria, idTipoIva, pcompra, subtotal;
 };
 
 // ---- amounts ---------------------------------------------------------------------
@@ -147,20 +162,17 @@ void frmArticulos::LimpiarIconos()
 void frmArticulos::CargarArticulos(long long filtro)
 {
     ++m_cargas;
-    LVArticulos->ListItems().Clear();
-    itmLista = nullptr;
-    m_idMostrado.clear();
     frmBases& b = B();
+    // Everything is read first: a load that fails (a lock held too long, a
+    // damaged page) says so and leaves the list as it was.
+    bool vacia = true;
+    TablaIva iva;
+    std::vector<FilaArticulo> filas;
     try {
         Recordset& rs = b.datArticulos.Recordset();
-        if (rs.RecordCount() == 0) {
-            aspectoBloqueado();
-            pintarCombo(cboxFiltrarCategoria, false);
-        } else {
-            aspectoNavegacion();
-
+        vacia = rs.RecordCount() == 0;
+        if (!vacia) {
             // The lookups read once per load; an empty table is a failed lookup.
-            TablaIva iva;
             NumberRegion region;
             region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
             LeerFilas(b.datIVA, [&] {
@@ -180,53 +192,63 @@ void frmArticulos::CargarArticulos(long long filtro)
                     return true;
                 });
             }
-
-            LVArticulos->BeginUpdate();
-            try {
-                LeerFilas(b.datArticulos, [&] {
-                    const QString idCat = b.camArtIdCategoria1.Text();
-                    bool listar = filtro == 0 || Val(idCat) == double(filtro);
-                    if (!listar && filtro == -1)
-                        listar = !categorias.contains(idCat);
-                    if (listar)
-                        agregarFila(iva);
-                    return true;
-                });
-            } catch (const RuntimeError&) {
-                LVArticulos->EndUpdate();
-                throw;
-            }
-            LVArticulos->EndUpdate();
-
-            if (MainLink* m = mainLink()) {
-                m->SetExportarEnabled(true);
-                m->ActDesMenu(1, QStringLiteral("exportar"), true);
-            }
-            MostrarArticulo();
+            LeerFilas(b.datArticulos, [&] {
+                const QString idCat = b.camArtIdCategoria1.Text();
+                bool listar = filtro == 0 || Val(idCat) == double(filtro);
+                if (!listar && filtro == -1)
+                    listar = !categorias.contains(idCat);
+                if (listar)
+                    filas.push_back({b.camArtCodigo.Text(), b.camArtNombre.Text(), b.camArtStock.Text(),
+                                     b.camArtId.Text(), idCat, b.camArtIdTipoIVA.Text(), b.camArtPCompra.Text(),
+                                     b.camArtSubtotal.Text()});
+                return true;
+            });
         }
-        MostrarIconoOrden(*LVArticulos);
-    } catch (const RuntimeError&) {
-        // The load ends where the table could not be read; the rows so far stay.
+    } catch (const RuntimeError& e) {
+        // A table that did not open was named at start-up already.
+        if (e.Number() != DbErr::TableNotAvailable)
+            MsgBox(QStringLiteral("No se pudo cargar la lista de artículos.\n") + e.Description(), vbCritical);
+        return;
     }
+
+    LVArticulos->ListItems().Clear();
+    itmLista = nullptr;
+    m_idMostrado.clear();
+    m_stockMostrado.clear();
+    if (vacia) {
+        aspectoBloqueado();
+        pintarCombo(cboxFiltrarCategoria, false);
+    } else {
+        aspectoNavegacion();
+        LVArticulos->BeginUpdate();
+        for (const FilaArticulo& f : filas)
+            agregarFila(f, iva);
+        LVArticulos->EndUpdate();
+        if (MainLink* m = mainLink()) {
+            m->SetExportarEnabled(true);
+            m->ActDesMenu(1, QStringLiteral("exportar"), true);
+        }
+        MostrarArticulo();
+    }
+    MostrarIconoOrden(*LVArticulos);
 }
 
-void frmArticulos::agregarFila(const TablaIva& iva)
+void frmArticulos::agregarFila(const FilaArticulo& fila, const TablaIva& iva)
 {
     frmBases& b = B();
-    ListItem* it = LVArticulos->ListItems().Add(b.camArtCodigo.Text());
-    it->setSubItems(1, b.camArtNombre.Text());
-    const QString stock = b.camArtStock.Text();
-    it->setSubItems(2, stock);
-    it->setSubItems(7, b.camArtId.Text());
-    it->ListSubItems(2).setForeColor(Articulos::ColorStock(stock));
-    it->setSubItems(8, b.camArtIdCategoria1.Text());
+    ListItem* it = LVArticulos->ListItems().Add(fila.codigo);
+    it->setSubItems(1, fila.nombre);
+    it->setSubItems(2, fila.stock);
+    it->setSubItems(7, fila.id);
+    it->ListSubItems(2).setForeColor(Articulos::ColorStock(fila.stock));
+    it->setSubItems(8, fila.idCategoria);
     // A VAT percentage that cannot be read leaves the amount cells empty; the
     // row and the rows after it are still listed.
-    const TablaIva::Fila* tipo = iva.buscar(b.camArtIdTipoIVA.Text());
+    const TablaIva::Fila* tipo = iva.buscar(fila.idTipoIva);
     if (tipo && !tipo->legible)
         return;
     const Articulos::CeldasPrecio c = Articulos::CeldasDeArticulo(
-        b.camArtPCompra.Text(), b.camArtSubtotal.Text(), tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
+        fila.pcompra, fila.subtotal, tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
     it->setSubItems(3, c.pcompra);
     it->setSubItems(4, c.subtotal);
     it->setSubItems(5, c.iva);
@@ -381,6 +403,7 @@ void frmArticulos::MostrarArticulo()
         }
 
         txtStock->setText(stock);
+        m_stockMostrado = stock;
         txtStockMin->setText(stockMin);
     } catch (const RuntimeError&) {
         // The show ends here; the boxes written so far keep their new text.
@@ -495,7 +518,7 @@ void frmArticulos::actualizarFilaLista(ListItem* it)
     it->setSubItems(8, txtIdCategoria->Text());
 }
 
-void frmArticulos::escribirCampos()
+void frmArticulos::escribirCampos(bool nuevo)
 {
     frmBases& b = B();
     b.camArtCodigo.setText(txtCodigo->Text());
@@ -508,7 +531,10 @@ void frmArticulos::escribirCampos()
     b.camArtSubtotal.setText(Articulos::TextoPrecio(txtSubtotal->Text(), b.Reg_Moneda));
     b.camArtIdTipoIVA.setText(txtIdTipoIVA->Text());
     b.camArtIdProveedores.setText(txtIdProveedor->Text());
-    b.camArtStock.setText(txtStock->Text());
+    // The stock is written only when the user changed it: otherwise a sale
+    // made meanwhile (from this or another copy) keeps its stock change.
+    if (nuevo || txtStock->Text() != m_stockMostrado)
+        b.camArtStock.setText(txtStock->Text());
 }
 
 void frmArticulos::cmdGuardar_Click()
@@ -547,17 +573,18 @@ void frmArticulos::cmdGuardar_Click()
             return;
         }
         try {
-            escribirCampos();
+            escribirCampos(false);
             b.datArticulos.Refresh();
         } catch (const RuntimeError& e) {
             abandonarEscritura();
-            MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+            MsgBox(TextoNoGuardado(e), vbCritical);
             volverAlMostrado(id);
             return;
         }
+        // shown again from the file first, so the row shows the stored stock
+        MostrarArticulo();
         if (ListItem* sel = LVArticulos->SelectedItem(); sel && sel->SubItems(7) == id)
             actualizarFilaLista(sel);
-        MostrarArticulo();
         return;
     }
 
@@ -567,19 +594,19 @@ void frmArticulos::cmdGuardar_Click()
     try {
         b.datArticulos.Recordset().AddNew();
     } catch (const RuntimeError& e) {
-        MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+        MsgBox(TextoNoGuardado(e), vbCritical);
         return;
     }
     if (duplicado)
         return;
     QString id;
     try {
-        escribirCampos();
+        escribirCampos(true);
         id = b.datArticulos.Recordset().Fields(QStringLiteral("id"));
         b.datArticulos.Refresh();
     } catch (const RuntimeError& e) {
         abandonarEscritura();
-        MsgBox(QStringLiteral("No se pudo guardar el artículo.\n") + e.Description(), vbCritical);
+        MsgBox(TextoNoGuardado(e), vbCritical);
         try {
             b.datArticulos.Recordset().AddNew();
         } catch (const RuntimeError&) {

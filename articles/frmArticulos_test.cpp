@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -835,4 +836,71 @@ TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
                  vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
     f.cmdEliminar_Click();
     EXPECT_EQ(articulos().size(), 3);
+}
+
+// ---- other copies of the program ------------------------------------------------------
+
+namespace {
+
+// Runs SQL on the articles file as another running copy would.
+void otraCopia(const QString& datos, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((datos + "/articulos.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(Articulos, StoringAnEditKeepsAStockChangeMadeMeanwhile)
+{
+    frmArticulos& f = abrir();
+    clicFila(f, fila(f, "A001"));
+    ASSERT_EQ(f.txtStock->Text(), "10");
+    otraCopia(data.datosFolder(), "UPDATE Articulos SET stock = '9' WHERE codigo = 'A001'");  // a sale elsewhere
+    f.txtNombre->setText("Arroz largo");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer modificar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(articulos()[0]["nombre"], "Arroz largo");
+    EXPECT_EQ(articulos()[0]["stock"], "9");
+    EXPECT_EQ(f.txtStock->Text(), "9");
+    EXPECT_EQ(fila(f, "A001")->SubItems(2), "9") << "the list shows the stored stock";
+
+    // a stock the user typed is stored
+    f.txtStock->setText("25");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Está seguro de querer modificar los datos del artículo seleccionado?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(articulos()[0]["stock"], "25");
+}
+
+TEST_F(Articulos, AListLoadThatFailsSaysSoAndKeepsTheList)
+{
+    frmArticulos& f = abrir();
+    const QStringList antes = codigos(f);
+    ASSERT_EQ(antes.size(), 4);
+    sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/articulos.mdb").toUtf8().constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se pudo cargar la lista de artículos.\n"
+                     "No se pudo leer la tabla Articulos: la base de datos está bloqueada por otro usuario.",
+                     vbCritical);
+        f.cmdActualizar_Click();
+    }
+    EXPECT_EQ(codigos(f), antes);
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    f.cmdActualizar_Click();
+    EXPECT_EQ(codigos(f), antes);
 }

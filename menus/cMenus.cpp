@@ -99,12 +99,13 @@ void cMenus::appendRecord(std::unique_ptr<clsStoreMenu> r)
 
 void cMenus::removeRecordAt(int pos)
 {
-    clsStoreMenu* r = m_items[size_t(pos - 1)].get();
-    m_byId.remove(r->ID);
+    // the id is kept aside: erasing the record frees it
+    const auto id = m_items[size_t(pos - 1)]->ID;
+    m_byId.remove(id);
     m_items.erase(m_items.begin() + (pos - 1));
     // Another record with the same id (adopted and added items may share one)
     for (const auto& other : m_items)
-        if (other->ID == r->ID && !m_byId.contains(other->ID))
+        if (other->ID == id && !m_byId.contains(other->ID))
             m_byId.insert(other->ID, other.get());
 }
 

@@ -2,6 +2,7 @@
 #include "sales/frmVentas.h"
 
 #include "data/frmBases.h"
+#include "platform/db/DbErrors.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
@@ -245,7 +246,10 @@ void frmVentas::cmdGuardarCliente_Click()
             throw;
         }
     } catch (const RuntimeError& e) {
-        MsgBox("No se pudo guardar el cliente.\n" + e.Description(), vbCritical);
+        if (e.Number() == DbErr::CommitUncertain)
+            MsgBox("No se pudo confirmar si el cliente quedó guardado.\n" + e.Description(), vbCritical);
+        else
+            MsgBox("No se pudo guardar el cliente.\n" + e.Description(), vbCritical);
         b.datClientes.Recordset().AddNew();
         txtCodigo->SetFocus();
         return;

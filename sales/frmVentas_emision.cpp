@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "data/frmBases.h"
+#include "platform/db/DbErrors.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
@@ -136,7 +137,12 @@ void frmVentas::cmdEmitir_Click()
             throw;
         }
     } catch (const RuntimeError& e) {
-        MsgBox("No se pudo registrar la venta. No se guardó ningún dato de ella.\n" + e.Description(), vbCritical);
+        // Uncertain: the files could not be read back after a failed commit;
+        // the sale stays on screen and the user checks before trying again.
+        if (e.Number() == DbErr::CommitUncertain)
+            MsgBox("No se pudo confirmar el registro de la venta.\n" + e.Description(), vbCritical);
+        else
+            MsgBox("No se pudo registrar la venta. No se guardó ningún dato de ella.\n" + e.Description(), vbCritical);
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -38,8 +39,18 @@ QString reasonFor(sqlite3* db, int rc)
     case SQLITE_AUTH:
         return QStringLiteral("no hay permiso para abrir el archivo");
     default:
-        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return db_detail::causeOf(rc);
     }
+}
+
+// A folder standing where a file should be, found without regard to case.
+QString folderInstead(const QString& folder, const QString& fileName)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& e : entries)
+        if (e.compare(fileName, Qt::CaseInsensitive) == 0)
+            return e;
+    return QString();
 }
 
 // Reads the schema of one attached file: proves it is a database and that no
@@ -134,7 +145,26 @@ void Database::exec(const QString& sql)
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
-        db_detail::throwSqlError(m_db, rc, QString(), QStringLiteral("completar la operación en las bases de datos"));
+        throwError(rc, QString(), QStringLiteral("completar la operación en las bases de datos"));
+}
+
+void Database::throwError(int rc, const QString& table, const QString& what) const
+{
+    QString cause;
+    if (((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR) && !m_folder.isEmpty()) {
+        // The files the engine makes beside each database (its journals)
+        // cannot be made where a folder holds their name.
+        const QFileInfo datos(m_folder);
+        if (!datos.isDir())
+            cause = QStringLiteral("no se encuentra la carpeta de los datos %1").arg(QDir::toNativeSeparators(m_folder));
+        for (const QString& p : m_paths) {
+            const QFileInfo info(p);
+            for (const QString& name : {info.fileName(), info.fileName() + QLatin1String("-journal")})
+                if (QFileInfo(info.dir().filePath(name)).isDir())
+                    cause = QStringLiteral("en la carpeta de los datos hay una carpeta llamada %1 donde debe ir un archivo").arg(name);
+        }
+    }
+    db_detail::throwSqlError(m_db, rc, table, what, cause);
 }
 
 QList<Database::Failure> Database::openFiles(const QString& folder, const QList<DbFileDef>& files, QMap<QString, QString>& schemaOf)
@@ -143,7 +173,10 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
     for (const DbFileDef& f : files) {
         const QString path = findFile(folder, f.fileName);
         if (path.isEmpty()) {
-            failures.append({f.fileName, QString(), QStringLiteral("no se encuentra el archivo"), true});
+            const QString reason = folderInstead(folder, f.fileName).isEmpty()
+                                       ? QStringLiteral("no se encuentra el archivo")
+                                       : QStringLiteral("en su lugar hay una carpeta con ese nombre");
+            failures.append({f.fileName, QString(), reason, true});
             continue;
         }
         const QByteArray uri = uriFor(path);
@@ -166,6 +199,7 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
                 continue;
             }
             m_db = db;
+            m_folder = folder;
             schema = QStringLiteral("main");
         } else {
             sqlite3_stmt* st = nullptr;
@@ -198,6 +232,7 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
             schema = f.alias;
         }
         schemaOf.insert(f.fileName, schema);
+        m_paths << QFileInfo(path).absoluteFilePath();
     }
     return failures;
 }
@@ -246,6 +281,7 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
             failures.append({t.file, t.name, e.Description(), false});
         }
     }
+    removeStaleJournals();
     // a file that holds none of the tables still counts as failed
     for (const Failure& f : fileFailures) {
         bool listed = false;
@@ -291,58 +327,291 @@ void Database::closeConnection()
         m_db = nullptr;
     }
     m_depth = 0;
+    m_endedByEngine = false;
+    m_witnesses.clear();
+    m_paths.clear();
+    m_folder.clear();
 }
 
 // ---- transactions -----------------------------------------------------------
 
-void Database::BeginTrans()
+namespace {
+const QString kEndedText = QStringLiteral(
+    "La operación se deshizo por un error anterior de las bases de datos; no se guardó ningún dato de ella.");
+}
+
+void Database::beginLevel(bool immediate)
 {
     if (!m_db)
         throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No hay ninguna base de datos abierta."));
-    if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (m_depth > 0 && (m_endedByEngine || sqlite3_get_autocommit(m_db)))
+        throw RuntimeError(DbErr::WriteFailed, kEndedText);
+    if (m_depth == 0) {
+        m_witnesses.clear();
+        exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
         exec(QStringLiteral("SAVEPOINT corvo_t%1").arg(m_depth));
+    }
     ++m_depth;
+}
+
+void Database::BeginTrans()
+{
+    if (m_depth > 0 && m_endedByEngine) {
+        // a failed commit that nobody rolled back: start afresh
+        m_depth = 0;
+        m_endedByEngine = false;
+    }
+    beginLevel(true);
+}
+
+void Database::commitLevel()
+{
+    if (m_depth == 0)
+        throw RuntimeError(DbErr::NoTransaction, QStringLiteral("Se intentó confirmar una transacción sin haberla iniciado."));
+    if (m_endedByEngine || sqlite3_get_autocommit(m_db)) {
+        m_endedByEngine = true;
+        throw RuntimeError(DbErr::WriteFailed, kEndedText);
+    }
+    if (m_depth > 1) {
+        exec(QStringLiteral("RELEASE corvo_t%1").arg(m_depth - 1));
+        --m_depth;
+        for (Witness& w : m_witnesses)
+            w.depth = std::min(w.depth, m_depth);
+        return;
+    }
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc == SQLITE_OK) {
+        m_depth = 0;
+        m_witnesses.clear();
+        return;
+    }
+    if (!sqlite3_get_autocommit(m_db)) {
+        // the transaction is still open (a lock): nothing is stored yet and
+        // the caller's Rollback() ends it
+        throwError(rc, QString(), QStringLiteral("confirmar la operación en las bases de datos"));
+    }
+    // The engine ended the transaction. Whether it is in the database depends
+    // on where the failure struck: before the commit point nothing was
+    // stored, after it everything was (the failure was in the cleanup).
+    const Outcome outcome = findOutcome();
+    if (outcome == Outcome::Stored) {
+        m_depth = 0;
+        m_witnesses.clear();
+        return;
+    }
+    m_endedByEngine = true;
+    if (outcome == Outcome::Unknown) {
+        QString cause;
+        try {
+            throwError(rc, QString(), QStringLiteral("confirmar la operación en las bases de datos"));
+        } catch (const RuntimeError& e) {
+            cause = e.Description();
+        }
+        throw RuntimeError(DbErr::CommitUncertain,
+                           cause + QStringLiteral("\nNo se pudo comprobar si los datos quedaron guardados. "
+                                                  "Revíselos antes de repetir la operación."));
+    }
+    throwError(rc, QString(), QStringLiteral("confirmar la operación en las bases de datos"));
+}
+
+void Database::rollbackLevel()
+{
+    if (m_depth == 0)
+        throw RuntimeError(DbErr::NoTransaction, QStringLiteral("Se intentó deshacer una transacción sin haberla iniciado."));
+    --m_depth;
+    std::erase_if(m_witnesses, [&](const Witness& w) { return w.depth > m_depth; });
+    if (m_endedByEngine || sqlite3_get_autocommit(m_db)) {
+        // The engine already ended the whole transaction: the levels left
+        // are closed by the caller's Rollback() calls, with nothing to undo.
+        m_endedByEngine = m_depth > 0;
+        if (m_depth == 0)
+            m_witnesses.clear();
+        return;
+    }
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO corvo_t%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE corvo_t%1").arg(m_depth));
+    }
 }
 
 void Database::CommitTrans()
 {
     if (m_depth == 0)
         throw RuntimeError(DbErr::NoTransaction, QStringLiteral("Se intentó confirmar una transacción sin haberla iniciado."));
-    for (Recordset* rs : m_order)
-        if (rs->hasWrittenPending())
-            rs->storePending(true);
-    if (m_depth == 1) {
-        try {
-            exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            if (sqlite3_get_autocommit(m_db)) {
-                // the engine already rolled the transaction back
-                m_depth = 0;
-                for (Recordset* rs : m_order)
-                    rs->afterRollback();
-            }
-            throw;
-        }
-    } else {
-        exec(QStringLiteral("RELEASE corvo_t%1").arg(m_depth - 1));
-    }
-    --m_depth;
+    if (!m_endedByEngine)
+        for (Recordset* rs : m_order)
+            if (rs->hasWrittenPending())
+                rs->storePending(true);
+    commitLevel();
 }
 
 void Database::Rollback()
 {
-    if (m_depth == 0)
-        throw RuntimeError(DbErr::NoTransaction, QStringLiteral("Se intentó deshacer una transacción sin haberla iniciado."));
-    --m_depth;
-    if (m_depth == 0) {
-        if (!sqlite3_get_autocommit(m_db))
-            exec(QStringLiteral("ROLLBACK"));
-    } else {
-        exec(QStringLiteral("ROLLBACK TO corvo_t%1").arg(m_depth));
-        exec(QStringLiteral("RELEASE corvo_t%1").arg(m_depth));
-    }
+    rollbackLevel();
     for (Recordset* rs : m_order)
         rs->afterRollback();
+}
+
+void Database::runWrite(const std::function<void()>& write)
+{
+    if (m_depth > 0) {
+        write();
+        return;
+    }
+    beginLevel(true);
+    try {
+        write();
+        commitLevel();
+    } catch (...) {
+        try {
+            rollbackLevel();
+        } catch (...) {
+            // the connection ends the transaction when it is next used
+        }
+        m_depth = 0;
+        m_endedByEngine = false;
+        throw;
+    }
+}
+
+// ---- what a transaction wrote, to check a failed COMMIT ----------------------
+
+void Database::noteInsert(const QString& qualified, qint64 id, const QStringList& columns, const QStringList& values)
+{
+    if (m_depth == 0 || !wantsChangeWitness())
+        return;
+    m_witnesses.push_back({Witness::Inserted, m_depth, qualified, id, columns, values});
+}
+
+void Database::noteUpdate(const QString& qualified, qint64 id, const QStringList& columns, const QStringList& values)
+{
+    if (m_depth == 0)
+        return;
+    m_witnesses.push_back({Witness::Changed, m_depth, qualified, id, columns, values});
+}
+
+void Database::noteDelete(const QString& qualified, qint64 id)
+{
+    if (m_depth == 0)
+        return;
+    m_witnesses.push_back({Witness::Deleted, m_depth, qualified, id, {}, {}});
+}
+
+bool Database::wantsChangeWitness() const
+{
+    for (const Witness& w : m_witnesses)
+        if (w.kind == Witness::Inserted)
+            return false;
+    return true;
+}
+
+Database::Outcome Database::findOutcome() const
+{
+    // The strongest sign first: a row the transaction inserted, then a row it
+    // changed (to values it did not have), then a row it deleted. The commit
+    // is atomic over every file, so one sign tells for all.
+    const Witness* sign = nullptr;
+    for (Witness::Kind kind : {Witness::Inserted, Witness::Changed, Witness::Deleted}) {
+        for (const Witness& w : m_witnesses)
+            if (w.kind == kind) {
+                sign = &w;
+                break;
+            }
+        if (sign)
+            break;
+    }
+    if (!sign)
+        return Outcome::Stored;  // it changed nothing: both states are the same
+    const QString cols = sign->columns.isEmpty() ? QStringLiteral("1") : sign->columns.join(QLatin1Char(','));
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1").arg(cols, sign->qualified).toUtf8();
+    // The first read after the failure may first undo what a hot journal
+    // holds; a second try covers a read that met that moment.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
+        bool present = false;
+        bool same = false;
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, sign->id);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                present = true;
+                same = true;
+                for (int i = 0; i < sign->values.size(); ++i) {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    const QString v = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+                    same = same && v == sign->values[i];
+                }
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            continue;
+        if (sign->kind == Witness::Deleted)
+            return present ? Outcome::NotStored : Outcome::Stored;
+        return present && same ? Outcome::Stored : Outcome::NotStored;
+    }
+    return Outcome::Unknown;
+}
+
+// ---- leftovers of interrupted commits ----------------------------------------
+
+void Database::removeStaleJournals()
+{
+    // A commit over several files leaves "<main file>-mj<hex>" beside the main
+    // file while it runs; a crash at the wrong moment leaves it behind for
+    // good. Leftovers are judged only while this connection holds the write
+    // lock of every file: then no other copy is committing, and the engine
+    // has already undone any hot journal while taking the locks. A journal
+    // whose first byte is not zero is never touched.
+    if (!m_db || m_paths.isEmpty())
+        return;
+    sqlite3_busy_timeout(m_db, 0);
+    const bool locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (locked) {
+        auto firstByte = [](const QString& path) -> int {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return -1;
+            char c = 0;
+            return f.read(&c, 1) == 1 ? int(quint8(c)) : 0;
+        };
+        // journals of the files, left empty or with a cleared header
+        for (const QString& p : m_paths) {
+            const QString journal = p + QLatin1String("-journal");
+            if (QFileInfo(journal).isFile() && firstByte(journal) == 0)
+                QFile::remove(journal);
+        }
+        const QFileInfo main(m_paths.first());
+        const QStringList supers =
+            main.dir().entryList({main.fileName() + QLatin1String("-mj*")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : supers) {
+            const QString super = main.dir().filePath(name);
+            QFile f(super);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> children = f.readAll().split('\0');
+            f.close();
+            // still needed while a journal it lists names it
+            bool needed = false;
+            for (const QByteArray& child : children) {
+                if (child.isEmpty())
+                    continue;
+                if (QFileInfo::exists(QString::fromUtf8(child)))
+                    needed = true;
+            }
+            if (!needed)
+                QFile::remove(super);
+        }
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
 }

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/Recordset.h"
 #include "platform/db/TableDef.h"
@@ -45,11 +48,40 @@ public:
     const QList<Recordset*>& recordsets() const { return m_order; }
 
     // Transactions over every file. Nested calls use save points.
-    // CommitTrans first stores the pending written rows.
+    // CommitTrans first stores the pending written rows. When the engine
+    // reports the outermost COMMIT as failed, the database is read back to
+    // learn whether the transaction is in it (a row it inserted with the
+    // values written, a change it made, a row it deleted):
+    //   - it is: CommitTrans returns normally, the act is stored;
+    //   - it is not: the cause is thrown (Spanish text) and the caller's
+    //     Rollback() only closes the level, quietly;
+    //   - it cannot be read: RuntimeError DbErr::CommitUncertain is thrown;
+    //     the act must not say that nothing was stored.
+    // Usage:
+    //   db.BeginTrans();
+    //   try { ...writes...; db.CommitTrans(); } catch (...) { db.Rollback(); throw; }
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     int transactionDepth() const { return m_depth; }
+
+    // Runs one write of a record set; outside a transaction it is a
+    // transaction of its own, so its outcome is found out as above. The
+    // record sets are not touched when it fails.
+    void runWrite(const std::function<void()>& write);
+
+    // The record sets tell what a transaction wrote, so a failed COMMIT can
+    // be checked. "qualified" is the quoted schema.table; columns are quoted.
+    void noteInsert(const QString& qualified, qint64 id, const QStringList& columns, const QStringList& values);
+    void noteUpdate(const QString& qualified, qint64 id, const QStringList& columns, const QStringList& values);
+    void noteDelete(const QString& qualified, qint64 id);
+    // Whether a change is still worth noting (no inserted row noted yet).
+    bool wantsChangeWitness() const;
+
+    // The RuntimeError for a failed SQLite call (Spanish cause; see
+    // SqliteUtil.h), with the data folder looked at when a file could not be
+    // opened or created.
+    [[noreturn]] void throwError(int rc, const QString& table, const QString& what) const;
 
     sqlite3* handle() const { return m_db; }
 
@@ -64,8 +96,30 @@ public:
     void exec(const QString& sql);
 
 private:
+    struct Witness {
+        enum Kind { Inserted, Changed, Deleted } kind;
+        int depth;
+        QString qualified;
+        qint64 id;
+        QStringList columns;
+        QStringList values;
+    };
+    enum class Outcome { Stored, NotStored, Unknown };
+
     QList<Failure> openFiles(const QString& folder, const QList<DbFileDef>& files, QMap<QString, QString>& schemaOf);
     void closeConnection();
+    void beginLevel(bool immediate);
+    void commitLevel();
+    void rollbackLevel();
+    Outcome findOutcome() const;
+    void removeStaleJournals();
+
+    QString m_folder;
+    QStringList m_paths;  // the files that opened
+    std::vector<Witness> m_witnesses;
+    // The engine ended the outermost transaction when its COMMIT failed; the
+    // caller's Rollback() calls only close the levels.
+    bool m_endedByEngine = false;
 
     sqlite3* m_db = nullptr;
     QMap<QString, std::shared_ptr<Recordset>> m_sets;  // by lower-case table name

@@ -14,4 +14,5 @@ constexpr int NoTransaction = 3034;       // CommitTrans/Rollback without BeginT
 constexpr int Locked = 3218;              // a write met a lock of another program
 constexpr int WriteFailed = 3043;         // any other failed write or read
 constexpr int InvalidComparison = 3001;   // Seek with a comparison other than "="
+constexpr int CommitUncertain = 3046;     // a failed COMMIT whose outcome could not be read back
 }

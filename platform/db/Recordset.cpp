@@ -60,7 +60,7 @@ sqlite3_stmt* Recordset::prepare(const QString& sql) const
 
 void Recordset::fail(int rc, const QString& what) const
 {
-    db_detail::throwSqlError(m_db.handle(), rc, m_def.name, what);
+    m_db.throwError(rc, m_def.name, what);
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -335,10 +335,10 @@ void Recordset::storePending(bool keepBlank)
         return;
     }
     if (m_mode == Mode::Add) {
-        insertPending();
+        m_db.runWrite([this] { insertPending(); });
         m_stale = true;
     } else {
-        updatePending();
+        m_db.runWrite([this] { updatePending(); });
         patchCurrentRow();
     }
     m_mode = Mode::None;
@@ -380,12 +380,34 @@ void Recordset::insertPending()
     Statement st;
     st.st = prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(m_qualified, cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
     sqlite3_bind_int64(st.st, 1, m_newId);
-    for (size_t i = 0; i < which.size(); ++i)
+    QStringList values;
+    for (size_t i = 0; i < which.size(); ++i) {
         db_detail::bindText(st.st, int(i) + 2, *m_pending[size_t(which[i])]);
+        values << *m_pending[size_t(which[i])];
+    }
     db_detail::callWriteFaultHook(m_def.name);
     const int rc = sqlite3_step(st.st);
     if (rc != SQLITE_DONE)
         fail(rc, QStringLiteral("guardar en"));
+    cols.removeFirst();
+    m_db.noteInsert(m_qualified, m_newId, cols, values);
+}
+
+bool Recordset::changesStoredRow(const QStringList& columns, const QStringList& values)
+{
+    // Whether the stored row differs from what is about to be written, so
+    // that finding the new values later proves the write is in.
+    Statement st;
+    st.st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1").arg(columns.join(QLatin1Char(',')), m_qualified));
+    sqlite3_bind_int64(st.st, 1, m_curId);
+    if (sqlite3_step(st.st) != SQLITE_ROW)
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        const unsigned char* t = sqlite3_column_text(st.st, i);
+        if (!t || QString::fromUtf8(reinterpret_cast<const char*>(t)) != values[i])
+            return true;
+    }
+    return false;
 }
 
 void Recordset::updatePending()
@@ -398,6 +420,12 @@ void Recordset::updatePending()
         which.push_back(c);
         sets << QStringLiteral("%1 = ?%2").arg(quoteId(m_def.columns[c - 1])).arg(which.size() + 1);
     }
+    QStringList columns, values;
+    for (int c : which) {
+        columns << quoteId(m_def.columns[c - 1]);
+        values << *m_pending[size_t(c)];
+    }
+    const bool witness = m_db.transactionDepth() > 0 && m_db.wantsChangeWitness() && changesStoredRow(columns, values);
     Statement st;
     st.st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?1").arg(m_qualified, sets.join(QLatin1Char(','))));
     sqlite3_bind_int64(st.st, 1, m_curId);
@@ -407,6 +435,8 @@ void Recordset::updatePending()
     const int rc = sqlite3_step(st.st);
     if (rc != SQLITE_DONE)
         fail(rc, QStringLiteral("guardar en"));
+    if (witness)
+        m_db.noteUpdate(m_qualified, m_curId, columns, values);
 }
 
 void Recordset::Delete()
@@ -419,13 +449,17 @@ void Recordset::Delete()
             p.reset();
     }
     requireCurrent();
-    Statement st;
-    st.st = prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?1").arg(m_qualified));
-    sqlite3_bind_int64(st.st, 1, m_curId);
-    db_detail::callWriteFaultHook(m_def.name);
-    const int rc = sqlite3_step(st.st);
-    if (rc != SQLITE_DONE)
-        fail(rc, QStringLiteral("eliminar un registro de"));
+    m_db.runWrite([this] {
+        Statement st;
+        st.st = prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?1").arg(m_qualified));
+        sqlite3_bind_int64(st.st, 1, m_curId);
+        db_detail::callWriteFaultHook(m_def.name);
+        const int rc = sqlite3_step(st.st);
+        if (rc != SQLITE_DONE)
+            fail(rc, QStringLiteral("eliminar un registro de"));
+        if (sqlite3_changes(m_db.handle()) > 0 && m_db.wantsChangeWitness())
+            m_db.noteDelete(m_qualified, m_curId);
+    });
     m_deleted = true;
     m_stale = true;
 }

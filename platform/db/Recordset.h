@@ -92,6 +92,7 @@ private:
     qint64 reserveId();
     void insertPending();
     void updatePending();
+    bool changesStoredRow(const QStringList& columns, const QStringList& values);
     void patchCurrentRow();
     [[noreturn]] void fail(int rc, const QString& what) const;
     sqlite3_stmt* prepare(const QString& sql) const;

@@ -14,32 +14,50 @@ QString quoteId(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what)
+QString causeOf(int rc)
 {
-    const QString action = table.isEmpty() ? what : QStringLiteral("%1 la tabla %2").arg(what, table);
-    QString detail;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw RuntimeError(DbErr::Locked,
-                           QStringLiteral("No se pudo %1: la base de datos está bloqueada por otro usuario.").arg(action));
+        return QStringLiteral("la base de datos está bloqueada por otro usuario");
     case SQLITE_READONLY:
-        detail = QStringLiteral("la base de datos es de sólo lectura");
-        break;
+        return QStringLiteral("la base de datos es de sólo lectura");
     case SQLITE_FULL:
-        detail = QStringLiteral("el disco está lleno");
-        break;
+        return QStringLiteral("el disco está lleno");
     case SQLITE_IOERR:
-        detail = QStringLiteral("error de lectura o escritura en el disco");
-        break;
+        return QStringLiteral("error de lectura o escritura en el disco");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        detail = QStringLiteral("el archivo de la base de datos está dañado");
-        break;
+        return QStringLiteral("el archivo de la base de datos está dañado");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se puede abrir o crear un archivo en la carpeta de los datos");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("no hay permiso para usar el archivo");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case SQLITE_NOLFS:
+    case SQLITE_TOOBIG:
+        return QStringLiteral("el dato o el archivo es demasiado grande");
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("no se pudo bloquear el archivo para escribir en él");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("el dato no cumple una regla de la tabla");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("la operación se interrumpió");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("la estructura de la base de datos cambió mientras se usaba");
     default:
-        detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return QStringLiteral("error %1 del motor de las bases de datos").arg(rc & 0xff);
     }
-    throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo %1: %2.").arg(action, detail));
+}
+
+void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what, const QString& cause)
+{
+    const QString action = table.isEmpty() ? what : QStringLiteral("%1 la tabla %2").arg(what, table);
+    const int number = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? DbErr::Locked : DbErr::WriteFailed;
+    throw RuntimeError(number, QStringLiteral("No se pudo %1: %2.").arg(action, cause.isEmpty() ? causeOf(rc) : cause));
 }
 
 int bindText(sqlite3_stmt* st, int index, const QString& text)

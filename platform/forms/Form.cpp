@@ -220,6 +220,7 @@ void Form::wrapInSubWindow(QMdiArea* area)
     m_sub = new QMdiSubWindow;
     m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
     m_sub->setWidget(this);
+    m_subObject = m_sub.get();
     m_sub->installEventFilter(this);
     area->addSubWindow(m_sub);
     if (m_pendingOuter.isValid()) {
@@ -539,14 +540,14 @@ bool Form::event(QEvent* e)
 
 bool Form::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == m_sub && e->type() == QEvent::Close) {
+    if (o == m_subObject && e->type() == QEvent::Close) {
         if (m_closingFromUnload || m_unloaded) return false;
         // The sub-window's close box: this window decides.
         e->ignore();
         runHandler([this] { Unload(vbFormControlMenu); });
         return true;
     }
-    if (o == m_sub && e->type() == QEvent::Hide && m_inModal) emit hiddenForModal();
+    if (o == m_subObject && e->type() == QEvent::Hide && m_inModal) emit hiddenForModal();
     return QWidget::eventFilter(o, e);
 }
 

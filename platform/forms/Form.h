@@ -179,6 +179,10 @@ private:
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
     QPointer<QMdiSubWindow> m_sub;
+    // The same sub-window as a plain object, for the event filter: while the
+    // sub-window is being destroyed it is no longer a QMdiSubWindow, and
+    // reading m_sub there would cast it to one.
+    const QObject* m_subObject = nullptr;
     // Asked for an MDI child before its sub-window exists.
     QSize m_pendingOuter;
     std::optional<QPoint> m_pendingPos;

@@ -1,0 +1,420 @@
+// Transactions, commit outcomes under file faults, locks of other copies and
+// the messages the data layer gives for them.
+#include "platform/db/Data.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FaultVfs.h"
+#include "platform/system/RuntimeError.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
+                              {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
+const QList<TableDef> kTables{
+    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}},
+    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}},
+};
+
+void run(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+QString scalar(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    QString out = QStringLiteral("<error>");
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            out = t ? QString::fromUtf8(t) : QStringLiteral("<null>");
+        } else if (rc == SQLITE_DONE) {
+            out = QStringLiteral("<none>");
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FaultVfs::install();
+        FaultVfs::setSkipDiskSyncs(true);
+        FaultVfs::reset();
+        uno = dir.filePath(QStringLiteral("uno.mdb"));
+        dos = dir.filePath(QStringLiteral("dos.mdb"));
+        run(uno, "CREATE TABLE Items(id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, stock TEXT);"
+                 "INSERT INTO Items(codigo, stock) VALUES('A', '10'), ('B', '7');");
+        run(dos, "CREATE TABLE Movs(id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, total TEXT);");
+        saved = Database::busyTimeout();
+    }
+    void TearDown() override
+    {
+        FaultVfs::reset();
+        Database::setBusyTimeout(saved);
+    }
+
+    void open()
+    {
+        ASSERT_TRUE(db.Open(dir.path(), kFiles, kTables).isEmpty());
+        items.setRecordset(db.recordset(QStringLiteral("Items")));
+        movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    }
+
+    // One act over both files: a movement row and a stock change.
+    void act(const QString& tipo)
+    {
+        movs.Recordset().AddNew();
+        movTipo.setText(tipo);
+        movs.Refresh();
+        Recordset& rs = items.Recordset();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.Seek(QStringLiteral("="), QStringLiteral("1"));
+        itemStock.setText(QString::number(itemStock.Text().toInt() - 1));
+        rs.storePending();
+    }
+
+    QTemporaryDir dir;
+    QString uno, dos;
+    int saved = 0;
+    Database db;
+    Data items{QStringLiteral("Items")};
+    Data movs{QStringLiteral("Movs")};
+    BoundField itemStock{items, QStringLiteral("stock")};
+    BoundField itemCodigo{items, QStringLiteral("codigo")};
+    BoundField movTipo{movs, QStringLiteral("tipo")};
+};
+
+TEST_F(DatabaseTest, NestedTransactionsUndoOnlyTheirOwnLevel)
+{
+    open();
+    db.BeginTrans();
+    act(QStringLiteral("exterior"));
+    db.BeginTrans();
+    act(QStringLiteral("interior"));
+    EXPECT_EQ(db.transactionDepth(), 2);
+    db.Rollback();  // undoes the inner act only
+    db.BeginTrans();
+    act(QStringLiteral("segundo"));
+    db.CommitTrans();  // the inner level joins the outer one
+    EXPECT_EQ(scalar(dos, "SELECT count(*) FROM Movs"), QStringLiteral("0")) << "nothing is stored before the outer commit";
+    db.CommitTrans();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(scalar(dos, "SELECT group_concat(tipo, ',') FROM Movs"), QStringLiteral("exterior,segundo"));
+    EXPECT_EQ(scalar(uno, "SELECT stock FROM Items WHERE id = 1"), QStringLiteral("8"));
+
+    // an outer rollback undoes an inner level that was committed
+    db.BeginTrans();
+    db.BeginTrans();
+    act(QStringLiteral("perdido"));
+    db.CommitTrans();
+    db.Rollback();
+    EXPECT_EQ(scalar(dos, "SELECT count(*) FROM Movs"), QStringLiteral("2"));
+    EXPECT_EQ(scalar(uno, "SELECT stock FROM Items WHERE id = 1"), QStringLiteral("8"));
+
+    try {
+        db.Rollback();
+        FAIL() << "a rollback without a transaction is an error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), DbErr::NoTransaction);
+    }
+}
+
+// Every counted file operation of one act's commit fails in turn. What the
+// act is told must match what the files hold, the message names the cause,
+// and a retry after "not stored" stores the act exactly once.
+TEST_F(DatabaseTest, FailedCommitTellsWhetherTheActIsStored)
+{
+    // how many operations one act's commit makes
+    {
+        QTemporaryDir probeDir;
+        QFile::copy(uno, probeDir.filePath(QStringLiteral("uno.mdb")));
+        QFile::copy(dos, probeDir.filePath(QStringLiteral("dos.mdb")));
+        Database probe;
+        ASSERT_TRUE(probe.Open(probeDir.path(), kFiles, kTables).isEmpty());
+        items.setRecordset(probe.recordset(QStringLiteral("Items")));
+        movs.setRecordset(probe.recordset(QStringLiteral("Movs")));
+        probe.BeginTrans();
+        act(QStringLiteral("prueba"));
+        FaultVfs::reset();
+        probe.CommitTrans();
+    }
+    const int ops = FaultVfs::count();
+    std::vector<FaultVfs::Record> kinds = FaultVfs::log();
+    ASSERT_GT(ops, 6);
+
+    int stored = 0, notStored = 0;
+    bool sawDirSyncAfterCommitPoint = false;
+    for (int k = 1; k <= ops; ++k) {
+        SCOPED_TRACE(QStringLiteral("fault at operation %1 (%2 %3)")
+                         .arg(k)
+                         .arg(FaultVfs::name(kinds[size_t(k - 1)].op), kinds[size_t(k - 1)].file)
+                         .toStdString());
+        QTemporaryDir d;
+        QFile::copy(uno, d.filePath(QStringLiteral("uno.mdb")));
+        QFile::copy(dos, d.filePath(QStringLiteral("dos.mdb")));
+        Database fresh;
+        ASSERT_TRUE(fresh.Open(d.path(), kFiles, kTables).isEmpty());
+        items.setRecordset(fresh.recordset(QStringLiteral("Items")));
+        movs.setRecordset(fresh.recordset(QStringLiteral("Movs")));
+
+        bool ok = true;
+        fresh.BeginTrans();
+        try {
+            act(QStringLiteral("venta"));
+            FaultVfs::reset();
+            FaultVfs::arm(k, FaultVfs::Fault::Error);
+            fresh.CommitTrans();
+        } catch (const RuntimeError& e) {
+            ok = false;
+            EXPECT_NE(e.Number(), DbErr::CommitUncertain) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("error de lectura o escritura en el disco")))
+                << e.Description().toStdString();
+            EXPECT_NO_THROW(fresh.Rollback()) << "the caller's rollback after a failed commit is quiet";
+        }
+        FaultVfs::disarm();
+        EXPECT_TRUE(FaultVfs::fired());
+        EXPECT_EQ(fresh.transactionDepth(), 0);
+
+        const QString dosPath = d.filePath(QStringLiteral("dos.mdb"));
+        const QString unoPath = d.filePath(QStringLiteral("uno.mdb"));
+        const QString rows = scalar(dosPath, "SELECT count(*) FROM Movs");
+        const QString stock = scalar(unoPath, "SELECT stock FROM Items WHERE id = 1");
+        EXPECT_EQ(rows, ok ? QStringLiteral("1") : QStringLiteral("0")) << "told " << (ok ? "stored" : "not stored");
+        EXPECT_EQ(stock, ok ? QStringLiteral("9") : QStringLiteral("10")) << "the two files agree";
+        (ok ? stored : notStored) += 1;
+        if (ok && kinds[size_t(k - 1)].op == FaultVfs::Op::DirSync)
+            sawDirSyncAfterCommitPoint = true;
+
+        if (!ok) {
+            // the user tries again: one row, one stock change
+            fresh.BeginTrans();
+            act(QStringLiteral("venta"));
+            fresh.CommitTrans();
+            EXPECT_EQ(scalar(dosPath, "SELECT count(*) FROM Movs"), QStringLiteral("1"));
+            EXPECT_EQ(scalar(unoPath, "SELECT stock FROM Items WHERE id = 1"), QStringLiteral("9"));
+        }
+        fresh.Close();
+        EXPECT_EQ(scalar(dosPath, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        EXPECT_EQ(scalar(unoPath, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+    EXPECT_GT(stored, 0) << "faults after the commit point leave the act stored";
+    EXPECT_GT(notStored, 0);
+    EXPECT_TRUE(sawDirSyncAfterCommitPoint);
+    items.setRecordset(nullptr);
+    movs.setRecordset(nullptr);
+}
+
+TEST_F(DatabaseTest, WriteOutsideATransactionAlsoFindsItsOutcome)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    itemCodigo.setText(QStringLiteral("A2"));
+    FaultVfs::reset();
+    items.Refresh();  // count the operations of one stored change
+    const int ops = FaultVfs::count();
+    for (int k = 1; k <= ops; ++k) {
+        rs.MoveFirst();
+        const QString next = QStringLiteral("A%1").arg(k + 2);
+        itemCodigo.setText(next);
+        FaultVfs::reset();
+        FaultVfs::arm(k, FaultVfs::Fault::DiskFull);
+        bool ok = true;
+        try {
+            rs.storePending();
+        } catch (const RuntimeError& e) {
+            ok = false;
+            rs.afterRollback();
+        }
+        FaultVfs::disarm();
+        EXPECT_EQ(scalar(uno, "SELECT codigo FROM Items WHERE id = 1") == next, ok) << "operation " << k;
+    }
+}
+
+TEST_F(DatabaseTest, MessagesNameTheCauseInSpanish)
+{
+    open();
+    // a full disk while the journal is written
+    db.BeginTrans();
+    act(QStringLiteral("x"));
+    FaultVfs::reset();
+    FaultVfs::arm(1, FaultVfs::Fault::DiskFull);
+    try {
+        db.CommitTrans();
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("No se pudo confirmar la operación en las bases de datos: el disco está lleno."));
+        db.Rollback();
+    }
+    FaultVfs::reset();
+
+    // a folder where the journal of a file must be made
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("uno.mdb-journal")));
+    try {
+        items.Recordset().MoveFirst();
+        itemCodigo.setText(QStringLiteral("Z"));
+        items.Refresh();
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("hay una carpeta llamada uno.mdb-journal donde debe ir un archivo")))
+            << e.Description().toStdString();
+        EXPECT_FALSE(e.Description().contains(QStringLiteral("unable"))) << e.Description().toStdString();
+        items.Recordset().afterRollback();
+    }
+    QDir(dir.path()).rmdir(QStringLiteral("uno.mdb-journal"));
+    db.Close();
+
+    // a folder where a data file should be
+    QFile::remove(dos);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("DOS.mdb")));
+    Database other;
+    const auto failures = other.Open(dir.path(), kFiles, kTables);
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_EQ(failures.first().reason, QStringLiteral("en su lugar hay una carpeta con ese nombre"));
+}
+
+TEST_F(DatabaseTest, AWriteMeetsTheLockOfAnotherCopyAndWorksOnceItIsGone)
+{
+    Database::setBusyTimeout(30);
+    open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(uno.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Items SET stock = '1' WHERE id = 2;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    items.Recordset().MoveFirst();
+    itemCodigo.setText(QStringLiteral("bloqueado"));
+    try {
+        items.Refresh();
+        FAIL() << "the other copy holds the file";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), DbErr::Locked);
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("bloqueada por otro usuario"))) << e.Description().toStdString();
+    }
+    EXPECT_THROW(db.BeginTrans(), RuntimeError);
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(items.Refresh()) << "the pending change is stored once the lock is gone";
+    EXPECT_EQ(scalar(uno, "SELECT codigo || stock FROM Items WHERE id = 1"), QStringLiteral("bloqueado10"));
+    EXPECT_EQ(scalar(uno, "SELECT stock FROM Items WHERE id = 2"), QStringLiteral("1"));
+}
+
+TEST_F(DatabaseTest, TwoCopiesNeverGetTheSameId)
+{
+    open();
+    Database second;
+    ASSERT_TRUE(second.Open(dir.path(), kFiles, kTables).isEmpty());
+    Data movs2{QStringLiteral("Movs")};
+    movs2.setRecordset(second.recordset(QStringLiteral("Movs")));
+    BoundField tipo2{movs2, QStringLiteral("tipo")};
+
+    movs.Recordset().AddNew();
+    movs2.Recordset().AddNew();
+    const QString a = movs.Recordset().Fields(QStringLiteral("id"));
+    const QString b = movs2.Recordset().Fields(QStringLiteral("id"));
+    EXPECT_NE(a, b);
+    tipo2.setText(QStringLiteral("segunda"));
+    movs2.Refresh();
+    movTipo.setText(QStringLiteral("primera"));
+    movs.Refresh();
+
+    // an id begun and abandoned by one copy is not given to the other
+    movs.Recordset().AddNew();
+    const qint64 abandoned = movs.Recordset().Fields(QStringLiteral("id")).toLongLong();
+    movs.Recordset().MoveFirst();
+    movs2.Recordset().AddNew();
+    EXPECT_GT(movs2.Recordset().Fields(QStringLiteral("id")).toLongLong(), abandoned);
+    movs2.Recordset().MoveFirst();
+
+    EXPECT_EQ(scalar(dos, "SELECT tipo FROM Movs WHERE id = " + a.toUtf8()), QStringLiteral("primera"));
+    EXPECT_EQ(scalar(dos, "SELECT tipo FROM Movs WHERE id = " + b.toUtf8()), QStringLiteral("segunda"));
+    EXPECT_EQ(scalar(dos, "SELECT count(*) FROM Movs"), QStringLiteral("2"));
+}
+
+TEST_F(DatabaseTest, OpeningRemovesSuperJournalsNoJournalNeeds)
+{
+    // left behind by a crash: one lists journals that are gone, the other
+    // one a journal that still exists (the engine decides about that one)
+    const QString stale = dir.filePath(QStringLiteral("uno.mdb-mj0A1B2C3D"));
+    const QString kept = dir.filePath(QStringLiteral("uno.mdb-mj99887766"));
+    const QString liveJournal = dir.filePath(QStringLiteral("ajeno.mdb-journal"));
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((uno + QStringLiteral("-journal")).toUtf8() + '\0' + (dos + QStringLiteral("-journal")).toUtf8() + '\0');
+    }
+    {
+        QFile j(liveJournal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(liveJournal.toUtf8() + '\0');
+    }
+    // a journal with a cleared header is no longer needed either
+    {
+        QFile j(dos + QStringLiteral("-journal"));
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(QByteArray(512, '\0'));
+    }
+    open();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(dos + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(liveJournal));
+}
+
+TEST_F(DatabaseTest, AHotJournalIsRolledBackNotRemoved)
+{
+    // A copy of the files taken while another program was half-way through a
+    // large change: the database file already holds new pages and the
+    // journal the old ones.
+    run(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+             "INSERT INTO Items(codigo, stock) SELECT 'X' || i, '1' FROM n;");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(uno.toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size = 2; BEGIN; UPDATE Items SET stock = hex(randomblob(200));", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QTemporaryDir copy;
+    ASSERT_TRUE(QFile::copy(uno, copy.filePath(QStringLiteral("uno.mdb"))));
+    ASSERT_TRUE(QFile::copy(uno + QStringLiteral("-journal"), copy.filePath(QStringLiteral("uno.mdb-journal"))));
+    ASSERT_TRUE(QFile::copy(dos, copy.filePath(QStringLiteral("dos.mdb"))));
+    {
+        QFile j(copy.filePath(QStringLiteral("uno.mdb-journal")));
+        ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+        ASSERT_NE(j.read(1), QByteArray(1, '\0')) << "the copied journal is hot";
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    Database d;
+    ASSERT_TRUE(d.Open(copy.path(), kFiles, kTables).isEmpty());
+    d.Close();
+    const QString copied = copy.filePath(QStringLiteral("uno.mdb"));
+    EXPECT_EQ(scalar(copied, "SELECT count(*) FROM Items WHERE stock <> '1'"), QStringLiteral("2")) << "the old rows are back";
+    EXPECT_EQ(scalar(copied, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo::exists(copied + QStringLiteral("-journal")));
+}
+
+}
