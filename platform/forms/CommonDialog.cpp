@@ -1,0 +1,64 @@
+#include "platform/forms/CommonDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/forms/Events.h"
+
+namespace {
+CommonDialog::Responder& responderSlot()
+{
+    static CommonDialog::Responder responder;
+    return responder;
+}
+}  // namespace
+
+QStringList CommonDialogFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return out;
+}
+
+void CommonDialog::setResponder(Responder responder) { responderSlot() = std::move(responder); }
+
+void CommonDialog::ShowOpen(QWidget* owner) { show(owner, false); }
+void CommonDialog::ShowSave(QWidget* owner) { show(owner, true); }
+
+void CommonDialog::show(QWidget* owner, bool save)
+{
+    if (!InitDir.isEmpty())
+        m_lastDir = InitDir;
+    QString chosen;
+    if (responderSlot()) {
+        chosen = responderSlot()(*this, save);
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qWarning("Diálogo de archivos sin respuesta en la plataforma offscreen, se cancela: %s",
+                 qPrintable(DialogTitle));
+    } else {
+        QFileDialog dlg(owner ? owner : QApplication::activeWindow(), DialogTitle, m_lastDir);
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dlg.setNameFilters(CommonDialogFilters(Filter));
+        if (!FileName.isEmpty())
+            dlg.selectFile(FileName);
+        int result;
+        {
+            EventLoopScope scope;
+            result = dlg.exec();
+        }
+        if (result == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            chosen = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+    }
+    FileName = chosen;
+    if (!chosen.isEmpty())
+        m_lastDir = QFileInfo(chosen).absolutePath();
+}

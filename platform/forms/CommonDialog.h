@@ -1,0 +1,47 @@
+#pragma once
+// The common file dialog: one object per window, reused by its commands.
+//
+//   CD1.DialogTitle = "Abrir factura...";
+//   CD1.InitDir = carpeta;                   // empty: where the last one ended
+//   CD1.Filter = "Facturas Orvantis|*.ovf";  // description|patterns[|...], patterns joined by ";"
+//   CD1.FileName.clear();
+//   CD1.ShowOpen(this);
+//   if (CD1.FileName.isEmpty()) return;      // cancelled
+//
+// Cancelling leaves FileName empty. The save dialog never asks about an
+// existing file: the caller does. No extension is added to a typed name.
+//
+// Every dialog goes through one responder. The real one shows a modal file
+// dialog; tests install their own. On the offscreen platform, where no one
+// could answer, a dialog without a responder is reported and cancelled.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class CommonDialog {
+public:
+    QString DialogTitle;
+    QString Filter;
+    QString FileName;
+    QString InitDir;
+
+    void ShowOpen(QWidget* owner = nullptr);
+    void ShowSave(QWidget* owner = nullptr);
+
+    // The folder the last dialog ended in (where the next one starts when InitDir is empty).
+    QString LastDir() const { return m_lastDir; }
+
+    // Answers one dialog: the chosen full path, or empty for cancel.
+    using Responder = std::function<QString(const CommonDialog& dialog, bool save)>;
+    // Null puts the real dialogs back.
+    static void setResponder(Responder responder);
+
+private:
+    void show(QWidget* owner, bool save);
+    QString m_lastDir;
+};
+
+// "Facturas Orvantis|*.ovf" as the toolkit's filter list: "Facturas Orvantis (*.ovf)".
+QStringList CommonDialogFilters(const QString& filter);
