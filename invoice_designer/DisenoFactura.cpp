@@ -1,0 +1,289 @@
+#include "invoice_designer/DisenoFactura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "platform/forms/MsgBox.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+// Text in the Windows code page (one byte a character; what it cannot hold becomes "?").
+const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+QByteArray aAnsi(const QString& s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] == u && u != 0xFFFD)
+                b = char(0x80 + i);
+        out.append(b);
+    }
+    return out;
+}
+
+QString desdeAnsi(const QByteArray& b)
+{
+    QString out;
+    out.reserve(b.size());
+    for (char ch : b) {
+        const quint8 u = quint8(ch);
+        out.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(u));
+    }
+    return out;
+}
+
+QString numero(double twips) { return QString::number(qRound64(twips)); }
+QString bandera(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+[[noreturn]] void formato() { throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}}; }
+
+// The items of a line, consumed in order; each conversion that fails stops the reading.
+class Items {
+public:
+    explicit Items(QStringList items) : m_items(std::move(items)) {}
+
+    QString texto()
+    {
+        if (m_next >= m_items.size())
+            formato();
+        return m_items[m_next++];
+    }
+    double numero()
+    {
+        const QString t = texto().trimmed();
+        bool ok = false;
+        double v = t.toDouble(&ok);
+        if (!ok) {
+            QString alt = t;
+            v = alt.replace(u',', u'.').toDouble(&ok);
+        }
+        if (!ok || t.isEmpty())
+            formato();
+        return v;
+    }
+    bool bandera() { return numero() != 0; }
+    int alineacion()
+    {
+        const double v = numero();
+        const int a = int(std::nearbyint(v));
+        if (a < 0 || a > 2)
+            formato();
+        return a;
+    }
+    int position() const { return m_next; }
+
+private:
+    QStringList m_items;
+    int m_next = 0;
+};
+
+}  // namespace
+
+const std::array<CampoFactura, kCamposFactura>& CamposFactura()
+{
+    static const std::array<CampoFactura, kCamposFactura> campos = {{
+        {"CliCodigo", QStringLiteral("Código Cliente"), 3840, 360, 1245, QColor(255, 192, 192)},
+        {"CliNombre", QStringLiteral("Nombre Cliente"), 3840, 720, 3645, QColor(255, 192, 192)},
+        {"CliIdFiscal", QStringLiteral("Id. Fiscal"), 3840, 1080, 1605, QColor(255, 192, 192)},
+        {"CliCFinal", QStringLiteral("C. Final"), 5640, 1080, 645, QColor(255, 192, 192)},
+        {"NComprobante", QStringLiteral("Nº Comprobante"), 8520, 240, 1605, QColor(128, 128, 255)},
+        {"TipoComprobante", QStringLiteral("Tipo Comprobante"), 8520, 600, 1605, QColor(128, 128, 255)},
+        {"Fecha", QStringLiteral("Fecha"), 9000, 960, 1125, QColor(255, 128, 128)},
+        {"Hora", QStringLiteral("Hora"), 9000, 1320, 1125, QColor(255, 128, 128)},
+        {"DetCodigo", QStringLiteral("Código Art."), 240, 1800, 1005, QColor(0, 192, 0)},
+        {"DetArticulo", QStringLiteral("Artículo"), 1500, 1800, 4305, QColor(0, 192, 0)},
+        {"DetPUnitario", QStringLiteral("P. Unitario"), 6120, 1800, 1125, QColor(0, 192, 0)},
+        {"DetCantidad", QStringLiteral("Cantidad"), 7560, 1800, 1125, QColor(0, 192, 0)},
+        {"DetSubtotal", QStringLiteral("Subtotal"), 9015, 1800, 1125, QColor(0, 192, 0)},
+        {"Vendedor", QStringLiteral("Vendedor"), 240, 5700, 1605, QColor(128, 255, 128)},
+        {"Descuento", QStringLiteral("Descuento"), 5880, 5700, 1605, QColor(255, 224, 192)},
+        {"Subtotal", QStringLiteral("Subtotal"), 8760, 4560, 1365, QColor(255, 192, 128)},
+        {"Impuesto1", QStringLiteral("Impuesto 1"), 8760, 4845, 1365, QColor(255, 192, 128)},
+        {"Impuesto2", QStringLiteral("Impuesto 2"), 8760, 5130, 1365, QColor(255, 192, 128)},
+        {"Total", QStringLiteral("Total"), 8760, 5415, 1365, QColor(255, 192, 128)},
+        {"TotalDesc", QStringLiteral("Total c/descuento"), 8760, 5700, 1365, QColor(255, 192, 128)},
+    }};
+    return campos;
+}
+
+QImage LogoIncorporado()
+{
+    static const QImage logo = [] {
+        QImage img(160, 90, QImage::Format_RGB32);
+        img.fill(QColor(255, 255, 255));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0, 70, 140), 3));
+        p.setBrush(QColor(225, 236, 248));
+        p.drawRoundedRect(QRectF(3, 3, 154, 84), 10, 10);
+        p.setPen(QColor(0, 70, 140));
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(26);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 8, 160, 44), Qt::AlignCenter, QStringLiteral("LOGO"));
+        f.setPixelSize(12);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRectF(0, 48, 160, 30), Qt::AlignCenter, QStringLiteral("de su empresa"));
+        return img;
+    }();
+    return logo;
+}
+
+DisenoFactura DisenoFactura::Inicial()
+{
+    DisenoFactura d;
+    const auto& campos = CamposFactura();
+    for (int i = 0; i < kCamposFactura; ++i)
+        d.campos[i] = ItemFactura{true, double(campos[i].left), double(campos[i].top)};
+    d.logo = ItemFactura{true, 240, 240};
+    for (int k = 0; k < kEtiquetasPers; ++k) {
+        d.pers[k].left = 240 + 240 * (k / 10);
+        d.pers[k].top = 2400 + 240 * (k % 10);
+    }
+    d.imagenLogo = LogoIncorporado();
+    return d;
+}
+
+QString ClavePers(int indice) { return QStringLiteral("Pers") + QString::number(indice + 1); }
+
+QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
+{
+    QStringList items;
+    items << QStringLiteral(" Orvantis Software") << momento.toString(QStringLiteral("dd/MM/yyyy"))
+          << momento.toString(QStringLiteral("HH:mm:ss")) << QStringLiteral("Corvo 2.9");
+    for (const ItemFactura& c : d.campos)
+        items << bandera(c.visible) << numero(c.left) << numero(c.top);
+    items << bandera(d.logo.visible) << numero(d.logo.left) << numero(d.logo.top);
+    for (const EtiquetaPers& e : d.pers) {
+        if (e.texto.contains(u',') || e.texto.contains(u'\r') || e.texto.contains(u'\n'))
+            throw RuntimeError(5, QStringLiteral("El texto de una etiqueta no puede contener comas ni saltos de línea."));
+        items << bandera(e.visible) << numero(e.left) << numero(e.top) << numero(e.width) << e.texto
+              << QString::number(e.alineacion) << bandera(e.negrita) << bandera(e.cursiva) << bandera(e.tachado)
+              << bandera(e.subrayado);
+    }
+    if (d.rutaLogo.contains(u'\r') || d.rutaLogo.contains(u'\n'))
+        throw RuntimeError(5, QStringLiteral("La ruta del logotipo no puede contener saltos de línea."));
+    items << d.rutaLogo;
+    Q_ASSERT(items.size() == kItemsArchivoFactura);
+    return aAnsi(items.join(u',') + QStringLiteral(",\r\n"));
+}
+
+void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, const QDateTime& momento)
+{
+    const QByteArray datos = LineaArchivoFactura(diseno, momento);
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+        throw RuntimeError(ErrNum::FileAccess, QStringLiteral("Error de acceso a la ruta o al archivo"));
+}
+
+QImage LeerImagenLogo(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    if (!fi.absoluteDir().exists())
+        throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
+    if (!fi.exists())
+        throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}};
+    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo)
+        throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
+    QImageReader lector(ruta);
+    lector.setDecideFormatFromContent(true);
+    QImage img = lector.read();
+    if (img.isNull())
+        throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
+    return img;
+}
+
+void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
+{
+    const QFileInfo fi(ruta);
+    if (!fi.absoluteDir().exists())
+        throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
+    QFile f(ruta);
+    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+        formato();
+    // Only the first line counts; a layout line is a few kilobytes.
+    QByteArray bytes = f.read(1 << 20);
+    f.close();
+    const int cr = bytes.indexOf('\r');
+    if (cr >= 0)
+        bytes.truncate(cr);
+    const QString linea = desdeAnsi(bytes);
+    if (linea.isEmpty())
+        formato();
+
+    // Every comma ends an item; the first character is skipped (the writer
+    // puts a blank there) and what follows the last comma is dropped.
+    const int ultimaComa = linea.lastIndexOf(u',');
+    QStringList items;
+    if (ultimaComa > 0)
+        items = linea.mid(1, ultimaComa - 1).split(u',');
+    // The logo path is the last item, and may itself hold commas: everything
+    // between the comma that ends the 367th item and the last comma.
+    if (items.size() > kItemsArchivoFactura)
+        items = items.mid(0, kItemsArchivoFactura - 1) << items.mid(kItemsArchivoFactura - 1).join(u',');
+
+    Items it(items);
+    for (int i = 0; i < 4; ++i)
+        it.texto();
+    for (ItemFactura& c : d.campos) {
+        const QString vis = it.texto();
+        c.left = it.numero();
+        c.top = it.numero();
+        c.visible = Items({vis}).bandera();
+    }
+    {
+        const QString vis = it.texto();
+        d.logo.left = it.numero();
+        d.logo.top = it.numero();
+        d.logo.visible = Items({vis}).bandera();
+    }
+    for (EtiquetaPers& e : d.pers) {
+        const QString vis = it.texto();
+        e.left = it.numero();
+        e.top = it.numero();
+        e.width = it.numero();
+        e.texto = it.texto();
+        e.alineacion = it.alineacion();
+        e.negrita = it.bandera();
+        e.cursiva = it.bandera();
+        e.tachado = it.bandera();
+        e.subrayado = it.bandera();
+        e.visible = Items({vis}).bandera();
+    }
+    const QString rutaLogo = it.texto();
+    d.imagenLogo = rutaLogo.isEmpty() ? LogoIncorporado() : LeerImagenLogo(rutaLogo);
+    d.rutaLogo = rutaLogo;
+}
+
+QString MensajeErrorFactura(const ErrorLecturaFactura& e)
+{
+    switch (e.tipo) {
+    case ErrorLecturaFactura::Ruta: return e.descripcion;
+    case ErrorLecturaFactura::ImagenNoValida: return QStringLiteral("La imagen no es válida.");
+    case ErrorLecturaFactura::Formato: break;
+    }
+    return QStringLiteral("No se reconoce el formato del archivo.");
+}
+
+int IconoErrorFactura(const ErrorLecturaFactura& e)
+{
+    return e.tipo == ErrorLecturaFactura::Formato ? vbInformation : vbCritical;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The invoice layout: where each of the 20 invoice fields, the logo and the
+// 30 custom labels stand on the page, which are shown, and the custom labels'
+// texts and styles; and its file, one comma-separated line (".ovf").
+//
+// Geometry is in twips from the page's top left corner. The window keeps its
+// items in a DisenoFactura and draws its controls from it, so what is saved
+// is exactly what was placed, to the twip.
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+constexpr int kCamposFactura = 20;
+constexpr int kEtiquetasPers = 30;
+// Items of a layout file's line.
+constexpr int kItemsArchivoFactura = 368;
+
+// The page: half an A4 sheet.
+constexpr int kAnchoHoja = 10430;
+constexpr int kAltoHoja = 6260;
+// Field labels and custom labels are this high; the logo has a fixed size.
+constexpr int kAltoEtiqueta = 240;
+constexpr int kAnchoLogo = 2400;
+constexpr int kAltoLogo = 1350;
+constexpr int kAnchoPers = 1125;
+
+// The largest logo picture file that is read.
+constexpr qint64 kTamanoMaximoLogo = 20LL * 1024 * 1024;
+
+// One invoice field as the designer shows it at the start.
+struct CampoFactura {
+    const char* clave;  // "CliCodigo" ... "TotalDesc"
+    QString titulo;     // the placeholder caption
+    int left, top, width;
+    QColor fondo;
+};
+// The 20 fields in field order (the file's, the test print's and the chooser's).
+const std::array<CampoFactura, kCamposFactura>& CamposFactura();
+
+struct ItemFactura {
+    bool visible = true;
+    double left = 0;
+    double top = 0;
+};
+
+struct EtiquetaPers {
+    bool visible = false;
+    double left = 0;
+    double top = 0;
+    double width = kAnchoPers;
+    QString texto = QStringLiteral("Pers");
+    int alineacion = 0;  // 0 left, 1 right, 2 centred
+    bool negrita = false;
+    bool cursiva = false;
+    bool tachado = false;
+    bool subrayado = false;
+};
+
+struct DisenoFactura {
+    std::array<ItemFactura, kCamposFactura> campos;
+    ItemFactura logo;
+    std::array<EtiquetaPers, kEtiquetasPers> pers;
+    // Full path of the logo picture; empty: the built-in logo.
+    QString rutaLogo;
+    // The logo's picture (the built-in one when rutaLogo is empty).
+    QImage imagenLogo;
+
+    // Every item where the designer puts it at the start.
+    static DisenoFactura Inicial();
+};
+
+// The program's own 160 x 90 pixel logo.
+QImage LogoIncorporado();
+
+// Drag key of a custom label: "Pers1" .. "Pers30".
+QString ClavePers(int indice);
+
+// ---- the layout file
+
+// Why a layout could not be read; the open command turns it into its message.
+struct ErrorLecturaFactura {
+    enum Tipo {
+        Formato,       // "No se reconoce el formato del archivo."
+        Ruta,          // a folder of the layout or logo path does not exist: `descripcion`
+        ImagenNoValida // "La imagen no es válida."
+    } tipo;
+    QString descripcion;
+};
+
+// The file's line, CR LF included, in the Windows code page. Throws
+// RuntimeError (5, invalid argument) when a custom label text holds a comma or a
+// line break, which the reader could never take back: nothing is written then.
+QByteArray LineaArchivoFactura(const DisenoFactura& diseno, const QDateTime& momento);
+
+// Writes the layout file: to a temporary name beside it, then renamed into
+// place, so a failure leaves any old file as it was. Throws RuntimeError 75
+// when the file cannot be written.
+void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, const QDateTime& momento);
+
+// Reads a layout file into `diseno`, item after item, as far as it goes: what
+// was applied before a failing item stays. Throws ErrorLecturaFactura.
+void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
+
+// Reads a logo picture: only a regular file of at most kTamanoMaximoLogo bytes
+// that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
+// does not exist, Formato when the file does not, ImagenNoValida otherwise).
+QImage LeerImagenLogo(const QString& ruta);
+
+// The messages of the open command for a failed reading, with their icon.
+QString MensajeErrorFactura(const ErrorLecturaFactura& e);
+int IconoErrorFactura(const ErrorLecturaFactura& e);

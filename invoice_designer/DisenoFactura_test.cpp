@@ -1,0 +1,226 @@
+// The layout file: its bytes, what it reads back, and how a reading fails.
+#include "invoice_designer/DisenoFactura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+const QDateTime kMomento(QDate(2026, 12, 14), QTime(9, 5, 7));
+
+QByteArray leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& ruta, const QByteArray& datos)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// A layout that differs from the initial one in every kind of value.
+DisenoFactura muestra()
+{
+    DisenoFactura d = DisenoFactura::Inicial();
+    d.campos[6] = {false, 7, 8};
+    d.campos[19] = {true, 9065, 6020};
+    d.logo = {false, 0, 4910};
+    EtiquetaPers& e = d.pers[3];
+    e = {true, -45, 123, 150, QStringLiteral("Año fiscal – “Señor”"), 1, true, false, true, false};
+    d.pers[29].alineacion = 2;
+    d.pers[29].cursiva = d.pers[29].subrayado = true;
+    return d;
+}
+
+void esperarIgual(const DisenoFactura& a, const DisenoFactura& b)
+{
+    for (int i = 0; i < kCamposFactura; ++i) {
+        EXPECT_EQ(a.campos[i].visible, b.campos[i].visible) << i;
+        EXPECT_EQ(a.campos[i].left, b.campos[i].left) << i;
+        EXPECT_EQ(a.campos[i].top, b.campos[i].top) << i;
+    }
+    EXPECT_EQ(a.logo.visible, b.logo.visible);
+    EXPECT_EQ(a.logo.left, b.logo.left);
+    EXPECT_EQ(a.logo.top, b.logo.top);
+    for (int k = 0; k < kEtiquetasPers; ++k) {
+        const EtiquetaPers &x = a.pers[k], &y = b.pers[k];
+        EXPECT_TRUE(x.visible == y.visible && x.left == y.left && x.top == y.top && x.width == y.width
+                    && x.texto == y.texto && x.alineacion == y.alineacion && x.negrita == y.negrita
+                    && x.cursiva == y.cursiva && x.tachado == y.tachado && x.subrayado == y.subrayado)
+            << "lblPers(" << k << ")";
+    }
+    EXPECT_EQ(a.rutaLogo, b.rutaLogo);
+}
+
+// A blank layout to read into, so that every applied value shows.
+DisenoFactura enBlanco()
+{
+    DisenoFactura d;
+    for (auto& c : d.campos) c = {false, -1, -1};
+    d.logo = {false, -1, -1};
+    for (auto& e : d.pers) e = {false, -1, -1, -1, QStringLiteral("?"), 0, false, false, false, false};
+    d.rutaLogo = QStringLiteral("antes");
+    return d;
+}
+
+class ArchivoFacturaTest : public ::testing::Test {
+protected:
+    QString ruta(const QString& nombre) const { return m_dir.filePath(nombre); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ArchivoFacturaTest, OneLineOf368ItemsInTheWindowsCodePage)
+{
+    const QByteArray b = LineaArchivoFactura(muestra(), kMomento);
+    EXPECT_TRUE(b.startsWith(" Orvantis Software,14/12/2026,09:05:07,Corvo 2.9,1,3840,360,1,3840,720,"));
+    EXPECT_TRUE(b.endsWith(",\r\n"));
+    EXPECT_EQ(b.count(','), kItemsArchivoFactura);
+    EXPECT_EQ(b.count('\n'), 1);
+    // lblPers(3): items 98 to 107; "ñ" is F1, "–" 96, the curly quotes 93 and 94.
+    EXPECT_TRUE(b.contains(QByteArray("1,-45,123,150,A\xF1o fiscal \x96 \x93Se\xF1or\x94,1,1,0,1,0,")));
+}
+
+TEST_F(ArchivoFacturaTest, WhatIsWrittenReadsBackExactly)
+{
+    DisenoFactura d = muestra();
+    d.rutaLogo = m_dir.filePath("logo, de la empresa.png");  // a comma in the logo path too
+    QImage(300, 100, QImage::Format_RGB32).save(d.rutaLogo);
+    GuardarArchivoFactura(ruta("a.ovf"), d, kMomento);
+
+    DisenoFactura leido = enBlanco();
+    LeerArchivoFactura(ruta("a.ovf"), leido);
+    esperarIgual(leido, d);
+    EXPECT_EQ(leido.imagenLogo.size(), QSize(300, 100));
+
+    // An empty logo path reads back as the built-in logo.
+    GuardarArchivoFactura(ruta("b.ovf"), DisenoFactura::Inicial(), kMomento);
+    LeerArchivoFactura(ruta("b.ovf"), leido);
+    EXPECT_TRUE(leido.rutaLogo.isEmpty());
+    EXPECT_EQ(leido.imagenLogo, LogoIncorporado());
+}
+
+TEST_F(ArchivoFacturaTest, HeaderTextLineEndAndASecondLineDoNotMatter)
+{
+    QByteArray b = LineaArchivoFactura(muestra(), kMomento);
+    const int cuarta = b.indexOf("Corvo 2.9,") + 10;
+    b = "Xotro," + QByteArray(",,,") + b.mid(cuarta);  // tags, date and time replaced or emptied
+    b.chop(2);                                        // no CR LF
+    escribir(ruta("c.ovf"), b + "\r\n1,2,3,\r\n");
+    DisenoFactura leido = enBlanco();
+    LeerArchivoFactura(ruta("c.ovf"), leido);
+    esperarIgual(leido, muestra());
+}
+
+TEST_F(ArchivoFacturaTest, ACommaOrLineBreakInALabelIsNeverWritten)
+{
+    escribir(ruta("viejo.ovf"), "lo que habia");
+    for (const QString& texto : {QStringLiteral("uno, dos"), QStringLiteral("uno\r\ndos")}) {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.pers[0].texto = texto;
+        EXPECT_THROW(GuardarArchivoFactura(ruta("viejo.ovf"), d, kMomento), RuntimeError);
+        EXPECT_EQ(leer(ruta("viejo.ovf")), QByteArray("lo que habia"));
+    }
+}
+
+TEST_F(ArchivoFacturaTest, AFileThatCannotBeWrittenIsError75)
+{
+    QDir(m_dir.path()).mkdir("carpeta.ovf");
+    for (const QString& r : {ruta("no/hay/f.ovf"), ruta("carpeta.ovf")}) {
+        try {
+            GuardarArchivoFactura(r, DisenoFactura::Inicial(), kMomento);
+            ADD_FAILURE() << "se esperaba el error 75";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrNum::FileAccess);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(ruta("carpeta.ovf")).isDir());
+}
+
+// Each broken file fails with its kind, keeping what was applied before the failing item.
+TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
+{
+    const QByteArray bueno = LineaArchivoFactura(muestra(), kMomento);
+    QList<QByteArray> items = bueno.left(bueno.size() - 3).split(',');
+    auto linea = [&](QList<QByteArray> its) { return its.join(',') + ",\r\n"; };
+
+    QByteArray cortado;  // through the field labels only (items 1-64)
+    {
+        cortado = linea(items.mid(0, 64));
+    }
+    QList<QByteArray> alin3 = items;
+    alin3[68 + 10 * 3 + 5 - 1] = "3";  // lblPers(3)'s alignment
+    QList<QByteArray> logoRoto = items, logoFalta = items, logoGrande = items, logoCarpeta = items,
+                      logoSinRuta = items;
+    escribir(ruta("no-es-imagen.jpg"), "texto");
+    QFile grande(ruta("grande.bmp"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grande.resize(kTamanoMaximoLogo + 1));
+    grande.close();
+    logoRoto.last() = ruta("no-es-imagen.jpg").toUtf8();
+    logoFalta.last() = ruta("no-existe.jpg").toUtf8();
+    logoGrande.last() = ruta("grande.bmp").toUtf8();
+    logoCarpeta.last() = m_dir.path().toUtf8();
+    logoSinRuta.last() = ruta("no/existe.jpg").toUtf8();
+
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;  // null: no file
+        ErrorLecturaFactura::Tipo tipo;
+        bool camposAplicados, persAplicadas;
+    };
+    const Caso casos[] = {
+        {"inexistente", QByteArray(), ErrorLecturaFactura::Formato, false, false},
+        {"vacio", QByteArray(""), ErrorLecturaFactura::Formato, false, false},
+        {"cortado", cortado, ErrorLecturaFactura::Formato, true, false},
+        {"alineacion", linea(alin3), ErrorLecturaFactura::Formato, true, false},
+        {"logo-roto", linea(logoRoto), ErrorLecturaFactura::ImagenNoValida, true, true},
+        {"logo-falta", linea(logoFalta), ErrorLecturaFactura::Formato, true, true},
+        {"logo-grande", linea(logoGrande), ErrorLecturaFactura::ImagenNoValida, true, true},
+        {"logo-carpeta", linea(logoCarpeta), ErrorLecturaFactura::ImagenNoValida, true, true},
+        {"logo-sin-ruta", linea(logoSinRuta), ErrorLecturaFactura::Ruta, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString r = ruta(QString::fromLatin1(c.nombre) + ".ovf");
+        if (!c.contenido.isNull())
+            escribir(r, c.contenido);
+        DisenoFactura d = enBlanco();
+        try {
+            LeerArchivoFactura(r, d);
+            ADD_FAILURE() << "la lectura no falló";
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(e.tipo, c.tipo);
+        }
+        EXPECT_EQ(d.campos[19].left, c.camposAplicados ? 9065 : -1);
+        EXPECT_EQ(d.campos[6].visible, false);
+        EXPECT_EQ(d.pers[29].alineacion, c.persAplicadas ? 2 : 0);
+        EXPECT_EQ(d.rutaLogo, QStringLiteral("antes"));  // the logo stays as it was
+    }
+    // lblPers(3) with alignment 3: its Left, Top, Width and text were applied, not its visibility.
+    DisenoFactura d = enBlanco();
+    escribir(ruta("a3.ovf"), linea(alin3));
+    EXPECT_THROW(LeerArchivoFactura(ruta("a3.ovf"), d), ErrorLecturaFactura);
+    EXPECT_EQ(d.pers[3].width, 150);
+    EXPECT_EQ(d.pers[3].texto, muestra().pers[3].texto);
+    EXPECT_FALSE(d.pers[3].visible);
+
+    // A layout path whose folder does not exist.
+    try {
+        LeerArchivoFactura(ruta("no/hay.ovf"), d);
+        ADD_FAILURE();
+    } catch (const ErrorLecturaFactura& e) {
+        EXPECT_EQ(e.tipo, ErrorLecturaFactura::Ruta);
+        EXPECT_EQ(IconoErrorFactura(e), 16);
+    }
+}
+
+}  // namespace

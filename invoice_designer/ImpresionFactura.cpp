@@ -1,0 +1,181 @@
+#include "invoice_designer/ImpresionFactura.h"
+
+#include <functional>
+
+#include "data/frmBases.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/print/Printer.h"
+#include "platform/system/Numbers.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+enum Campo {
+    CliCodigo, CliNombre, CliIdFiscal, CliCFinal, NComprobante, TipoComprobante, Fecha, Hora,
+    DetCodigo, DetArticulo, DetPUnitario, DetCantidad, DetSubtotal,
+    Vendedor, Descuento, Subtotal, Impuesto1, Impuesto2, Total, TotalDesc
+};
+
+bool esDetalle(int campo) { return campo >= DetCodigo && campo <= DetSubtotal; }
+
+void textoEn(PrinterObject& prn, double x, double y, const QString& texto)
+{
+    prn.setCurrentX(x);
+    prn.setCurrentY(y);
+    prn.Print(texto);
+}
+
+// One page of the layout. `valor` gives a field's text; `detalle` the text of
+// a detail field for the page's line i (false when there are no more lines).
+void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& valor,
+                    const std::function<bool(int campo, int linea, QString&)>& detalle)
+{
+    PrinterObject& prn = Printer();
+    prn.setFontName(QStringLiteral("Courier New"));
+    prn.setFontSize(10);
+    const double alto = cellMetrics(PrintFont{QStringLiteral("Courier New"), 10}).lineHeight;
+    for (int i = 0; i < kCamposFactura; ++i) {
+        const ItemFactura& c = d.campos[i];
+        if (!c.visible)
+            continue;
+        if (esDetalle(i) && detalle) {
+            QString t;
+            for (int linea = 0; detalle(i, linea, t); ++linea)
+                textoEn(prn, c.left, c.top + linea * alto, t);
+        } else {
+            textoEn(prn, c.left, c.top, valor(i));
+        }
+    }
+    for (const EtiquetaPers& e : d.pers) {
+        if (!e.visible)
+            continue;
+        prn.setCurrentX(e.left);
+        prn.setCurrentY(e.top);
+        prn.setFontBold(e.negrita);
+        prn.setFontItalic(e.cursiva);
+        prn.setFontStrikethru(e.tachado);
+        prn.setFontUnderline(e.subrayado);
+        prn.Print(e.texto);
+        prn.setFontBold(false);
+        prn.setFontItalic(false);
+        prn.setFontStrikethru(false);
+        prn.setFontUnderline(false);
+    }
+    if (d.logo.visible)
+        prn.PaintPicture(d.imagenLogo.isNull() ? LogoIncorporado() : d.imagenLogo, d.logo.left, d.logo.top);
+}
+
+QString valorVenta(const VentaImpresa& v, int campo)
+{
+    switch (campo) {
+    case CliCodigo: return v.cliCodigo;
+    case CliNombre: return v.cliNombre;
+    case CliIdFiscal: return v.cliIdFiscal;
+    case CliCFinal: return v.cliCFinal;
+    case NComprobante: return v.nComprobante;
+    case TipoComprobante: return v.tipoComprobante;
+    case Fecha: return v.fecha;
+    case Hora: return v.hora;
+    case Vendedor: return v.vendedor;
+    case Descuento: return v.descuento;
+    case Subtotal: return v.subtotal;
+    case Impuesto1: return v.impuesto1;
+    case Impuesto2: return v.impuesto2;
+    case Total: return v.total;
+    case TotalDesc: return v.totalDesc;
+    default: return QString();
+    }
+}
+
+QString valorLinea(const LineaVentaImpresa& l, int campo)
+{
+    switch (campo) {
+    case DetCodigo: return l.codigo;
+    case DetArticulo: return l.articulo;
+    case DetPUnitario: return l.pUnitario;
+    case DetCantidad: return l.cantidad;
+    case DetSubtotal: return l.subtotal;
+    default: return QString();
+    }
+}
+
+// The customer's code by its id, read through the data store; empty when not found.
+QString codigoCliente(const QString& id)
+{
+    if (id.isEmpty() || id == QLatin1String("0"))
+        return QString();
+    try {
+        frmBases& b = frmBases::instance();
+        Recordset& rs = b.datClientes.Recordset();
+        rs.setIndex(QStringLiteral("primarykey"));
+        rs.Seek(QStringLiteral("="), id);
+        if (!rs.NoMatch())
+            return b.camCliCodigo.Text();
+    } catch (const RuntimeError&) {
+    }
+    return QString();
+}
+
+}  // namespace
+
+void ImprimirPrueba(const DisenoFactura& diseno)
+{
+    PrintJobGuard job;
+    imprimirPagina(diseno, [](int campo) { return CamposFactura()[campo].titulo; }, {});
+    Printer().EndDoc();
+}
+
+void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int lineasPorPagina)
+{
+    PrintJobGuard job;
+    const int total = int(venta.lineas.size());
+    const int porPagina = lineasPorPagina > 0 ? lineasPorPagina : qMax(total, 1);
+    int desde = 0;
+    do {
+        if (desde > 0)
+            Printer().NewPage();
+        const int hasta = qMin(total, desde + porPagina);
+        imprimirPagina(diseno, [&](int campo) { return valorVenta(venta, campo); },
+                       [&](int campo, int linea, QString& texto) {
+                           if (desde + linea >= hasta)
+                               return false;
+                           texto = valorLinea(venta.lineas[desde + linea], campo);
+                           return true;
+                       });
+        desde = hasta;
+    } while (desde < total);
+    Printer().EndDoc();
+}
+
+void ImprimirVentaEnFacturaActual(VentaImpresa venta)
+{
+    frmBases& b = frmBases::instance();
+    const QString ruta = b.camFacRutaFactura.Text();
+    if (ruta.isEmpty()) {
+        MsgBox(QStringLiteral("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
+                              "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada."),
+               vbInformation);
+        return;
+    }
+    DisenoFactura diseno = DisenoFactura::Inicial();
+    try {
+        LeerArchivoFactura(ruta, diseno);
+    } catch (const ErrorLecturaFactura& e) {
+        MsgBox(QStringLiteral("No es posible imprimir el ticket con el diseño de factura \"") + ruta + QStringLiteral("\".\n")
+                   + MensajeErrorFactura(e) + QStringLiteral("\nLa venta quedó registrada."),
+               IconoErrorFactura(e));
+        return;
+    }
+    if (Printers().empty()) {
+        MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
+        return;
+    }
+    if (venta.cliCodigo.isEmpty())
+        venta.cliCodigo = codigoCliente(venta.idCliente);
+    const int lineas = int(Val(b.camFacCantLineas.Text()));
+    try {
+        ImprimirVenta(diseno, venta, lineas);
+    } catch (const RuntimeError&) {
+        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    }
+}

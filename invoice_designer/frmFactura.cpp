@@ -1,0 +1,470 @@
+#include "invoice_designer/frmFactura.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "data/Impresoras.h"
+#include "data/frmBases.h"
+#include "invoice_designer/ImpresionFactura.h"
+#include "invoice_designer/frmFacturaAdmin.h"
+#include "invoice_designer/frmFacturaEtiqueta.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+const QString kFiltroFacturas = QStringLiteral("Facturas Orvantis|*.ovf");
+const QString kFiltroImagenes = QStringLiteral("Todas las imágenes|*.jpg;*.jpeg;*.bmp;*.gif");
+
+QString carpetaFacturas() { return ProgramFolder::path() + QStringLiteral("/facturas"); }
+
+// Horizontal alignment of a custom label: 0 left, 1 right, 2 centred.
+Qt::Alignment alineacionQt(int a)
+{
+    switch (a) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+frmFactura::frmFactura()
+{
+    PosicionCursor = [] { return QCursor::pos(); };
+    CrearControles();
+}
+
+frmFactura::~frmFactura() = default;
+
+void frmFactura::CrearControles()
+{
+    setCaption(QStringLiteral("Orvantis Corvo 2.9 - Diseñador de facturas"));
+    setKeyPreview(true);
+    setClientSize(10875, 7590);
+    setFixedSize(size());
+
+    // The printer list is never seen.
+    LVImpTick = new ListView(this);
+    LVImpTick->Move(0, 0, 2400, 1200);
+    LVImpTick->setCheckboxes(true);
+    LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 2200);
+    LVImpTick->setVisible(false);
+    txtImgLogo = new TextBox(this);
+    txtImgLogo->setVisible(false);
+
+    frBotones = new Frame(this);
+    frBotones->Move(30, 0, 10815, 870);
+    struct Boton { BotonOrv** boton; const char* nombre; QString texto; int left, top; };
+    const Boton botones[] = {
+        {&cmdAbrir, "cmdAbrir", QStringLiteral("Abrir factura"), 120, 180},
+        {&cmdGuardar, "cmdGuardar", QStringLiteral("Guardar factura"), 120, 570},
+        {&cmdSelImagen, "cmdSelImagen", QStringLiteral("Seleccionar imágen"), 2280, 180},
+        {&cmdSelFondo, "cmdSelFondo", QStringLiteral("Fondo de prueba"), 2280, 570},
+        {&cmdInsEtiqueta, "cmdInsEtiqueta", QStringLiteral("Insertar etiqueta"), 4440, 180},
+        {&cmdAdminCampos, "cmdAdminCampos", QStringLiteral("Administrar campos"), 4440, 570},
+        {&cmdImprimir, "cmdImprimir", QStringLiteral("Imprimir prueba"), 6600, 180},
+    };
+    for (const Boton& b : botones)
+        *b.boton = BotonOrv::Create(frBotones, b.texto, b.left, b.top, 1935, 300, QString::fromLatin1(b.nombre));
+    connect(cmdAbrir, &BotonOrv::Click, this, [this] { cmdAbrir_Click(); });
+    connect(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
+    connect(cmdSelImagen, &BotonOrv::Click, this, [this] { cmdSelImagen_Click(); });
+    connect(cmdSelFondo, &BotonOrv::Click, this, [this] { cmdSelFondo_Click(); });
+    connect(cmdInsEtiqueta, &BotonOrv::Click, this, [this] { cmdInsEtiqueta_Click(); });
+    connect(cmdAdminCampos, &BotonOrv::Click, this, [this] { cmdAdminCampos_Click(); });
+    connect(cmdImprimir, &BotonOrv::Click, this, [this] { cmdImprimir_Click(); });
+
+    lblAyuda = new Label(frBotones, QStringLiteral("Arrastre y coloque donde desee las etiquetas y campos"));
+    lblAyuda->Move(6600, 570, 2600, 300);
+    lblAyuda->setWordWrap(true);
+    lblAyuda->setBackStyle(0);
+    // "1/2 A4": a "1" over a short line over a "2".
+    lblTamano = new Label(frBotones);
+    lblTamano->setTextFormat(Qt::RichText);
+    lblTamano->setText(QStringLiteral(
+        "<table cellspacing=0 cellpadding=0><tr><td valign=middle>Tamaño de la hoja:&nbsp;</td>"
+        "<td align=center><span style='text-decoration:underline'>&nbsp;1&nbsp;</span><br>2</td>"
+        "<td valign=middle>&nbsp;A4</td></tr></table>"));
+    lblTamano->Move(8640, 180, 2100, 600);
+    lblTamano->setBackStyle(0);
+
+    frFactura = new Frame(this);
+    frFactura->Move(30, 840, 10815, 6720);
+    picSombra = new QWidget(frFactura);
+    picSombra->setAutoFillBackground(true);
+    QPalette sombra = picSombra->palette();
+    sombra.setColor(QPalette::Window, QColor(128, 128, 128));
+    picSombra->setPalette(sombra);
+    picSombra->setGeometry(TwipsToPx(180 + 75), TwipsToPx(270 + 75), TwipsToPx(kAnchoHoja), TwipsToPx(kAltoHoja));
+    picFactura = new PictureBox(frFactura);
+    picFactura->setObjectName(QStringLiteral("picFactura"));
+    picFactura->setBackColor(QColor(255, 255, 255));
+    picFactura->setBorderStyle(0);
+    picFactura->Move(180, 270, kAnchoHoja, kAltoHoja);
+    picFactura->setStyleSheet(QStringLiteral("#picFactura { border: 1px solid black; }"));
+
+    const auto& campos = CamposFactura();
+    for (int i = 0; i < kCamposFactura; ++i) {
+        Label* l = new Label(picFactura, campos[i].titulo);
+        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(campos[i].clave));
+        l->setAlignment(2);
+        l->setBackColor(campos[i].fondo);
+        l->setBorderStyle(1);
+        lblCampos[i] = l;
+    }
+    imgLogo = new Image(picFactura);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setStretch(true);
+    for (int k = 0; k < kEtiquetasPers; ++k) {
+        Label* l = new Label(picFactura);
+        l->setObjectName(QStringLiteral("lblPers(%1)").arg(k));
+        l->setBackColor(QColor(192, 192, 255));
+        lblPers[k] = l;
+    }
+
+    // Every item answers the same four gestures.
+    for (int item = 0; item < kItems; ++item) {
+        QWidget* w = ControlDe(item);
+        auto down = [this, item](int button, int, int, int) { Item_MouseDown(item, button); };
+        auto move = [this, item](int, int, int, int) { Item_MouseMove(item); };
+        auto up = [this, item](int button, int, int, int) { Item_MouseUp(item, button); };
+        auto dbl = [this, item] { Item_DblClick(item); };
+        if (auto* l = qobject_cast<Label*>(w)) {
+            connect(l, &Label::MouseDown, this, down);
+            connect(l, &Label::MouseMove, this, move);
+            connect(l, &Label::MouseUp, this, up);
+            connect(l, &Label::DblClick, this, dbl);
+        } else if (auto* img = qobject_cast<Image*>(w)) {
+            connect(img, &Image::MouseDown, this, down);
+            connect(img, &Image::MouseMove, this, move);
+            connect(img, &Image::MouseUp, this, up);
+            connect(img, &Image::DblClick, this, dbl);
+        }
+    }
+
+    Diseno = DisenoFactura::Inicial();
+    MostrarTodo();
+}
+
+// ---- items -------------------------------------------------------------------
+
+QString frmFactura::ClaveArrastre(int item)
+{
+    if (item < kCamposFactura)
+        return QString::fromLatin1(CamposFactura()[item].clave);
+    if (item == kItemLogo)
+        return QStringLiteral("Logo");
+    return ClavePers(item - kPrimerPers);
+}
+
+QWidget* frmFactura::ControlDe(int item) const
+{
+    if (item < kCamposFactura)
+        return lblCampos[item];
+    if (item == kItemLogo)
+        return imgLogo;
+    return lblPers[item - kPrimerPers];
+}
+
+bool* frmFactura::VisibleDe(int item)
+{
+    if (item < kCamposFactura) return &Diseno.campos[item].visible;
+    if (item == kItemLogo) return &Diseno.logo.visible;
+    return &Diseno.pers[item - kPrimerPers].visible;
+}
+
+double* frmFactura::LeftDe(int item)
+{
+    if (item < kCamposFactura) return &Diseno.campos[item].left;
+    if (item == kItemLogo) return &Diseno.logo.left;
+    return &Diseno.pers[item - kPrimerPers].left;
+}
+
+double* frmFactura::TopDe(int item)
+{
+    if (item < kCamposFactura) return &Diseno.campos[item].top;
+    if (item == kItemLogo) return &Diseno.logo.top;
+    return &Diseno.pers[item - kPrimerPers].top;
+}
+
+double frmFactura::AnchoDe(int item) const
+{
+    if (item < kCamposFactura) return CamposFactura()[item].width;
+    if (item == kItemLogo) return kAnchoLogo;
+    return Diseno.pers[item - kPrimerPers].width;
+}
+
+double frmFactura::AltoDe(int item) const { return item == kItemLogo ? kAltoLogo : kAltoEtiqueta; }
+
+void frmFactura::MostrarItem(int item)
+{
+    QWidget* w = ControlDe(item);
+    w->setGeometry(TwipsToPx(*LeftDe(item)), TwipsToPx(*TopDe(item)), qMax(1, TwipsToPx(AnchoDe(item))),
+                   TwipsToPx(AltoDe(item)));
+    if (item == kItemLogo) {
+        imgLogo->setPicture(QPixmap::fromImage(Diseno.imagenLogo.isNull() ? LogoIncorporado() : Diseno.imagenLogo));
+    } else if (item >= kPrimerPers) {
+        const EtiquetaPers& e = Diseno.pers[item - kPrimerPers];
+        Label* l = lblPers[item - kPrimerPers];
+        l->setCaption(e.texto);
+        QFont f = l->font();
+        f.setBold(e.negrita);
+        f.setItalic(e.cursiva);
+        f.setStrikeOut(e.tachado);
+        f.setUnderline(e.subrayado);
+        l->QWidget::setFont(f);
+        l->QLabel::setAlignment(alineacionQt(e.alineacion));
+    }
+    w->setVisible(*VisibleDe(item));
+}
+
+void frmFactura::MostrarTodo()
+{
+    for (int item = 0; item < kItems; ++item)
+        MostrarItem(item);
+    txtImgLogo->setText(Diseno.rutaLogo);
+}
+
+void frmFactura::Item_MouseDown(int item, int button)
+{
+    if (button != vbLeftButton)
+        return;
+    ControlDe(item)->raise();
+    CampoArrastrado = ClaveArrastre(item);
+}
+
+void frmFactura::Item_MouseMove(int item)
+{
+    // A move on any custom label carries the custom label being dragged.
+    int mover = -1;
+    if (item >= kPrimerPers) {
+        for (int k = 0; k < kEtiquetasPers; ++k)
+            if (CampoArrastrado == ClavePers(k))
+                mover = kPrimerPers + k;
+    } else if (CampoArrastrado == ClaveArrastre(item)) {
+        mover = item;
+    }
+    if (mover < 0)
+        return;
+    // The item's place follows from the cursor alone, 15 twips a pixel.
+    const QPoint p = PosicionCursor();
+    const double top = double(p.y()) * 15 - Top() - frFactura->Top() - picFactura->Top() - 360;
+    const double left = double(p.x()) * 15 - Left() - frFactura->Left() - picFactura->Left() - 60;
+    *TopDe(mover) = static_cast<float>(top);
+    *LeftDe(mover) = static_cast<float>(left);
+    MostrarItem(mover);
+}
+
+void frmFactura::Item_MouseUp(int item, int button)
+{
+    if (button != vbLeftButton)
+        return;
+    CampoArrastrado.clear();
+    // Pulled back inside the page.
+    double& top = *TopDe(item);
+    double& left = *LeftDe(item);
+    if (top < 0) top = 0;
+    if (left < 0) left = 0;
+    const float abajo = static_cast<float>(kAltoHoja - AltoDe(item));
+    const float derecha = static_cast<float>(kAnchoHoja - AnchoDe(item));
+    if (abajo < top) top = abajo;
+    if (derecha < left) left = derecha;
+    MostrarItem(item);
+}
+
+void frmFactura::Item_DblClick(int item)
+{
+    // The toolkit turns the second press of a double-click into a press of
+    // its own; no drag may outlive the question below.
+    CampoArrastrado.clear();
+    QString pregunta;
+    if (item < kCamposFactura)
+        pregunta = QStringLiteral("Desea ocultar el campo seleccionado?");
+    else if (item == kItemLogo)
+        pregunta = QStringLiteral("Desea ocultar el logotipo de la empresa?");
+    else
+        pregunta = QStringLiteral("Desea eliminar la etiqueta?");
+    if (MsgBox(pregunta, vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
+        return;
+    *VisibleDe(item) = false;
+    MostrarItem(item);
+}
+
+// ---- load and keys -------------------------------------------------------------
+
+void frmFactura::Form_Load()
+{
+    CenterOnScreen();
+    QString& nombre = NombreImpresoraDe(QStringLiteral("frmFactura"));
+    ::CargarImpresoras(*LVImpTick, TipoImpresora::Ticket, nombre);
+    NombreImpresora = nombre;
+
+    const QString ruta = frmBases::instance().camFacRutaFactura.Text();
+    if (ruta.isEmpty())
+        return;
+    // A current layout that cannot be read is told as the open command tells
+    // it; the window opens with what could be read and the stored path stays.
+    try {
+        CargarFactura(ruta);
+    } catch (const ErrorLecturaFactura& e) {
+        MsgBox(MensajeErrorFactura(e), IconoErrorFactura(e));
+    }
+}
+
+void frmFactura::Form_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode == vbKeyEscape) {
+        keyCode = 0;
+        Unload();
+    }
+}
+
+// ---- layout files --------------------------------------------------------------
+
+void frmFactura::CargarFactura(const QString& ruta)
+{
+    DisenoFactura leido = Diseno;
+    try {
+        LeerArchivoFactura(ruta, leido);
+    } catch (...) {
+        Diseno = leido;
+        MostrarTodo();
+        throw;
+    }
+    Diseno = leido;
+    MostrarTodo();
+}
+
+void frmFactura::cmdAbrir_Click()
+{
+    CD1.DialogTitle = QStringLiteral("Abrir factura...");
+    CD1.InitDir = carpetaFacturas();
+    CD1.Filter = kFiltroFacturas;
+    CD1.FileName.clear();
+    CD1.ShowOpen(this);
+    const QString ruta = CD1.FileName;
+    if (ruta.isEmpty())
+        return;
+    try {
+        CargarFactura(ruta);
+    } catch (const ErrorLecturaFactura& e) {
+        MsgBox(MensajeErrorFactura(e), IconoErrorFactura(e));
+        return;
+    }
+    frmBases& b = frmBases::instance();
+    b.camFacRutaFactura.setText(ruta);
+}
+
+void frmFactura::cmdGuardar_Click()
+{
+    QString ruta;
+    for (;;) {
+        CD1.DialogTitle = QStringLiteral("Guardar factura...");
+        CD1.InitDir = carpetaFacturas();
+        CD1.Filter = kFiltroFacturas;
+        CD1.FileName.clear();
+        CD1.ShowSave(this);
+        ruta = CD1.FileName;
+        if (!ruta.isEmpty() && QFileInfo::exists(ruta)
+            && MsgBox(u'"' + ruta + QStringLiteral("\" ya existe.\n\nDesea reemplazarlo?"), vbYesNo | vbDefaultButton1)
+                   == vbNo)
+            continue;
+        break;
+    }
+    if (ruta.isEmpty())
+        return;
+    try {
+        GuardarArchivoFactura(ruta, Diseno, Clock::now());
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::FileAccess)
+            MsgBox(QStringLiteral("No es posible continuar.\nAsegúrese de que el archivo no está abierto ni protegido contra escritura."),
+                   vbCritical);
+        else
+            MsgBox(e.Description(), vbCritical);
+        return;
+    }
+    frmBases::instance().camFacRutaFactura.setText(ruta);
+}
+
+// ---- pictures ------------------------------------------------------------------
+
+void frmFactura::cmdSelImagen_Click()
+{
+    CD1.DialogTitle = QStringLiteral("Seleccione una imagen (160 x 90) pixels");
+    CD1.InitDir.clear();
+    CD1.Filter = kFiltroImagenes;
+    CD1.FileName.clear();
+    CD1.ShowOpen(this);
+    const QString ruta = CD1.FileName;
+    if (ruta.isEmpty())
+        return;
+    try {
+        Diseno.imagenLogo = LeerImagenLogo(ruta);
+    } catch (const ErrorLecturaFactura& e) {
+        if (e.tipo == ErrorLecturaFactura::ImagenNoValida)
+            MsgBox(QStringLiteral("La imagen seleccionada no es válida."), vbCritical);
+        return;
+    }
+    Diseno.rutaLogo = ruta;
+    Diseno.logo.visible = true;
+    txtImgLogo->setText(ruta);
+    MostrarItem(kItemLogo);
+}
+
+void frmFactura::cmdSelFondo_Click()
+{
+    CD1.DialogTitle = QStringLiteral("Seleccione una imagen de fondo para prueba...");
+    CD1.InitDir.clear();
+    CD1.Filter = kFiltroImagenes;
+    CD1.FileName.clear();
+    CD1.ShowOpen(this);
+    const QString ruta = CD1.FileName;
+    if (ruta.isEmpty())
+        return;
+    try {
+        picFactura->setPicture(QPixmap::fromImage(LeerImagenLogo(ruta)));
+    } catch (const ErrorLecturaFactura& e) {
+        if (e.tipo == ErrorLecturaFactura::ImagenNoValida)
+            MsgBox(QStringLiteral("La imagen seleccionada no es válida."), vbCritical);
+    }
+}
+
+// ---- dialogs and printing ------------------------------------------------------
+
+namespace {
+// A dialog of the designer: made afresh, shown modally, discarded when it closes.
+template <class Dialogo>
+void mostrarDialogo(frmFactura& owner)
+{
+    QPointer<Dialogo> dlg = new Dialogo(owner);
+    dlg->Load();
+    if (dlg && !dlg->isUnloaded())
+        dlg->ShowModal(&owner);
+    if (dlg && !dlg->isUnloaded())
+        dlg->Unload();
+}
+}  // namespace
+
+void frmFactura::cmdInsEtiqueta_Click() { mostrarDialogo<frmFacturaEtiqueta>(*this); }
+
+void frmFactura::cmdAdminCampos_Click() { mostrarDialogo<frmFacturaAdmin>(*this); }
+
+void frmFactura::cmdImprimir_Click()
+{
+    if (LVImpTick->ListItems().Count() == 0) {
+        MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
+        return;
+    }
+    try {
+        ImprimirPrueba(Diseno);
+    } catch (const RuntimeError&) {
+        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    }
+}

@@ -1,0 +1,168 @@
+#include "invoice_designer/frmFacturaEtiqueta.h"
+
+#include "invoice_designer/frmFactura.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Numbers.h"
+
+frmFacturaEtiqueta::frmFacturaEtiqueta(frmFactura& designer) : m_designer(designer)
+{
+    setCaption(QStringLiteral("Insertar etiqueta de texto"));
+    setKeyPreview(true);
+    setClientSize(6255, 2715);
+    setFixedSize(size());
+
+    frEtiqueta = new Frame(this);
+    frEtiqueta->Move(90, 30, 6075, 2595);
+    lblTexto = new Label(frEtiqueta, QStringLiteral("&Texto"));
+    lblTexto->Move(180, 240, 900, 240);
+    txtTexto = new TextBox(frEtiqueta);
+    txtTexto->Move(180, 480, 4200, 315);
+    txtTexto->setMaxLength(100);
+    txtTexto->setEntryColors(true);
+    cmdAgregarEtiqueta = BotonOrv::Create(frEtiqueta, QStringLiteral("Agregar"), 4560, 480, 1335, 315,
+                                          QStringLiteral("cmdAgregarEtiqueta"));
+    lblSize = new Label(frEtiqueta, QStringLiteral("&Tamaño horizontal de la etiqueta"));
+    lblSize->Move(180, 975, 2640, 240);
+    txtSize = new TextBox(frEtiqueta);
+    txtSize->Move(2880, 930, 600, 315);
+    txtSize->setMaxLength(3);
+    txtSize->setText(QStringLiteral("75"));
+    txtSize->setEntryColors(true);
+    lblPixels = new Label(frEtiqueta, QStringLiteral("pixels."));
+    lblPixels->Move(3570, 975, 700, 240);
+
+    frAlineacion = new Frame(frEtiqueta, QStringLiteral("Alineación"));
+    frAlineacion->Move(180, 1380, 2760, 1035);
+    optIzq = new OptionButton(frAlineacion, QStringLiteral("&Izquierda"));
+    optIzq->Move(150, 270, 1300, 255);
+    optIzq->setValue(true);
+    optCen = new OptionButton(frAlineacion, QStringLiteral("&Centrar"));
+    optCen->Move(150, 615, 1300, 255);
+    optDer = new OptionButton(frAlineacion, QStringLiteral("&Derecha"));
+    optDer->Move(1500, 270, 1200, 255);
+
+    chkNegrita = new CheckBox(frEtiqueta, QStringLiteral("&Negrita"));
+    chkNegrita->Move(3240, 1440, 1300, 255);
+    chkItalica = new CheckBox(frEtiqueta, QStringLiteral("C&ursiva"));
+    chkItalica->Move(3240, 1800, 1300, 255);
+    chkTachado = new CheckBox(frEtiqueta, QStringLiteral("&Tachado"));
+    chkTachado->Move(4560, 1440, 1300, 255);
+    chkSubrayado = new CheckBox(frEtiqueta, QStringLiteral("&Subrayado"));
+    chkSubrayado->Move(4560, 1800, 1300, 255);
+
+    QWidget* orden[] = {txtTexto, cmdAgregarEtiqueta, txtSize, optIzq, optCen, optDer,
+                        chkNegrita, chkItalica, chkTachado, chkSubrayado};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    connect(cmdAgregarEtiqueta, &BotonOrv::Click, this, [this] { cmdAgregarEtiqueta_Click(); });
+    connect(chkNegrita, &CheckBox::Click, this, [this] { chkNegrita_Click(); });
+    connect(chkItalica, &CheckBox::Click, this, [this] { chkItalica_Click(); });
+    connect(chkTachado, &CheckBox::Click, this, [this] { chkTachado_Click(); });
+    connect(chkSubrayado, &CheckBox::Click, this, [this] { chkSubrayado_Click(); });
+    connect(optIzq, &OptionButton::Click, this, [this] { optIzq_Click(); });
+    connect(optCen, &OptionButton::Click, this, [this] { optCen_Click(); });
+    connect(optDer, &OptionButton::Click, this, [this] { optDer_Click(); });
+    connect(txtSize, &TextBox::KeyPress, this, [this](int& k) { txtSize_KeyPress(k); });
+    connect(txtTexto, &TextBox::KeyPress, this, [this](int& k) { txtTexto_KeyPress(k); });
+}
+
+void frmFacturaEtiqueta::Form_KeyDown(int& keyCode, int shift)
+{
+    if (keyCode == vbKeyEscape) {
+        keyCode = 0;
+        Unload();
+        return;
+    }
+    // Enter moves on, as Tab does, from the boxes, the options and the check boxes.
+    if (keyCode == vbKeyReturn) {
+        QWidget* f = ActiveControl();
+        const QWidget* conEnter[] = {txtTexto, txtSize, optIzq, optCen, optDer,
+                                     chkNegrita, chkItalica, chkTachado, chkSubrayado};
+        for (const QWidget* w : conEnter) {
+            if (f == w) {
+                keyCode = 0;
+                SendTab();
+                return;
+            }
+        }
+    }
+}
+
+void frmFacturaEtiqueta::txtSize_KeyPress(int& keyAscii)
+{
+    if ((keyAscii < '0' || keyAscii > '9') && keyAscii != vbKeyBack)
+        keyAscii = 0;
+}
+
+void frmFacturaEtiqueta::txtTexto_KeyPress(int& keyAscii)
+{
+    if (keyAscii == vbKeyReturn)
+        keyAscii = 0;
+}
+
+void frmFacturaEtiqueta::estiloTexto(void (QFont::*set)(bool), bool on)
+{
+    QFont f = txtTexto->font();
+    (f.*set)(on);
+    txtTexto->QWidget::setFont(f);
+}
+
+void frmFacturaEtiqueta::chkNegrita_Click() { estiloTexto(&QFont::setBold, chkNegrita->Value() == vbChecked); }
+void frmFacturaEtiqueta::chkItalica_Click() { estiloTexto(&QFont::setItalic, chkItalica->Value() == vbChecked); }
+void frmFacturaEtiqueta::chkTachado_Click() { estiloTexto(&QFont::setStrikeOut, chkTachado->Value() == vbChecked); }
+void frmFacturaEtiqueta::chkSubrayado_Click() { estiloTexto(&QFont::setUnderline, chkSubrayado->Value() == vbChecked); }
+void frmFacturaEtiqueta::optIzq_Click() { txtTexto->setAlignment(0); }
+void frmFacturaEtiqueta::optCen_Click() { txtTexto->setAlignment(2); }
+void frmFacturaEtiqueta::optDer_Click() { txtTexto->setAlignment(1); }
+
+void frmFacturaEtiqueta::cmdAgregarEtiqueta_Click()
+{
+    txtTexto->setText(txtTexto->Text().trimmed());
+    if (txtTexto->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe ingresar el contenido de la etiqueta."), vbInformation);
+        txtTexto->SetFocus();
+        return;
+    }
+    // The layout file separates its items with commas: a comma in a label
+    // would break every item after it.
+    if (txtTexto->Text().contains(u',')) {
+        MsgBox(QStringLiteral("La etiqueta no puede contener comas."), vbInformation);
+        txtTexto->SetFocus();
+        return;
+    }
+    const double ancho = Val(txtSize->Text());
+    if (ancho > 600) {
+        MsgBox(QStringLiteral("El tamaño máximo de la etiqueta es de 600 pixels."), vbInformation);
+        txtSize->SetFocus();
+        return;
+    }
+    if (ancho < 10) {
+        MsgBox(QStringLiteral("El tañamo mínimo de la etiqueta es de 10 pixels."), vbInformation);
+        txtSize->SetFocus();
+        return;
+    }
+    int libre = -1;
+    for (int k = 0; k < kEtiquetasPers && libre < 0; ++k)
+        if (!m_designer.Diseno.pers[k].visible)
+            libre = k;
+    if (libre < 0) {
+        MsgBox(QStringLiteral("No hay etiquetas disponibles."), vbInformation);
+        Unload();
+        return;
+    }
+    EtiquetaPers& e = m_designer.Diseno.pers[libre];
+    e.texto = txtTexto->Text();
+    e.alineacion = optIzq->Value() ? 0 : optCen->Value() ? 2 : 1;
+    e.negrita = chkNegrita->Value() == vbChecked;
+    e.cursiva = chkItalica->Value() == vbChecked;
+    e.tachado = chkTachado->Value() == vbChecked;
+    e.subrayado = chkSubrayado->Value() == vbChecked;
+    e.width = std::floor(ancho) * 15;
+    e.visible = true;
+    const int item = frmFactura::kPrimerPers + libre;
+    m_designer.MostrarItem(item);
+    m_designer.ControlDe(item)->raise();
+    Unload();
+}

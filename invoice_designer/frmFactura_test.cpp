@@ -1,0 +1,438 @@
+// The designer driven as a user drives it: dragging, hiding, the two dialogs,
+// saving and opening layout files, and the test print.
+#include "invoice_designer/frmFactura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "invoice_designer/frmFacturaAdmin.h"
+#include "invoice_designer/frmFacturaEtiqueta.h"
+#include "platform/forms/Keys.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/Golden.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+enum { CliCodigo = 0, Fecha = 6, DetSubtotal = 12, Subtotal = 15 };
+
+class FacturaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
+        SaveSetting("ImpTick", "Tickets");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+        QDir(m_data.programFolder()).mkdir("facturas");
+    }
+    void TearDown() override
+    {
+        frmFactura::unloadInstance();
+        ui::pump();
+        Form::setModalRunner({});
+        CommonDialog::setResponder({});
+        Clock::setFixed(std::nullopt);
+        Settings::setFileOverride(QString());
+    }
+
+    frmFactura& abrir()
+    {
+        frmFactura& f = frmFactura::instance();
+        f.Show();
+        ui::pump();
+        return f;
+    }
+    QString facturas(const QString& nombre) const { return m_data.programFolder() + "/facturas/" + nombre; }
+
+    // The file dialogs answer these paths in turn ("" cancels).
+    void dialogos(QStringList respuestas)
+    {
+        m_respuestas = respuestas;
+        CommonDialog::setResponder([this](const CommonDialog& d, bool save) {
+            m_titulos << d.DialogTitle + (save ? " (guardar)" : "");
+            return m_respuestas.isEmpty() ? QString() : m_respuestas.takeFirst();
+        });
+    }
+
+    // Drags an item: press on it, the cursor moved by (dx, dy) pixels, release.
+    static void arrastrar(frmFactura& f, int item, QPoint desde, QPoint hasta)
+    {
+        QWidget* w = f.ControlDe(item);
+        f.PosicionCursor = [desde] { return desde; };
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+        f.PosicionCursor = [hasta] { return hasta; };
+        QTest::mouseMove(w, QPoint(3, 3));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(3, 3));
+    }
+
+    QTemporaryDir m_settings;
+    TestData m_data;
+    FakePrinters m_printers{{"Otra", "Tickets"}};
+    QStringList m_respuestas, m_titulos;
+};
+
+TEST_F(FacturaTest, WithNoCurrentLayoutTheItemsStandWhereDesigned)
+{
+    frmFactura& f = abrir();
+    EXPECT_EQ(f.Caption(), "Orvantis Corvo 2.9 - Diseñador de facturas");
+    EXPECT_EQ(f.lblCampos[CliCodigo]->Caption(), "Código Cliente");
+    EXPECT_EQ(f.lblCampos[CliCodigo]->geometry(), QRect(256, 24, 83, 16));
+    EXPECT_TRUE(f.imgLogo->Visible());
+    for (Label* l : f.lblPers)
+        EXPECT_FALSE(l->Visible());
+    EXPECT_EQ(f.lblPers[12]->geometry().topLeft(), QPoint(16 + 16, 160 + 32));
+    EXPECT_EQ(Printer().DeviceName(), "Tickets");  // the ticket printer is current
+}
+
+// Drag, hide, add a label, save "prueba.ovf", reopen: everything comes back.
+TEST_F(FacturaTest, ALayoutSavedAndOpenedAgainComesBackWhole)
+{
+    frmFactura& f = abrir();
+    // Carried by the cursor alone: 10 px right and 20 px down move the item 150 and 300 twips.
+    const double left0 = f.Diseno.campos[Fecha].left, top0 = f.Diseno.campos[Fecha].top;
+    arrastrar(f, Fecha, {500, 500}, {500, 500});
+    const double dl = f.Diseno.campos[Fecha].left, dt = f.Diseno.campos[Fecha].top;
+    arrastrar(f, Fecha, {500, 500}, {510, 520});
+    EXPECT_EQ(f.Diseno.campos[Fecha].left - dl, 150);
+    EXPECT_EQ(f.Diseno.campos[Fecha].top - dt, 300);
+    EXPECT_TRUE(f.CampoArrastrado.isEmpty());
+    EXPECT_NE(f.Diseno.campos[Fecha].left, left0);
+    // Dropped past the top right corner: pulled back inside the page.
+    arrastrar(f, Fecha, {0, 0}, {5000, -5000});
+    EXPECT_EQ(f.Diseno.campos[Fecha].left, 10430 - 1125);
+    EXPECT_EQ(f.Diseno.campos[Fecha].top, 0);
+    EXPECT_NE(top0, 0);
+    // ... past the bottom right one.
+    arrastrar(f, CliCodigo, {0, 0}, {5000, 5000});
+    EXPECT_EQ(f.Diseno.campos[CliCodigo].left, 10430 - 1245);
+    EXPECT_EQ(f.Diseno.campos[CliCodigo].top, 6260 - 240);
+    // ... and past the top left one.
+    arrastrar(f, frmFactura::kItemLogo, {0, 0}, {-500, -500});
+    EXPECT_EQ(f.Diseno.logo.left, 0);
+    EXPECT_EQ(f.Diseno.logo.top, 0);
+
+    // A right-button drag moves nothing.
+    const double antes = f.Diseno.campos[Subtotal].left;
+    f.PosicionCursor = [] { return QPoint(900, 900); };
+    QTest::mousePress(f.lblCampos[Subtotal], Qt::RightButton);
+    QTest::mouseMove(f.lblCampos[Subtotal], QPoint(5, 5));
+    QTest::mouseRelease(f.lblCampos[Subtotal], Qt::RightButton);
+    EXPECT_EQ(f.Diseno.campos[Subtotal].left, antes);
+
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea ocultar el campo seleccionado?", vbYesNo | vbQuestion | vbDefaultButton1, vbNo)
+            .expect("Desea ocultar el campo seleccionado?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::doubleClick(f.lblCampos[DetSubtotal]);
+        EXPECT_TRUE(f.lblCampos[DetSubtotal]->Visible());
+        ui::doubleClick(f.lblCampos[DetSubtotal]);
+        EXPECT_FALSE(f.lblCampos[DetSubtotal]->Visible());
+        // The double-click left no drag behind: moving over the item later moves nothing.
+        const double l = f.Diseno.campos[DetSubtotal].left;
+        f.PosicionCursor = [] { return QPoint(50, 50); };
+        QTest::mouseMove(f.lblCampos[Fecha], QPoint(4, 4));
+        EXPECT_EQ(f.Diseno.campos[DetSubtotal].left, l);
+    }
+
+    // A custom label, bold and centred, 200 pixels wide.
+    Form::setModalRunner([](Form& dlg) {
+        auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+        ASSERT_TRUE(e);
+        ui::type(e->txtTexto, "  Gracias por su compra  ");
+        e->txtSize->setText("200");
+        ui::click(e->chkNegrita);
+        ui::click(e->optCen);
+        ui::click(e->cmdAgregarEtiqueta);
+    });
+    f.cmdInsEtiqueta_Click();
+    const EtiquetaPers& e = f.Diseno.pers[0];
+    EXPECT_TRUE(e.visible && e.negrita && !e.cursiva);
+    EXPECT_EQ(e.texto, "Gracias por su compra");
+    EXPECT_EQ(e.alineacion, 2);
+    EXPECT_EQ(e.width, 3000);
+    EXPECT_TRUE(f.lblPers[0]->Visible());
+    EXPECT_TRUE(f.lblPers[0]->font().bold());
+    arrastrar(f, frmFactura::kPrimerPers, {0, 0}, {5000, 0});
+    EXPECT_EQ(e.left, 10430 - 3000);
+
+    dialogos({facturas("prueba.ovf")});
+    f.cmdGuardar_Click();
+    EXPECT_EQ(m_titulos, QStringList{"Guardar factura... (guardar)"});
+    EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("prueba.ovf"));
+    QFile archivo(facturas("prueba.ovf"));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_GOLDEN(QString::fromLatin1(archivo.readAll()), "invoice_designer/testdata/prueba.ovf");
+
+    const DisenoFactura guardado = f.Diseno;
+    frmFactura::unloadInstance();
+    ui::pump();
+    frmFactura& g = abrir();  // loads the current layout
+    for (int i = 0; i < kCamposFactura; ++i) {
+        EXPECT_EQ(g.Diseno.campos[i].left, guardado.campos[i].left);
+        EXPECT_EQ(g.Diseno.campos[i].top, guardado.campos[i].top);
+        EXPECT_EQ(g.lblCampos[i]->Visible(), guardado.campos[i].visible);
+    }
+    EXPECT_EQ(g.Diseno.logo.left, 0);
+    EXPECT_EQ(g.lblPers[0]->Caption(), "Gracias por su compra");
+    EXPECT_TRUE(g.lblPers[0]->Visible());
+    EXPECT_TRUE(g.lblPers[0]->font().bold());
+    EXPECT_EQ(g.lblPers[0]->width(), 200);
+    EXPECT_EQ(g.Diseno.pers[0].left, 10430 - 3000);
+    EXPECT_FALSE(g.lblPers[1]->Visible());
+}
+
+TEST_F(FacturaTest, SavingOverAFileAsksAndNoShowsTheDialogAgain)
+{
+    frmFactura& f = abrir();
+    QFile viejo(facturas("a.ovf"));
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    const QString pregunta = "\"" + facturas("a.ovf") + "\" ya existe.\n\nDesea reemplazarlo?";
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo, vbNo);
+        dialogos({facturas("a.ovf"), ""});
+        f.cmdGuardar_Click();
+        EXPECT_EQ(m_titulos.size(), 2);
+    }
+    QFile a(facturas("a.ovf"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "viejo");
+    a.close();
+    EXPECT_TRUE(frmBases::instance().camFacRutaFactura.Text().isEmpty());
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo, vbNo).expect(pregunta, vbYesNo, vbYes);
+        dialogos({facturas("a.ovf"), facturas("a.ovf")});
+        f.cmdGuardar_Click();
+    }
+    EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("a.ovf"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll().count(','), kItemsArchivoFactura);
+}
+
+TEST_F(FacturaTest, AnUnreadableCurrentLayoutIsToldAndKept)
+{
+    frmBases::instance().camFacRutaFactura.setText(facturas("borrado.ovf"));
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se reconoce el formato del archivo.", vbInformation);
+        frmFactura& f = abrir();
+        EXPECT_TRUE(f.lblCampos[CliCodigo]->Visible());
+    }
+    EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("borrado.ovf"));
+
+    // The open command says the same and leaves the current layout as it was.
+    frmFactura& f = frmFactura::instance();
+    QFile roto(facturas("roto.ovf"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write(" a,b,c,d,1,2,");
+    roto.close();
+    ScriptedMsgBox boxes;
+    boxes.expect("No se reconoce el formato del archivo.", vbInformation);
+    dialogos({facturas("roto.ovf")});
+    f.cmdAbrir_Click();
+    EXPECT_EQ(m_titulos, QStringList{"Abrir factura..."});
+    EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("borrado.ovf"));
+}
+
+TEST_F(FacturaTest, TheLabelDialogRefusesWhatCannotBePlaced)
+{
+    frmFactura& f = abrir();
+    struct Caso { const char* texto; const char* ancho; const char* mensaje; };
+    const Caso casos[] = {
+        {"   ", "75", "Debe ingresar el contenido de la etiqueta."},
+        {"Uno, dos", "75", "La etiqueta no puede contener comas."},
+        {"Texto", "601", "El tamaño máximo de la etiqueta es de 600 pixels."},
+        {"Texto", "9", "El tañamo mínimo de la etiqueta es de 10 pixels."},
+        {"Texto", "", "El tañamo mínimo de la etiqueta es de 10 pixels."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        bool abierto = false;
+        Form::setModalRunner([&](Form& dlg) {
+            auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+            e->txtTexto->setText(c.texto);
+            e->txtSize->setText(c.ancho);
+            ScriptedMsgBox boxes;
+            boxes.expect(c.mensaje, vbInformation);
+            e->cmdAgregarEtiqueta_Click();
+            abierto = !e->isUnloaded();
+        });
+        f.cmdInsEtiqueta_Click();
+        EXPECT_TRUE(abierto);
+    }
+    for (const EtiquetaPers& e : f.Diseno.pers)
+        EXPECT_FALSE(e.visible);
+
+    // Widths 10 and 600 are taken; with every label in use the dialog says so and closes.
+    for (int k = 0; k < kEtiquetasPers; ++k) {
+        Form::setModalRunner([k](Form& dlg) {
+            auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+            e->txtTexto->setText(QString("E%1").arg(k));
+            e->txtSize->setText(k % 2 ? "600" : "10");
+            e->cmdAgregarEtiqueta_Click();
+        });
+        f.cmdInsEtiqueta_Click();
+    }
+    EXPECT_EQ(f.Diseno.pers[29].texto, "E29");
+    EXPECT_EQ(f.Diseno.pers[1].width, 9000);
+    bool cerrado = false;
+    Form::setModalRunner([&](Form& dlg) {
+        auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+        e->txtTexto->setText("Otra");
+        ScriptedMsgBox boxes;
+        boxes.expect("No hay etiquetas disponibles.", vbInformation);
+        e->cmdAgregarEtiqueta_Click();
+        cerrado = e->isUnloaded();
+    });
+    f.cmdInsEtiqueta_Click();
+    EXPECT_TRUE(cerrado);
+
+    // A removed label is the next one used, where it was, with the new text.
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea eliminar la etiqueta?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::doubleClick(f.lblPers[3]);
+    }
+    const double top3 = f.Diseno.pers[3].top;
+    Form::setModalRunner([](Form& dlg) {
+        auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+        e->txtTexto->setText("Nueva");
+        e->cmdAgregarEtiqueta_Click();
+    });
+    f.cmdInsEtiqueta_Click();
+    EXPECT_EQ(f.Diseno.pers[3].texto, "Nueva");
+    EXPECT_EQ(f.Diseno.pers[3].top, top3);
+    EXPECT_EQ(f.Diseno.pers[3].width, 1125);
+}
+
+TEST_F(FacturaTest, TheFieldChooserAppliesEveryChangeAtOnce)
+{
+    frmFactura& f = abrir();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea ocultar el campo seleccionado?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::doubleClick(f.lblCampos[CliCodigo]);
+    }
+    Form::setModalRunner([&](Form& dlg) {
+        auto* a = qobject_cast<frmFacturaAdmin*>(&dlg);
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(a->Marcado(CliCodigo));  // hidden by the double-click
+        EXPECT_TRUE(a->Marcado(Fecha));
+        a->setMarcado(Fecha, false);
+        EXPECT_FALSE(f.lblCampos[Fecha]->Visible());
+        a->setMarcado(Subtotal, false);  // the invoice's subtotal, not the line's
+        EXPECT_FALSE(f.Diseno.campos[Subtotal].visible);
+        EXPECT_TRUE(f.Diseno.campos[DetSubtotal].visible);
+        a->cmdSelInvertir_Click();
+        for (int i = 0; i < kCamposFactura; ++i)
+            EXPECT_EQ(f.Diseno.campos[i].visible, i == CliCodigo || i == Fecha || i == Subtotal) << i;
+        a->cmdSelTodo_Click();
+        ui::click(a->chkLogo);
+        EXPECT_FALSE(f.imgLogo->Visible());
+        ui::focus(a->lstCampos);
+        ui::key(a->lstCampos, Qt::Key_Escape);
+        EXPECT_TRUE(a->isUnloaded());
+    });
+    f.cmdAdminCampos_Click();
+    for (int i = 0; i < kCamposFactura; ++i)
+        EXPECT_TRUE(f.lblCampos[i]->Visible()) << i;
+    EXPECT_FALSE(f.Diseno.logo.visible);
+
+    // Opened and closed at once, it changes nothing.
+    const DisenoFactura antes = f.Diseno;
+    Form::setModalRunner([](Form&) {});
+    f.cmdAdminCampos_Click();
+    for (int i = 0; i < kCamposFactura; ++i)
+        EXPECT_EQ(f.Diseno.campos[i].visible, antes.campos[i].visible);
+    EXPECT_FALSE(f.Diseno.logo.visible);
+}
+
+TEST_F(FacturaTest, TheTestPagePrintsEachShownItemAtItsPlace)
+{
+    frmFactura& f = abrir();
+    for (int i = 1; i < kCamposFactura; ++i)
+        f.Diseno.campos[i].visible = i != DetSubtotal;
+    f.Diseno.pers[0] = {true, 600, 3000, 3000, "Negrita subrayada", 1, true, false, false, true};
+    f.Diseno.pers[1] = {true, 600, 3300, 1125, "Sola", 2, false, true, false, false};
+    f.cmdImprimir_Click();
+    const RecordedDocument* doc = m_printers.log().lastPrinted();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->printer, "Tickets");
+    ASSERT_EQ(doc->pages.size(), 1u);
+    ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
+    EXPECT_EQ(doc->pages[0].pictures[0].size, QSize(160, 90));
+    EXPECT_GOLDEN(doc->toText(), "invoice_designer/testdata/prueba_impresa.txt");
+}
+
+TEST_F(FacturaTest, APrinterFailureIsToldAndTheJobAbandoned)
+{
+    frmFactura& f = abrir();
+    m_printers.lastDevice()->failAfter(3);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Ha ocurrido un error en la impresión.", vbInformation);
+        f.cmdImprimir_Click();
+    }
+    EXPECT_TRUE(f.isFormLoaded());
+    EXPECT_EQ(m_printers.log().lastPrinted(), nullptr);
+    ASSERT_FALSE(m_printers.log().documents.empty());
+    EXPECT_TRUE(m_printers.log().documents.back().aborted);
+}
+
+TEST_F(FacturaTest, WithNoPrinterTheTestPrintOnlySaysSo)
+{
+    FakePrinters ninguna({});
+    frmFactura& f = abrir();
+    ScriptedMsgBox boxes;
+    boxes.expect("No es posible imprimir la factura. No hay impresoras instaladas.", vbInformation);
+    f.cmdImprimir_Click();
+}
+
+TEST_F(FacturaTest, ALogoIsTakenOnlyFromAPictureFile)
+{
+    frmFactura& f = abrir();
+    f.Diseno.logo.visible = false;
+    const QString malo = facturas("malo.jpg");
+    QFile m(malo);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("no es una imagen");
+    m.close();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La imagen seleccionada no es válida.", vbCritical);
+        dialogos({malo});
+        f.cmdSelImagen_Click();
+    }
+    EXPECT_TRUE(f.Diseno.rutaLogo.isEmpty());
+    const QString bueno = facturas("logo.png");
+    QImage(320, 180, QImage::Format_RGB32).save(bueno);
+    dialogos({bueno});
+    f.cmdSelImagen_Click();
+    EXPECT_EQ(f.txtImgLogo->Text(), bueno);
+    EXPECT_TRUE(f.imgLogo->Visible());
+    EXPECT_EQ(f.imgLogo->size(), QSize(160, 90));  // stretched to the item
+    EXPECT_EQ(f.Diseno.imagenLogo.size(), QSize(320, 180));
+}
+
+TEST_F(FacturaTest, EscClosesWithoutAsking)
+{
+    frmFactura& f = abrir();
+    f.Diseno.campos[0].left = 1;  // an unsaved change
+    ScriptedMsgBox boxes;          // and no question
+    ui::key(f.cmdAbrir, Qt::Key_Escape);
+    EXPECT_FALSE(frmFactura::isLoaded());
+}
+
+}  // namespace
