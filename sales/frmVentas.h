@@ -29,6 +29,8 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Toolbar.h"
 
+struct VentaImpresa;
+
 class frmVentas : public Form, public DefaultInstance<frmVentas> {
     Q_OBJECT
 public:
@@ -240,6 +242,8 @@ private:
     void FocoBusqueda();
     // The reset after an emission.
     void LimpiarVenta();
+    // The emitted sale's texts, for its printing on the invoice layout.
+    VentaImpresa VentaParaImprimir() const;
     // Whether the sale is cash (the cash mark is shown).
     bool EsContado() const;
     // Paints the stock cell of an article row by the sign of its figure.

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "data/frmBases.h"
+#include "invoice_designer/ImpresionFactura.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
@@ -146,8 +147,8 @@ void frmVentas::cmdEmitir_Click()
         return;
     }
 
-    // What a Yes prints comes with the invoice layout.
-    MsgBox("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1);
+    if (MsgBox("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1) == vbYes)
+        ImprimirVentaEnFacturaActual(VentaParaImprimir());
     MsgBox("La venta se realizó con exito.", vbInformation);
     LimpiarVenta();
 }
@@ -186,4 +187,32 @@ void frmVentas::cmdNuevo_Click()
     Layout();
     CalcularTotales();
     LVArticulos->SetFocus();
+}
+
+VentaImpresa frmVentas::VentaParaImprimir() const
+{
+    VentaImpresa v;
+    if (!lblCliente->Caption().isEmpty()) {
+        v.idCliente = lblIdCliente->Caption();
+        v.cliNombre = lblCliente->Caption();
+        v.cliIdFiscal = lblRUC->Caption();
+    }
+    v.cliCFinal = chkFinal->Value() == vbChecked ? QStringLiteral("Sí") : QStringLiteral("No");
+    v.nComprobante = txtNumComp->Text();
+    v.tipoComprobante = EsContado() ? QStringLiteral("Factura contado") : QStringLiteral("Factura crédito");
+    v.fecha = lblFecha->Caption();
+    v.hora = lblHora->Caption();
+    for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {
+        const ListItem* l = LVDetalle->ListItems().Item(i);
+        v.lineas.push_back({l->cell(0), l->cell(1), l->cell(2), l->cell(3), l->cell(4)});
+    }
+    v.vendedor = cboxVendedores->Text();
+    v.descuento = txtDescuento->Text();
+    v.subtotal = lblSubTotal->Caption();
+    v.impuesto1 = lblIVA->Caption();
+    if (lblImpPersonalizado->Visible())
+        v.impuesto2 = lblImpPersonalizado->Caption();
+    v.total = lblTotal->Caption();
+    v.totalDesc = lblDescuento->Caption();
+    return v;
 }
