@@ -12,6 +12,7 @@
 
 #include "data/TestData.h"
 #include "data/frmBases.h"
+#include "invoice_designer/DisenoFactura.h"
 #include "platform/db/FaultHook.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Clock.h"
@@ -292,6 +293,9 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
     setWriteFaultHook({});
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
+                "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada.",
+                vbInformation)
         .expect("La venta se realizó con exito.", vbInformation);
     ui::click(f.cmdEmitir);
     boxes.verify();
@@ -559,6 +563,36 @@ TEST_F(VentasTest, Screenshots)
     ui::type(f.txtCodigo, "C3");
     ui::pump(200);
     EXPECT_TRUE(ui::grabToPng(&f, carpeta + "/ventas-nuevo-cliente.png"));
+}
+
+// A Yes to the print question prints the sale just stored on the current invoice layout.
+TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    const QString diseno = data.programFolder() + "/factura.ovf";
+    GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), QDateTime::currentDateTime());
+    frmBases::instance().camFacRutaFactura.setText(diseno);
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    elegirCliente(f, "C1");
+    ui::click(f.cmdVCredito);
+    f.txtNumComp->setText("0001-00000042");
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    ASSERT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    const RecordedDocument* doc = m_printers.log().lastPrinted();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->printer, "Ticketera");
+    ASSERT_EQ(doc->pages.size(), 1u);
+    const QString texto = doc->pages[0].lineTexts().join("\n");
+    for (const char* esperado : {"C1", "Bodega Sur", "30-1234-5", "0001-00000042", "Factura crédito",
+                                 "14/12/2026", "09:05", "A001", "Arroz largo", "$ 121,00", "01 - Ana"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
 } // namespace
