@@ -82,8 +82,7 @@ void frmFactura::CrearControles()
     connect(cmdImprimir, &BotonOrv::Click, this, [this] { cmdImprimir_Click(); });
 
     lblAyuda = new Label(frBotones, QStringLiteral("Arrastre y coloque donde desee las etiquetas y campos"));
-    lblAyuda->Move(6600, 570, 2600, 300);
-    lblAyuda->setWordWrap(true);
+    lblAyuda->Move(6600, 570, 4150, 270);
     lblAyuda->setBackStyle(0);
     // "1/2 A4": a "1" over a short line over a "2".
     lblTamano = new Label(frBotones);
@@ -92,23 +91,29 @@ void frmFactura::CrearControles()
         "<table cellspacing=0 cellpadding=0><tr><td valign=middle>Tamaño de la hoja:&nbsp;</td>"
         "<td align=center><span style='text-decoration:underline'>&nbsp;1&nbsp;</span><br>2</td>"
         "<td valign=middle>&nbsp;A4</td></tr></table>"));
-    lblTamano->Move(8640, 180, 2100, 600);
+    lblTamano->Move(8640, 60, 2100, 480);
     lblTamano->setBackStyle(0);
 
     frFactura = new Frame(this);
     frFactura->Move(30, 840, 10815, 6720);
-    picSombra = new QWidget(frFactura);
-    picSombra->setAutoFillBackground(true);
-    QPalette sombra = picSombra->palette();
-    sombra.setColor(QPalette::Window, QColor(128, 128, 128));
-    picSombra->setPalette(sombra);
-    picSombra->setGeometry(TwipsToPx(180 + 75), TwipsToPx(270 + 75), TwipsToPx(kAnchoHoja), TwipsToPx(kAltoHoja));
+    // A grey drop shadow and a thin dark border behind the white page.
+    auto fondo = [this](const QColor& color, QRect px) {
+        auto* w = new QWidget(frFactura);
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, color);
+        w->setPalette(pal);
+        w->setGeometry(px);
+        return w;
+    };
+    const QRect hoja(TwipsToPx(180), TwipsToPx(270), TwipsToPx(kAnchoHoja), TwipsToPx(kAltoHoja));
+    picSombra = fondo(QColor(128, 128, 128), hoja.translated(5, 5));
+    fondo(QColor(64, 64, 64), hoja.adjusted(-1, -1, 1, 1));
     picFactura = new PictureBox(frFactura);
     picFactura->setObjectName(QStringLiteral("picFactura"));
     picFactura->setBackColor(QColor(255, 255, 255));
     picFactura->setBorderStyle(0);
     picFactura->Move(180, 270, kAnchoHoja, kAltoHoja);
-    picFactura->setStyleSheet(QStringLiteral("#picFactura { border: 1px solid black; }"));
 
     const auto& campos = CamposFactura();
     for (int i = 0; i < kCamposFactura; ++i) {
