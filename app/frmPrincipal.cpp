@@ -225,14 +225,12 @@ void frmPrincipal::mnuSalir_Click()
     QTimer::singleShot(0, this, [this] { Unload(vbFormCode); });
 }
 
-// The export, options, designer, backup, full-screen and about windows
+// The export, options, designer and backup windows
 // come later; until then their commands do nothing.
 void frmPrincipal::mnuExportar_Click() {}
 void frmPrincipal::mnuOpciones_Click() {}
 void frmPrincipal::mnuFactura_Click() {}
 void frmPrincipal::mnuRespaldar_Click() {}
-void frmPrincipal::mnuPantComp_Click() {}
-void frmPrincipal::mnuAcerca_Click() {}
 
 void frmPrincipal::SetExportarEnabled(bool enabled) { mnuExportar.setEnabled(enabled); }
 

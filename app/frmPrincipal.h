@@ -7,6 +7,7 @@
 // The frame (load, resize, unload, toolbar and status bar toggles, exit)
 // lives in frmPrincipal.cpp; the menu bar and command dispatch in
 // frmPrincipal_menus.cpp; section switching in frmPrincipal_sections.cpp.
+#include <QMargins>
 #include <QPointer>
 #include <memory>
 
@@ -93,8 +94,15 @@ public:
     void mnuOpciones_Click();
     void mnuFactura_Click();
     void mnuRespaldar_Click();
-    void mnuPantComp_Click();
-    void mnuAcerca_Click();
+    void mnuPantComp_Click();     // frmPrincipal_pantalla.cpp
+    void mnuAcerca_Click();       // frmPrincipal_pantalla.cpp
+
+    // Full screen: takes the caption bar and sizing frame off a window (the
+    // flags before are kept in EstiloVentana) and puts them back.
+    void OcultarBorde(qintptr lhWnd);
+    void MostrarBorde(qintptr lhWnd);
+    qint32 EstiloVentana = 0;
+    QMargins MarcoVentana;   // the frame around the client area before full screen
 
     // True when the load ended the program (a database held by another user).
     bool Terminando() const { return m_terminando; }

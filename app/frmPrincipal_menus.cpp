@@ -2,17 +2,12 @@
 // bar built on the menu engine, the menu and toolbar dispatchers, the help
 // pop-up of the toolbar, the help document and the web site, and ActDesMenu.
 //
-// The help document and the web address are values of the installation,
-// read from "corvo.ini" in the program folder:
-//
-//   [Instalacion]
-//   SitioWeb=http://www.orvantis.com
-//   DocumentoAyuda=corvo27lx.pdf
-//
-// A missing file or key gives the values shown. The document is a file of
+// The help document and the web address are values of the installation
+// (app/Instalacion.h). The document is a file of
 // the program folder; it and the address open with the desktop's own
 // handler (Shell::OpenUrl), never through a command line.
 #include "app/frmPrincipal.h"
+#include "app/Instalacion.h"
 
 #include "menus/cMenus.h"
 #include "platform/forms/Events.h"
@@ -74,18 +69,6 @@ const char* const kMenuImages[] = {"txt", "devolucion", "contado", "cliente", "p
 
 QVariant opt(const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
 
-QString installValue(const QString& key, const QString& fallback)
-{
-    const QString ini = QDir(ProgramFolder::path()).filePath(QStringLiteral("corvo.ini"));
-    if (!QFileInfo::exists(ini))
-        return fallback;
-    QSettings s(ini, QSettings::IniFormat);
-    const QString v = s.value(QStringLiteral("Instalacion/") + key).toString().trimmed();
-    return v.isEmpty() ? fallback : v;
-}
-
-QString webAddress() { return installValue(QStringLiteral("SitioWeb"), QStringLiteral("http://www.orvantis.com")); }
-
 // The design-time menus of the main window: the seven visible entries of the
 // bar first, then the hidden menus that carry the commands.
 std::vector<DesignMenu> designMenus(const frmPrincipal& f)
@@ -132,14 +115,14 @@ win32::ImageListRef menuImages(ImageList& imgMenu)
 // Opens the help document of the program folder; a missing document opens nothing.
 void abrirAyuda()
 {
-    const QString name = installValue(QStringLiteral("DocumentoAyuda"), QStringLiteral("corvo27lx.pdf"));
+    const QString name = DocumentoAyuda();
     const QString path = QDir(ProgramFolder::path()).filePath(name);
     if (!QFileInfo(path).isFile())
         return;
     Shell::OpenUrl(path);
 }
 
-void abrirSitioWeb() { Shell::OpenUrl(webAddress()); }
+void abrirSitioWeb() { Shell::OpenUrl(SitioWeb()); }
 
 // The help pop-up of the toolbar's "ayuda" button: a second engine for this click only.
 void mostrarAyudaPopup(frmPrincipal& f)
@@ -187,7 +170,7 @@ void frmPrincipal::ConstruirMenus()
     if (imgMenu.Count() == 0)
         for (const char* key : kMenuImages)
             imgMenu.Add(key, QPixmap(QStringLiteral(":/menu/%1.png").arg(QLatin1String(key))));
-    mnuOrvantisSoft.setCaption(webAddress());
+    mnuOrvantisSoft.setCaption(SitioWeb());
 
     const win32::HWND hwnd = win32::GetHwnd(this);
     if (win32::DesignMenuControls(hwnd).empty())
@@ -201,7 +184,7 @@ void frmPrincipal::ConstruirMenus()
     m_Menus->setImageList(menuImages(imgMenu));
     m_Menus->CreateFromForm(this, true);
 
-    const QString web = webAddress();
+    const QString web = SitioWeb();
     QString parentKey;
     int parent = 0;
     for (const MenuRow& row : kMenuItems) {

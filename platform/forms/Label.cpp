@@ -127,6 +127,8 @@ void Label::mouseMoveEvent(QMouseEvent* e)
     QLabel::mouseMoveEvent(e);
     const QPoint p = e->position().toPoint();
     runHandler([&] { emit MouseMove(MouseButtonOf(e), MouseShiftOf(e), PxToTwips(p.x()), PxToTwips(p.y())); });
+    // The label's own event: it does not reach the window under it.
+    e->accept();
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* e)

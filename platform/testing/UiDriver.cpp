@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTest>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace ui {
@@ -41,6 +42,13 @@ void clickAt(QWidget* w, int xPx, int yPx)
 void doubleClick(QWidget* w)
 {
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void hover(QWidget* w, int xPx, int yPx)
+{
+    const QPointF local(xPx, yPx);
+    QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 void pump(int ms)

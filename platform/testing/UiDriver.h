@@ -19,6 +19,8 @@ void type(QWidget* w, const QString& text);
 void click(QWidget* w);
 void clickAt(QWidget* w, int xPx, int yPx);
 void doubleClick(QWidget* w);
+// The pointer moved over the widget to a pixel point with no button held.
+void hover(QWidget* w, int xPx, int yPx);
 // Runs the event loop for about ms milliseconds (0: pending events only),
 // deferred deletions included.
 void pump(int ms = 0);
