@@ -52,6 +52,7 @@ const QList<TableDef>& tables()
          cols({"codigo", "nombre", "documento", "direccion", "telefono", "mail", "otros"})},
         {QStringLiteral("Ticket"), kConfig,
          cols({"linea1", "linea2", "linea3", "linea4", "linea5", "negrita1", "negrita2", "negrita3", "negrita4", "negrita5"}), true},
+        {QStringLiteral("Usuarios"), kConfig, cols({"nombre", "clave", "categoria"})},
         {QStringLiteral("Clientes"), kClientes,
          cols({"codigo", "nombre", "nfiscal", "ifiscal", "documento", "domicilio", "poblacion", "cpostal", "provincia",
                "tel1", "tel2", "fax", "mail", "webpage"})},
@@ -109,6 +110,29 @@ void execSql(sqlite3* db, const QString& sql, const QString& file)
     check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), file);
 }
 
+void insertFirstRow(sqlite3* db, const TableDef& t, const QString& fileName)
+{
+    const auto row = firstRow(t.name);
+    if (row.isEmpty())
+        return;
+    QStringList names, params;
+    for (int i = 0; i < row.size(); ++i) {
+        names << db_detail::quoteId(row[i].first);
+        params << QStringLiteral("?%1").arg(i + 1);
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                               .arg(db_detail::quoteId(t.name), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    check(db, rc, fileName);
+    for (int i = 0; i < row.size(); ++i)
+        db_detail::bindText(st, i + 1, row[i].second);
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    check(db, rc, fileName);
+}
+
 void createFile(const QString& path, const DbFileDef& file)
 {
     // Built under a temporary name and renamed into place, so a failure never
@@ -125,25 +149,7 @@ void createFile(const QString& path, const DbFileDef& file)
             if (t.file != file.fileName)
                 continue;
             execSql(db, createTableSql(t), file.fileName);
-            const auto row = firstRow(t.name);
-            if (row.isEmpty())
-                continue;
-            QStringList names, params;
-            for (int i = 0; i < row.size(); ++i) {
-                names << db_detail::quoteId(row[i].first);
-                params << QStringLiteral("?%1").arg(i + 1);
-            }
-            const QByteArray sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                                       .arg(db_detail::quoteId(t.name), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')))
-                                       .toUtf8();
-            sqlite3_stmt* st = nullptr;
-            rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-            check(db, rc, file.fileName);
-            for (int i = 0; i < row.size(); ++i)
-                db_detail::bindText(st, i + 1, row[i].second);
-            rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-            check(db, rc, file.fileName);
+            insertFirstRow(db, t, file.fileName);
         }
         execSql(db, QStringLiteral("COMMIT"), file.fileName);
     } catch (...) {
@@ -157,6 +163,61 @@ void createFile(const QString& path, const DbFileDef& file)
         throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo crear la base de datos %1.").arg(file.fileName));
     }
 }
+
+bool tableExists(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return false;
+    db_detail::bindText(st, 1, name);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+// Adds to an existing file the tables of the schema it lacks (a file made
+// before a table joined the schema); what the file holds is left as it is.
+QStringList completeFile(const QString& path, const DbFileDef& file)
+{
+    QStringList added;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    try {
+        check(db, rc, file.fileName);
+        QList<const TableDef*> missing;
+        for (const TableDef& t : tables())
+            if (t.file == file.fileName && !tableExists(db, t.name))
+                missing << &t;
+        if (!missing.isEmpty()) {
+            execSql(db, QStringLiteral("BEGIN"), file.fileName);
+            for (const TableDef* t : missing) {
+                execSql(db, createTableSql(*t), file.fileName);
+                insertFirstRow(db, *t, file.fileName);
+                added << t->name;
+            }
+            execSql(db, QStringLiteral("COMMIT"), file.fileName);
+        }
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    return added;
+}
+}
+
+QStringList completeDatabases(const QString& folder)
+{
+    QStringList added;
+    for (const DbFileDef& f : files()) {
+        const QString path = Database::findFile(folder, f.fileName);
+        if (path.isEmpty())
+            continue;
+        for (const QString& t : completeFile(path, f))
+            added << QStringLiteral("%1 (%2)").arg(t, f.fileName);
+    }
+    return added;
 }
 
 QStringList createEmptyDatabases(const QString& folder)

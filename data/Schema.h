@@ -12,8 +12,9 @@ namespace Schema {
 // config.mdb, Clientes.mdb, Proveedores.mdb, articulos.mdb, ventas.mdb
 const QList<DbFileDef>& files();
 
-// The eleven tables in opening order: Iva, Impuesto, Factura, Categorias,
-// Categorias2, Vendedores, Ticket, Clientes, Proveedores, Articulos, Ventas.
+// The tables in opening order: Iva, Impuesto, Factura, Categorias,
+// Categorias2, Vendedores, Ticket, Usuarios, Clientes, Proveedores,
+// Articulos, Ventas.
 const QList<TableDef>& tables();
 
 // The table of that name (any letter case), or nullptr.
@@ -24,6 +25,12 @@ const TableDef* table(const QString& name);
 // An existing file is never touched. Returns the files created; throws
 // RuntimeError when a file cannot be written.
 QStringList createEmptyDatabases(const QString& folder);
+
+// Adds to the database files found in folder the tables of the schema they
+// lack (empty, or with their single row); nothing they hold is changed.
+// Returns "table (file)" for each table added; throws RuntimeError when a
+// file cannot be written.
+QStringList completeDatabases(const QString& folder);
 
 // The CREATE TABLE statement of a table (id INTEGER PRIMARY KEY AUTOINCREMENT,
 // every other column TEXT).

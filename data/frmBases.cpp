@@ -81,6 +81,7 @@ Data* frmBases::dataFor(const QString& table)
         {QStringLiteral("Impuesto"), &frmBases::datImpuesto},
         {QStringLiteral("Ventas"), &frmBases::datVentas},
         {QStringLiteral("Vendedores"), &frmBases::datVendedores},
+        {QStringLiteral("Usuarios"), &frmBases::datUsuarios},
         {QStringLiteral("Proveedores"), &frmBases::datProveedores},
         {QStringLiteral("Clientes"), &frmBases::datClientes},
     };

@@ -53,7 +53,7 @@ public:
     QString Reg_Moneda;
     QString RutaEmp;  // the data folder: program folder + "/Datos/"
 
-    // ---- Data controls (one per table; Pagos and Usuarios are never connected)
+    // ---- Data controls (one per table; Pagos is never connected)
     Data datIVA{QStringLiteral("IVA")};
     Data datPagos{QStringLiteral("Pagos")};
     Data datCategorias{QStringLiteral("Categorias")};
@@ -149,11 +149,11 @@ public:
     BoundField camVenTelefono{datVendedores, QStringLiteral("telefono")};
     BoundField camVenMail{datVendedores, QStringLiteral("mail")};
     BoundField camVenOtros{datVendedores, QStringLiteral("otros")};
-    // Usuarios
-    BoundField camUsuNombre{datUsuarios, QStringLiteral("codigo")};
-    BoundField camUsuClave{datUsuarios, QStringLiteral("articulo")};
-    BoundField camUsuCategoria{datUsuarios, QStringLiteral("precio")};
-    BoundField camUsuId{datUsuarios, QStringLiteral("cantidad")};
+    // Usuarios (config.mdb); clave holds the password's stored form only
+    BoundField camUsuNombre{datUsuarios, QStringLiteral("nombre")};
+    BoundField camUsuClave{datUsuarios, QStringLiteral("clave")};
+    BoundField camUsuCategoria{datUsuarios, QStringLiteral("categoria")};
+    BoundField camUsuId{datUsuarios, QStringLiteral("id")};
     // Proveedores
     BoundField camProId{datProveedores, QStringLiteral("id")};
     BoundField camProCodigo{datProveedores, QStringLiteral("codigo")};

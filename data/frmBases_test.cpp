@@ -60,10 +60,9 @@ TEST(frmBases, LoadsEveryTableWithItsFieldsAndRegionalValues)
     EXPECT_EQ(b.Reg_Decimal, QStringLiteral(","));
     EXPECT_EQ(b.Reg_Moneda, QStringLiteral("$"));
     for (Data* d : {&b.datIVA, &b.datImpuesto, &b.datFactura, &b.datCategorias, &b.datCategorias2, &b.datVendedores,
-                    &b.datTicket, &b.datClientes, &b.datProveedores, &b.datArticulos, &b.datVentas})
+                    &b.datTicket, &b.datUsuarios, &b.datClientes, &b.datProveedores, &b.datArticulos, &b.datVentas})
         EXPECT_TRUE(d->hasRecordset()) << d->RecordSource().toStdString();
     EXPECT_FALSE(b.datPagos.hasRecordset());
-    EXPECT_FALSE(b.datUsuarios.hasRecordset());
 
     EXPECT_EQ(b.camVentNumComp.Text(), QStringLiteral("05"));
     EXPECT_EQ(b.camVentIdCliente.Text(), QStringLiteral("0"));
@@ -101,7 +100,7 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
         {"column missing", [](const QString& d) { runSql(d + "/articulos.mdb", "ALTER TABLE Articulos DROP COLUMN stockmin"); },
          {"Articulos"}, "faltan columnas: stockmin"},
         {"config missing", [](const QString& d) { QFile::remove(d + "/config.mdb"); },
-         {"Iva", "Impuesto", "Factura", "Categorias", "Categorias2", "Vendedores", "Ticket"}, "config.mdb"},
+         {"Iva", "Impuesto", "Factura", "Categorias", "Categorias2", "Vendedores", "Ticket", "Usuarios"}, "config.mdb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +269,24 @@ TEST(Schema, CreatesMissingFilesAndNeverOverwrites)
     EXPECT_EQ(TestData::readRows(datos, "Ticket").size(), 1);
     EXPECT_EQ(TestData::readRows(datos, "Impuesto").size(), 1);
     EXPECT_TRUE(TestData::readRows(datos, "Iva").isEmpty());
+}
+
+TEST(Schema, CompletingAddsOnlyTheMissingTablesAndKeepsTheRows)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath("Datos");
+    Schema::createEmptyDatabases(datos);
+    // A configuration file made before the users table existed.
+    runSql(datos + "/config.mdb", "DROP TABLE Usuarios; DROP TABLE Ticket;"
+                                  "INSERT INTO Vendedores(codigo, nombre) VALUES('01', 'Ana')");
+    const QByteArray ventas = digest(datos + "/ventas.mdb");
+
+    EXPECT_EQ(Schema::completeDatabases(datos), (QStringList{"Ticket (config.mdb)", "Usuarios (config.mdb)"}));
+    EXPECT_EQ(TestData::readRows(datos, "Vendedores").size(), 1);
+    EXPECT_EQ(TestData::readRows(datos, "Ticket").size(), 1);   // with its single row
+    EXPECT_TRUE(TestData::readRows(datos, "Usuarios").isEmpty());
+    EXPECT_EQ(digest(datos + "/ventas.mdb"), ventas);
+    EXPECT_TRUE(Schema::completeDatabases(datos).isEmpty());
 }
 
 }

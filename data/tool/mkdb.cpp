@@ -1,5 +1,6 @@
 // corvo_mkdb <folder>: creates the empty databases the program needs in
-// folder (made when missing). Existing files are never touched.
+// folder (made when missing), and adds to existing files the tables they lack;
+// what existing files hold is never changed.
 #include <cstdio>
 
 #include <QString>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         const QStringList created = Schema::createEmptyDatabases(QString::fromLocal8Bit(argv[1]));
         for (const QString& f : created)
             std::printf("creada %s\n", qPrintable(f));
+        for (const QString& t : Schema::completeDatabases(QString::fromLocal8Bit(argv[1])))
+            std::printf("tabla agregada %s\n", qPrintable(t));
     } catch (const RuntimeError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
         return 1;
