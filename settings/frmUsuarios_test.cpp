@@ -1,0 +1,156 @@
+// The user accounts window over the Usuarios table: list, new user, change,
+// delete, and passwords kept only in their stored form.
+#include "settings/frmUsuarios.h"
+
+#include "button/BotonOrv.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/TextBox.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+#include "settings/ClaveUsuario.h"
+
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Usuarios : public ::testing::Test {
+protected:
+    explicit Usuarios(TestData::Filler fill = {}) : data(std::move(fill)) {}
+    ~Usuarios() override
+    {
+        frmUsuarios::unloadInstance();
+        ui::pump();
+    }
+
+    // The window as it comes up: its 1 ms timer loads the list.
+    frmUsuarios& abrir()
+    {
+        frmUsuarios& f = frmUsuarios::instance();
+        f.Show();
+        f.activateWindow();
+        for (int i = 0; i < 50 && f.Timer1.Enabled(); ++i)
+            ui::pump(5);
+        return f;
+    }
+    static void esperarLista(frmUsuarios& f)
+    {
+        for (int i = 0; i < 50 && f.Timer1.Enabled(); ++i)
+            ui::pump(5);
+    }
+    // Types a password as a user would (the watch enables the confirmation).
+    static void escribirClave(frmUsuarios& f, const QString& clave)
+    {
+        ui::focus(f.txtUsuClave);
+        f.txtUsuClave->selectAll();
+        ui::type(f.txtUsuClave, clave);
+        for (int i = 0; i < 50 && !f.txtUsuConfirma->isEnabled(); ++i)
+            ui::pump(5);
+    }
+    QList<QMap<QString, QString>> filas() const { return TestData::readRows(data.datosFolder(), "Usuarios"); }
+
+    TestData data;
+};
+
+TEST_F(Usuarios, ANewUserIsStoredWithTheHashOfItsPasswordOnly)
+{
+    frmUsuarios& f = abrir();
+    // No users: fields grey and disabled, only "Nuevo" and "Actualizar".
+    EXPECT_EQ(f.LVUsuarios->ListItems().Count(), 0);
+    EXPECT_FALSE(f.txtUsuNombre->isEnabled());
+    EXPECT_FALSE(f.cboxCategoria->isEnabled());
+    EXPECT_FALSE(f.cmdUsuGuardar->Enabled());
+    EXPECT_TRUE(f.cmdUsuNuevo->Enabled());
+
+    ScriptedMsgBox boxes;
+    ui::click(f.cmdUsuNuevo);
+    ui::type(f.txtUsuNombre, "ana");
+    ui::focus(f.txtUsuClave);
+    ui::type(f.txtUsuClave, "Secreta1");
+    ui::focus(f.txtUsuConfirma);
+    ui::type(f.txtUsuConfirma, "secreta1");
+    boxes.expect("El campo \"Clave\" y el campo \"Confirmación\" deben ser iguales", vbInformation);
+    ui::click(f.cmdUsuGuardar);
+    boxes.verify();
+
+    f.txtUsuConfirma->setText("Secreta1");
+    boxes.expect("Debe seleccionar una Categoría.", vbInformation);
+    ui::click(f.cmdUsuGuardar);
+    boxes.verify();
+
+    f.cboxCategoria->setText("Operador");
+    ui::click(f.cmdUsuGuardar);
+    esperarLista(f);
+    ASSERT_EQ(filas().size(), 1);
+    EXPECT_EQ(filas()[0]["nombre"], "ana");
+    EXPECT_EQ(filas()[0]["categoria"], "o581");
+    const QString forma = filas()[0]["clave"];
+    EXPECT_FALSE(forma.contains("Secreta1"));
+    EXPECT_TRUE(ClaveUsuario::Verificar("Secreta1", forma));
+
+    // On screen: the placeholder, never the password.
+    EXPECT_EQ(f.LVUsuarios->ListItems().Item(1)->SubItems(1), "Operador");
+    EXPECT_EQ(f.txtUsuClave->Text(), frmUsuarios::Marcador());
+    EXPECT_FALSE(f.txtUsuConfirma->isEnabled());
+    EXPECT_TRUE(f.txtUsuConfirma->Text().isEmpty());
+}
+
+const QString& claveVieja()
+{
+    static const QString forma = ClaveUsuario::FormaGuardada("vieja");
+    return forma;
+}
+
+class DosUsuarios : public Usuarios {
+protected:
+    DosUsuarios()
+        : Usuarios([](const QString& d) {
+              TestData::insertRow(d, "Usuarios", {{"nombre", "ana"}, {"clave", claveVieja()}, {"categoria", "a581"}});
+              TestData::insertRow(d, "Usuarios", {{"nombre", "beto"}, {"clave", claveVieja()}, {"categoria", "x"}});
+          })
+    {
+    }
+};
+
+TEST_F(DosUsuarios, AChangeKeepsTheStoredFormUnlessANewPasswordIsTypedTwice)
+{
+    const QString vieja = claveVieja();
+    frmUsuarios& f = abrir();
+    ASSERT_EQ(f.LVUsuarios->ListItems().Count(), 2);
+    EXPECT_EQ(f.LVUsuarios->ListItems().Item(2)->SubItems(1), "");   // an unknown role shows none
+    EXPECT_EQ(f.cboxCategoria->Text(), "Administrador");
+
+    // Name changed, password untouched: no confirmation, the same stored form.
+    ScriptedMsgBox boxes;
+    f.txtUsuNombre->setText("ana maría");
+    boxes.expect("Está seguro de querer modificar el usuario seleccionado?", vbYesNo | vbQuestion, vbYes);
+    ui::click(f.cmdUsuGuardar);
+    boxes.verify();
+    esperarLista(f);
+    EXPECT_EQ(filas()[0]["nombre"], "ana maría");
+    EXPECT_EQ(filas()[0]["clave"], vieja);
+
+    // Typing the placeholder word itself is a new password too.
+    escribirClave(f, frmUsuarios::Marcador());
+    ASSERT_TRUE(f.txtUsuConfirma->isEnabled());
+    f.txtUsuConfirma->setText(frmUsuarios::Marcador());
+    boxes.expect("Está seguro de querer modificar el usuario seleccionado?", vbYesNo | vbQuestion, vbYes);
+    ui::click(f.cmdUsuGuardar);
+    boxes.verify();
+    esperarLista(f);
+    EXPECT_NE(filas()[0]["clave"], vieja);
+    EXPECT_TRUE(ClaveUsuario::Verificar(frmUsuarios::Marcador(), filas()[0]["clave"]));
+
+    // Delete, answered Yes, removes the user on screen.
+    boxes.expect("Está seguro de querer eliminar el registro seleccionado?", vbYesNo | vbQuestion, vbYes);
+    ui::click(f.cmdUsuEliminar);
+    boxes.verify();
+    esperarLista(f);
+    ASSERT_EQ(filas().size(), 1);
+    EXPECT_EQ(filas()[0]["nombre"], "beto");
+}
+
+}  // namespace
