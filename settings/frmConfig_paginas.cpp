@@ -1,0 +1,529 @@
+// The options window: the custom tax, the printing page, the ticket header
+// panel, the designer and printer-settings hooks, and the wiring of every
+// control to its handler.
+#include "settings/frmConfig.h"
+
+#include "button/BotonOrv.h"
+#include "data/Impresoras.h"
+#include "data/frmBases.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/ScrollBar.h"
+#include "platform/forms/TextArea.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/forms/TreeView.h"
+#include "platform/print/Printer.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Shell.h"
+#include "settings/PaginaLista.h"
+
+#include <QKeyEvent>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kGrisInactivo(192, 192, 192);
+
+MostrarDisenadorFn& mostrarDisenador()
+{
+    static MostrarDisenadorFn f;
+    return f;
+}
+
+AbrirConfigImpresorasFn& abrirConfigImpresoras()
+{
+    static AbrirConfigImpresorasFn f = AbrirConfigImpresorasDelSistema;
+    return f;
+}
+
+// Sets a spinner, leaving it where it was when it cannot take the value.
+void ponerSpinner(ScrollBar* s, int valor)
+{
+    try {
+        s->setValue(valor);
+    } catch (const RuntimeError&) {
+    }
+}
+
+bool soloDigitos(int a)
+{
+    return a == vbKeyBack || (a >= '0' && a <= '9');
+}
+
+}  // namespace
+
+int NumeroDeCaja(const QString& texto)
+{
+    int n = 0;
+    for (QChar c : texto) {
+        if (!c.isDigit() || c.unicode() > '9')
+            break;
+        n = std::min(n * 10 + (c.unicode() - '0'), 1'000'000);
+    }
+    return n;
+}
+
+void setMostrarDisenador(MostrarDisenadorFn mostrar) { mostrarDisenador() = std::move(mostrar); }
+
+void setAbrirConfigImpresoras(AbrirConfigImpresorasFn abrir)
+{
+    abrirConfigImpresoras() = abrir ? std::move(abrir) : AbrirConfigImpresorasDelSistema;
+}
+
+bool AbrirConfigImpresorasDelSistema()
+{
+    // The desktop's printer tools, each a fixed program with a fixed argument
+    // list, started without a shell and without waiting.
+    struct Herramienta {
+        const char* programa;
+        QStringList argumentos;
+    };
+    const Herramienta herramientas[] = {
+        {"system-config-printer", {}},
+        {"gnome-control-center", {QStringLiteral("printers")}},
+    };
+    for (const Herramienta& h : herramientas) {
+        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(h.programa));
+        if (!ruta.isEmpty() && QProcess::startDetached(ruta, h.argumentos))
+            return true;
+    }
+    // Else the print server's own page, through the desktop's opener.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    return Shell::OpenUrl(QStringLiteral("http://localhost:631/printers/"));
+}
+
+// ---- wiring ----------------------------------------------------------------------
+
+void frmConfig::conectarEventos()
+{
+    auto clic = [this](BotonOrv* b, void (frmConfig::*h)()) {
+        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+    };
+    clic(cmdCatNuevo, &frmConfig::cmdCatNuevo_Click);
+    clic(cmdCatGuardar, &frmConfig::cmdCatGuardar_Click);
+    clic(cmdCatEliminar, &frmConfig::cmdCatEliminar_Click);
+    clic(cmdCatActualizar, &frmConfig::cmdCatActualizar_Click);
+    clic(cmdCatCancelar, &frmConfig::cmdCatCancelar_Click);
+    clic(cmdIVANuevo, &frmConfig::cmdIVANuevo_Click);
+    clic(cmdIVAGuardar, &frmConfig::cmdIVAGuardar_Click);
+    clic(cmdIVAEliminar, &frmConfig::cmdIVAEliminar_Click);
+    clic(cmdIVAActualizar, &frmConfig::cmdIVAActualizar_Click);
+    clic(cmdIVACancelar, &frmConfig::cmdIVACancelar_Click);
+    clic(cmdVenNuevo, &frmConfig::cmdVenNuevo_Click);
+    clic(cmdVenGuardar, &frmConfig::cmdVenGuardar_Click);
+    clic(cmdVenEliminar, &frmConfig::cmdVenEliminar_Click);
+    clic(cmdVenActualizar, &frmConfig::cmdVenActualizar_Click);
+    clic(cmdVenCancelar, &frmConfig::cmdVenCancelar_Click);
+    clic(cmdGuardarPersonalizado, &frmConfig::cmdGuardarPersonalizado_Click);
+    clic(cmdImpActualizar, &frmConfig::cmdImpActualizar_Click);
+    clic(cmdImpAgregar, &frmConfig::cmdImpAgregar_Click);
+    clic(cmdTicket, &frmConfig::cmdTicket_Click);
+    clic(cmdGuardarTicket, &frmConfig::cmdGuardarTicket_Click);
+    clic(cmdCerrarTicket, &frmConfig::cmdCerrarTicket_Click);
+    connect(Command1, &CommandButton::Click, this, [this] { runHandler([&] { Command1_Click(); }); });
+
+    // Page tree.
+    connect(TVOpciones, &TreeView::NodeClick, this, [this](int n) { runHandler([&] { TVOpciones_NodeClick(n); }); });
+    connect(TVOpciones, &TreeView::KeyDown, this, [this](int& k, int s) { runHandler([&] { TVOpciones_KeyDown(k, s); }); });
+
+    // The three list pages: a click (or the keyboard) shows the selected row,
+    // Delete deletes it.
+    for (PaginaLista* p : {m_categorias.get(), m_iva.get(), m_vendedores.get()}) {
+        ListView* lv = p->definicion().lista;
+        connect(lv, &ListView::ItemClick, this, [p](ListItem*) { runHandler([&] { p->Mostrar(); }); });
+        connect(lv, &ListView::KeyDown, this, [p](int& k, int) { runHandler([&] { p->TeclaLista(k); }); });
+    }
+
+    auto enterTab = [this](TextBox* t, bool quitarEnter) {
+        connect(t, &TextBox::KeyDown, this, [this](int& k, int) {
+            if (k == vbKeyReturn)
+                SendTab();
+        });
+        if (quitarEnter)
+            connect(t, &TextBox::KeyPress, this, [](int& a) {
+                if (a == vbKeyReturn)
+                    a = 0;
+            });
+    };
+    auto digitos = [this](TextBox* t) {
+        connect(t, &TextBox::KeyPress, this, [](int& a) {
+            if (!soloDigitos(a))
+                a = 0;
+        });
+    };
+
+    // Categories: digits only in the code; Enter in the name saves.
+    digitos(txtCatCodigo);
+    enterTab(txtCatCodigo, false);
+    connect(txtCatCategoria, &TextBox::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            runHandler([&] { cmdCatGuardar_Click(); });
+    });
+    connect(txtCatCategoria, &TextBox::KeyPress, this, [](int& a) {
+        if (a == vbKeyReturn)
+            a = 0;
+    });
+
+    // VAT types.
+    enterTab(txtIVACodigo, true);
+    enterTab(txtIVATipo, true);
+    digitos(txtIVAPorcentaje);
+    connect(txtIVAPorcentaje, &TextBox::KeyDown, this,
+            [this](int& k, int s) { runHandler([&] { txtIVAPorcentaje_KeyDown(k, s); }); });
+    connect(txtIVAPorcentaje, &TextBox::Change, this, [this] { runHandler([&] { txtIVAPorcentaje_Change(); }); });
+    connect(FSB1, &ScrollBar::Change, this, [this] { runHandler([&] { FSB1_Change(); }); });
+
+    // Sellers: Enter moves on in every box but "Otros", where it starts a line.
+    for (TextBox* t : {txtVenCodigo, txtVenNombre, txtVenDocumento, txtVenDireccion, txtVenTelefono, txtVenEmail})
+        enterTab(t, true);
+
+    // Custom tax.
+    connect(chkUtilizar, &CheckBox::Click, this, [this] { runHandler([&] { chkUtilizar_Click(); }); });
+    enterTab(txtNomImp, true);
+    digitos(txtPersPorcentaje);
+    connect(txtPersPorcentaje, &TextBox::KeyDown, this,
+            [this](int& k, int s) { runHandler([&] { txtPersPorcentaje_KeyDown(k, s); }); });
+    connect(txtPersPorcentaje, &TextBox::Change, this, [this] { runHandler([&] { txtPersPorcentaje_Change(); }); });
+    connect(FSB2, &ScrollBar::Change, this, [this] { runHandler([&] { FSB2_Change(); }); });
+    for (CheckBox* c : {chkGravarSobre, chkGravarIFiscal}) {
+        c->installEventFilter(this);
+        c->setProperty("enterTab", true);
+    }
+
+    // Printing page.
+    connect(LVImpTick, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVImpTick_ItemCheck(it); }); });
+    connect(LVImpTick, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { LVImpTick_ItemClick(it); }); });
+    connect(LVImpList, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVImpList_ItemCheck(it); }); });
+    connect(LVImpList, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { LVImpList_ItemClick(it); }); });
+    digitos(txtLinDetalle);
+    connect(txtLinDetalle, &TextBox::Change, this, [this] { runHandler([&] { txtLinDetalle_Change(); }); });
+    connect(txtLinDetalle, &TextBox::KeyDown, this,
+            [this](int& k, int s) { runHandler([&] { txtLinDetalle_KeyDown(k, s); }); });
+    connect(txtLinDetalle, &TextBox::GotFocus, this, [this] {
+        txtLinDetalle->setBackColor(EntryFocusColor());
+        txtLinDetalle->selectAll();
+    });
+    connect(txtLinDetalle, &TextBox::LostFocus, this, [this] { runHandler([&] { txtLinDetalle_LostFocus(); }); });
+    connect(FSBLinDetalle, &ScrollBar::Change, this, [this] { runHandler([&] { FSBLinDetalle_Change(); }); });
+
+    // Ticket header panel.
+    Toolbar* negritas[] = {tbrNegrita1, tbrNegrita2, tbrNegrita3, tbrNegrita4, tbrNegrita5};
+    for (int i = 0; i < 5; ++i)
+        connect(negritas[i], &Toolbar::ButtonClick, this,
+                [this, i](const QString&) { runHandler([&] { tbrNegrita_ButtonClick(i + 1); }); });
+    connect(tbrTicket, &Toolbar::ButtonClick, this, [this](const QString&) { runHandler([&] { tbrTicket_ButtonClick(); }); });
+}
+
+bool frmConfig::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter on the two over-VAT check boxes moves on, as Tab does.
+    if (e->type() == QEvent::KeyPress && o->property("enterTab").toBool()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            SendTab();
+            return true;
+        }
+    }
+    return Form::eventFilter(o, e);
+}
+
+void frmConfig::Form_Unload(int&)
+{
+    // A count above 30 is never kept, also when the window closes while the
+    // box still has the focus.
+    if (NumeroDeCaja(txtLinDetalle->Text()) > 30)
+        txtLinDetalle->setText(QStringLiteral("30"));
+}
+
+// ---- VAT percentage ----------------------------------------------------------------
+
+void frmConfig::txtIVAPorcentaje_Change()
+{
+    ponerSpinner(FSB1, -NumeroDeCaja(txtIVAPorcentaje->Text()));
+}
+
+void frmConfig::FSB1_Change()
+{
+    txtIVAPorcentaje->setText(QString::number(-FSB1->Value()));
+}
+
+void frmConfig::txtIVAPorcentaje_KeyDown(int& keyCode, int)
+{
+    const int n = NumeroDeCaja(txtIVAPorcentaje->Text());
+    if (keyCode == vbKeyUp) {
+        if (n >= 99)
+            return;
+        txtIVAPorcentaje->setText(QString::number(n + 1));
+    } else if (keyCode == vbKeyDown) {
+        if (n <= 0)
+            return;
+        txtIVAPorcentaje->setText(QString::number(n - 1));
+    } else if (keyCode == vbKeyReturn) {
+        cmdIVAGuardar->SetFocus();
+    }
+    ponerSpinner(FSB1, -NumeroDeCaja(txtIVAPorcentaje->Text()));
+}
+
+// ---- custom tax ------------------------------------------------------------------
+
+void frmConfig::activarImpuesto(bool activo)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNomPers, txtNomImp, lblPersPorcentaje, txtPersPorcentaje,
+                                                       FSB2, chkGravarSobre, chkGravarIFiscal})
+        w->setEnabled(activo);
+    txtNomImp->setBackColor(activo ? kBlanco : kGrisInactivo);
+    txtPersPorcentaje->setBackColor(activo ? kBlanco : kGrisInactivo);
+}
+
+void frmConfig::MostrarImpuesto()
+{
+    frmBases& b = frmBases::instance();
+    if (b.camImpUtilizar.Text() != QLatin1String("Si")) {
+        {
+            const QSignalBlocker bloqueo(chkUtilizar);
+            chkUtilizar->setValue(vbUnchecked);
+        }
+        activarImpuesto(false);
+        return;
+    }
+    {
+        const QSignalBlocker bloqueo(chkUtilizar);
+        chkUtilizar->setValue(vbChecked);
+    }
+    activarImpuesto(true);
+    chkGravarSobre->setValue(b.camImpSobreIVA.Text() == QLatin1String("Si") ? vbChecked : vbUnchecked);
+    txtNomImp->setText(b.camImpNombre.Text());
+    txtPersPorcentaje->setText(b.camImpPorcentaje.Text());
+    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+    chkGravarIFiscal->setValue(b.camImpExisteIFiscal.Text() == QLatin1String("Si") ? vbChecked : vbUnchecked);
+}
+
+void frmConfig::chkUtilizar_Click()
+{
+    activarImpuesto(chkUtilizar->Value() == vbChecked);
+}
+
+void frmConfig::cmdGuardarPersonalizado_Click()
+{
+    const bool usar = chkUtilizar->Value() == vbChecked;
+    if (usar && txtNomImp->Text().isEmpty()) {
+        MsgBox(QStringLiteral("Debe ingresar un nombre para el impuesto personalizado."), vbInformation);
+        txtNomImp->SetFocus();
+        return;
+    }
+    auto siNo = [](bool v) { return v ? QStringLiteral("Si") : QStringLiteral("No"); };
+    frmBases& b = frmBases::instance();
+    b.camImpUtilizar.setText(siNo(usar));
+    b.camImpNombre.setText(txtNomImp->Text());
+    b.camImpPorcentaje.setText(txtPersPorcentaje->Text());
+    b.camImpSobreIVA.setText(siNo(chkGravarSobre->Value() == vbChecked));
+    b.camImpExisteIFiscal.setText(siNo(chkGravarIFiscal->Value() == vbChecked));
+}
+
+void frmConfig::txtPersPorcentaje_Change()
+{
+    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+}
+
+void frmConfig::FSB2_Change()
+{
+    txtPersPorcentaje->setText(QString::number(-FSB2->Value()));
+}
+
+void frmConfig::txtPersPorcentaje_KeyDown(int& keyCode, int)
+{
+    const int n = NumeroDeCaja(txtPersPorcentaje->Text());
+    if (keyCode == vbKeyUp) {
+        if (n >= 99)
+            return;
+        txtPersPorcentaje->setText(QString::number(n + 1));
+    } else if (keyCode == vbKeyDown) {
+        if (n <= 0)
+            return;
+        txtPersPorcentaje->setText(QString::number(n - 1));
+    } else if (keyCode == vbKeyReturn) {
+        SendTab();
+    }
+    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+}
+
+// ---- printing page -------------------------------------------------------------------
+
+void frmConfig::CargarImpresoras()
+{
+    ::CargarImpresoras(*LVImpTick, *LVImpList);
+}
+
+void frmConfig::elegirImpresora(ListView* lista, ListItem* item, bool porCasilla)
+{
+    DesmarcarImpresoras(*lista);
+    ListItem* elegido = porCasilla ? item : lista->SelectedItem();
+    if (!elegido)
+        return;
+    elegido->setChecked(true);
+    lista->setSelectedItem(elegido);
+    if (lista == LVImpTick)
+        GuardarImpresoraTicket(*LVImpTick);
+    else
+        GuardarImpresoraListados(*LVImpList);
+}
+
+void frmConfig::LVImpTick_ItemCheck(ListItem* item) { elegirImpresora(LVImpTick, item, true); }
+void frmConfig::LVImpTick_ItemClick(ListItem* item) { elegirImpresora(LVImpTick, item, false); }
+void frmConfig::LVImpList_ItemCheck(ListItem* item) { elegirImpresora(LVImpList, item, true); }
+void frmConfig::LVImpList_ItemClick(ListItem* item) { elegirImpresora(LVImpList, item, false); }
+
+void frmConfig::cmdImpActualizar_Click() { CargarImpresoras(); }
+
+void frmConfig::cmdImpAgregar_Click()
+{
+    if (!abrirConfigImpresoras()())
+        MsgBox(QStringLiteral("No se encontró ninguna herramienta para configurar las impresoras del sistema."),
+               vbInformation);
+}
+
+void frmConfig::cmdTicket_Click()
+{
+    if (mostrarDisenador())
+        mostrarDisenador()(this);
+}
+
+void frmConfig::txtLinDetalle_Change()
+{
+    const int n = NumeroDeCaja(txtLinDetalle->Text());
+    if (n >= 1 && n <= 30)
+        ponerSpinner(FSBLinDetalle, -n);
+    try {
+        frmBases::instance().camFacCantLineas.setText(QString::number(n));
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmConfig::FSBLinDetalle_Change()
+{
+    txtLinDetalle->setText(QString::number(-FSBLinDetalle->Value()));
+}
+
+void frmConfig::txtLinDetalle_KeyDown(int& keyCode, int)
+{
+    const int n = NumeroDeCaja(txtLinDetalle->Text());
+    if (keyCode == vbKeyReturn) {
+        SendTab();
+    } else if (keyCode == vbKeyUp) {
+        if (n >= 30)
+            return;
+        txtLinDetalle->setText(QString::number(n + 1));
+    } else if (keyCode == vbKeyDown) {
+        if (n <= 1)
+            return;
+        txtLinDetalle->setText(QString::number(n - 1));
+    }
+    const int ahora = NumeroDeCaja(txtLinDetalle->Text());
+    if (ahora >= 1 && ahora <= 30)
+        ponerSpinner(FSBLinDetalle, -ahora);
+}
+
+void frmConfig::txtLinDetalle_LostFocus()
+{
+    if (NumeroDeCaja(txtLinDetalle->Text()) > 30) {
+        MsgBox(QStringLiteral("La cantidad de lineas de detalle debe ser menor o igual a 30."), vbInformation);
+        txtLinDetalle->setText(QStringLiteral("30"));
+        txtLinDetalle->SetFocus();
+        return;
+    }
+    txtLinDetalle->setBackColor(kBlanco);
+}
+
+// ---- ticket header panel --------------------------------------------------------------
+
+TextBox* frmConfig::lineaTicket(int linea) const
+{
+    TextBox* const lineas[] = {txtLinea1, txtLinea2, txtLinea3, txtLinea4, txtlinea5};
+    return lineas[linea - 1];
+}
+
+Toolbar* frmConfig::negritaTicket(int linea) const
+{
+    Toolbar* const barras[] = {tbrNegrita1, tbrNegrita2, tbrNegrita3, tbrNegrita4, tbrNegrita5};
+    return barras[linea - 1];
+}
+
+void frmConfig::MostrarTicket()
+{
+    frmBases& b = frmBases::instance();
+    BoundField* lineas[] = {&b.camTicLinea1, &b.camTicLinea2, &b.camTicLinea3, &b.camTicLinea4, &b.camTicLinea5};
+    BoundField* negritas[] = {&b.camTicN1, &b.camTicN2, &b.camTicN3, &b.camTicN4, &b.camTicN5};
+    for (int i = 1; i <= 5; ++i)
+        lineaTicket(i)->setText(lineas[i - 1]->Text());
+    for (int i = 1; i <= 5; ++i) {
+        const bool negrita = negritas[i - 1]->Text() == QLatin1String("S");
+        lineaTicket(i)->setFontBold(negrita);
+        negritaTicket(i)->Buttons(QStringLiteral("negrita")).setValue(negrita ? tbrPressed : tbrUnpressed);
+    }
+}
+
+void frmConfig::tbrNegrita_ButtonClick(int linea)
+{
+    lineaTicket(linea)->setFontBold(negritaTicket(linea)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed);
+}
+
+void frmConfig::cmdGuardarTicket_Click()
+{
+    frmBases& b = frmBases::instance();
+    BoundField* lineas[] = {&b.camTicLinea1, &b.camTicLinea2, &b.camTicLinea3, &b.camTicLinea4, &b.camTicLinea5};
+    BoundField* negritas[] = {&b.camTicN1, &b.camTicN2, &b.camTicN3, &b.camTicN4, &b.camTicN5};
+    for (int i = 1; i <= 5; ++i)
+        lineas[i - 1]->setText(lineaTicket(i)->Text());
+    for (int i = 1; i <= 5; ++i)
+        negritas[i - 1]->setText(
+            negritaTicket(i)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed ? QStringLiteral("S")
+                                                                                       : QStringLiteral("N"));
+}
+
+void frmConfig::tbrTicket_ButtonClick()
+{
+    if (MsgBox(QStringLiteral("Desea imprimir un ticket de prueba?"), vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
+        return;
+    PrintJobGuard trabajo;   // a job left open by a failure is abandoned
+    try {
+        PrinterObject& p = Printer();
+        p.setFontName(QStringLiteral("Courier New"));
+        p.setFontSize(11);
+        p.Print(QString());
+        for (int i = 1; i <= 5; ++i) {
+            p.setFontBold(negritaTicket(i)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed);
+            const QString texto = lineaTicket(i)->Text();
+            // Centred on a 28-column line: column 14 - L/2, halves to even.
+            const int columna = std::max(1, int(14 - std::nearbyint(texto.size() / 2.0)));
+            if (texto.isEmpty())
+                p.Print(QString());
+            else
+                p.Print(Tab(columna), texto);
+        }
+        p.EndDoc();
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::PrinterError)
+            MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
+        else
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    }
+}
+
+void frmConfig::cmdCerrarTicket_Click()
+{
+    frFondo->setEnabled(true);
+    picTicket->setVisible(false);
+}
