@@ -225,12 +225,9 @@ void frmPrincipal::mnuSalir_Click()
     QTimer::singleShot(0, this, [this] { Unload(vbFormCode); });
 }
 
-// The export, options, designer and backup windows
-// come later; until then their commands do nothing.
+// The export window comes later; until then its command does nothing. The
+// options, designer and backup commands are in frmPrincipal_sections.cpp.
 void frmPrincipal::mnuExportar_Click() {}
-void frmPrincipal::mnuOpciones_Click() {}
-void frmPrincipal::mnuFactura_Click() {}
-void frmPrincipal::mnuRespaldar_Click() {}
 
 void frmPrincipal::SetExportarEnabled(bool enabled) { mnuExportar.setEnabled(enabled); }
 

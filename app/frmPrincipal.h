@@ -9,6 +9,7 @@
 // frmPrincipal_menus.cpp; section switching in frmPrincipal_sections.cpp.
 #include <QMargins>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/forms/ClassicMenu.h"
@@ -91,9 +92,6 @@ public:
     void mnuSalir_Click();
     // Commands whose windows come later: they do nothing yet.
     void mnuExportar_Click();
-    void mnuOpciones_Click();
-    void mnuFactura_Click();
-    void mnuRespaldar_Click();
     void mnuPantComp_Click();     // frmPrincipal_pantalla.cpp
     void mnuAcerca_Click();       // frmPrincipal_pantalla.cpp
 
@@ -140,6 +138,18 @@ public:
     void mnuDevCliente_Click();
     void CerrarSecciones();
     void Timer1_Timer();
+    // Options (F9), invoice designer and backup (F6): each closes the open
+    // section after asking, then shows its dialog modally.
+    void mnuOpciones_Click();
+    void mnuFactura_Click();
+    void mnuRespaldar_Click();
+    // Closes the open sales, account, article, supplier or customer section
+    // before the dialog of origen ("opciones" or "respaldo") opens, after its
+    // question; false when the user said No (nothing was closed then).
+    bool CerrarSeccionParaDialogo(const QString& origen);
+    // Shows the backup window modally, owned by the main window; until the
+    // backup window is part of the program, F6 only closes the open section.
+    static inline std::function<void(QWidget* owner)> MostrarRespaldo;
     QString Origen;
     bool Pregunta = true;
     QString BotonPendiente;

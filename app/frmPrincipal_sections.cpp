@@ -14,6 +14,7 @@
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
+#include "settings/frmConfig.h"
 
 namespace {
 
@@ -47,22 +48,27 @@ struct InfoSeccion {
     const char* pregunta;   // entry-in-progress question ("" = never asked)
     std::vector<Seccion> sondeos;   // sections probed before opening, in order
     bool autoSondeo;        // probes itself when it is being closed
+    const char* nombre;     // how the options and backup questions name it
 };
 
 const InfoSeccion& info(Seccion s)
 {
     static const InfoSeccion tabla[NumSecciones] = {
         {&frmPrincipal::mnuVentas, "ventas", "ventas",
-         "Confirma que desea salir sin completar la venta?", {Articulos, Proveedores, Clientes}, true},
-        {&frmPrincipal::mnuEstadosClientes, "estado", "estado", "", {Ventas, Articulos, Proveedores, Clientes}, false},
+         "Confirma que desea salir sin completar la venta?", {Articulos, Proveedores, Clientes}, true, "ventas"},
+        {&frmPrincipal::mnuEstadosClientes, "estado", "estado", "", {Ventas, Articulos, Proveedores, Clientes}, false,
+         "estados de cuenta"},
         {&frmPrincipal::mnuArticulos, "articulos", "articulos",
-         "Confirma que desea salir sin completar el ingreso del artículo?", {Ventas, Clientes, Proveedores}, true},
+         "Confirma que desea salir sin completar el ingreso del artículo?", {Ventas, Clientes, Proveedores}, true,
+         "artículos"},
         {&frmPrincipal::mnuClientes, "clientes", "clientes",
-         "Confirma que desea salir sin completar el ingreso del cliente?", {Ventas, Articulos, Proveedores}, true},
+         "Confirma que desea salir sin completar el ingreso del cliente?", {Ventas, Articulos, Proveedores}, true,
+         "clientes"},
         {&frmPrincipal::mnuProveedores, "proveedores", "proveedores",
-         "Confirma que desea salir sin completar el ingreso del proveedor?", {Ventas, Clientes, Articulos}, true},
-        {&frmPrincipal::mnuStats, "estadisticas", "stats", "", {Ventas, Articulos, Proveedores, Clientes}, false},
-        {&frmPrincipal::mnuCalc, "calculadora", "calculadora", "", {}, false},
+         "Confirma que desea salir sin completar el ingreso del proveedor?", {Ventas, Clientes, Articulos}, true,
+         "proveedores"},
+        {&frmPrincipal::mnuStats, "estadisticas", "stats", "", {Ventas, Articulos, Proveedores, Clientes}, false, ""},
+        {&frmPrincipal::mnuCalc, "calculadora", "calculadora", "", {}, false, ""},
     };
     return tabla[s];
 }
@@ -88,6 +94,9 @@ const std::function<void()> kEjecutarPorCliente;
 
 // Sections whose pressed toolbar buttons tell that another one is open.
 constexpr Seccion kConEntrada[] = {Ventas, Estado, Articulos, Clientes, Proveedores};
+
+// The sections the options and backup commands close, in the order they look.
+constexpr Seccion kAntesDeDialogo[] = {Ventas, Estado, Articulos, Proveedores, Clientes};
 
 // The order in which every open section is closed.
 constexpr Seccion kOrdenCierre[] = {Stats, Clientes, Articulos, Estado, Ventas, Proveedores};
@@ -271,4 +280,72 @@ void frmPrincipal::Timer1_Timer()
         Conmutador(*this).presionar(BotonPendiente.toLatin1().constData(), true);
     BotonPendiente.clear();
     Timer1.setEnabled(false);
+}
+
+// ---- options, invoice designer and backup --------------------------------------
+
+bool frmPrincipal::CerrarSeccionParaDialogo(const QString& origen)
+{
+    Conmutador c(*this);
+    const QString frase = origen == QLatin1String("respaldo")
+        ? QStringLiteral("Al ingresar a las opciones de respaldo se cerrará el formulario de %1.")
+        : QStringLiteral("Al ingresar a las opciones del programa se cerrará el formulario de %1.");
+    for (Seccion s : kAntesDeDialogo) {
+        const InfoSeccion& i = info(s);
+        if (!c.presionado(i.boton))
+            continue;
+        auto continuar = [&] {
+            const QString texto = frase.arg(QString::fromUtf8(i.nombre)) + QStringLiteral("\nDesea continuar?");
+            return MsgBox(texto, vbYesNo | vbDefaultButton2) == vbYes;
+        };
+        if (s == Estado) {
+            // The account section has no entry in progress: always the question,
+            // then its own command closes it.
+            if (!continuar())
+                return false;
+            mnuEstadosClientes_Click();
+            return true;
+        }
+        if (!enCurso(s) && !continuar())
+            return false;
+        // Asked through the section's own command: with an entry in progress
+        // its question comes instead, and No leaves everything open.
+        Pregunta = true;
+        Origen = origen;
+        c.ejecutar(s);
+        Origen.clear();
+        if (!Pregunta)
+            return false;
+        Pregunta = false;
+        c.cerrar(s);
+        return true;
+    }
+    return true;
+}
+
+void frmPrincipal::mnuOpciones_Click()
+{
+    if (!CerrarSeccionParaDialogo(QStringLiteral("opciones")))
+        return;
+    frmConfig& f = frmConfig::instance();
+    f.move(frameGeometry().center() - f.rect().center());
+    f.ShowModal(this);
+    frmConfig::unloadInstance();
+}
+
+void frmPrincipal::mnuFactura_Click()
+{
+    AbrirImpresion = true;
+    mnuOpciones_Click();
+    // Spent by the options window's load; cleared here when the command
+    // ended at a question, so the next options command opens plainly.
+    AbrirImpresion = false;
+}
+
+void frmPrincipal::mnuRespaldar_Click()
+{
+    if (!CerrarSeccionParaDialogo(QStringLiteral("respaldo")))
+        return;
+    if (MostrarRespaldo)
+        MostrarRespaldo(this);
 }
