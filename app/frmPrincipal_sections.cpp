@@ -331,6 +331,8 @@ void frmPrincipal::mnuOpciones_Click()
     f.move(frameGeometry().center() - f.rect().center());
     f.ShowModal(this);
     frmConfig::unloadInstance();
+    // The keys go back to the main window once the dialog has gone.
+    activateWindow();
 }
 
 void frmPrincipal::mnuFactura_Click()
@@ -346,6 +348,8 @@ void frmPrincipal::mnuRespaldar_Click()
 {
     if (!CerrarSeccionParaDialogo(QStringLiteral("respaldo")))
         return;
-    if (MostrarRespaldo)
+    if (MostrarRespaldo) {
         MostrarRespaldo(this);
+        activateWindow();
+    }
 }
