@@ -110,7 +110,8 @@ frmConfig::frmConfig()
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setCaption(QStringLiteral("Opciones"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setClientSize(9180, 4650);
     setFixedSize(size());
     crearImagenes();
@@ -338,12 +339,12 @@ void frmConfig::crearPaginaImpresion()
     cmdImpActualizar = boton(p, "cmdImpActualizar", QStringLiteral("Actualizar"), 4755, 3210);
     cmdImpAgregar = boton(p, "cmdImpAgregar", QStringLiteral("Agregar"), 6030, 3210);
 
-    txtLinDetalle = crear<TextBox>(p, "txtLinDetalle", 2100, 3240, 450, 285);
+    txtLinDetalle = crear<TextBox>(p, "txtLinDetalle", 2280, 3240, 450, 285);
     txtLinDetalle->setMaxLength(2);
     txtLinDetalle->setAlignment(1);
     txtLinDetalle->setBackColor(kBlanco);
-    lblLinDetalle = etiqueta(p, "lblLinDetalle", QStringLiteral("Líneas máximas de detalle"), 60, 3270, 2000);
-    FSBLinDetalle = spinner(p, "FSBLinDetalle", 2550, 3240, -30, -1);
+    lblLinDetalle = etiqueta(p, "lblLinDetalle", QStringLiteral("Líneas máximas de detalle"), 60, 3270, 2200);
+    FSBLinDetalle = spinner(p, "FSBLinDetalle", 2730, 3240, -30, -1);
     cmdTicket = boton(p, "cmdTicket", QStringLiteral("Diseñar factura"), 60, 3840, 1800);
 }
 

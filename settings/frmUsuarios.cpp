@@ -53,7 +53,8 @@ frmUsuarios::frmUsuarios() : Timer1(this, 1, true), Timer2(this, 1, true)
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setCaption(QStringLiteral("Configuración de usuarios"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setClientSize(6315, 4275);
     setFixedSize(size());
     crearControles();
