@@ -178,7 +178,9 @@ void frmArticulos::CargarArticulos(long long filtro)
             LeerFilas(b.datIVA, [&] {
                 TablaIva::Fila f{b.camIVAId.Text(), true, 0};
                 try {
-                    f.porcentaje = CDbl(b.camIVAPorcentaje.Text(), region);
+                    // A rate left empty in the options window is 0 %.
+                    const QString porcentaje = b.camIVAPorcentaje.Text();
+                    f.porcentaje = porcentaje.isEmpty() ? 0 : CDbl(porcentaje, region);
                 } catch (const RuntimeError&) {
                     f.legible = false;
                 }

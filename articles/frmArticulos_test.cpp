@@ -285,6 +285,20 @@ TEST(ArticulosListaIlegible, AnUnreadableRowHidesNoOtherRow)
     frmArticulos::unloadInstance();
 }
 
+TEST(ArticulosListaIlegible, AnEmptyVatRateIsZero)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "E"}, {"tipo", "Exento"}, {"porcentaje", ""}});
+        TestData::insertRow(d, "Articulos", {{"codigo", "E1"}, {"nombre", "Libro"}, {"pcompra", "5"},
+                                             {"subtotal", "10"}, {"idtipoiva", "1"}});
+    });
+    frmArticulos& f = frmArticulos::instance();
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 1);
+    EXPECT_EQ(f.LVArticulos->ListItems().Item(1)->SubItems(5), "$ 0,00");
+    EXPECT_EQ(f.LVArticulos->ListItems().Item(1)->SubItems(6), "$ 10,00");
+    frmArticulos::unloadInstance();
+}
+
 TEST_F(ArticulosVacios, EmptyTableLocksTheEditor)
 {
     frmArticulos& f = abrir();
