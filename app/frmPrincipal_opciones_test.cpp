@@ -20,6 +20,8 @@
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
+#include "partners/frmClientes.h"
+#include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
 
@@ -205,6 +207,58 @@ TEST_F(OpcionesTest, ASellerAndTheCustomTaxSetInTheOptionsReachTheSale)
     EXPECT_EQ(v.lblImpPersonalizado1->Caption(), "Tasa");
     unaLinea();
     EXPECT_EQ(v.lblImpPersonalizado->Caption(), "$ 10,00");
+}
+
+TEST_F(OpcionesTest, CustomerAndSupplierSectionsAskBeforeTheDialogs)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(frmClientes::isLoaded());
+
+    // no entry in progress: the generic question, with no icon; No keeps the section
+    boxes.expect("Al ingresar a las opciones del programa se cerrará el formulario de clientes.\nDesea continuar?",
+                 vbYesNo | vbDefaultButton2, vbNo);
+    tecla(Qt::Key_F9);
+    boxes.verify();
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_TRUE(frmClientes::isLoaded());
+
+    // a new customer in progress: only its own question; No leaves no designer request behind
+    frmClientes::instance().cmdNuevo_Click();
+    boxes.expect("Confirma que desea salir sin completar el ingreso del cliente?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    p.mnuFactura_Click();
+    boxes.verify();
+    ui::pump(20);
+    EXPECT_FALSE(AbrirImpresion);
+    EXPECT_TRUE(abiertas.isEmpty());
+    ASSERT_TRUE(frmClientes::isLoaded());
+    EXPECT_FALSE(frmClientes::instance().cmdNuevo->Enabled());
+    EXPECT_TRUE(presionado("clientes"));
+
+    boxes.expect("Confirma que desea salir sin completar el ingreso del cliente?",
+                 vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    tecla(Qt::Key_F9);
+    boxes.verify();
+    ui::pump();
+    EXPECT_EQ(abiertas, QStringList{"Configuración de impuestos"});
+    EXPECT_FALSE(frmClientes::isLoaded());
+    EXPECT_FALSE(presionado("clientes"));
+
+    // the suppliers before the backup window
+    int respaldos = 0;
+    frmPrincipal::MostrarRespaldo = [&](QWidget*) { ++respaldos; };
+    tecla(Qt::Key_F3);
+    ASSERT_TRUE(frmProveedores::isLoaded());
+    boxes.expect("Al ingresar a las opciones de respaldo se cerrará el formulario de proveedores.\nDesea continuar?",
+                 vbYesNo | vbDefaultButton2, vbYes);
+    tecla(Qt::Key_F6);
+    boxes.verify();
+    ui::pump();
+    EXPECT_FALSE(frmProveedores::isLoaded());
+    EXPECT_FALSE(p.mnuProveedores.Checked());
+    EXPECT_EQ(respaldos, 1);
 }
 
 }  // namespace
