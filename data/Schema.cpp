@@ -63,7 +63,11 @@ const QList<TableDef>& tables()
                "idcategoria1", "idcategoria2", "idcategoria3", "stock", "stockmin", "pcompra", "subtotal"})},
         {QStringLiteral("Ventas"), kVentas,
          cols({"fecha", "hora", "idcliente", "tipo", "descripcion", "subtotal", "iva", "total", "numcomp", "idoperador",
-               "idusuario"})},
+               "idusuario"}),
+         false,
+         {{QStringLiteral("ventas_idcliente"), QStringLiteral("idcliente")},
+          {QStringLiteral("ventas_tipo"), QStringLiteral("tipo")},
+          {QStringLiteral("ventas_fecha_amd"), QStringLiteral("fecha"), true}}},
     };
     return t;
 }
@@ -149,6 +153,8 @@ void createFile(const QString& path, const DbFileDef& file)
             if (t.file != file.fileName)
                 continue;
             execSql(db, createTableSql(t), file.fileName);
+            for (const IndexDef& ix : t.indexes)
+                execSql(db, db_detail::createIndexSql(QString(), t.name, ix), file.fileName);
             insertFirstRow(db, t, file.fileName);
         }
         execSql(db, QStringLiteral("COMMIT"), file.fileName);

@@ -1,7 +1,8 @@
 #pragma once
 // The data store's schema, in one place: the five database files, their
 // tables and columns (every column but id is text), in the order the store
-// opens them.
+// opens them. Ventas keeps indexes on idcliente, on tipo and on its date taken
+// as "yyyy/mm/dd"; the builder makes them and the opening adds missing ones.
 #include <QList>
 #include <QString>
 

@@ -289,4 +289,41 @@ TEST(Schema, CompletingAddsOnlyTheMissingTablesAndKeepsTheRows)
     EXPECT_TRUE(Schema::completeDatabases(datos).isEmpty());
 }
 
+
+QStringList sqlColumn(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(Schema, SalesIndexesAreBuiltAddedAtOpeningAndUsedByFilteredReads)
+{
+    TestData data({}, false);
+    const QString ventas = data.datosFolder() + "/ventas.mdb";
+    const QString indexes = "SELECT type, name, tbl_name, name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Ventas' ORDER BY name";
+    const QStringList expected{"ventas_fecha_amd", "ventas_idcliente", "ventas_tipo"};
+    EXPECT_EQ(sqlColumn(ventas, indexes), expected);
+
+    // a file made before the indexes gets them at opening, its rows untouched
+    runSql(ventas, "DROP INDEX ventas_fecha_amd; DROP INDEX ventas_tipo; DROP INDEX ventas_idcliente;"
+                   "INSERT INTO Ventas(fecha, idcliente, tipo) VALUES('05/03/2024', '0', 'Contado')");
+    frmBases::instance();
+    frmBases::unloadInstance();
+    EXPECT_EQ(sqlColumn(ventas, indexes), expected);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+
+    // the reads by customer and by date range go through them
+    const QString plan = "EXPLAIN QUERY PLAN SELECT id FROM Ventas WHERE %1";
+    EXPECT_TRUE(sqlColumn(ventas, plan.arg("\"idcliente\" = '12'")).join(' ').contains("ventas_idcliente"));
+    const QString key = "(substr(\"fecha\",7,4)||'/'||substr(\"fecha\",4,2)||'/'||substr(\"fecha\",1,2))";
+    EXPECT_TRUE(sqlColumn(ventas, plan.arg(key + " >= '2024/03/01' AND " + key + " <= '2024/03/31'")).join(' ').contains("ventas_fecha_amd"));
+}
 }

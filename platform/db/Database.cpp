@@ -269,6 +269,13 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
             failures.append({t.file, t.name, QStringLiteral("a la tabla le faltan columnas: %1").arg(missing.join(QLatin1String(", "))), false});
             continue;
         }
+        // Indexes the table should have are added when missing; the rows stay
+        // as they are. A file that cannot take them (read-only) is read
+        // without them.
+        for (const IndexDef& ix : t.indexes) {
+            const QByteArray sql = db_detail::createIndexSql(*schema, t.name, ix).toUtf8();
+            sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+        }
         try {
             auto rs = std::make_shared<Recordset>(*this, t, *schema);
             m_sets.insert(t.name.toLower(), rs);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultHook.h"
@@ -44,6 +46,63 @@ Recordset::~Recordset()
 {
     sqlite3_finalize(m_fetch);
     sqlite3_finalize(m_count);
+    sqlite3_finalize(m_filterFetch);
+    sqlite3_finalize(m_filterCount);
+}
+
+void Recordset::setFilter(const QList<Condition>& conditions)
+{
+    clearFilter();
+    QStringList where;
+    for (const Condition& c : conditions) {
+        const int col = columnIndex(c.column);
+        if (col < 0)
+            throw RuntimeError(DbErr::ItemNotFound,
+                               QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c.column, m_def.name));
+        const QString name = col == 0 ? QStringLiteral("id") : m_def.columns[col - 1];
+        const char* op = c.op == Condition::Equal ? "=" : c.op == Condition::AtLeast ? ">=" : "<=";
+        where << QStringLiteral("%1 %2 ?%3").arg(db_detail::indexExpression(name, c.dateKey), QLatin1String(op)).arg(where.size() + 1);
+    }
+    QStringList cols{QStringLiteral("id")};
+    for (const QString& c : m_def.columns)
+        cols << quoteId(c);
+    const QString cond = where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
+    // No ORDER BY: the planner then walks the index of the condition; the
+    // rows are put in id order after reading.
+    sqlite3_stmt* fetch = prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(QLatin1Char(',')), m_qualified, cond));
+    sqlite3_stmt* count = nullptr;
+    try {
+        count = prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(m_qualified, cond));
+    } catch (...) {
+        sqlite3_finalize(fetch);
+        throw;
+    }
+    for (int i = 0; i < conditions.size(); ++i) {
+        db_detail::bindText(fetch, i + 1, conditions[i].value);
+        db_detail::bindText(count, i + 1, conditions[i].value);
+    }
+    storePending();
+    m_filterFetch = fetch;
+    m_filterCount = count;
+    m_positioned = false;
+    m_stale = true;
+}
+
+void Recordset::clearFilter()
+{
+    if (!m_filterFetch)
+        return;
+    sqlite3_finalize(m_filterFetch);
+    sqlite3_finalize(m_filterCount);
+    m_filterFetch = nullptr;
+    m_filterCount = nullptr;
+    // the filtered block may be large: give its memory back
+    std::vector<qint64>().swap(m_ids);
+    std::vector<Cell>().swap(m_cells);
+    std::string().swap(m_arena);
+    m_pos = -1;
+    m_blockFrom = -1;
+    m_stale = true;
 }
 
 sqlite3_stmt* Recordset::prepare(const QString& sql) const
@@ -72,36 +131,86 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
     m_arena.clear();
     m_pos = -1;
     m_blockComplete = true;
-    sqlite3_bind_int64(m_fetch, 1, firstId);
-    sqlite3_bind_int(m_fetch, 2, limit);
+    // a filtered read takes every row it meets in one block
+    sqlite3_stmt* st = m_filterFetch ? m_filterFetch : m_fetch;
+    if (!m_filterFetch) {
+        sqlite3_bind_int64(st, 1, firstId);
+        sqlite3_bind_int(st, 2, limit);
+    }
     int rc;
     int rows = 0;
     const int textColumns = m_columns - 1;
-    while ((rc = sqlite3_step(m_fetch)) == SQLITE_ROW) {
-        m_ids.push_back(sqlite3_column_int64(m_fetch, 0));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        m_ids.push_back(sqlite3_column_int64(st, 0));
         for (int c = 1; c <= textColumns; ++c) {
-            const unsigned char* text = sqlite3_column_text(m_fetch, c);
+            const unsigned char* text = sqlite3_column_text(st, c);
             if (!text) {
                 m_cells.push_back({0, -1});
                 continue;
             }
-            const int len = sqlite3_column_bytes(m_fetch, c);
+            const int len = sqlite3_column_bytes(st, c);
             m_cells.push_back({int(m_arena.size()), len});
             m_arena.append(reinterpret_cast<const char*>(text), size_t(len));
         }
         ++rows;
     }
-    sqlite3_reset(m_fetch);
+    sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         fail(rc, QStringLiteral("leer"));
-    m_blockComplete = rows < limit;
+    if (m_filterFetch)
+        rows = keepFilteredFrom(firstId);
+    m_blockComplete = m_filterFetch ? true : rows < limit;
+    m_blockFrom = firstId;
     m_stale = false;
     return rows > 0;
+}
+
+int Recordset::keepFilteredFrom(qint64 firstId)
+{
+    // id order, then only the rows from firstId on
+    const size_t width = size_t(m_columns - 1);
+    if (!std::is_sorted(m_ids.begin(), m_ids.end())) {
+        std::vector<size_t> order(m_ids.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_ids[a] < m_ids[b]; });
+        std::vector<qint64> ids;
+        std::vector<Cell> cells;
+        ids.reserve(m_ids.size());
+        cells.reserve(m_cells.size());
+        for (size_t i : order) {
+            ids.push_back(m_ids[i]);
+            cells.insert(cells.end(), m_cells.begin() + std::ptrdiff_t(i * width), m_cells.begin() + std::ptrdiff_t((i + 1) * width));
+        }
+        m_ids.swap(ids);
+        m_cells.swap(cells);
+    }
+    const size_t skip = size_t(std::lower_bound(m_ids.begin(), m_ids.end(), firstId) - m_ids.begin());
+    if (skip > 0) {
+        m_ids.erase(m_ids.begin(), m_ids.begin() + std::ptrdiff_t(skip));
+        m_cells.erase(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(skip * width));
+    }
+    return int(m_ids.size());
 }
 
 void Recordset::moveTo(qint64 id, bool small)
 {
     m_deleted = false;
+    if (m_filterFetch && !m_stale && m_blockFrom >= 0 && m_blockFrom <= id) {
+        // the filtered block already holds every row from here on
+        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        if (it != m_ids.end()) {
+            m_pos = int(it - m_ids.begin());
+            m_curId = *it;
+            m_eof = false;
+        } else {
+            m_pos = -1;
+            m_curId = 0;
+            m_eof = true;
+        }
+        m_positioned = true;
+        return;
+    }
     if (fetchFrom(id, small || id <= 1 ? kFirstBlock : kNextBlock)) {
         m_pos = 0;
         m_curId = m_ids[0];
@@ -155,11 +264,14 @@ QString Recordset::cellText(int row, int column) const
 
 long Recordset::RecordCount()
 {
-    const int rc = sqlite3_step(m_count);
+    if (m_filterFetch && !m_stale && m_blockFrom == 0 && m_mode != Mode::Add)
+        return long(m_ids.size());
+    sqlite3_stmt* st = m_filterFetch ? m_filterCount : m_count;
+    const int rc = sqlite3_step(st);
     long n = 0;
     if (rc == SQLITE_ROW)
-        n = long(sqlite3_column_int64(m_count, 0));
-    sqlite3_reset(m_count);
+        n = long(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
     if (rc != SQLITE_ROW)
         fail(rc, QStringLiteral("leer"));
     return n;

@@ -15,6 +15,7 @@
 #include <cstdio>  // EOF is a macro there; the member below takes its name
 #undef EOF
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -54,6 +55,25 @@ public:
     void Seek(const QString& comparison, const QString& key);
     bool NoMatch() const { return m_noMatch; }
 
+    // ---- filtered read
+    // While a filter is set the record set holds only the rows that meet every
+    // condition, still in id order: RecordCount, the moves, EOF, Seek and the
+    // bound fields work on them as they do on the whole table, and writes go on
+    // as usual. The filtered rows are read in one block. A condition's column
+    // must be one of the table's (or "id"); its value is bound, never part of
+    // the statement.
+    struct Condition {
+        enum Op { Equal, AtLeast, AtMost };
+        QString column;
+        Op op = Equal;
+        QString value;
+        bool dateKey = false;  // compare the column's "dd/mm/yyyy" text as "yyyy/mm/dd"
+    };
+    void setFilter(const QList<Condition>& conditions);
+    // Back to the whole table; the filtered block is released.
+    void clearFilter();
+    bool isFiltered() const { return m_filterFetch != nullptr; }
+
     // Text of a column of the current row ("id" included), name in any case.
     QString Fields(const QString& column);
 
@@ -83,6 +103,7 @@ private:
 
     void ensurePositioned();
     bool fetchFrom(qint64 firstId, int limit);
+    int keepFilteredFrom(qint64 firstId);
     // stands on the first row with id >= the given one (a small block when
     // only that row is likely to be read)
     void moveTo(qint64 id, bool small = false);
@@ -105,6 +126,9 @@ private:
 
     sqlite3_stmt* m_fetch = nullptr;  // SELECT id, c1.. WHERE id >= ? ORDER BY id LIMIT ?
     sqlite3_stmt* m_count = nullptr;
+    sqlite3_stmt* m_filterFetch = nullptr;  // SELECT .. WHERE <conditions>
+    sqlite3_stmt* m_filterCount = nullptr;
+    qint64 m_blockFrom = -1;     // first id asked for by the block read last
 
     // the block of rows read last
     std::vector<qint64> m_ids;
@@ -127,4 +151,17 @@ private:
 
     QString m_index;
     bool m_noMatch = false;
+};
+
+// A filtered read for the length of a scope:
+//   { FilteredRead f(rs, {{"idcliente", Recordset::Condition::Equal, id}}); ...read... }
+class FilteredRead {
+public:
+    FilteredRead(Recordset& rs, const QList<Recordset::Condition>& conditions) : m_rs(rs) { m_rs.setFilter(conditions); }
+    ~FilteredRead() { m_rs.clearFilter(); }
+    FilteredRead(const FilteredRead&) = delete;
+    FilteredRead& operator=(const FilteredRead&) = delete;
+
+private:
+    Recordset& m_rs;
 };

@@ -348,3 +348,72 @@ TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
 }
 
 }
+
+namespace {
+
+// Movements with dates as the windows store them, one of them unreadable.
+void fillMovs(const QString& dos)
+{
+    run(dos, "ALTER TABLE Movs ADD COLUMN fecha TEXT;"
+             "INSERT INTO Movs(tipo, total, fecha) VALUES"
+             "('7', 'a', '31/12/2025'), ('0', 'b', '01/01/2026'), ('7', 'c', '15/01/2026'),"
+             "('0', 'd', 'ayer'), ('7', 'e', '01/02/2026'), ('07', 'f', '20/01/2026');");
+}
+
+TEST_F(RecordsetTest, FilteredReadKeepsIdOrderAndTheReadIdiom)
+{
+    fillMovs(dos);
+    const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
+                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")}},
+                                 kTables[2]};
+    ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
+    movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    Recordset& rs = movs.Recordset();
+
+    // exact text equality ("07" is not "7"), rows in id order
+    {
+        FilteredRead f(rs, {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("7")}});
+        EXPECT_EQ(rs.RecordCount(), 3);
+        EXPECT_EQ(readAll(movs, movTotal), (QStringList{"a", "c", "e"}));
+        EXPECT_TRUE(rs.EOF());
+    }
+    // a date range on the date taken as year/month/day, both ends included
+    {
+        FilteredRead f(rs, {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, QStringLiteral("2026/01/01"), true},
+                            {QStringLiteral("fecha"), Recordset::Condition::AtMost, QStringLiteral("2026/01/31"), true}});
+        EXPECT_EQ(readAll(movs, movTotal), (QStringList{"b", "c", "f"}));
+    }
+    // no row meets the condition
+    {
+        FilteredRead f(rs, {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("x")}});
+        EXPECT_EQ(rs.RecordCount(), 0);
+        rs.MoveFirst();
+        EXPECT_TRUE(rs.EOF());
+    }
+    // the whole table again afterwards
+    EXPECT_EQ(readAll(movs, movTotal), (QStringList{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_THROW(rs.setFilter({{QStringLiteral("nada"), Recordset::Condition::Equal, QStringLiteral("1")}}), RuntimeError);
+    EXPECT_FALSE(rs.isFiltered());
+}
+
+TEST_F(RecordsetTest, WritesDuringAFilteredReadAreStoredAndSeenByTheNextRead)
+{
+    open();
+    run(dos, "INSERT INTO Movs(tipo, total) VALUES('Contado', '$ 50,00'), ('Recibo', '$ 30,00'), ('Contado', '$ 20,00');");
+    Recordset& rs = movs.Recordset();
+    {
+        FilteredRead f(rs, {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("Contado")}});
+        rs.MoveFirst();
+        rs.MoveNext();
+        movTotal.setText(QStringLiteral("$ 21,00"));  // a change of the row met
+        rs.AddNew();                                   // and a new row that meets the filter
+        movTipo.setText(QStringLiteral("Contado"));
+        movTotal.setText(QStringLiteral("$ 5,00"));
+        movs.Refresh();
+        EXPECT_EQ(rs.RecordCount(), 3);
+        EXPECT_EQ(readAll(movs, movTotal), (QStringList{"$ 50,00", "$ 21,00", "$ 5,00"}));
+    }
+    EXPECT_EQ(column(dos, "SELECT total FROM Movs ORDER BY id"), (QStringList{"$ 50,00", "$ 30,00", "$ 21,00", "$ 5,00"}));
+}
+
+}

@@ -60,6 +60,21 @@ void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& wha
     throw RuntimeError(number, QStringLiteral("No se pudo %1: %2.").arg(action, cause.isEmpty() ? causeOf(rc) : cause));
 }
 
+QString indexExpression(const QString& column, bool dateKey)
+{
+    const QString c = quoteId(column);
+    if (!dateKey)
+        return c;
+    return QStringLiteral("(substr(%1,7,4)||'/'||substr(%1,4,2)||'/'||substr(%1,1,2))").arg(c);
+}
+
+QString createIndexSql(const QString& schema, const QString& table, const IndexDef& index)
+{
+    const QString target = schema.isEmpty() ? quoteId(index.name) : quoteId(schema) + QLatin1Char('.') + quoteId(index.name);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+        .arg(target, quoteId(table), indexExpression(index.column, index.dateKey));
+}
+
 int bindText(sqlite3_stmt* st, int index, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();

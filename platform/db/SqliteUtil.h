@@ -2,6 +2,8 @@
 // Small helpers shared by the data layer's SQLite code.
 #include <QString>
 
+#include "platform/db/TableDef.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -20,6 +22,14 @@ QString causeOf(int rc);
 // <why> is causeOf(rc) unless a cause is given.
 [[noreturn]] void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what,
                                 const QString& cause = QString());
+
+// The indexed expression of an index: the quoted column, or its date key
+// substr(c,7,4)||'/'||substr(c,4,2)||'/'||substr(c,1,2). Filters that compare
+// the same expression use the index.
+QString indexExpression(const QString& column, bool dateKey);
+
+// CREATE INDEX IF NOT EXISTS "schema"."name" ON "table"(expression).
+QString createIndexSql(const QString& schema, const QString& table, const IndexDef& index);
 
 // Binds UTF-8 text (a null QString binds the empty text).
 int bindText(sqlite3_stmt* st, int index, const QString& text);
