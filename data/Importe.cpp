@@ -71,3 +71,41 @@ double LeerImporte(const QString& importe)
     valoresRegionales(regDecimal, regMoneda);
     return LeerImporte(importe, regMoneda, CurrentNumberRegion());
 }
+
+double LeerImporteGuardado(const QString& importe, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    const qsizetype n = importe.size();
+    auto digito = [&](qsizetype i) { return i < n && importe[i] >= u'0' && importe[i] <= u'9'; };
+    // the number starts at the first digit, or at a "-" right before one
+    qsizetype i = 0;
+    while (i < n && !digito(i) && !(importe[i] == u'-' && digito(i + 1)))
+        ++i;
+    if (i == n)
+        return 0;
+    const bool negativo = importe[i] == u'-';
+    if (negativo)
+        ++i;
+    double entero = 0;
+    while (digito(i)) {
+        entero = entero * 10 + (importe[i].unicode() - u'0');
+        ++i;
+    }
+    double centavos = 0;
+    if (i < n && (importe[i] == u',' || importe[i] == u'.')) {
+        if (!(digito(i + 1) && digito(i + 2) && !digito(i + 3)))
+            return 0;
+        centavos = (importe[i + 1].unicode() - u'0') * 10 + (importe[i + 2].unicode() - u'0');
+        i += 3;
+    }
+    while (i < n && importe[i].isSpace())
+        ++i;
+    if (i != n)
+        return 0;
+    if (ok)
+        *ok = true;
+    // cents added as a whole number keep the decimal value exact to two places
+    const double valor = (entero * 100 + centavos) / 100;
+    return negativo ? -valor : valor;
+}

@@ -33,3 +33,12 @@ void FormatearImporte(TextBox& caja, bool conMoneda);
 // when what is left is no number.
 double LeerImporte(const QString& importe);
 double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region);
+
+// A stored amount read whatever currency symbol or decimal separator it was
+// written with: the leading characters that cannot start a number are skipped
+// ("$ ", "US$ "), then come an optional "-", the digits and, when followed by
+// exactly two digits, a "," or "." as the decimal separator; blanks may
+// follow. Anything else is unreadable: the result is 0 and ok (when given) is
+// set to false.
+//   LeerImporteGuardado("$ -150,00") == -150;  LeerImporteGuardado("US$ 12.50") == 12.5
+double LeerImporteGuardado(const QString& importe, bool* ok = nullptr);

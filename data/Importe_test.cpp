@@ -88,4 +88,25 @@ TEST(Importe, ReadsTheDataFormValuesOnEveryCall)
     EXPECT_DOUBLE_EQ(LeerImporte("US$ 3,00"), 3);
 }
 
+
+TEST(Importe, StoredAmountsReadWhateverTheirSymbolAndSeparator)
+{
+    struct Caso {
+        const char* texto;
+        double valor;
+        bool legible;
+    };
+    const Caso casos[] = {
+        {"$ 150,00", 150, true},   {"$ -150,00", -150, true}, {"US$ 12.50", 12.5, true},
+        {"\u20ac 0,05", 0.05, true}, {"150", 150, true},        {"$ 1234,57 ", 1234.57, true},
+        {"", 0, false},            {"$ ", 0, false},          {"$ 12,5", 0, false},
+        {"$ 1,234", 0, false},     {"$ 1.234,56", 0, false},  {"$ 12,50x", 0, false},
+        {"abc", 0, false},         {"$ -", 0, false},
+    };
+    for (const Caso& c : casos) {
+        bool ok = !c.legible;
+        EXPECT_DOUBLE_EQ(LeerImporteGuardado(QString::fromUtf8(c.texto), &ok), c.valor) << c.texto;
+        EXPECT_EQ(ok, c.legible) << c.texto;
+    }
+}
 }  // namespace
