@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/forms/MsgBox.h"
+#include "accounts/frmEstados.h"
 #include "articles/frmArticulos.h"
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
@@ -78,7 +79,7 @@ const VentanaSeccion& ventanaDe(Seccion s)
 {
     static const VentanaSeccion ventanas[NumSecciones] = {
         ventana<frmVentas>([](frmVentas& f) { return f.cmdQuitar->Enabled(); }),
-        VentanaSeccion{},   // frmEstados: account statements (no entry in progress)
+        ventana<frmEstados>({}),   // account statements: never an entry in progress
         ventana<frmArticulos>([](frmArticulos& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
@@ -88,9 +89,9 @@ const VentanaSeccion& ventanaDe(Seccion s)
     return ventanas[s];
 }
 
-// The return commands of the account window, once it exists.
-const std::function<void()> kEjecutarContado;
-const std::function<void()> kEjecutarPorCliente;
+// The return commands of the account window.
+const std::function<void()> kEjecutarContado = [] { frmEstados::instance().EjecutarContado(); };
+const std::function<void()> kEjecutarPorCliente = [] { frmEstados::instance().EjecutarPorCliente(); };
 
 // Sections whose pressed toolbar buttons tell that another one is open.
 constexpr Seccion kConEntrada[] = {Ventas, Estado, Articulos, Clientes, Proveedores};

@@ -1,0 +1,543 @@
+// The account window: its controls, loading, keys, closing, layout, the
+// sorting of the movement lists and the return commands of the main window.
+// The lists are in frmEstados_listas.cpp, the customer picker in
+// frmEstados_clientes.cpp, receipts and returns in frmEstados_movimientos.cpp.
+#include "accounts/frmEstados.h"
+
+#include <QMdiSubWindow>
+
+#include "button/BotonOrv.h"
+#include "data/Importe.h"
+#include "data/Impresoras.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/ImageList.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+const QColor kBlanco(255, 255, 255);
+const QColor kTitulo(0xE1, 0xE4, 0xCF);
+const QColor kCaraBoton(212, 208, 200);
+
+template <class T>
+T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
+{
+    auto* c = new T(parent);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->Move(left, top, width, height);
+    return c;
+}
+
+Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width)
+{
+    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
+    l->setCaption(caption);
+    l->setBackStyle(0);
+    return l;
+}
+
+BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width = 1215)
+{
+    return BotonOrv::Create(parent, caption, left, top, width, 300, QString::fromLatin1(nombre));
+}
+
+ListView* lista(QWidget* parent, const char* nombre)
+{
+    auto* lv = new ListView(parent);
+    lv->setObjectName(QString::fromLatin1(nombre));
+    lv->setFontName(QStringLiteral("Tahoma"));
+    lv->setFullRowSelect(true);
+    lv->setHideSelection(false);
+    return lv;
+}
+
+// A size step of the layout: a negative size ends the layout.
+int medida(int twips)
+{
+    if (twips < 0)
+        throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("Valor de propiedad no válido"));
+    return twips;
+}
+
+}  // namespace
+
+frmEstados::frmEstados() : NombreImpresora(NombreImpresoraDe(QStringLiteral("frmEstados")))
+{
+    setMdiChild(true);
+    setKeyPreview(true);
+    Form::setFont(QStringLiteral("Tahoma"), 8.25);
+    setClientSize(11880, 6600);
+    crearControles();
+    conectarEventos();
+}
+
+frmEstados::~frmEstados() = default;
+
+void frmEstados::crearControles()
+{
+    // Title strip.
+    CoolTitulo = crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
+    CoolTitulo->setBorderStyle(1);
+    CoolTitulo->setBackColor(kTitulo);
+    picTitulo = crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
+    picTitulo->setBorderStyle(0);
+    picTitulo->setBackColor(kTitulo);
+    lblTitulo = etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
+    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+
+    // View selection: "Caja" and, in one place, the range panel or the customer buttons.
+    frSeleccionar = crear<Frame>(this, "frSeleccionar", 30, 330, 11820, 615);
+    cmdCaja = boton(frSeleccionar, "cmdCaja", QStringLiteral("Caja"), 120, 195);
+    frCaja = crear<Frame>(frSeleccionar, "frCaja", 1440, 60, 10200, 495);
+    frCaja->setBorderStyle(0);
+    lblDesde = etiqueta(frCaja, "lblDesde", QStringLiteral("Desde el"), 0, 165, 700);
+    DTPDesde = new DTPicker(frCaja, DTPicker::Date);
+    DTPDesde->setObjectName(QStringLiteral("DTPDesde"));
+    DTPDesde->Move(720, 120, 1300, 315);
+    lblDesdeHora = etiqueta(frCaja, "lblDesdeHora", QStringLiteral("a las"), 2120, 165, 450);
+    DTPDesde1 = new DTPicker(frCaja, DTPicker::Time);
+    DTPDesde1->setObjectName(QStringLiteral("DTPDesde1"));
+    DTPDesde1->Move(2580, 120, 900, 315);
+    lblHasta = etiqueta(frCaja, "lblHasta", QStringLiteral("hasta el"), 3640, 165, 700);
+    DTPHasta = new DTPicker(frCaja, DTPicker::Date);
+    DTPHasta->setObjectName(QStringLiteral("DTPHasta"));
+    DTPHasta->Move(4360, 120, 1300, 315);
+    lblHastaHora = etiqueta(frCaja, "lblHastaHora", QStringLiteral("a las"), 5760, 165, 450);
+    DTPHasta1 = new DTPicker(frCaja, DTPicker::Time);
+    DTPHasta1->setObjectName(QStringLiteral("DTPHasta1"));
+    DTPHasta1->Move(6220, 120, 900, 315);
+    cmdVerCaja = boton(frCaja, "cmdVerCaja", QStringLiteral("Ver"), 7320, 135);
+    frCaja->setVisible(false);
+
+    frCont1 = crear<Frame>(frSeleccionar, "frCont1", 1440, 60, 10200, 495);
+    frCont1->setBorderStyle(0);
+    cmdCliente = boton(frCont1, "cmdCliente", QStringLiteral("Seleccionar cliente"), 0, 135, 1695);
+    cmdContado = boton(frCont1, "cmdContado", QStringLiteral("Ventas contado"), 1815, 135, 1455);
+    lblCliente1 = etiqueta(frCont1, "lblCliente1", QStringLiteral("Cliente"), 3540, 165, 600);
+    lblCliente1->setVisible(false);
+    lblCliente = etiqueta(frCont1, "lblCliente", QString(), 4200, 165, 5800);
+    lblCliente->setFontBold(true);
+    lblIdCliente = etiqueta(frCont1, "lblIdCliente", QString(), 9900, 165, 200);
+    lblIdCliente->setVisible(false);
+
+    // The lists, the working box, the receipt box and the button row.
+    frEstado = crear<Frame>(this, "frEstado", 30, 900, 11820, 5580);
+    LVEstado = lista(frEstado, "LVEstado");
+    LVEstadoContado = lista(frEstado, "LVEstadoContado");
+    LVCaja = lista(frEstado, "LVCaja");
+    {
+        ColumnHeadersCollection& c = LVEstado->ColumnHeaders();
+        c.Add(QStringLiteral("Fecha"), 960);
+        c.Add(QStringLiteral("Hora"), 620);
+        c.Add(QStringLiteral("Detalle"), 1440);
+        c.Add(QStringLiteral("Num. Comp."), 1200);
+        c.Add(QStringLiteral("Debe"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("Haber"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("Subtotal"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("id"), 0);
+        c.Add(QStringLiteral("ordFecha"), 0);
+    }
+    {
+        ColumnHeadersCollection& c = LVCaja->ColumnHeaders();
+        c.Add(QStringLiteral("Fecha"), 960);
+        c.Add(QStringLiteral("Hora"), 960);
+        c.Add(QStringLiteral("Detalle"), 1440);
+        c.Add(QStringLiteral("Num. Comp."), 1200);
+        c.Add(QStringLiteral("Debe"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("Haber"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("Subtotal"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("id"), 0);
+        c.Add(QStringLiteral("ordFecha"), 0);
+    }
+    {
+        ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
+        c.Add(QStringLiteral("Fecha"), 960);
+        c.Add(QStringLiteral("Hora"), 620);
+        c.Add(QStringLiteral("Detalle"), 1440);
+        c.Add(QStringLiteral("Num. Comp."), 1200);
+        c.Add(QStringLiteral("Subtotal"), 1300, lvwColumnRight);
+        c.Add(QStringLiteral("id"), 0);
+        c.Add(QStringLiteral("ordFecha"), 0);
+    }
+    imgLV = new ImageList(this);
+    for (ListView* lv : {LVEstado, LVCaja, LVEstadoContado}) {
+        lv->Move(60, 150, 11700, 5020);
+        lv->setColumnHeaderIcons(imgLV);
+        lv->setSorted(true);
+        lv->setSortOrder(lvwAscending);
+    }
+    LVEstado->setSortKey(8);
+    LVCaja->setSortKey(8);
+    LVEstadoContado->setSortKey(6);
+    LVEstadoContado->setVisible(false);
+    LVCaja->setVisible(false);
+
+    txtAux = crear<TextBox>(frEstado, "txtAux", 0, 0, 600, 285);
+    txtAux->setVisible(false);
+    cmdImprimir = boton(frEstado, "cmdImprimir", QStringLiteral("Imprimir"), 120, 5200);
+    cmdEliminar = boton(frEstado, "cmdEliminar", QStringLiteral("Ocultar contado"), 1440, 5200, 1455);
+    cmdDevolucion = boton(frEstado, "cmdDevolucion", QStringLiteral("Devolución"), 3000, 5200);
+    cmdRecibo = boton(frEstado, "cmdRecibo", QStringLiteral("Recibo"), 4320, 5200);
+    txtCantidad = crear<TextBox>(frEstado, "txtCantidad", 5640, 5207, 1215, 285);
+    txtCantidad->setAlignment(1);
+    txtCantidad->setBackColor(kBlanco);
+    txtCantidad->setVisible(false);
+    cmdContinuarDev = boton(frEstado, "cmdContinuarDev", QStringLiteral("Devolver"), 5640, 5200);
+    cmdContinuarDev->setVisible(false);
+    cmdAgregar = boton(frEstado, "cmdAgregar", QStringLiteral("Agregar"), 6960, 5200);
+    cmdAgregar->setVisible(false);
+    cmdCancelarDevolver = boton(frEstado, "cmdCancelarDevolver", QStringLiteral("Cancelar"), 6960, 5200);
+    cmdCancelarDevolver->setVisible(false);
+    for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo})
+        b->setEnabled(false);
+    lblSaldo1 = etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 9000, 5210, 600);
+    lblSaldo1->setFontBold(true);
+    lblSaldo1->setAlignment(1);
+    lblSaldo = etiqueta(frEstado, "lblSaldo", QStringLiteral("0,00"), 9840, 5210, 1880);
+    lblSaldo->setFontBold(true);
+    lblSaldo->setAlignment(1);
+
+    // The customer picker, laid over the window.
+    picClientes = crear<PictureBox>(this, "picClientes", 1000, 1000, 9880, 4600);
+    picClientes->setBorderStyle(1);
+    picClientes->setBackColor(kCaraBoton);
+    Shape1 = crear<Shape>(picClientes, "Shape1", 0, 60, 9880, 30);
+    frClientes = crear<Frame>(picClientes, "frClientes", 30, -60, 9820, 4640);
+    LVClientes = lista(frClientes, "LVClientes");
+    LVClientes->Move(45, 240, 9755, 4080);
+    {
+        ColumnHeadersCollection& c = LVClientes->ColumnHeaders();
+        c.Add(QStringLiteral("Código"), 1100);
+        c.Add(QStringLiteral("Nombre"), 4000);
+        c.Add(QStringLiteral("Teléfono"), 1800);
+        c.Add(QStringLiteral("I. Fiscal"), 1800);
+        c.Add(QStringLiteral("id"), 0);
+    }
+    LVClientes->setColumnHeaderIcons(imgLV);
+    LVClientes->setSorted(true);
+    LVClientes->setSortKey(0);
+    LVClientes->setSortOrder(lvwAscending);
+    tbrClientes = crear<Toolbar>(frClientes, "tbrClientes", 45, 4345, 2400, 330);
+    tbrClientes->setTextBelow(false);
+    tbrClientes->AddButton(QStringLiteral("actualizar"), QStringLiteral("Actualizar"), QStringLiteral("Acualizar"));
+    tbrClientes->AddButton(QStringLiteral("buscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar"), QString(), tbrDropdown);
+    tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("codigo"), QStringLiteral("Buscar por Código"));
+    tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("nombre"), QStringLiteral("Buscar por Nombre"));
+    tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("telefono"), QStringLiteral("Buscar por Teléfono"));
+    tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("ruc"), QStringLiteral("Buscar por I. Fiscal"));
+    txtBuscarClientes = crear<TextBox>(frClientes, "txtBuscarClientes", 2520, 4385, 2400, 285);
+    txtBuscarClientes->setEntryColors(true);
+    txtBuscarClientes->setBackColor(kBlanco);
+    cmdBuscarClientes = boton(frClientes, "cmdBuscarClientes", QStringLiteral("Buscar por nombre"), 5000, 4380, 1695);
+    cmdAceptar = boton(frClientes, "cmdAceptar", QStringLiteral("Aceptar"), 7050, 4380);
+    cmdCancelar = boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4380);
+    picClientes->setVisible(false);
+
+    // Hidden lists of the printer choice.
+    LVImpTick = lista(frEstado, "LVImpTick");
+    LVImpTick->setCheckboxes(true);
+    LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
+    LVImpTick->setVisible(false);
+    LVImpList = lista(frEstado, "LVImpList");
+    LVImpList->setCheckboxes(true);
+    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
+    LVImpList->setVisible(false);
+
+    QWidget* orden[] = {cmdCaja, DTPDesde, DTPDesde1, DTPHasta, DTPHasta1, cmdVerCaja, cmdCliente, cmdContado,
+                        LVEstado, LVEstadoContado, LVCaja, cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo,
+                        txtCantidad, cmdContinuarDev, cmdAgregar, cmdCancelarDevolver, LVClientes,
+                        txtBuscarClientes, cmdBuscarClientes, cmdAceptar, cmdCancelar};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
+void frmEstados::conectarEventos()
+{
+    auto clic = [this](BotonOrv* b, void (frmEstados::*h)()) {
+        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+    };
+    clic(cmdCaja, &frmEstados::cmdCaja_Click);
+    clic(cmdVerCaja, &frmEstados::cmdVerCaja_Click);
+    clic(cmdCliente, &frmEstados::cmdCliente_Click);
+    clic(cmdContado, &frmEstados::cmdContado_Click);
+    clic(cmdImprimir, &frmEstados::cmdImprimir_Click);
+    clic(cmdEliminar, &frmEstados::cmdEliminar_Click);
+    clic(cmdDevolucion, &frmEstados::cmdDevolucion_Click);
+    clic(cmdRecibo, &frmEstados::cmdRecibo_Click);
+    clic(cmdAgregar, &frmEstados::cmdAgregar_Click);
+    clic(cmdContinuarDev, &frmEstados::cmdContinuarDev_Click);
+    clic(cmdCancelarDevolver, &frmEstados::cmdCancelarDevolver_Click);
+    clic(cmdBuscarClientes, &frmEstados::cmdBuscarClientes_Click);
+    clic(cmdAceptar, &frmEstados::cmdAceptar_Click);
+    clic(cmdCancelar, &frmEstados::cmdCancelar_Click);
+
+    connect(LVEstado, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVEstado_ColumnClick(c); }); });
+    connect(LVCaja, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVCaja_ColumnClick(c); }); });
+    connect(LVEstadoContado, &ListView::ColumnClick, this,
+            [this](int c) { runHandler([&] { LVEstadoContado_ColumnClick(c); }); });
+    connect(LVEstado, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVEstado_ItemCheck(it); }); });
+    connect(LVEstadoContado, &ListView::ItemCheck, this,
+            [this](ListItem* it) { runHandler([&] { LVEstadoContado_ItemCheck(it); }); });
+    // An empty list passes the focus on, as a Tab press would.
+    for (ListView* lv : {LVEstado, LVCaja, LVEstadoContado}) {
+        connect(lv, &ListView::GotFocus, this, [this, lv] {
+            if (lv->ListItems().Count() == 0)
+                SendTab();
+        });
+    }
+
+    connect(LVClientes, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVClientes_ColumnClick(c); }); });
+    connect(LVClientes, &ListView::DblClick, this, [this] { runHandler([&] { cmdAceptar_Click(); }); });
+    connect(LVClientes, &ListView::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            runHandler([&] { cmdAceptar_Click(); });
+    });
+    connect(tbrClientes, &Toolbar::ButtonClick, this,
+            [this](const QString& key) { runHandler([&] { tbrClientes_ButtonClick(key); }); });
+    connect(tbrClientes, &Toolbar::ButtonMenuClick, this,
+            [this](const QString&, const QString& key) { runHandler([&] { tbrClientes_ButtonMenuClick(key); }); });
+    connect(txtBuscarClientes, &TextBox::Change, this, [this] { runHandler([&] { txtBuscarClientes_Change(); }); });
+    connect(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int) {
+        if (k == vbKeyReturn)
+            runHandler([&] { cmdBuscarClientes_Click(); });
+    });
+    connect(txtBuscarClientes, &TextBox::KeyPress, this, [](int& a) {
+        if (a == vbKeyReturn)
+            a = 0;
+    });
+
+    connect(txtCantidad, &TextBox::GotFocus, this, [this] { runHandler([&] { txtCantidad_GotFocus(); }); });
+    connect(txtCantidad, &TextBox::LostFocus, this, [this] { runHandler([&] { txtCantidad_LostFocus(); }); });
+    connect(txtCantidad, &TextBox::KeyPress, this, [this](int& a) { txtCantidad_KeyPress(a); });
+}
+
+// ---- loading, keys, closing ------------------------------------------------------
+
+void frmEstados::Form_Load()
+{
+    const QDate hoy = Clock::now().date();
+    DTPDesde->setDateValue(hoy);
+    DTPHasta->setDateValue(hoy);
+    DTPDesde1->setTimeValue(QTime(0, 0));
+    DTPHasta1->setTimeValue(QTime(23, 59));
+    SeleccionarImpresora(QStringLiteral("Listado"));
+    setCaption(QString());
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta"));
+    picClientes->raise();
+    PosBusqueda = 1;
+    txtAux->setText(QStringLiteral("0"));
+    FormatearImporte(*txtAux, true);
+    lblSaldo->setCaption(txtAux->Text());
+    txtCantidad->setText(txtAux->Text());
+    CargarClientes();
+}
+
+void frmEstados::Form_KeyDown(int& keyCode, int shift)
+{
+    Q_UNUSED(shift);
+    if (keyCode == vbKeyEscape && picClientes->Visible())
+        cmdCancelar_Click();
+}
+
+void frmEstados::Form_Unload(int& cancel)
+{
+    Q_UNUSED(cancel);
+    // a return asked for by the main window does not outlive the window
+    DevolucionPendiente = false;
+    exportarActivo(false);
+}
+
+void frmEstados::exportarActivo(bool on)
+{
+    if (MainLink* m = mainLink()) {
+        m->SetExportarEnabled(on);
+        m->ActDesMenu(1, QStringLiteral("exportar"), on);
+    }
+}
+
+void frmEstados::SeleccionarImpresora(const QString& tipo)
+{
+    ::SeleccionarImpresora(*LVImpList, *LVImpTick, tipo, NombreImpresora);
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void frmEstados::Form_Resize()
+{
+    try {
+        const int W = Width();
+        const int H = Height();
+        CoolTitulo->setWidth(medida(W - 160));
+        picTitulo->setWidth(medida(CoolTitulo->Width() - 60));
+        frSeleccionar->setWidth(CoolTitulo->Width());
+        frEstado->setWidth(CoolTitulo->Width());
+        frEstado->setHeight(medida(H - frEstado->Top() - 120));
+        LVEstado->setWidth(medida(frEstado->Width() - 120));
+        LVEstado->setHeight(medida(frEstado->Height() - 560));
+        LVEstadoContado->setWidth(LVEstado->Width());
+        LVEstadoContado->setHeight(LVEstado->Height());
+        LVCaja->Move(LVEstadoContado->Left(), LVEstadoContado->Top(), LVEstadoContado->Width(), LVEstadoContado->Height());
+
+        auto desborda = [](ListView* lv) {
+            return lv->ListItems().Count() > FilasVisibles(lv->Height(), lv->Checkboxes() ? 248 : 210);
+        };
+        {
+            ColumnHeadersCollection& c = LVEstado->ColumnHeaders();
+            const bool marcas = LVEstado->Checkboxes();
+            c.Item(1)->setWidth(marcas ? 1180 : 960);
+            c.Item(3)->setWidth(medida(marcas ? W - 7290 : W - 7070));
+            c.Item(7)->setWidth(desborda(LVEstado) ? 1060 : 1300);
+        }
+        {
+            ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
+            const bool marcas = LVEstadoContado->Checkboxes();
+            c.Item(1)->setWidth(marcas ? 1180 : 960);
+            if (desborda(LVEstadoContado)) {
+                c.Item(3)->setWidth(medida(marcas ? W - 4540 : W - 4320));
+                c.Item(5)->setWidth(1060);
+            } else {
+                c.Item(3)->setWidth(medida(marcas ? W - 4780 : W - 4560));
+                c.Item(5)->setWidth(1300);
+            }
+        }
+        LVCaja->ColumnHeaders().Item(3)->setWidth(medida(W - 7520));
+
+        const int arriba = frEstado->Height() - cmdRecibo->Height() - 80;
+        for (QWidget* w : std::initializer_list<QWidget*>{cmdRecibo, cmdEliminar, cmdImprimir, cmdAgregar, cmdDevolucion,
+                                                           cmdContinuarDev, cmdCancelarDevolver})
+            dynamic_cast<Control*>(w)->setTop(medida(arriba));
+        txtCantidad->setTop(medida(arriba + 7));
+
+        lblSaldo->setLeft(medida(frEstado->Width() - lblSaldo->Width() - 100));
+        lblSaldo->setTop(LVEstado->Top() + LVEstado->Height() + 40);
+        lblSaldo1->setTop(lblSaldo->Top());
+        lblSaldo1->setLeft(lblSaldo->Left() - lblSaldo1->Width() - 240);
+
+        LVEstadoContado->ColumnHeaders().Item(4)->setWidth(FilasVisibles(LVEstadoContado->Height()) < LVEstadoContado->ListItems().Count() ? 1060 : 1300);
+        LVCaja->ColumnHeaders().Item(4)->setWidth(FilasVisibles(LVCaja->Height()) < LVCaja->ListItems().Count() ? 1060 : 1300);
+
+        picClientes->setWidth(medida(W - 2000));
+        picClientes->setHeight(medida(H - 2000));
+        picClientes->setLeft(W / 2 - picClientes->Width() / 2);
+        picClientes->setTop(H / 2 - picClientes->Height() / 2);
+        Shape1->setWidth(picClientes->Width());
+        frClientes->Move(30, -60, medida(picClientes->Width() - 60), medida(picClientes->Height() + 40));
+        LVClientes->setLeft(45);
+        LVClientes->setWidth(medida(frClientes->Width() - 65));
+        LVClientes->setHeight(medida(frClientes->Height() - 560));
+        LVClientes->ColumnHeaders().Item(2)->setWidth(medida(W - 5880));
+        LVClientes->ColumnHeaders().Item(1)->setWidth(FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 860 : 1100);
+        tbrClientes->setTop(LVClientes->Top() + LVClientes->Height() + 25);
+        txtBuscarClientes->setTop(tbrClientes->Top() + 40);
+        cmdBuscarClientes->setTop(tbrClientes->Top() + 40);
+        cmdCancelar->setTop(cmdBuscarClientes->Top());
+        cmdAceptar->setTop(cmdBuscarClientes->Top());
+        cmdCancelar->setLeft(medida(frClientes->Width() - cmdCancelar->Width() - 35));
+        cmdAceptar->setLeft(medida(cmdCancelar->Left() - cmdAceptar->Width() - 60));
+    } catch (const RuntimeError&) {
+        // a window made too small keeps the places of the last step that fitted
+    }
+}
+
+void frmEstados::showEvent(QShowEvent* e)
+{
+    // The title strip stands in for a caption bar of its own.
+    if (QMdiSubWindow* sub = subWindow(); sub && !(sub->windowFlags() & Qt::CustomizeWindowHint))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    Form::showEvent(e);
+}
+
+// ---- sorting by a header click ---------------------------------------------------
+
+void frmEstados::ponerIconoOrden(ListView* lv, int columnaFecha)
+{
+    LimpiarIconos(*lv);
+    const int cabecera = lv->SortKey() == columnaFecha ? 1 : lv->SortKey() + 1;
+    if (cabecera >= 1 && cabecera <= lv->ColumnHeaders().Count())
+        lv->SetColumnIcon(cabecera, lv->SortOrder() == lvwDescending ? QStringLiteral("abajo") : QStringLiteral("arriba"));
+}
+
+void frmEstados::ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha)
+{
+    if (lv->ListItems().Count() == 0)
+        return;
+    LimpiarIconos(*lv);
+    const int clave = columnIndex - 1;
+    if ((columnIndex == 1 && lv->SortKey() == columnaFecha) || lv->SortKey() == clave) {
+        const bool ascendente = lv->SortOrder() == lvwAscending;
+        lv->setSortOrder(ascendente ? lvwDescending : lvwAscending);
+        lv->SetColumnIcon(columnIndex, ascendente ? QStringLiteral("abajo") : QStringLiteral("arriba"));
+    } else {
+        lv->setSortKey(columnIndex == 1 ? columnaFecha : clave);
+        lv->setSortOrder(lvwAscending);
+        lv->SetColumnIcon(columnIndex, QStringLiteral("arriba"));
+    }
+    lv->setSorted(true);
+}
+
+void frmEstados::LVEstado_ColumnClick(int columnIndex)
+{
+    ordenarPorColumna(LVEstado, columnIndex, 8);
+}
+
+void frmEstados::LVCaja_ColumnClick(int columnIndex)
+{
+    ordenarPorColumna(LVCaja, columnIndex, 8);
+}
+
+void frmEstados::LVEstadoContado_ColumnClick(int columnIndex)
+{
+    ordenarPorColumna(LVEstadoContado, columnIndex, 6);
+}
+
+void frmEstados::LVEstado_ItemCheck(ListItem* item)
+{
+    if (item)
+        LVEstado->setSelectedItem(item);
+}
+
+void frmEstados::LVEstadoContado_ItemCheck(ListItem* item)
+{
+    if (item)
+        LVEstadoContado->setSelectedItem(item);
+}
+
+// ---- the main window's return commands ---------------------------------------------
+
+void frmEstados::EjecutarContado()
+{
+    if (!(cmdContado->Enabled() || cmdContinuarDev->Visible()))
+        return;
+    if (frCaja->Visible())
+        cmdCaja_Click();
+    cmdContado_Click();
+    if (cmdDevolucion->Enabled())
+        cmdDevolucion_Click();
+}
+
+void frmEstados::EjecutarPorCliente()
+{
+    if (!(cmdCliente->Enabled() || cmdContinuarDev->Visible()))
+        return;
+    if (frCaja->Visible())
+        cmdCaja_Click();
+    DevolucionPendiente = true;
+    cmdCliente_Click();
+}
+
+void frmEstados::cmdCaja_Click()
+{
+    frCont1->setVisible(!frCont1->Visible());
+    frCaja->setVisible(!frCaja->Visible());
+}

@@ -1,0 +1,155 @@
+// The customer picker of the account window: the panel over the window with
+// every customer, its toolbar, the find-next search by one chosen column,
+// and closing it.
+#include "accounts/frmEstados.h"
+
+#include "button/BotonOrv.h"
+#include "data/frmBases.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Toolbar.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+// The search fields: menu key, caption of the find button, column searched.
+struct CampoBusqueda {
+    const char* clave;
+    const char* titulo;
+    int columna;
+};
+const CampoBusqueda kCampos[] = {
+    {"codigo", "Buscar por código", 0},
+    {"nombre", "Buscar por nombre", 1},
+    {"telefono", "Buscar por teléfono", 2},
+    {"ruc", "Buscar por i. fiscal", 3},
+};
+
+}  // namespace
+
+void frmEstados::cmdCliente_Click()
+{
+    picClientes->setVisible(true);
+    frSeleccionar->setEnabled(false);
+    frEstado->setEnabled(false);
+    txtBuscarClientes->setText(QString());
+    mostrarBusqueda(true);
+    LVClientes->SetFocus();
+}
+
+void frmEstados::cmdCancelar_Click()
+{
+    frSeleccionar->setEnabled(true);
+    frEstado->setEnabled(true);
+    picClientes->setVisible(false);
+}
+
+void frmEstados::mostrarBusqueda(bool on)
+{
+    txtBuscarClientes->setVisible(on);
+    cmdBuscarClientes->setVisible(on);
+    tbrClientes->Buttons(QStringLiteral("buscar")).setValue(on ? tbrPressed : tbrUnpressed);
+}
+
+void frmEstados::CargarClientes()
+{
+    LVClientes->ListItems().Clear();
+    frmBases& b = frmBases::instance();
+    LVClientes->BeginUpdate();
+    try {
+        Recordset& rs = b.datClientes.Recordset();
+        if (rs.RecordCount() > 0) {
+            rs.MoveFirst();
+            rs.MoveNext();
+            rs.MoveFirst();
+            const long long n = rs.RecordCount();
+            for (long long i = 0; i < n; ++i) {
+                ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
+                it->setSubItems(1, b.camCliNombre.Text());
+                it->setSubItems(2, b.camCliTel1.Text());
+                it->setSubItems(3, b.camCliIFiscal.Text());
+                it->setSubItems(4, b.camCliId.Text());
+                rs.MoveNext();
+            }
+        }
+    } catch (const RuntimeError&) {
+        // the rows read so far stay
+    }
+    LVClientes->EndUpdate();
+    LVClientes->ColumnHeaders().Item(1)->setWidth(
+        FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 860 : 1100);
+    MostrarIconoOrden(*LVClientes);
+}
+
+void frmEstados::tbrClientes_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("actualizar")) {
+        CargarClientes();
+    } else if (key == QLatin1String("buscar")) {
+        // the handler keeps the pressed state itself
+        const bool estaba = txtBuscarClientes->Visible();
+        if (!estaba) {
+            txtBuscarClientes->setText(QString());
+            mostrarBusqueda(true);
+            txtBuscarClientes->SetFocus();
+        } else {
+            mostrarBusqueda(false);
+        }
+    }
+}
+
+void frmEstados::tbrClientes_ButtonMenuClick(const QString& key)
+{
+    for (const CampoBusqueda& c : kCampos)
+        if (key == QLatin1String(c.clave))
+            cmdBuscarClientes->setCaption(QString::fromUtf8(c.titulo));
+    mostrarBusqueda(true);
+    txtBuscarClientes->SetFocus();
+}
+
+void frmEstados::txtBuscarClientes_Change()
+{
+    PosBusqueda = 1;
+}
+
+void frmEstados::cmdBuscarClientes_Click()
+{
+    const QString texto = txtBuscarClientes->Text();
+    if (texto.isEmpty()) {
+        txtBuscarClientes->SetFocus();
+        return;
+    }
+    ListItemsCollection& filas = LVClientes->ListItems();
+    const long long n = filas.Count();
+    if (PosBusqueda > n)
+        PosBusqueda = 1;
+    int columna = -1;
+    for (const CampoBusqueda& c : kCampos)
+        if (cmdBuscarClientes->Caption() == QString::fromUtf8(c.titulo))
+            columna = c.columna;
+    if (columna >= 0) {
+        const QString buscado = texto.toLower();
+        for (long long i = PosBusqueda; i <= n; ++i) {
+            ListItem* it = filas.Item(int(i));
+            const QString celda = columna == 0 ? it->Text() : it->SubItems(columna);
+            if (celda.toLower().contains(buscado)) {
+                it->setSelected(true);
+                it->EnsureVisible();
+                txtBuscarClientes->setBackColor(EntryFocusColor());
+                txtBuscarClientes->selectAll();
+                ++PosBusqueda;
+                return;
+            }
+        }
+    }
+    MsgBox(QStringLiteral("La búsqueda ha finalizado."), vbInformation);
+    LVClientes->SetFocus();
+}
+
+void frmEstados::LVClientes_ColumnClick(int columnIndex)
+{
+    OrdenarColumna(*LVClientes, columnIndex);
+}

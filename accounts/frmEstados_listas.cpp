@@ -1,0 +1,326 @@
+// The account window's three movement lists: the customer statement, the
+// cash sales without customer and the cash sheet, their totals, and hiding
+// the cash invoices of a statement.
+//
+// Each list reads only the rows of table Ventas it shows (by customer, or by
+// date range), through a filtered read of the record set, in table order.
+#include "accounts/frmEstados.h"
+
+#include "accounts/Movimientos.h"
+#include "button/BotonOrv.h"
+#include "data/Importe.h"
+#include "data/frmBases.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TextBox.h"
+
+using Cuentas::Tipo;
+
+namespace {
+
+frmBases& B()
+{
+    return frmBases::instance();
+}
+
+// The rows of table Ventas that meet the conditions, in table order; fila is
+// called on each with the bound fields standing on it.
+void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+{
+    Recordset& rs = B().datVentas.Recordset();
+    FilteredRead filtro(rs, condiciones);
+    if (rs.RecordCount() == 0)
+        return;
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.MoveFirst();
+    const long long n = rs.RecordCount();
+    for (long long i = 0; i < n; ++i) {
+        fila();
+        rs.MoveNext();
+    }
+}
+
+// Whether table Ventas holds no row at all.
+bool VentasVacia()
+{
+    Recordset& rs = B().datVentas.Recordset();
+    rs.MoveFirst();
+    return rs.EOF();
+}
+
+// A movement as a row of the statement or the cash sheet.
+void AgregarMovimiento(ListView* lv, const QString& claveFecha)
+{
+    frmBases& b = B();
+    const QString tipo = b.camVentTipo.Text();
+    const QString descripcion = b.camVentDescripcion.Text();
+    const Cuentas::Celdas c = Cuentas::CeldasDe(Cuentas::TipoDe(tipo), b.camVentTotal.Text());
+    ListItem* it = lv->ListItems().Add(b.camVentFecha.Text());
+    it->setTag(tipo);
+    it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
+    it->setSubItems(7, b.camVentId.Text());
+    it->setSubItems(8, claveFecha);
+    const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
+    if (colorDetalle.isValid())
+        it->ListSubItems(2).setForeColor(colorDetalle);
+    it->setSubItems(2, descripcion);
+    it->setSubItems(3, b.camVentNumComp.Text());
+    it->setSubItems(4, c.debe);
+    it->setSubItems(5, c.haber);
+    it->setSubItems(6, c.subtotal);
+    if (c.columnaColor)
+        it->ListSubItems(c.columnaColor).setForeColor(c.color);
+}
+
+}  // namespace
+
+// ---- the customer statement ---------------------------------------------------------
+
+void frmEstados::cmdAceptar_Click()
+{
+    lblSaldo1->setCaption(QStringLiteral("Saldo"));
+    LVEstado->setVisible(true);
+    LVCaja->setVisible(false);
+    LVEstadoContado->setVisible(false);
+    cmdCancelar_Click();
+    if (LVClientes->ListItems().Count() == 0)
+        return;
+    // with no customer chosen the picker only closes
+    ListItem* elegido = LVClientes->SelectedItem();
+    if (!elegido)
+        return;
+    CargarEstado(elegido->SubItems(4), elegido->SubItems(1));
+}
+
+void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
+{
+    lblSaldo1->setCaption(QStringLiteral("Saldo"));
+    LVEstado->setVisible(true);
+    LVCaja->setVisible(false);
+    LVEstadoContado->setVisible(false);
+    lblCliente1->setVisible(true);
+    lblCliente->setCaption(nombre);
+    lblIdCliente->setCaption(idCliente);
+    LVEstado->ListItems().Clear();
+    if (VentasVacia())
+        return;
+
+    LVEstado->BeginUpdate();
+    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
+               [&] { AgregarMovimiento(LVEstado, Cuentas::ClaveFecha(B().camVentFecha.Text())); });
+    LVEstado->EndUpdate();
+
+    exportarActivo(true);
+    CalcularSaldoEstado();
+    cmdRecibo->setEnabled(true);
+    const bool vacia = LVEstado->ListItems().Count() == 0;
+    cmdImprimir->setEnabled(!vacia);
+    cmdEliminar->setEnabled(!vacia);
+    cmdDevolucion->setEnabled(!vacia);
+    if (!vacia) {
+        if (DevolucionPendiente)
+            cmdDevolucion_Click();
+        DevolucionPendiente = false;
+    }
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta"));
+    LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
+    ponerIconoOrden(LVEstado, 8);
+}
+
+// ---- the cash sales without customer --------------------------------------------------
+
+void frmEstados::cmdContado_Click()
+{
+    lblSaldo1->setCaption(QStringLiteral("Total"));
+    LVEstadoContado->setVisible(true);
+    LVCaja->setVisible(false);
+    LVEstado->setVisible(false);
+    lblCliente->setCaption(QString());
+    lblIdCliente->setCaption(QString());
+    lblCliente1->setVisible(false);
+    LVEstadoContado->ListItems().Clear();
+    if (VentasVacia())
+        return;
+
+    const QColor violeta(128, 0, 128);
+    LVEstadoContado->BeginUpdate();
+    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
+        frmBases& b = B();
+        const QString fecha = b.camVentFecha.Text();
+        const QString descripcion = b.camVentDescripcion.Text();
+        ListItem* it = LVEstadoContado->ListItems().Add(fecha);
+        it->setTag(b.camVentTipo.Text());
+        it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
+        if (descripcion.startsWith(QLatin1String("Devo")))
+            it->ListSubItems(2).setForeColor(violeta);
+        it->setSubItems(2, descripcion);
+        it->setSubItems(3, b.camVentNumComp.Text());
+        it->setSubItems(4, FormatearImporte(LeerImporteGuardado(b.camVentTotal.Text()), true));
+        it->setSubItems(5, b.camVentId.Text());
+        it->setSubItems(6, Cuentas::ClaveFecha(fecha));
+    });
+    LVEstadoContado->EndUpdate();
+
+    CalcularTotalContado();
+    cmdRecibo->setEnabled(false);
+    txtCantidad->setVisible(false);
+    cmdAgregar->setVisible(false);
+    cmdImprimir->setEnabled(true);
+    cmdDevolucion->setEnabled(true);
+    cmdEliminar->setEnabled(false);
+    ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
+    if (LVEstadoContado->ListItems().Count() > FilasVisibles(LVEstadoContado->Height())) {
+        c.Item(3)->setWidth(qMax(0, Width() - 4560));
+        c.Item(5)->setWidth(1060);
+    } else {
+        c.Item(3)->setWidth(qMax(0, Width() - 4420));
+        c.Item(5)->setWidth(1300);
+    }
+    exportarActivo(true);
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
+    ponerIconoOrden(LVEstadoContado, 6);
+    if (LVEstadoContado->SortKey() != 6)
+        Form_Resize();
+}
+
+// ---- the cash sheet ----------------------------------------------------------------
+
+void frmEstados::cmdVerCaja_Click()
+{
+    const QDate desde = DTPDesde->DateValue();
+    const QDate hasta = DTPHasta->DateValue();
+    const QString horaDesde = DTPDesde1->TimeValue().toString(QStringLiteral("HH:mm"));
+    const QString horaHasta = DTPHasta1->TimeValue().toString(QStringLiteral("HH:mm"));
+    if (desde > hasta) {
+        MsgBox(QStringLiteral("La fecha inicial debe ser menor o igual a la fecha final."), vbInformation);
+        DTPDesde->SetFocus();
+        return;
+    }
+    if (desde == hasta && horaDesde > horaHasta) {
+        MsgBox(QStringLiteral("La hora inicial debe ser menor o igual a la hora final."), vbInformation);
+        DTPDesde1->SetFocus();
+        return;
+    }
+
+    lblCliente->setCaption(QString());
+    lblIdCliente->setCaption(QString());
+    lblCliente1->setVisible(false);
+    lblSaldo1->setCaption(QStringLiteral("Saldo"));
+    LVCaja->setVisible(true);
+    LVEstado->setVisible(false);
+    LVEstadoContado->setVisible(false);
+    cmdCancelar_Click();
+    LVCaja->ListItems().Clear();
+    if (VentasVacia())
+        return;
+
+    const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
+    const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
+    LVCaja->BeginUpdate();
+    LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
+                {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
+               [&] {
+                   frmBases& b = B();
+                   // a date that is no date leaves the row out of the sheet
+                   const QString clave = Cuentas::ClaveFecha(b.camVentFecha.Text());
+                   if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
+                       return;
+                   const QString hora = Cuentas::HoraDe(b.camVentHora.Text());
+                   if (clave == claveDesde && hora < horaDesde)
+                       return;
+                   if (clave == claveHasta && hora > horaHasta)
+                       return;
+                   AgregarMovimiento(LVCaja, clave);
+               });
+    LVCaja->EndUpdate();
+
+    exportarActivo(true);
+    CalcularSaldoCaja();
+    cmdRecibo->setEnabled(false);
+    txtCantidad->setVisible(false);
+    cmdAgregar->setVisible(false);
+    cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0);
+    cmdEliminar->setEnabled(false);
+    cmdDevolucion->setEnabled(false);
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Caja"));
+    Form_Resize();
+    ponerIconoOrden(LVCaja, 8);
+}
+
+// ---- totals ------------------------------------------------------------------------
+
+void frmEstados::escribirSaldo(double suma)
+{
+    lblSaldo->setCaption(FormatearImporte(suma, true));
+    lblSaldo1->setLeft(lblSaldo->Left() - lblSaldo1->Width() - 240);
+}
+
+void frmEstados::CalcularSaldoEstado()
+{
+    double suma = 0;
+    const int n = LVEstado->ListItems().Count();
+    for (int i = 1; i <= n; ++i)
+        suma += Cuentas::ValorCelda(LVEstado->ListItems().Item(i)->SubItems(6));
+    escribirSaldo(suma);
+}
+
+void frmEstados::CalcularTotalContado()
+{
+    // a cash return is money paid out, a credit note moves no cash
+    double suma = 0;
+    const int n = LVEstadoContado->ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* it = LVEstadoContado->ListItems().Item(i);
+        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * Cuentas::ValorCelda(it->SubItems(4));
+    }
+    escribirSaldo(suma);
+}
+
+void frmEstados::CalcularSaldoCaja()
+{
+    double suma = 0;
+    const int n = LVCaja->ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* it = LVCaja->ListItems().Item(i);
+        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * Cuentas::ValorCelda(it->SubItems(5));
+    }
+    escribirSaldo(suma);
+}
+
+// ---- hiding and showing the cash invoices of a statement ---------------------------
+
+void frmEstados::cmdEliminar_Click()
+{
+    if (cmdEliminar->Caption() == QLatin1String("Ocultar contado")) {
+        if (MsgBox(QStringLiteral("Desea ocultar las Facturas Contado de la lista?"), vbYesNo | vbQuestion | vbDefaultButton1)
+            == vbYes) {
+            ListItemsCollection& filas = LVEstado->ListItems();
+            for (int i = filas.Count(); i >= 1; --i) {
+                const QString detalle = filas.Item(i)->SubItems(2);
+                if (detalle.startsWith(QLatin1String("Devo")) || detalle.left(15) == QLatin1String("Factura contado"))
+                    filas.Remove(i);
+            }
+            if (filas.Count() > 0) {
+                filas.Item(1)->setSelected(true);
+                filas.Item(1)->EnsureVisible();
+            } else {
+                txtCantidad->setVisible(false);
+                cmdAgregar->setVisible(false);
+                cmdImprimir->setEnabled(false);
+                cmdDevolucion->setEnabled(false);
+                cmdEliminar->setEnabled(false);
+                cmdRecibo->setEnabled(false);
+            }
+            cmdEliminar->setCaption(QStringLiteral("Mostrar contado"));
+        }
+    } else {
+        cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
+        cmdAceptar_Click();
+    }
+    Form_Resize();
+}

@@ -1,0 +1,661 @@
+// The account window driven as a user drives it: clicks, typed amounts and
+// the answers to its questions, over a small data folder.
+#include "accounts/frmEstados.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "button/BotonOrv.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/FaultHook.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/MainLink.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printer.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/Golden.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+using Fila = TestData::Row;
+
+// The export switch as the main window would see it.
+class Principal : public MainLink {
+public:
+    Principal() { setMainLink(this); }
+    ~Principal() override { setMainLink(nullptr); }
+    void ActDesMenu(int est, const QString& menu, bool exp) override
+    {
+        if (est == 1 && menu == QLatin1String("exportar"))
+            exportar = exp;
+    }
+    void SetExportarEnabled(bool on) override { mnuExportar = on; }
+    void SetPanelText(const QString&, const QString&) override {}
+    void SetToolbarPressed(const QString&, bool) override {}
+    QWidget* MdiHost() override { return nullptr; }
+    bool exportar = false;
+    bool mnuExportar = false;
+};
+
+qint64 venta(const QString& d, const QString& fecha, const QString& hora, const QString& cliente, const QString& tipo,
+             const QString& descripcion, const QString& total, const QString& numcomp = QString())
+{
+    return TestData::insertRow(d, "Ventas", {{"fecha", fecha}, {"hora", hora}, {"idcliente", cliente}, {"tipo", tipo},
+                                             {"descripcion", descripcion}, {"total", total}, {"numcomp", numcomp}});
+}
+
+// Two customers (ids 1 and 2) and the shop's ticket header.
+void clientes(const QString& d)
+{
+    TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Bodega Sur"}, {"tel1", "4455"}, {"ifiscal", "30-1"}});
+    TestData::insertRow(d, "Clientes", {{"codigo", "C2"}, {"nombre", "Juan Perez"}, {"tel1", "9911"}, {"ifiscal", ""}});
+}
+
+class EstadosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
+        SaveSetting("ImpTick", "Tickets");
+        SaveSetting("ImpList", "Listas");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 45)));
+    }
+    void TearDown() override
+    {
+        frmEstados::unloadInstance();
+        ui::pump();
+        setWriteFaultHook({});
+        Clock::setFixed(std::nullopt);
+        Settings::setFileOverride(QString());
+    }
+
+    frmEstados& abrir()
+    {
+        frmEstados& f = frmEstados::instance();
+        f.Show();
+        f.activateWindow();
+        ui::pump();
+        return f;
+    }
+
+    static ListItem* fila(ListView* lv, int columna, const QString& texto)
+    {
+        for (int i = 1; i <= lv->ListItems().Count(); ++i) {
+            ListItem* it = lv->ListItems().Item(i);
+            if ((columna == 0 ? it->Text() : it->SubItems(columna)) == texto)
+                return it;
+        }
+        return nullptr;
+    }
+
+    // The statement of a customer, chosen in the picker.
+    static void elegir(frmEstados& f, const QString& nombre)
+    {
+        ui::click(f.cmdCliente);
+        ASSERT_TRUE(f.picClientes->Visible());
+        f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, nombre));
+        ui::click(f.cmdAceptar);
+    }
+
+    // Every row of a list: its cells from 0 to `hasta`.
+    static QStringList filas(ListView* lv, int hasta)
+    {
+        QStringList out;
+        for (int i = 1; i <= lv->ListItems().Count(); ++i) {
+            ListItem* it = lv->ListItems().Item(i);
+            QStringList celdas{it->Text()};
+            for (int j = 1; j <= hasta; ++j)
+                celdas << it->SubItems(j);
+            out << celdas.join(" | ");
+        }
+        return out;
+    }
+
+    QTemporaryDir m_settings;
+    FakePrinters m_printers{{"Tickets", "Listas"}};
+    Principal m_principal;
+};
+
+TEST_F(EstadosTest, StatementSplitsEachMovementIntoDebitCreditAndBalance)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "02/12/2026", "10:00", "1", "Credito", "Factura crédito", "$ 100,00", "0001-5");
+        venta(d, "01/12/2026", "9:05", "1", "Recibo", "Recibo", "$ 30,00");
+        venta(d, "03/12/2026", "12:00", "1", "Contado", "Factura contado", "$ 50,00", "0001-6");
+        venta(d, "03/12/2026", "12:30", "2", "Contado", "Factura contado", "$ 99,00");   // another customer
+        venta(d, "04/12/2026", "13:00", "0", "Contado", "Factura contado", "$ 77,00");   // no customer
+        venta(d, "05/12/2026", "xx", "1", "Ajuste", "Ajuste manual", "$ 5,00");          // unknown kind, unreadable time
+        venta(d, "ayer", "14:00", "1", "NotaCredito", "Nota de crédito (x)", "no es importe");  // unreadable date and amount
+        venta(d, "06/12/2026", "15:00", "1", "NotaCredito", "Nota de crédito (02/12/2026 - 10:00)", "US$ 10.00");
+    });
+    frmEstados& f = abrir();
+    EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta");
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 0,00");
+    EXPECT_FALSE(m_principal.exportar);
+
+    elegir(f, "Bodega Sur");
+    EXPECT_FALSE(f.picClientes->Visible());
+    EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+    EXPECT_EQ(f.lblIdCliente->Caption(), "1");
+    EXPECT_TRUE(f.lblCliente1->Visible());
+    // oldest first by year, month and day; an unreadable date sorts first
+    EXPECT_EQ(filas(f.LVEstado, 6), (QStringList{
+        "ayer | 14:00 | Nota de crédito (x) |  | $ 0,00 | $ 0,00 | $ 0,00",
+        "01/12/2026 | 09:05 | Recibo |  | $ 0,00 | $ 30,00 | $ -30,00",
+        "02/12/2026 | 10:00 | Factura crédito | 0001-5 | $ 100,00 | $ 0,00 | $ 100,00",
+        "03/12/2026 | 12:00 | Factura contado | 0001-6 | $ 50,00 | $ 50,00 | $ 0,00",
+        "05/12/2026 | 00:00 | Ajuste manual |  |  |  | ",
+        "06/12/2026 | 15:00 | Nota de crédito (02/12/2026 - 10:00) |  | $ 0,00 | $ 10,00 | $ -10,00",
+    }));
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 60,00");
+    EXPECT_EQ(f.lblSaldo1->Caption(), "Saldo");
+    EXPECT_TRUE(m_principal.exportar);
+    EXPECT_TRUE(m_principal.mnuExportar);
+    for (BotonOrv* b : {f.cmdImprimir, f.cmdEliminar, f.cmdDevolucion, f.cmdRecibo})
+        EXPECT_TRUE(b->Enabled()) << b->Caption().toStdString();
+
+    // colours: credit note purple detail and red Subtotal, receipt brown, credit sale's zero Haber blue
+    ListItem* recibo = fila(f.LVEstado, 2, "Recibo");
+    EXPECT_EQ(recibo->ListSubItems(2).ForeColor(), QColor(128, 64, 0));
+    EXPECT_EQ(recibo->ListSubItems(6).ForeColor(), QColor(255, 0, 0));
+    EXPECT_EQ(fila(f.LVEstado, 2, "Factura crédito")->ListSubItems(5).ForeColor(), QColor(0, 0, 255));
+    EXPECT_EQ(fila(f.LVEstado, 2, "Factura contado")->ListSubItems(6).ForeColor(), QColor(0, 128, 0));
+    EXPECT_EQ(fila(f.LVEstado, 1, "15:00")->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
+
+    // "Fecha" flips the order, "Detalle" sorts by text, "Fecha" again sorts by date
+    f.LVEstado_ColumnClick(1);
+    EXPECT_EQ(f.LVEstado->ListItems().Item(1)->Text(), "06/12/2026");
+    EXPECT_EQ(f.LVEstado->ColumnHeaders().Item(1)->Icon(), "abajo");
+    f.LVEstado_ColumnClick(3);
+    EXPECT_EQ(f.LVEstado->ListItems().Item(1)->SubItems(2), "Ajuste manual");
+    EXPECT_EQ(f.LVEstado->ColumnHeaders().Item(1)->Icon(), "");
+    EXPECT_EQ(f.LVEstado->ColumnHeaders().Item(3)->Icon(), "arriba");
+    f.LVEstado_ColumnClick(1);
+    EXPECT_EQ(f.LVEstado->ListItems().Item(2)->Text(), "01/12/2026");
+    EXPECT_EQ(f.LVEstado->ColumnHeaders().Item(1)->Icon(), "arriba");
+
+    // hiding the cash invoices leaves the balance
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::click(f.cmdEliminar);
+    }
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 5);
+    EXPECT_EQ(f.cmdEliminar->Caption(), "Mostrar contado");
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 60,00");
+    ui::click(f.cmdEliminar);
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 6);
+    EXPECT_EQ(f.cmdEliminar->Caption(), "Ocultar contado");
+
+    // another customer: only their own movements
+    elegir(f, "Juan Perez");
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 1);
+    f.unloadInstance();
+    EXPECT_FALSE(m_principal.exportar);
+    EXPECT_FALSE(m_principal.mnuExportar);
+}
+
+TEST_F(EstadosTest, PickerFindsNextByTheChosenColumnAndAcceptWithoutChoiceOnlyCloses)
+{
+    TestData data([](const QString& d) {
+        const char* nombres[] = {"Uno", "Bananas Sur", "Dos", "Tres", "ANAQUEL NORTE", "Seis", "Siete", "Ocho"};
+        for (int i = 0; i < 8; ++i)
+            TestData::insertRow(d, "Clientes", {{"codigo", QString("C%1").arg(i + 1)}, {"nombre", nombres[i]}, {"tel1", "44"}});
+        venta(d, "01/12/2026", "10:00", "2", "Credito", "Factura crédito", "$ 10,00");
+    });
+    frmEstados& f = abrir();
+    ui::click(f.cmdCliente);
+    EXPECT_FALSE(f.frEstado->isEnabled());
+    EXPECT_EQ(f.cmdBuscarClientes->Caption(), "Buscar por nombre");
+    ui::type(f.txtBuscarClientes, "ana");
+    // rows 2 and 5 match: 2, 2, 5, 5, 5, then the end of the search
+    const int esperadas[] = {2, 2, 5, 5, 5};
+    for (int esperada : esperadas) {
+        ui::key(f.txtBuscarClientes, Qt::Key_Return);
+        ASSERT_EQ(f.LVClientes->SelectedItem()->Index(), esperada);
+    }
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La búsqueda ha finalizado.", vbInformation);
+        ui::key(f.txtBuscarClientes, Qt::Key_Return);
+    }
+    // by code, chosen from the menu
+    f.tbrClientes_ButtonMenuClick("codigo");
+    EXPECT_EQ(f.cmdBuscarClientes->Caption(), "Buscar por código");
+    f.txtBuscarClientes->setText("c7");
+    ui::key(f.txtBuscarClientes, Qt::Key_Return);
+    EXPECT_EQ(f.LVClientes->SelectedItem()->SubItems(1), "Siete");
+
+    // Esc closes the picker; accepting with no row selected only closes it
+    f.LVClientes->setSelectedItem(nullptr);
+    ui::click(f.cmdAceptar);
+    EXPECT_FALSE(f.picClientes->Visible());
+    EXPECT_TRUE(f.frEstado->isEnabled());
+    EXPECT_EQ(f.lblIdCliente->Caption(), "");
+    ui::click(f.cmdCliente);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ui::key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.picClientes->Visible());
+}
+
+TEST_F(EstadosTest, ReceiptIsBookedToTheShownCustomerAndLowersTheBalance)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "02/12/2026", "10:00", "1", "Credito", "Factura crédito", "$ 200,00");
+    });
+    frmBases::instance().camTicLinea1.setText("ALMACEN");
+    frmBases::instance().camTicN1.setText("S");
+    frmBases::instance().camTicLinea2.setText("Calle 1");
+    frmEstados& f = abrir();
+    elegir(f, "Bodega Sur");
+    // the picker reopened on another customer and closed with "Cancelar"
+    ui::click(f.cmdCliente);
+    f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, "Juan Perez"));
+    ui::click(f.cmdCancelar);
+
+    ui::click(f.cmdRecibo);
+    EXPECT_TRUE(f.txtCantidad->Visible());
+    EXPECT_FALSE(f.cmdRecibo->Enabled());
+    EXPECT_EQ(f.txtCantidad->Text(), "0,00");   // the prefix goes on entering
+    ui::type(f.txtCantidad, "150a");            // the letter is not taken
+    ui::focus(f.cmdAgregar);
+    EXPECT_EQ(f.txtCantidad->Text(), "$ 150,00");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el recibo?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::click(f.cmdAgregar);
+    }
+    const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]["tipo"], "Recibo");
+    EXPECT_EQ(rows[1]["descripcion"], "Recibo");
+    EXPECT_EQ(rows[1]["idcliente"], "1");
+    EXPECT_EQ(rows[1]["total"], "$ 150,00");
+    EXPECT_EQ(rows[1]["iva"], "0");
+    EXPECT_EQ(rows[1]["fecha"], "14/12/2026");
+    EXPECT_EQ(rows[1]["hora"], "10:45");
+    EXPECT_TRUE(rows[1]["numcomp"].isNull());
+    EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 2);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 50,00");
+    EXPECT_FALSE(f.txtCantidad->Visible());
+    EXPECT_TRUE(f.cmdRecibo->Enabled());
+    const RecordedDocument* ticket = m_printers.log().lastPrinted();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(ticket->printer, "Tickets");
+    EXPECT_GOLDEN(ticket->toText(), "accounts/testdata/recibo.txt");
+
+    // text that is not one number becomes the zero amount, and zero records nothing
+    struct Caso {
+        const char* texto;
+        const char* queda;
+    };
+    const Caso casos[] = {{"12.5", "$ 12,50"}, {"1,2,3", "$ 0,00"}, {".", "$ 0,00"}, {"", "$ 0,00"}, {"0,00", "$ 0,00"}};
+    ui::click(f.cmdRecibo);
+    for (const Caso& c : casos) {
+        f.txtCantidad->setText(c.texto);
+        f.txtCantidad_LostFocus();
+        EXPECT_EQ(f.txtCantidad->Text(), c.queda) << c.texto;
+    }
+    ui::click(f.cmdAgregar);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
+    EXPECT_FALSE(f.txtCantidad->Visible());
+    EXPECT_TRUE(f.cmdRecibo->Enabled());
+}
+
+TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
+{
+    qint64 idVenta = 0;
+    TestData data([&](const QString& d) {
+        clientes(d);
+        idVenta = venta(d, "05/03/2024", "14:30", "0", "Contado", "Factura contado", "$ 50,00", "0001-9");
+        venta(d, "06/03/2024", "09:00", "0", "Contado", "Factura contado", "$ 20,00");
+        venta(d, "06/03/2024", "09:10", "1", "Contado", "Factura contado", "$ 70,00");
+    });
+    frmEstados& f = abrir();
+    ui::click(f.cmdContado);
+    EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta - Ventas contado");
+    EXPECT_EQ(f.lblSaldo1->Caption(), "Total");
+    EXPECT_EQ(filas(f.LVEstadoContado, 4), (QStringList{"05/03/2024 | 14:30 | Factura contado | 0001-9 | $ 50,00",
+                                                         "06/03/2024 | 09:00 | Factura contado |  | $ 20,00"}));
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 70,00");
+    EXPECT_TRUE(f.cmdDevolucion->Enabled());
+    EXPECT_FALSE(f.cmdRecibo->Enabled());
+
+    ui::click(f.cmdDevolucion);
+    EXPECT_TRUE(f.LVEstadoContado->Checkboxes());
+    EXPECT_TRUE(f.cmdContinuarDev->Visible());
+    EXPECT_FALSE(f.cmdCliente->Enabled());
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No ha seleccionado ningún item de la lista.", vbInformation);
+        ui::click(f.cmdContinuarDev);
+    }
+    EXPECT_TRUE(f.cmdContinuarDev->Visible());
+    fila(f.LVEstadoContado, 1, "14:30")->setChecked(true);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el comprobante?\n05/03/2024 - 14:30 - Factura contado", vbYesNo | vbQuestion | vbDefaultButton1,
+                     vbYes);
+        ui::click(f.cmdContinuarDev);
+    }
+    const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0]["descripcion"], "Factura contado (D)");
+    EXPECT_EQ(rows[0]["tipo"], "Contado");
+    EXPECT_EQ(rows[3]["descripcion"], "Devolución contado (05/03/2024 - 14:30)");
+    EXPECT_EQ(rows[3]["tipo"], "DevContado");
+    EXPECT_EQ(rows[3]["idcliente"], "0");
+    EXPECT_EQ(rows[3]["total"], "$ 50,00");
+    EXPECT_EQ(rows[3]["iva"], "0");
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/devolucion_contado.txt");
+
+    // the list again: three rows, the return in purple, and the return subtracted
+    EXPECT_FALSE(f.LVEstadoContado->Checkboxes());
+    EXPECT_FALSE(f.cmdContinuarDev->Visible());
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3);
+    ListItem* dev = fila(f.LVEstadoContado, 2, "Devolución contado (05/03/2024 - 14:30)");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 20,00");
+    // return mode again lists neither the returned sale nor the return
+    ui::click(f.cmdDevolucion);
+    EXPECT_EQ(filas(f.LVEstadoContado, 2), QStringList{"06/03/2024 | 09:00 | Factura contado"});
+    ui::click(f.cmdCancelarDevolver);
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3);
+    EXPECT_TRUE(f.cmdCliente->Enabled());
+    (void)idVenta;
+}
+
+TEST_F(EstadosTest, CreditNoteFromTheStatementLowersTheBalanceOfTheShownCustomer)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "02/12/2026", "10:00", "1", "Credito", "Factura crédito", "$ 100,00");
+        venta(d, "03/12/2026", "11:00", "1", "Recibo", "Recibo", "$ 30,00");
+    });
+    frmEstados& f = abrir();
+    elegir(f, "Bodega Sur");
+    ui::click(f.cmdDevolucion);
+    EXPECT_EQ(filas(f.LVEstado, 2), QStringList{"02/12/2026 | 10:00 | Factura crédito"});
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 100,00");
+    // the picker's selection is not where the return goes
+    f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, "Juan Perez"));
+    f.LVEstado->ListItems().Item(1)->setChecked(true);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el comprobante?\n02/12/2026 - 10:00 - Factura crédito", vbYesNo | vbQuestion | vbDefaultButton1,
+                     vbYes);
+        ui::click(f.cmdContinuarDev);
+    }
+    const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]["descripcion"], "Factura crédito (D)");
+    EXPECT_EQ(rows[2]["descripcion"], "Nota de crédito (02/12/2026 - 10:00)");
+    EXPECT_EQ(rows[2]["tipo"], "NotaCredito");
+    EXPECT_EQ(rows[2]["idcliente"], "1");
+    EXPECT_EQ(rows[2]["total"], "$ 100,00");
+    EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 3);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ -30,00");
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/nota_credito.txt");
+}
+
+TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "0", "Contado", "Factura contado", "$ 50,00");
+    });
+    frmEstados& f = abrir();
+    ui::click(f.cmdContado);
+    ui::click(f.cmdDevolucion);
+    f.LVEstadoContado->ListItems().Item(1)->setChecked(true);
+    int escrituras = 0;
+    setWriteFaultHook([&](const QString&) {
+        if (++escrituras == 2)   // the return row is written, the mark fails
+            throw RuntimeError(3027, "No se puede actualizar. La base de datos es de sólo lectura.");
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se pudo registrar la devolución de 05/03/2024 - 14:30 - Factura contado; no se ha guardado nada de ella.\n"
+                     "No se puede actualizar. La base de datos es de sólo lectura.",
+                     vbExclamation);
+        ui::click(f.cmdContinuarDev);
+    }
+    setWriteFaultHook({});
+    EXPECT_EQ(escrituras, 2);
+    const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["descripcion"], "Factura contado");
+    // out of return mode, the list as stored
+    EXPECT_FALSE(f.cmdContinuarDev->Visible());
+    EXPECT_EQ(filas(f.LVEstadoContado, 2), QStringList{"05/03/2024 | 14:30 | Factura contado"});
+    // and the window still works: the return goes through now
+    ui::click(f.cmdDevolucion);
+    f.LVEstadoContado->ListItems().Item(1)->setChecked(true);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el comprobante?\n05/03/2024 - 14:30 - Factura contado", vbQuestion, vbNo);
+        ui::click(f.cmdContinuarDev);
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
+}
+
+TEST_F(EstadosTest, APrinterErrorOnOneVoucherStillRecordsEveryCheckedReturn)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
+        venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
+    });
+    frmEstados& f = abrir();
+    elegir(f, "Bodega Sur");
+    ui::click(f.cmdDevolucion);
+    for (int i = 1; i <= 2; ++i)
+        f.LVEstado->ListItems().Item(i)->setChecked(true);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expectThen("Desea imprimir el comprobante?\n05/03/2024 - 14:30 - Factura contado", vbQuestion, vbYes,
+                         [&] { m_printers.lastDevice()->failAfter(3); })
+            .expect("Ha ocurrido un error en la impresión.", vbInformation)
+            .expect("Desea imprimir el comprobante?\n06/03/2024 - 10:00 - Factura crédito", vbQuestion, vbYes);
+        ui::click(f.cmdContinuarDev);
+    }
+    const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0]["descripcion"], "Factura contado (D)");
+    EXPECT_EQ(rows[1]["descripcion"], "Factura crédito (D)");
+    EXPECT_EQ(rows[2]["tipo"], "DevContado");
+    EXPECT_EQ(rows[2]["idcliente"], "1");
+    EXPECT_EQ(rows[3]["tipo"], "NotaCredito");
+    // one voucher printed, the failed one abandoned, the window reset
+    ASSERT_EQ(m_printers.log().printed().size(), 1u);
+    EXPECT_TRUE(m_printers.log().lastPrinted()->toText().contains("Nota de crédito"));
+    EXPECT_FALSE(f.cmdContinuarDev->Visible());
+    EXPECT_TRUE(f.cmdCliente->Enabled());
+    EXPECT_TRUE(f.cmdDevolucion->Enabled());
+    EXPECT_EQ(f.LVEstado->ListItems().Count(), 4);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 0,00");
+}
+
+TEST_F(EstadosTest, CashSheetListsTheRangeWithItsEndsAndPaidOutReturns)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "14/12/2026", "00:00", "0", "Contado", "Factura contado", "$ 50,00");
+        venta(d, "14/12/2026", "09:00", "1", "Recibo", "Recibo", "$ 30,00");
+        venta(d, "14/12/2026", "12:00", "2", "Credito", "Factura crédito", "$ 20,00");
+        venta(d, "14/12/2026", "23:59", "0", "DevContado", "Devolución contado (14/12/2026 - 00:00)", "$ 10,00");
+        venta(d, "13/12/2026", "23:59", "0", "Contado", "Factura contado", "$ 1000,00");   // the day before
+        venta(d, "15/12/2026", "00:00", "0", "Contado", "Factura contado", "$ 1000,00");   // the day after
+        venta(d, "14-12-2026", "10:00", "0", "Contado", "Factura contado", "$ 1000,00");   // a date that is no date
+        venta(d, "01/12/2026", "17:59", "1", "Recibo", "Recibo", "$ 1,00");
+        venta(d, "01/12/2026", "18:00", "1", "Recibo", "Recibo", "$ 2,00");
+        venta(d, "02/12/2026", "08:00", "1", "NotaCredito", "Nota de crédito (x)", "$ 4,00");
+        venta(d, "02/12/2026", "08:01", "1", "Recibo", "Recibo", "$ 8,00");
+    });
+    frmEstados& f = abrir();
+    ui::click(f.cmdCaja);
+    EXPECT_TRUE(f.frCaja->Visible());
+    EXPECT_FALSE(f.frCont1->Visible());
+    // the defaults: today from 00:00 to 23:59, both ends included
+    ui::click(f.cmdVerCaja);
+    EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta - Caja");
+    EXPECT_EQ(filas(f.LVCaja, 1), (QStringList{"14/12/2026 | 00:00", "14/12/2026 | 09:00", "14/12/2026 | 12:00",
+                                                "14/12/2026 | 23:59"}));
+    // 50 + 30 + 0 (credit sale) - 10 (cash paid out)
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 70,00");
+    EXPECT_EQ(f.lblSaldo1->Caption(), "Saldo");
+    EXPECT_TRUE(f.cmdImprimir->Enabled());
+    EXPECT_FALSE(f.cmdDevolucion->Enabled());
+
+    // from 01/12 18:00 to 02/12 08:00: the credit note moves no cash
+    f.DTPDesde->setDateValue(QDate(2026, 12, 1));
+    f.DTPDesde1->setTimeValue(QTime(18, 0));
+    f.DTPHasta->setDateValue(QDate(2026, 12, 2));
+    f.DTPHasta1->setTimeValue(QTime(8, 0));
+    ui::click(f.cmdVerCaja);
+    EXPECT_EQ(filas(f.LVCaja, 1), (QStringList{"01/12/2026 | 18:00", "02/12/2026 | 08:00"}));
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 2,00");
+
+    // inverted ranges; the same times on two days are accepted
+    struct Caso {
+        QDate desde, hasta;
+        QTime horaDesde, horaHasta;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 12, 3), QDate(2026, 12, 2), QTime(0, 0), QTime(23, 59), "La fecha inicial debe ser menor o igual a la fecha final."},
+        {QDate(2026, 12, 2), QDate(2026, 12, 2), QTime(10, 0), QTime(9, 0), "La hora inicial debe ser menor o igual a la hora final."},
+    };
+    for (const Caso& c : casos) {
+        f.DTPDesde->setDateValue(c.desde);
+        f.DTPHasta->setDateValue(c.hasta);
+        f.DTPDesde1->setTimeValue(c.horaDesde);
+        f.DTPHasta1->setTimeValue(c.horaHasta);
+        ScriptedMsgBox boxes;
+        boxes.expect(c.mensaje, vbInformation);
+        ui::click(f.cmdVerCaja);
+        EXPECT_EQ(f.LVCaja->ListItems().Count(), 2) << c.mensaje;
+    }
+    f.DTPDesde->setDateValue(QDate(2026, 12, 1));
+    ui::click(f.cmdVerCaja);
+    EXPECT_EQ(f.LVCaja->ListItems().Count(), 4);   // 01/12 from 10:00 on, 02/12 up to 09:00
+
+    // an empty range
+    f.DTPDesde->setDateValue(QDate(2025, 1, 1));
+    f.DTPHasta->setDateValue(QDate(2025, 1, 1));
+    f.DTPDesde1->setTimeValue(QTime(0, 0));
+    ui::click(f.cmdVerCaja);
+    EXPECT_EQ(f.LVCaja->ListItems().Count(), 0);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 0,00");
+    EXPECT_FALSE(f.cmdImprimir->Enabled());
+    EXPECT_TRUE(m_principal.exportar);
+
+    // "Caja" twice brings the customer buttons back, the sheet stays
+    ui::click(f.cmdCaja);
+    EXPECT_TRUE(f.frCont1->Visible());
+    EXPECT_TRUE(f.LVCaja->Visible());
+}
+
+TEST_F(EstadosTest, ReturnCommandsOfTheMainWindow)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Credito", "Factura crédito", "$ 50,00");
+    });
+    {
+        frmEstados& f = abrir();
+        ui::click(f.cmdCaja);
+        f.EjecutarContado();   // an empty cash-sales list: no return mode
+        EXPECT_TRUE(f.frCont1->Visible());
+        EXPECT_TRUE(f.LVEstadoContado->Visible());
+        EXPECT_FALSE(f.cmdContinuarDev->Visible());
+
+        f.EjecutarPorCliente();
+        EXPECT_TRUE(f.picClientes->Visible());
+        ui::click(f.cmdCancelar);
+        EXPECT_TRUE(f.DevolucionPendiente);
+        frmEstados::unloadInstance();
+        ui::pump();
+    }
+    // a pending return does not outlive the window
+    frmEstados& f = abrir();
+    EXPECT_FALSE(f.DevolucionPendiente);
+    elegir(f, "Bodega Sur");
+    EXPECT_FALSE(f.cmdContinuarDev->Visible());
+
+    // a return by customer starts return mode once the customer is chosen
+    f.EjecutarPorCliente();
+    f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, "Bodega Sur"));
+    ui::click(f.cmdAceptar);
+    EXPECT_TRUE(f.cmdContinuarDev->Visible());
+    EXPECT_TRUE(f.LVEstado->Checkboxes());
+    EXPECT_FALSE(f.DevolucionPendiente);
+}
+
+TEST_F(EstadosTest, PrintedListsAsShown)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        for (int i = 1; i <= 51; ++i)
+            venta(d, QString("%1/11/2026").arg(1 + i % 28, 2, 10, QChar('0')), "10:00", "0", "Contado", "Factura contado",
+                  QString("$ %1,00").arg(i));
+        venta(d, "02/12/2026", "10:00", "1", "Credito", "Factura crédito con un detalle que es bastante largo", "$ 100,00");
+        venta(d, "03/12/2026", "11:00", "1", "Recibo", "Recibo", "$ 30,00");
+        venta(d, "14/12/2026", "11:00", "2", "Contado", "Factura contado", "$ 12,00");
+    });
+    frmEstados& f = abrir();
+    ScriptedMsgBox boxes;
+    ui::click(f.cmdContado);
+    boxes.expect("Desea imprimir el listado de ventas contado?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+    ui::click(f.cmdImprimir);
+    EXPECT_EQ(m_printers.log().lastPrinted()->printer, "Listas");
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/listado_contado.txt");
+
+    elegir(f, "Bodega Sur");
+    boxes.expect("Desea imprimir el estado de cuenta?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+    ui::click(f.cmdImprimir);
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/listado_estado.txt");
+
+    ui::click(f.cmdCaja);
+    ui::click(f.cmdVerCaja);
+    boxes.expect("Desea imprimir la planilla de caja?", vbYesNo | vbQuestion | vbDefaultButton1, vbNo);
+    ui::click(f.cmdImprimir);
+    f.DTPDesde->setDateValue(QDate(2026, 12, 1));
+    ui::click(f.cmdVerCaja);
+    boxes.expect("Desea imprimir la planilla de caja?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+    ui::click(f.cmdImprimir);
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/listado_caja.txt");
+    EXPECT_EQ(m_printers.log().printed().size(), 3u);
+
+    // a printer that fails halfway
+    boxes.expectThen("Desea imprimir la planilla de caja?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes,
+                     [&] {
+                         Printer().DeviceName();   // the list printer's device is open now
+                         m_printers.lastDevice()->failAfter(5);
+                     })
+        .expect("Error de impresora", vbOKOnly)
+        .expect("Ha ocurrido un error en la impresión.", vbInformation);
+    ui::click(f.cmdImprimir);
+    EXPECT_EQ(m_printers.log().printed().size(), 3u);
+}
+
+}

@@ -1,0 +1,159 @@
+// The account window on the benchmark data set (1,000,000 Ventas rows, about
+// 400,000 of them cash sales without customer): one customer's statement
+// (goal under 100 ms), a one-month cash sheet (under 100 ms) and the
+// cash-sales list (under 1 s, the program under 400 MB).
+//
+// Each load is timed once as the first of a fresh process (the data store and
+// the window opened just before, nothing read yet), then warm. The memory is
+// the process's resident set after the cash-sales list is on screen.
+//
+// The data set is copied first: the opening adds the sales indexes when the
+// shared copy was made before them.
+#include "accounts/frmEstados.h"
+#include "bench/generate.h"
+#include "data/frmBases.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/ListView.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Regional.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// Resident memory of the process, in MB.
+double memoriaMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmRSS:"))
+            return linea.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+frmEstados& ventana()
+{
+    return frmEstados::instance();
+}
+
+// A customer with movements: the id of the first Ventas row that has one.
+QString clienteConMovimientos()
+{
+    Recordset& rs = frmBases::instance().datVentas.Recordset();
+    rs.MoveFirst();
+    while (!rs.EOF()) {
+        const QString id = frmBases::instance().camVentIdCliente.Text();
+        if (id != QLatin1String("0"))
+            return id;
+        rs.MoveNext();
+    }
+    return QStringLiteral("1");
+}
+
+void unMes(frmEstados& f)
+{
+    f.DTPDesde->setDateValue(QDate(2023, 3, 1));
+    f.DTPHasta->setDateValue(QDate(2023, 3, 31));
+}
+
+void BM_Estado(benchmark::State& state)
+{
+    frmEstados& f = ventana();
+    const QString id = clienteConMovimientos();
+    for (auto _ : state)
+        f.CargarEstado(id, QStringLiteral("Cliente"));
+    state.counters["filas"] = f.LVEstado->ListItems().Count();
+}
+BENCHMARK(BM_Estado)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CajaDeUnMes(benchmark::State& state)
+{
+    frmEstados& f = ventana();
+    unMes(f);
+    for (auto _ : state)
+        f.cmdVerCaja_Click();
+    state.counters["filas"] = f.LVCaja->ListItems().Count();
+}
+BENCHMARK(BM_CajaDeUnMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_VentasContado(benchmark::State& state)
+{
+    frmEstados& f = ventana();
+    for (auto _ : state)
+        f.cmdContado_Click();
+    state.counters["filas"] = f.LVEstadoContado->ListItems().Count();
+    state.counters["memoria_MB"] = memoriaMB();
+}
+BENCHMARK(BM_VentasContado)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+bool copiarDatos(const QString& desde, const QString& hacia)
+{
+    QDir().mkpath(hacia + "/Datos");
+    const QDir origen(desde + "/Datos");
+    for (const QString& nombre : origen.entryList(QDir::Files))
+        if (!QFile::copy(origen.filePath(nombre), hacia + "/Datos/" + nombre))
+            return false;
+    return true;
+}
+
+template <class F>
+double ms(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::fprintf(stderr, "Preparing the data set...\n");
+    QTemporaryDir copia;
+    if (!copia.isValid() || !copiarDatos(bench::dataSetFolder(), copia.path())) {
+        std::fprintf(stderr, "Could not copy the data set.\n");
+        return 1;
+    }
+    ProgramFolder::setOverride(copia.path());
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+
+    // First loads of a fresh process.
+    const double apertura = ms([] { frmBases::instance(); });
+    const QString id = clienteConMovimientos();
+    frmBases::unloadInstance();
+    frmBases::instance();
+    const double ventanaMs = ms([] { ventana(); });
+    frmEstados& f = ventana();
+    const double estado = ms([&] { f.CargarEstado(id, QStringLiteral("Cliente")); });
+    unMes(f);
+    const double caja = ms([&] { f.cmdVerCaja_Click(); });
+    const double contado = ms([&] { f.cmdContado_Click(); });
+    std::fprintf(stderr,
+                 "first open: data store %.0f ms (indexes added when missing), window %.0f ms, statement %.1f ms (%d rows), "
+                 "one-month cash sheet %.1f ms (%d rows), cash-sales list %.0f ms (%d rows), memory %.0f MB\n",
+                 apertura, ventanaMs, estado, f.LVEstado->ListItems().Count(), caja, f.LVCaja->ListItems().Count(), contado,
+                 f.LVEstadoContado->ListItems().Count(), memoriaMB());
+
+    benchmark::RunSpecifiedBenchmarks();
+    frmEstados::unloadInstance();
+    frmBases::unloadInstance();
+    benchmark::Shutdown();
+    return 0;
+}
