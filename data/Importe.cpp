@@ -1,5 +1,7 @@
 #include "data/Importe.h"
 
+#include <cmath>
+
 #include "data/frmBases.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/Regional.h"
@@ -108,4 +110,35 @@ double LeerImporteGuardado(const QString& importe, bool* ok)
     // cents added as a whole number keep the decimal value exact to two places
     const double valor = (entero * 100 + centavos) / 100;
     return negativo ? -valor : valor;
+}
+
+long long CentavosGuardados(const QString& importe, bool* ok)
+{
+    return std::llround(LeerImporteGuardado(importe, ok) * 100);
+}
+
+EscritorImporte::EscritorImporte(bool conMoneda)
+{
+    QString regDecimal, regMoneda;
+    valoresRegionales(regDecimal, regMoneda);
+    m_decimal = CurrentNumberRegion().decimal;
+    if (conMoneda)
+        m_prefijo = regMoneda + u' ';
+}
+
+QString EscritorImporte::operator()(long long centavos) const
+{
+    const bool negativo = centavos < 0;
+    const unsigned long long v = negativo ? 0ULL - static_cast<unsigned long long>(centavos) : static_cast<unsigned long long>(centavos);
+    QString t;
+    t.reserve(m_prefijo.size() + 24);
+    t += m_prefijo;
+    if (negativo)
+        t += u'-';
+    t += QString::number(v / 100);
+    t += m_decimal;
+    const unsigned c = unsigned(v % 100);
+    t += QChar(u'0' + c / 10);
+    t += QChar(u'0' + c % 10);
+    return t;
 }

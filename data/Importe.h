@@ -42,3 +42,20 @@ double LeerImporte(const QString& importe, const QString& regMoneda, const Numbe
 // set to false.
 //   LeerImporteGuardado("$ -150,00") == -150;  LeerImporteGuardado("US$ 12.50") == 12.5
 double LeerImporteGuardado(const QString& importe, bool* ok = nullptr);
+
+// Amount text of a whole number of cents, exactly as FormatearImporte writes
+// that amount, without reading the number back: for long lists. It takes the
+// regional values when it is made.
+//   EscritorImporte escribir;   escribir(-15000) == "$ -150,00"
+class EscritorImporte {
+public:
+    explicit EscritorImporte(bool conMoneda = true);
+    QString operator()(long long centavos) const;
+
+private:
+    QString m_prefijo;
+    QString m_decimal;
+};
+
+// LeerImporteGuardado as a whole number of cents.
+long long CentavosGuardados(const QString& importe, bool* ok = nullptr);

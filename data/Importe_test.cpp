@@ -109,4 +109,17 @@ TEST(Importe, StoredAmountsReadWhateverTheirSymbolAndSeparator)
         EXPECT_EQ(ok, c.legible) << c.texto;
     }
 }
+
+TEST(Importe, TheCentsWriterWritesWhatFormatearImporteWrites)
+{
+    TestData data;
+    EscritorImporte conMoneda;
+    EscritorImporte sinMoneda(false);
+    for (long long c : {0LL, 5LL, 99LL, 100LL, 15000LL, -15000LL, -7LL, 123456789LL}) {
+        EXPECT_EQ(conMoneda(c), FormatearImporte(double(c) / 100, true)) << c;
+        EXPECT_EQ(sinMoneda(c), FormatearImporte(double(c) / 100, false)) << c;
+    }
+    EXPECT_EQ(CentavosGuardados("$ -150,00"), -15000);
+    EXPECT_EQ(CentavosGuardados("$ 12,5"), 0);
+}
 }  // namespace
