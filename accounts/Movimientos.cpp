@@ -21,12 +21,6 @@ bool digitos(const QString& t, qsizetype desde, qsizetype n)
             return false;
     return true;
 }
-
-// The amount text of a value with the currency symbol.
-QString importe(double valor)
-{
-    return FormatearImporte(valor, true);
-}
 }  // namespace
 
 Tipo TipoDe(const QString& tipo)
@@ -71,19 +65,14 @@ QString HoraDe(const QString& hora)
     return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
-double ValorCelda(const QString& celda)
-{
-    return LeerImporteGuardado(celda);
-}
-
-Celdas CeldasDe(Tipo tipo, const QString& total)
+Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir)
 {
     Celdas c;
     if (tipo == Tipo::Otro)
         return c;
-    const double valor = LeerImporteGuardado(total);
-    const QString monto = importe(valor);
-    const QString cero = importe(0);
+    const long long centavos = CentavosGuardados(total);
+    const QString monto = escribir(centavos);
+    const QString cero = escribir(0);
     switch (tipo) {
     case Tipo::Credito:
         c.debe = monto;
@@ -104,7 +93,7 @@ Celdas CeldasDe(Tipo tipo, const QString& total)
     case Tipo::NotaCredito:
         c.debe = cero;
         c.haber = monto;
-        c.subtotal = importe(valor == 0 ? 0 : -valor);
+        c.subtotal = escribir(-centavos);
         c.columnaColor = 6;
         c.color = kRojo;
         break;
@@ -112,6 +101,14 @@ Celdas CeldasDe(Tipo tipo, const QString& total)
         break;
     }
     return c;
+}
+
+QString TextoTipo(const QString& tipo)
+{
+    static const QString textos[] = {QStringLiteral("Credito"), QStringLiteral("Contado"), QStringLiteral("Recibo"),
+                                     QStringLiteral("DevContado"), QStringLiteral("NotaCredito")};
+    const Tipo t = TipoDe(tipo);
+    return t == Tipo::Otro ? tipo : textos[int(t)];
 }
 
 QColor ColorDetalle(const QString& descripcion)

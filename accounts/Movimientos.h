@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QString>
 
+class EscritorImporte;
+
 namespace Cuentas {
 
 enum class Tipo { Credito, Contado, Recibo, DevContado, NotaCredito, Otro };
@@ -35,7 +37,11 @@ struct Celdas {
     int columnaColor = 0;
     QColor color;
 };
-Celdas CeldasDe(Tipo tipo, const QString& total);
+Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir);
+
+// The stored tipo text of a kind, shared by every row of that kind (any
+// other text is kept as it is).
+QString TextoTipo(const QString& tipo);
 
 // Colour of the detail cell by the description: purple for "Nota..." and
 // "Devo...", brown for "Recibo..."; invalid (the list's own) otherwise.
@@ -44,8 +50,5 @@ QColor ColorDetalle(const QString& descripcion);
 // The sign of a movement's amount in the cash-sales total (its amount cell)
 // and the cash-sheet balance (its Haber cell): -1, 0 or +1.
 int SignoCaja(Tipo tipo);
-
-// The amount of an amount cell (any symbol, "," or "."), 0 when unreadable.
-double ValorCelda(const QString& celda);
 
 }

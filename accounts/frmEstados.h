@@ -154,7 +154,7 @@ private:
     void ponerIconoOrden(ListView* lv, int columnaFecha);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
     void exportarActivo(bool on);
-    void escribirSaldo(double suma);
+    void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void anchoColumnasEstado();
     void mostrarBusqueda(bool on);

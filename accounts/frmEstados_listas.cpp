@@ -53,18 +53,34 @@ bool VentasVacia()
     return rs.EOF();
 }
 
+// Texts that repeat from one row to the next (the day, the description)
+// share one string, so long lists stay small.
+class Repetidos {
+public:
+    const QString& operator()(int campo, const QString& texto)
+    {
+        QString& ultimo = m_ultimos[campo];
+        if (ultimo != texto)
+            ultimo = texto;
+        return ultimo;
+    }
+
+private:
+    QString m_ultimos[4];
+};
+
 // A movement as a row of the statement or the cash sheet.
-void AgregarMovimiento(ListView* lv, const QString& claveFecha)
+void AgregarMovimiento(ListView* lv, const QString& claveFecha, const EscritorImporte& escribir, Repetidos& rep)
 {
     frmBases& b = B();
     const QString tipo = b.camVentTipo.Text();
-    const QString descripcion = b.camVentDescripcion.Text();
-    const Cuentas::Celdas c = Cuentas::CeldasDe(Cuentas::TipoDe(tipo), b.camVentTotal.Text());
-    ListItem* it = lv->ListItems().Add(b.camVentFecha.Text());
-    it->setTag(tipo);
+    const QString& descripcion = rep(1, b.camVentDescripcion.Text());
+    const Cuentas::Celdas c = Cuentas::CeldasDe(Cuentas::TipoDe(tipo), b.camVentTotal.Text(), escribir);
+    ListItem* it = lv->ListItems().Add(rep(0, b.camVentFecha.Text()));
+    it->setTag(Cuentas::TextoTipo(tipo));
     it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
     it->setSubItems(7, b.camVentId.Text());
-    it->setSubItems(8, claveFecha);
+    it->setSubItems(8, rep(2, claveFecha));
     const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
     if (colorDetalle.isValid())
         it->ListSubItems(2).setForeColor(colorDetalle);
@@ -110,9 +126,11 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     if (VentasVacia())
         return;
 
+    const EscritorImporte escribir;
+    Repetidos rep;
     LVEstado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&] { AgregarMovimiento(LVEstado, Cuentas::ClaveFecha(B().camVentFecha.Text())); });
+               [&] { AgregarMovimiento(LVEstado, Cuentas::ClaveFecha(B().camVentFecha.Text()), escribir, rep); });
     LVEstado->EndUpdate();
 
     exportarActivo(true);
@@ -148,21 +166,28 @@ void frmEstados::cmdContado_Click()
         return;
 
     const QColor violeta(128, 0, 128);
+    const EscritorImporte escribir;
+    Repetidos rep;
+    QString ultimaFecha, ultimaClave;
     LVEstadoContado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
         frmBases& b = B();
-        const QString fecha = b.camVentFecha.Text();
-        const QString descripcion = b.camVentDescripcion.Text();
+        const QString& fecha = rep(0, b.camVentFecha.Text());
+        if (fecha != ultimaFecha) {
+            ultimaFecha = fecha;
+            ultimaClave = Cuentas::ClaveFecha(fecha);
+        }
+        const QString& descripcion = rep(1, b.camVentDescripcion.Text());
         ListItem* it = LVEstadoContado->ListItems().Add(fecha);
-        it->setTag(b.camVentTipo.Text());
+        it->setTag(Cuentas::TextoTipo(b.camVentTipo.Text()));
         it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
         if (descripcion.startsWith(QLatin1String("Devo")))
             it->ListSubItems(2).setForeColor(violeta);
         it->setSubItems(2, descripcion);
         it->setSubItems(3, b.camVentNumComp.Text());
-        it->setSubItems(4, FormatearImporte(LeerImporteGuardado(b.camVentTotal.Text()), true));
+        it->setSubItems(4, escribir(CentavosGuardados(b.camVentTotal.Text())));
         it->setSubItems(5, b.camVentId.Text());
-        it->setSubItems(6, Cuentas::ClaveFecha(fecha));
+        it->setSubItems(6, ultimaClave);
     });
     LVEstadoContado->EndUpdate();
 
@@ -219,6 +244,8 @@ void frmEstados::cmdVerCaja_Click()
     if (VentasVacia())
         return;
 
+    const EscritorImporte escribir;
+    Repetidos rep;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
     LVCaja->BeginUpdate();
@@ -235,7 +262,7 @@ void frmEstados::cmdVerCaja_Click()
                        return;
                    if (clave == claveHasta && hora > horaHasta)
                        return;
-                   AgregarMovimiento(LVCaja, clave);
+                   AgregarMovimiento(LVCaja, clave, escribir, rep);
                });
     LVCaja->EndUpdate();
 
@@ -254,40 +281,41 @@ void frmEstados::cmdVerCaja_Click()
 
 // ---- totals ------------------------------------------------------------------------
 
-void frmEstados::escribirSaldo(double suma)
+void frmEstados::escribirSaldo(long long centavos)
 {
-    lblSaldo->setCaption(FormatearImporte(suma, true));
+    lblSaldo->setCaption(EscritorImporte()(centavos));
     lblSaldo1->setLeft(lblSaldo->Left() - lblSaldo1->Width() - 240);
 }
 
+// Sums are kept in whole cents, so that no rounding creeps in over long lists.
 void frmEstados::CalcularSaldoEstado()
 {
-    double suma = 0;
+    long long suma = 0;
     const int n = LVEstado->ListItems().Count();
     for (int i = 1; i <= n; ++i)
-        suma += Cuentas::ValorCelda(LVEstado->ListItems().Item(i)->SubItems(6));
+        suma += CentavosGuardados(LVEstado->ListItems().Item(i)->SubItems(6));
     escribirSaldo(suma);
 }
 
 void frmEstados::CalcularTotalContado()
 {
     // a cash return is money paid out, a credit note moves no cash
-    double suma = 0;
+    long long suma = 0;
     const int n = LVEstadoContado->ListItems().Count();
     for (int i = 1; i <= n; ++i) {
         ListItem* it = LVEstadoContado->ListItems().Item(i);
-        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * Cuentas::ValorCelda(it->SubItems(4));
+        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(4));
     }
     escribirSaldo(suma);
 }
 
 void frmEstados::CalcularSaldoCaja()
 {
-    double suma = 0;
+    long long suma = 0;
     const int n = LVCaja->ListItems().Count();
     for (int i = 1; i <= n; ++i) {
         ListItem* it = LVCaja->ListItems().Item(i);
-        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * Cuentas::ValorCelda(it->SubItems(5));
+        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(5));
     }
     escribirSaldo(suma);
 }

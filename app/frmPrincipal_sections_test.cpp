@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/frmEstados.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/TestData.h"
@@ -15,6 +16,8 @@
 #include "partners/frmProveedores.h"
 #include "data/frmBases.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -52,6 +55,7 @@ protected:
     {
         // A sale left with lines would ask its closing question.
         frmVentas::unloadInstance(vbFormCode);
+        frmEstados::unloadInstance(vbFormCode);
         frmClientes::unloadInstance(vbFormCode);
         frmProveedores::unloadInstance(vbFormCode);
         frmPrincipal::unloadInstance(vbFormCode);
@@ -241,3 +245,41 @@ TEST_F(SeccionesTest, CustomerAndSupplierWindowsFromTheirKeysAndButtons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SeccionesTest, F7AndTheReturnCommandsOpenTheAccountWindow)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F7);
+    ASSERT_TRUE(frmEstados::isLoaded());
+    EXPECT_TRUE(p.mnuEstadosClientes.Checked());
+    EXPECT_TRUE(presionado("estado"));
+    tecla(Qt::Key_F7);
+    EXPECT_FALSE(frmEstados::isLoaded());
+
+    // "Por Cliente" with a sale in progress asks first; No starts nothing
+    tecla(Qt::Key_F8);
+    ventaConUnaLinea();
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    p.mnuDevCliente_Click();
+    ui::pump(20);
+    EXPECT_FALSE(frmEstados::isLoaded());
+    EXPECT_TRUE(frmVentas::isLoaded());
+
+    // Yes closes the sale, opens the account window and its customer picker
+    boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    p.mnuDevCliente_Click();
+    ASSERT_TRUE(frmEstados::isLoaded());
+    EXPECT_FALSE(frmVentas::isLoaded());
+    EXPECT_TRUE(frmEstados::instance().DevolucionPendiente);
+    EXPECT_TRUE(frmEstados::instance().picClientes->Visible());
+
+    // "Contado" with the account window open: the cash-sales list
+    p.mnuDevContado_Click();
+    EXPECT_TRUE(frmEstados::instance().LVEstadoContado->Visible());
+    EXPECT_TRUE(p.mnuEstadosClientes.Checked());
+}
+
+}
