@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/ModalRunner.h"
+
 #include "data/TestData.h"
 #include "menus/cMenus.h"
 #include "platform/system/ProgramFolder.h"
@@ -32,6 +34,7 @@ protected:
         Settings::setFileOverride(m_settings.filePath("corvo.ini"));
         m_data = std::make_unique<TestData>();
         // Commands that open dialogs must not wait for a user here.
+        m_runnerAnterior = modalRunnerInUse();
         Form::setModalRunner([](Form&) {});
         Shell::setOpener([this](const QUrl& url) {
             opened.push_back(url);
@@ -53,7 +56,7 @@ protected:
             frmPrincipal::unloadInstance(vbFormCode);
         ui::pump();
         Shell::setOpener(nullptr);
-        Form::setModalRunner(nullptr);
+        Form::setModalRunner(m_runnerAnterior);
         m_data.reset();
         Settings::setFileOverride(QString());
     }
@@ -68,6 +71,7 @@ protected:
     std::unique_ptr<TestData> m_data;
     std::vector<QString> clicked;
     std::vector<QUrl> opened;
+    Form::ModalRunner m_runnerAnterior;
 };
 
 } // namespace
@@ -141,8 +145,7 @@ TEST_F(MenuPrincipalTest, AltF4ClosesTheProgramThroughSalir)
 {
     key(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"salir"});
-    ui::pump(20);
-    EXPECT_FALSE(frmPrincipal::isLoaded());
+    EXPECT_TRUE(ui::waitUntil([] { return !frmPrincipal::isLoaded(); }));
 }
 
 TEST_F(MenuPrincipalTest, ActDesMenuSwitchesItemsByKeyIgnoringCase)

@@ -8,6 +8,7 @@
 #include "app/frmPrincipal.h"
 
 #include <functional>
+#include <type_traits>
 
 #include "platform/forms/MsgBox.h"
 #include "accounts/frmEstados.h"
@@ -16,6 +17,7 @@
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
+#include "ui/Ventanas.h"
 
 namespace {
 
@@ -28,8 +30,10 @@ struct VentanaSeccion {
     bool existe() const { return bool(mostrar); }
 };
 
+// A section's window by its class; whether an entry is in progress it tells
+// itself (VentanaConIngreso), unless the table says how to read it.
 template <class T>
-VentanaSeccion ventana(std::function<bool(T&)> enCurso)
+VentanaSeccion ventana(std::function<bool(T&)> enCurso = nullptr)
 {
     VentanaSeccion v;
     v.cargada = [] { return T::isLoaded(); };
@@ -37,6 +41,8 @@ VentanaSeccion ventana(std::function<bool(T&)> enCurso)
     v.descargar = [] { T::unloadInstance(vbFormCode); };
     if (enCurso)
         v.enCurso = [enCurso] { return enCurso(T::instance()); };
+    else if constexpr (std::is_base_of_v<VentanaConIngreso, T>)
+        v.enCurso = [] { return static_cast<VentanaConIngreso&>(T::instance()).IngresoEnCurso(); };
     return v;
 }
 
@@ -78,9 +84,9 @@ const InfoSeccion& info(Seccion s)
 const VentanaSeccion& ventanaDe(Seccion s)
 {
     static const VentanaSeccion ventanas[NumSecciones] = {
-        ventana<frmVentas>([](frmVentas& f) { return f.cmdQuitar->Enabled(); }),
+        ventana<frmVentas>(),
         ventana<frmEstados>({}),   // account statements: never an entry in progress
-        ventana<frmArticulos>([](frmArticulos& f) { return !f.cmdNuevo->Enabled(); }),
+        ventana<frmArticulos>(),
         ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
         VentanaSeccion{},   // frmStats: statistics (no entry in progress)

@@ -118,7 +118,8 @@ TEST_F(SeccionesTest, LeavingASaleInProgressAsksFirst)
     boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
     tecla(Qt::Key_F2);
     boxes.verify();
-    ui::pump(20);
+    // the button is pressed again once the handler is over (a 1 ms timer)
+    ASSERT_TRUE(ui::waitUntil([] { return presionado("ventas"); }));
     ASSERT_TRUE(frmVentas::isLoaded());
     EXPECT_EQ(frmVentas::instance().LVDetalle->ListItems().Count(), 1);
     EXPECT_TRUE(p.mnuVentas.Checked());
@@ -131,9 +132,8 @@ TEST_F(SeccionesTest, LeavingASaleInProgressAsksFirst)
     boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
     ui::click(p.tbrPrincipal->Buttons("ventas").widget());
     boxes.verify();
-    ui::pump(20);
+    ASSERT_TRUE(ui::waitUntil([] { return presionado("ventas"); }));
     EXPECT_TRUE(frmVentas::isLoaded());
-    EXPECT_TRUE(presionado("ventas"));
 
     // Yes closes the sale and opens the articles.
     boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes);

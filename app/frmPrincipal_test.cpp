@@ -18,8 +18,9 @@ namespace {
 // Records every message box and answers OK / No.
 class RecordingBoxes : public MsgBoxResponder {
 public:
-    RecordingBoxes() { setMsgBoxResponder(this); }
-    ~RecordingBoxes() override { setMsgBoxResponder(nullptr); }
+    RecordingBoxes() : previous(msgBoxResponder()) { setMsgBoxResponder(this); }
+    ~RecordingBoxes() override { setMsgBoxResponder(previous); }
+    MsgBoxResponder* previous;
     int respond(const QString& text, int flags) override
     {
         texts << text;

@@ -8,34 +8,6 @@
 
 namespace Articulos {
 
-QString SinMoneda(const QString& importe, const QString& moneda)
-{
-    const qsizetype n = importe.size() - moneda.size() - 1;
-    if (n <= 0)
-        return QString();
-    return importe.right(n);
-}
-
-QString SeparadorRegional(const QString& texto, const QString& decimal)
-{
-    QString t = texto;
-    if (decimal == QLatin1String(","))
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t;
-}
-
-QString TextoPrecio(const QString& importe, const QString& moneda)
-{
-    QString t = SinMoneda(importe, moneda);
-    if (t.endsWith(QLatin1String("00")))
-        t.chop(3);
-    else if (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    return t;
-}
-
 QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal)
 {
     NumberRegion region;
@@ -43,24 +15,9 @@ QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal)
     return Format(subtotal + porcentaje / 100.0 * subtotal, QStringLiteral("###0.00"), region);
 }
 
-double SubtotalDeImporte(const QString& importe, const QString& moneda, const QString& decimal)
-{
-    NumberRegion region;
-    region.decimal = decimal.isEmpty() ? QStringLiteral(".") : decimal;
-    region.currency = moneda;
-    return CDbl(SeparadorRegional(SinMoneda(importe, moneda), decimal), region);
-}
-
 double PorcentajeDeEntrada(const QString& entrada)
 {
     return Val(entrada.right(3));
-}
-
-double ValorImporte(const QString& importe, const QString& moneda)
-{
-    QString t = SinMoneda(importe, moneda);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Val(t);
 }
 
 QColor ColorStock(const QString& stock)
@@ -77,13 +34,6 @@ QString CodigoDeEntrada(const QString& entrada)
 {
     const qsizetype p = entrada.indexOf(QLatin1String(" - "));
     return p < 0 ? entrada : entrada.left(p);
-}
-
-bool Contiene(const QString& columna, const QString& buscado)
-{
-    if (columna.isEmpty())
-        return false;
-    return columna.toLower().contains(buscado.toLower());
 }
 
 static bool esSeparador(QChar c)
@@ -123,13 +73,6 @@ QString FiltrarPrecio(const QString& texto)
     return t;
 }
 
-double ValorPrecioTecleado(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Val(t);
-}
-
 CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                                      const QString& regDecimal, const QString& regMoneda)
 {
@@ -139,11 +82,11 @@ CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subt
     QString venta = QStringLiteral("0");
     if (porcentaje) {
         const QString decimal = regDecimal.isEmpty() ? QStringLiteral(".") : regDecimal;
-        venta = PrecioVenta(SubtotalDeImporte(c.subtotal, regMoneda, regDecimal), *porcentaje, decimal);
+        venta = PrecioVenta(LeerImporteRegionalizado(c.subtotal, regMoneda, regDecimal), *porcentaje, decimal);
     }
     c.venta = FormatearImporte(venta, true);
     NumberRegion region = CurrentNumberRegion();
-    const double diferencia = ValorImporte(c.venta, regMoneda) - ValorImporte(c.subtotal, regMoneda);
+    const double diferencia = ValImporte(c.venta, regMoneda) - ValImporte(c.subtotal, regMoneda);
     c.iva = FormatearImporte(CStr(diferencia, region), true);
     return c;
 }
@@ -245,17 +188,6 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
         }
     }
     return CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
-}
-
-long long PaginasListado(long long filas)
-{
-    // Smallest whole number not below (n + 1) / 51.
-    return (filas + 1 + 50) / 51;
-}
-
-bool FinDePagina(long long fila)
-{
-    return (fila + 1) % 51 == 0;
 }
 
 }  // namespace Articulos

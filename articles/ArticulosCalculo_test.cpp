@@ -1,24 +1,12 @@
 #include "articles/ArticulosCalculo.h"
 
+#include "data/Importe.h"
 #include "platform/system/Regional.h"
 
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace Articulos;
-
-TEST(ArticulosCalculo, StoredPriceTextOfAmountText)
-{
-    struct Case { const char* importe; const char* moneda; const char* guardado; };
-    const Case cases[] = {
-        {"$ 10,00", "$", "10"},       {"$ 0,00", "$", "0"},       {"$ 7,05", "$", "7,05"},
-        {"$ 100,10", "$", "100,1"},   {"$ 12,50", "$", "12,5"},   {"$ 12.50", "$", "12.5"},
-        {"$ 50,50", "$", "50,5"},     {"EUR 3,20", "EUR", "3,2"}, {" 4,00", "", "4"},
-        {"$ 100,00", "$", "100"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TextoPrecio(c.importe, c.moneda), QString(c.guardado)) << c.importe;
-}
 
 TEST(ArticulosCalculo, SalePriceAndVatAsTheListShowsThem)
 {
@@ -31,10 +19,10 @@ TEST(ArticulosCalculo, SalePriceAndVatAsTheListShowsThem)
         {"$ 7,00", 0, ",", "7,00", 0.0},
     };
     for (const Case& c : cases) {
-        const double s = SubtotalDeImporte(c.subtotal, "$", c.decimal);
+        const double s = LeerImporteRegionalizado(c.subtotal, "$", c.decimal);
         const QString venta = PrecioVenta(s, c.pct, c.decimal);
         EXPECT_EQ(venta, QString(c.venta)) << c.subtotal;
-        const double iva = ValorImporte("$ " + venta, "$") - ValorImporte(c.subtotal, "$");
+        const double iva = ValImporte("$ " + venta, "$") - ValImporte(c.subtotal, "$");
         EXPECT_NEAR(iva, c.iva, 1e-9) << c.subtotal;
     }
 }
@@ -78,27 +66,11 @@ TEST(ArticulosCalculo, PriceBoxKeepsANumber)
     EXPECT_EQ(ValorPrecioTecleado(""), 0);
 }
 
-TEST(ArticulosCalculo, SearchAndCategoryCode)
+TEST(ArticulosCalculo, CategoryCode)
 {
-    EXPECT_TRUE(Contiene("XAB1", "ab"));
-    EXPECT_TRUE(Contiene("Tabla", "AB"));
-    EXPECT_FALSE(Contiene("", ""));
-    EXPECT_FALSE(Contiene("Silla", "ab"));
     EXPECT_EQ(CodigoDeEntrada("12 - Bebidas"), QString("12"));
     EXPECT_EQ(CodigoDeEntrada("12 - A - B"), QString("12"));
     EXPECT_EQ(CodigoDeEntrada("Sin categoría"), QString("Sin categoría"));
-}
-
-TEST(ArticulosCalculo, PagesOfThePrintedList)
-{
-    struct Case { long long filas, paginas; };
-    const Case cases[] = {{0, 1}, {1, 1}, {50, 1}, {51, 2}, {101, 2}, {102, 3}, {152, 3}, {153, 4}};
-    for (const Case& c : cases)
-        EXPECT_EQ(PaginasListado(c.filas), c.paginas) << c.filas;
-    EXPECT_TRUE(FinDePagina(50));
-    EXPECT_FALSE(FinDePagina(51));
-    EXPECT_TRUE(FinDePagina(101));
-    EXPECT_FALSE(FinDePagina(100));
 }
 
 TEST(ArticulosCalculo, RowAmountsInCentsMatchTheGeneralReading)

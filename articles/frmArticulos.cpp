@@ -21,7 +21,12 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/Printer.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/BuscarSiguiente.h"
+#include "ui/Controles.h"
+#include "ui/ListadoImpreso.h"
+#include "ui/Ventanas.h"
 
 #include <QMdiSubWindow>
 
@@ -31,33 +36,11 @@ const QColor kBlanco(255, 255, 255);
 const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
 const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
 
-template <class T>
-T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->Move(left, top, width, height);
-    return c;
-}
-
-Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width)
-{
-    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
-    l->setCaption(caption);
-    l->setBackStyle(0);
-    return l;
-}
-
-BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top)
-{
-    return BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
-}
-
 // A size step of the layout: a negative size ends the layout.
 int medida(int twips)
 {
     if (twips < 0)
-        throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("Valor de propiedad no válido"));
+        throw Error(ErrNum::InvalidPropertyValue);
     return twips;
 }
 
@@ -75,6 +58,11 @@ frmArticulos::frmArticulos()
 
 frmArticulos::~frmArticulos() = default;
 
+bool frmArticulos::IngresoEnCurso() const
+{
+    return !cmdNuevo->Enabled();
+}
+
 void frmArticulos::estiloEntrada(TextBox* caja)
 {
     caja->setEntryColors(true);
@@ -84,18 +72,18 @@ void frmArticulos::estiloEntrada(TextBox* caja)
 void frmArticulos::crearControles()
 {
     // Title band.
-    CoolTitulo = crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
+    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
     CoolTitulo->setBorderStyle(1);
     CoolTitulo->setBackColor(kTitulo);
     CoolTitulo->setFocusPolicy(Qt::StrongFocus);
-    picTitulo = crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
+    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
     picTitulo->setBorderStyle(0);
     picTitulo->setBackColor(kTitulo);
-    lblTitulo = etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
+    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
     lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
 
     // Article list and the hidden list of installed printers.
-    frArticulos = crear<Frame>(this, "frArticulos", 30, 280, 11820, 1820);
+    frArticulos = Crear<Frame>(this, "frArticulos", 30, 280, 11820, 1820);
     LVArticulos = new ListView(frArticulos);
     LVArticulos->setObjectName(QStringLiteral("LVArticulos"));
     LVArticulos->Move(60, 150, 11700, 1620);
@@ -126,52 +114,52 @@ void frmArticulos::crearControles()
     LVImpList->setVisible(false);
 
     // Editor, etched line and button bar.
-    frControles = crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);
-    frIzquierda = crear<Frame>(frControles, "frIzquierda", 135, 120, 5710, 2145);
-    frDerecha = crear<Frame>(frControles, "frDerecha", 5975, 120, 5710, 2145);
+    frControles = Crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);
+    frIzquierda = Crear<Frame>(frControles, "frIzquierda", 135, 120, 5710, 2145);
+    frDerecha = Crear<Frame>(frControles, "frDerecha", 5975, 120, 5710, 2145);
 
     const int xl = 150, xb = 1380, wb = 4150, h = 285;
     const int fila[] = {180, 510, 840, 1170, 1500, 1830};
-    lblCodigo = etiqueta(frIzquierda, "lblCodigo", QStringLiteral("Códig&o"), xl, fila[0] + 30, 1200);
-    txtCodigo = crear<TextBox>(frIzquierda, "txtCodigo", xb, fila[0], 2000, h);
-    lblCodBarras1 = etiqueta(frIzquierda, "lblCodBarras1", QStringLiteral("Cod. &Barras"), xl, fila[1] + 30, 1200);
-    txtCodBarras1 = crear<TextBox>(frIzquierda, "txtCodBarras1", xb, fila[1], 2000, h);
-    lblNombre = etiqueta(frIzquierda, "lblNombre", QStringLiteral("&Nombre"), xl, fila[2] + 30, 1200);
-    txtNombre = crear<TextBox>(frIzquierda, "txtNombre", xb, fila[2], wb, h);
-    lblDescripcion = etiqueta(frIzquierda, "lblDescripcion", QStringLiteral("&Descripción"), xl, fila[3] + 30, 1200);
-    txtDescripcion = crear<TextBox>(frIzquierda, "txtDescripcion", xb, fila[3], wb, h);
-    lblUnidad = etiqueta(frIzquierda, "lblUnidad", QStringLiteral("&Unidad"), xl, fila[4] + 30, 1200);
-    txtUnidad = crear<TextBox>(frIzquierda, "txtUnidad", xb, fila[4], 2000, h);
-    lblCategoria = etiqueta(frIzquierda, "lblCategoria", QStringLiteral("Categoría &1"), xl, fila[5] + 30, 1200);
-    cboxCategoria = crear<ComboBox>(frIzquierda, "cboxCategoria", xb, fila[5], wb, h + 30);
-    txtIdCategoria = crear<TextBox>(frIzquierda, "txtIdCategoria", 0, 0, 600, h);
+    lblCodigo = Etiqueta(frIzquierda, "lblCodigo", QStringLiteral("Códig&o"), xl, fila[0] + 30, 1200);
+    txtCodigo = Crear<TextBox>(frIzquierda, "txtCodigo", xb, fila[0], 2000, h);
+    lblCodBarras1 = Etiqueta(frIzquierda, "lblCodBarras1", QStringLiteral("Cod. &Barras"), xl, fila[1] + 30, 1200);
+    txtCodBarras1 = Crear<TextBox>(frIzquierda, "txtCodBarras1", xb, fila[1], 2000, h);
+    lblNombre = Etiqueta(frIzquierda, "lblNombre", QStringLiteral("&Nombre"), xl, fila[2] + 30, 1200);
+    txtNombre = Crear<TextBox>(frIzquierda, "txtNombre", xb, fila[2], wb, h);
+    lblDescripcion = Etiqueta(frIzquierda, "lblDescripcion", QStringLiteral("&Descripción"), xl, fila[3] + 30, 1200);
+    txtDescripcion = Crear<TextBox>(frIzquierda, "txtDescripcion", xb, fila[3], wb, h);
+    lblUnidad = Etiqueta(frIzquierda, "lblUnidad", QStringLiteral("&Unidad"), xl, fila[4] + 30, 1200);
+    txtUnidad = Crear<TextBox>(frIzquierda, "txtUnidad", xb, fila[4], 2000, h);
+    lblCategoria = Etiqueta(frIzquierda, "lblCategoria", QStringLiteral("Categoría &1"), xl, fila[5] + 30, 1200);
+    cboxCategoria = Crear<ComboBox>(frIzquierda, "cboxCategoria", xb, fila[5], wb, h + 30);
+    txtIdCategoria = Crear<TextBox>(frIzquierda, "txtIdCategoria", 0, 0, 600, h);
     txtIdCategoria->setVisible(false);
-    lblCategoria2 = etiqueta(frIzquierda, "lblCategoria2", QStringLiteral("C&ategoría &2"), xl, fila[5] + 330, 1200);
+    lblCategoria2 = Etiqueta(frIzquierda, "lblCategoria2", QStringLiteral("C&ategoría &2"), xl, fila[5] + 330, 1200);
     lblCategoria2->setVisible(false);
-    cboxCategoria2 = crear<ComboBox>(frIzquierda, "cboxCategoria2", xb, fila[5] + 300, wb, h + 30);
+    cboxCategoria2 = Crear<ComboBox>(frIzquierda, "cboxCategoria2", xb, fila[5] + 300, wb, h + 30);
     cboxCategoria2->setVisible(false);
-    txtIdCategoria2 = crear<TextBox>(frIzquierda, "txtIdCategoria2", 0, 0, 600, h);
+    txtIdCategoria2 = Crear<TextBox>(frIzquierda, "txtIdCategoria2", 0, 0, 600, h);
     txtIdCategoria2->setVisible(false);
 
-    lblPCompra = etiqueta(frDerecha, "lblPCompra", QStringLiteral("P. &Compra"), xl, fila[0] + 30, 1200);
-    txtPCompra = crear<TextBox>(frDerecha, "txtPCompra", xb, fila[0], 1600, h);
-    lblSubtotal = etiqueta(frDerecha, "lblSubtotal", QStringLiteral("Sub&total"), xl, fila[1] + 30, 1200);
-    txtSubtotal = crear<TextBox>(frDerecha, "txtSubtotal", xb, fila[1], 1600, h);
-    lblTipoIVA = etiqueta(frDerecha, "lblTipoIVA", QStringLiteral("Tipo de &IVA"), xl, fila[2] + 30, 1200);
-    cboxTipoIVA = crear<ComboBox>(frDerecha, "cboxTipoIVA", xb, fila[2], wb, h + 30);
-    txtIdTipoIVA = crear<TextBox>(frDerecha, "txtIdTipoIVA", 0, 0, 600, h);
+    lblPCompra = Etiqueta(frDerecha, "lblPCompra", QStringLiteral("P. &Compra"), xl, fila[0] + 30, 1200);
+    txtPCompra = Crear<TextBox>(frDerecha, "txtPCompra", xb, fila[0], 1600, h);
+    lblSubtotal = Etiqueta(frDerecha, "lblSubtotal", QStringLiteral("Sub&total"), xl, fila[1] + 30, 1200);
+    txtSubtotal = Crear<TextBox>(frDerecha, "txtSubtotal", xb, fila[1], 1600, h);
+    lblTipoIVA = Etiqueta(frDerecha, "lblTipoIVA", QStringLiteral("Tipo de &IVA"), xl, fila[2] + 30, 1200);
+    cboxTipoIVA = Crear<ComboBox>(frDerecha, "cboxTipoIVA", xb, fila[2], wb, h + 30);
+    txtIdTipoIVA = Crear<TextBox>(frDerecha, "txtIdTipoIVA", 0, 0, 600, h);
     txtIdTipoIVA->setVisible(false);
-    lblPVenta = etiqueta(frDerecha, "lblPVenta", QStringLiteral("P. Venta"), xl, fila[3] + 30, 1200);
-    txtPVenta = crear<TextBox>(frDerecha, "txtPVenta", xb, fila[3], 1600, h);
-    lblProveedor = etiqueta(frDerecha, "lblProveedor", QStringLiteral("&Proveedor"), xl, fila[4] + 30, 1200);
-    cboxProveedor = crear<ComboBox>(frDerecha, "cboxProveedor", xb, fila[4], wb, h + 30);
-    txtIdProveedor = crear<TextBox>(frDerecha, "txtIdProveedor", 0, 0, 600, h);
+    lblPVenta = Etiqueta(frDerecha, "lblPVenta", QStringLiteral("P. Venta"), xl, fila[3] + 30, 1200);
+    txtPVenta = Crear<TextBox>(frDerecha, "txtPVenta", xb, fila[3], 1600, h);
+    lblProveedor = Etiqueta(frDerecha, "lblProveedor", QStringLiteral("&Proveedor"), xl, fila[4] + 30, 1200);
+    cboxProveedor = Crear<ComboBox>(frDerecha, "cboxProveedor", xb, fila[4], wb, h + 30);
+    txtIdProveedor = Crear<TextBox>(frDerecha, "txtIdProveedor", 0, 0, 600, h);
     txtIdProveedor->setVisible(false);
-    lblStock = etiqueta(frDerecha, "lblStock", QStringLiteral("&Stock"), xl, fila[5] + 30, 1200);
-    txtStock = crear<TextBox>(frDerecha, "txtStock", xb, fila[5], 1000, h);
-    lblStockMin = etiqueta(frDerecha, "lblStockMin", QStringLiteral("Stock &Mín."), 2700, fila[5] + 30, 1000);
-    txtStockMin = crear<TextBox>(frDerecha, "txtStockMin", 3700, fila[5], 1000, h);
-    txtAux = crear<TextBox>(frDerecha, "txtAux", 0, 0, 600, h);
+    lblStock = Etiqueta(frDerecha, "lblStock", QStringLiteral("&Stock"), xl, fila[5] + 30, 1200);
+    txtStock = Crear<TextBox>(frDerecha, "txtStock", xb, fila[5], 1000, h);
+    lblStockMin = Etiqueta(frDerecha, "lblStockMin", QStringLiteral("Stock &Mín."), 2700, fila[5] + 30, 1000);
+    txtStockMin = Crear<TextBox>(frDerecha, "txtStockMin", 3700, fila[5], 1000, h);
+    txtAux = Crear<TextBox>(frDerecha, "txtAux", 0, 0, 600, h);
     txtAux->setVisible(false);
 
     for (TextBox* t : {txtCodigo, txtCodBarras1, txtNombre, txtDescripcion, txtUnidad, txtStock, txtStockMin})
@@ -197,57 +185,57 @@ void frmArticulos::crearControles()
     Line3->setBorderColor(QColor(0x80, 0x80, 0x80));
     Line3->setPoints(135, 2325, 11680, 2325);
 
-    picControles = crear<PictureBox>(frControles, "picControles", 135, 2400, 11535, 300);
+    picControles = Crear<PictureBox>(frControles, "picControles", 135, 2400, 11535, 300);
     picControles->setBorderStyle(0);
-    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
-    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
-    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
-    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
-    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
-    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
-    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
-    cboxFiltrarCategoria = crear<ComboBox>(picControles, "cboxFiltrarCategoria", 9240, 0, 2295, 300);
+    cmdNuevo = Boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
+    cmdGuardar = Boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
+    cmdEliminar = Boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
+    cmdActualizar = Boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
+    cmdCancelar = Boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
+    cmdBuscar = Boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
+    cmdImprimir = Boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+    cboxFiltrarCategoria = Crear<ComboBox>(picControles, "cboxFiltrarCategoria", 9240, 0, 2295, 300);
     cboxFiltrarCategoria->setEntryColors(true);
     cboxFiltrarCategoria->setBackColor(kBlanco);
-    txtIdCategoriaFiltro = crear<TextBox>(picControles, "txtIdCategoriaFiltro", 0, 0, 600, 285);
+    txtIdCategoriaFiltro = Crear<TextBox>(picControles, "txtIdCategoriaFiltro", 0, 0, 600, 285);
     txtIdCategoriaFiltro->setVisible(false);
 
     // Search panel.
-    picBuscarClientes = crear<PictureBox>(this, "picBuscarClientes", 3600, 2340, 4695, 1575);
+    picBuscarClientes = Crear<PictureBox>(this, "picBuscarClientes", 3600, 2340, 4695, 1575);
     picBuscarClientes->setBorderStyle(0);
-    Shape3 = crear<Shape>(picBuscarClientes, "Shape3", 0, 0, 4695, 1575);
-    Shape4 = crear<Shape>(picBuscarClientes, "Shape4", 30, 30, 4635, 1515);
+    Shape3 = Crear<Shape>(picBuscarClientes, "Shape3", 0, 0, 4695, 1575);
+    Shape4 = Crear<Shape>(picBuscarClientes, "Shape4", 30, 30, 4635, 1515);
     Shape4->setBorderColor(QColor(0x80, 0x80, 0x80));
-    lblArtBuscar = etiqueta(picBuscarClientes, "lblArtBuscar", QStringLiteral("Texto de &búsqueda"), 240, 180, 2400);
-    txtArtBuscar = crear<TextBox>(picBuscarClientes, "txtArtBuscar", 240, 450, 2640, 285);
+    lblArtBuscar = Etiqueta(picBuscarClientes, "lblArtBuscar", QStringLiteral("Texto de &búsqueda"), 240, 180, 2400);
+    txtArtBuscar = Crear<TextBox>(picBuscarClientes, "txtArtBuscar", 240, 450, 2640, 285);
     estiloEntrada(txtArtBuscar);
-    frBuscarPor = crear<Frame>(picBuscarClientes, "frBuscarPor", 3060, 120, 1455, 840);
+    frBuscarPor = Crear<Frame>(picBuscarClientes, "frBuscarPor", 3060, 120, 1455, 840);
     frBuscarPor->setCaption(QStringLiteral("Buscar por"));
-    chkBuscarPor[0] = crear<CheckBox>(frBuscarPor, "chkBuscarPor0", 150, 240, 1200, 255);
+    chkBuscarPor[0] = Crear<CheckBox>(frBuscarPor, "chkBuscarPor0", 150, 240, 1200, 255);
     chkBuscarPor[0]->setCaption(QStringLiteral("&Código"));
-    chkBuscarPor[1] = crear<CheckBox>(frBuscarPor, "chkBuscarPor1", 150, 510, 1200, 255);
+    chkBuscarPor[1] = Crear<CheckBox>(frBuscarPor, "chkBuscarPor1", 150, 510, 1200, 255);
     chkBuscarPor[1]->setCaption(QStringLiteral("&Artículo"));
-    cmdBuscarArt = boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 960, 1110);
-    cmdCancelarArt = boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 2520, 1110);
+    cmdBuscarArt = Boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 960, 1110);
+    cmdCancelarArt = Boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 2520, 1110);
     picBuscarClientes->setVisible(false);
 
     // Quick category panel.
-    picNuevaCategoria = crear<PictureBox>(this, "picNuevaCategoria", 4100, 2340, 3615, 1335);
+    picNuevaCategoria = Crear<PictureBox>(this, "picNuevaCategoria", 4100, 2340, 3615, 1335);
     picNuevaCategoria->setBorderStyle(0);
     picNuevaCategoria->setBackColor(kCaraBoton);
-    Shape2 = crear<Shape>(picNuevaCategoria, "Shape2", 0, 0, 3615, 1335);
-    Shape1 = crear<Shape>(picNuevaCategoria, "Shape1", 30, 30, 3555, 1275);
+    Shape2 = Crear<Shape>(picNuevaCategoria, "Shape2", 0, 0, 3615, 1335);
+    Shape1 = Crear<Shape>(picNuevaCategoria, "Shape1", 30, 30, 3555, 1275);
     Shape1->setBorderColor(QColor(0x80, 0x80, 0x80));
-    lblCatCodigo = etiqueta(picNuevaCategoria, "lblCatCodigo", QStringLiteral("&Código"), 240, 210, 900);
-    txtCatCodigo = crear<TextBox>(picNuevaCategoria, "txtCatCodigo", 1140, 180, 795, 285);
+    lblCatCodigo = Etiqueta(picNuevaCategoria, "lblCatCodigo", QStringLiteral("&Código"), 240, 210, 900);
+    txtCatCodigo = Crear<TextBox>(picNuevaCategoria, "txtCatCodigo", 1140, 180, 795, 285);
     txtCatCodigo->setMaxLength(4);
     estiloEntrada(txtCatCodigo);
-    lblCatCategoria = etiqueta(picNuevaCategoria, "lblCatCategoria", QStringLiteral("C&ategoría"), 240, 540, 900);
-    txtCatCategoria = crear<TextBox>(picNuevaCategoria, "txtCatCategoria", 1140, 510, 2235, 285);
+    lblCatCategoria = Etiqueta(picNuevaCategoria, "lblCatCategoria", QStringLiteral("C&ategoría"), 240, 540, 900);
+    txtCatCategoria = Crear<TextBox>(picNuevaCategoria, "txtCatCategoria", 1140, 510, 2235, 285);
     txtCatCategoria->setMaxLength(50);
     estiloEntrada(txtCatCategoria);
-    cmdCatGuardar = boton(picNuevaCategoria, "cmdCatGuardar", QStringLiteral("Guardar"), 480, 900);
-    cmdCatCancelar = boton(picNuevaCategoria, "cmdCatCancelar", QStringLiteral("Cancelar"), 1920, 900);
+    cmdCatGuardar = Boton(picNuevaCategoria, "cmdCatGuardar", QStringLiteral("Guardar"), 480, 900);
+    cmdCatCancelar = Boton(picNuevaCategoria, "cmdCatCancelar", QStringLiteral("Cancelar"), 1920, 900);
     picNuevaCategoria->setVisible(false);
 
     chkBuscarPor[0]->setValue(vbChecked);
@@ -267,7 +255,7 @@ void frmArticulos::crearControles()
 void frmArticulos::conectarEventos()
 {
     auto clic = [this](BotonOrv* b, void (frmArticulos::*h)()) {
-        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+        Conectar(b, &BotonOrv::Click, this, [this, h] { (this->*h)(); });
     };
     clic(cmdNuevo, &frmArticulos::cmdNuevo_Click);
     clic(cmdGuardar, &frmArticulos::cmdGuardar_Click);
@@ -282,19 +270,15 @@ void frmArticulos::conectarEventos()
     clic(cmdCatCancelar, &frmArticulos::cmdCatCancelar_Click);
 
     // List.
-    connect(LVArticulos, &ListView::ColumnClick, this,
-            [this](int c) { runHandler([&] { LVArticulos_ColumnClick(c); }); });
-    connect(LVArticulos, &ListView::ItemClick, this,
-            [this](ListItem* it) { runHandler([&] { LVArticulos_ItemClick(it); }); });
-    connect(LVArticulos, &ListView::KeyDown, this,
-            [this](int k, int s) { runHandler([&] { LVArticulos_KeyDown(k, s); }); });
+    Conectar(LVArticulos, &ListView::ColumnClick, this, [this](int c) { LVArticulos_ColumnClick(c); });
+    Conectar(LVArticulos, &ListView::ItemClick, this, [this](ListItem* it) { LVArticulos_ItemClick(it); });
+    Conectar(LVArticulos, &ListView::KeyDown, this, [this](int k, int s) { LVArticulos_KeyDown(k, s); });
 
     // Combos: filter, lookups.
-    connect(cboxFiltrarCategoria, &ComboBox::Click, this,
-            [this] { runHandler([&] { cboxFiltrarCategoria_Click(); }); });
-    connect(cboxCategoria, &ComboBox::Click, this, [this] { runHandler([&] { cboxCategoria_Click(); }); });
-    connect(cboxTipoIVA, &ComboBox::Click, this, [this] { runHandler([&] { cboxTipoIVA_Click(); }); });
-    connect(cboxProveedor, &ComboBox::Click, this, [this] { runHandler([&] { cboxProveedor_Click(); }); });
+    Conectar(cboxFiltrarCategoria, &ComboBox::Click, this, [this] { cboxFiltrarCategoria_Click(); });
+    Conectar(cboxCategoria, &ComboBox::Click, this, [this] { cboxCategoria_Click(); });
+    Conectar(cboxTipoIVA, &ComboBox::Click, this, [this] { cboxTipoIVA_Click(); });
+    Conectar(cboxProveedor, &ComboBox::Click, this, [this] { cboxProveedor_Click(); });
     for (ComboBox* c : {cboxCategoria, cboxTipoIVA, cboxProveedor}) {
         connect(c, &ComboBox::KeyDown, this, [this](int& k, int) {
             if (k == vbKeyReturn)
@@ -347,13 +331,13 @@ void frmArticulos::conectarEventos()
         });
     }
 
-    connect(txtCodigo, &TextBox::LostFocus, this, [this] { runHandler([&] { txtCodigo_LostFocus(); }); });
-    connect(txtPCompra, &TextBox::GotFocus, this, [this] { runHandler([&] { txtPCompra_GotFocus(); }); });
-    connect(txtPCompra, &TextBox::LostFocus, this, [this] { runHandler([&] { txtPCompra_LostFocus(); }); });
-    connect(txtSubtotal, &TextBox::GotFocus, this, [this] { runHandler([&] { txtSubtotal_GotFocus(); }); });
-    connect(txtSubtotal, &TextBox::LostFocus, this, [this] { runHandler([&] { txtSubtotal_LostFocus(); }); });
-    connect(txtStock, &TextBox::LostFocus, this, [this] { runHandler([&] { txtStock_LostFocus(); }); });
-    connect(txtStockMin, &TextBox::LostFocus, this, [this] { runHandler([&] { txtStockMin_LostFocus(); }); });
+    Conectar(txtCodigo, &TextBox::LostFocus, this, [this] { txtCodigo_LostFocus(); });
+    Conectar(txtPCompra, &TextBox::GotFocus, this, [this] { txtPCompra_GotFocus(); });
+    Conectar(txtPCompra, &TextBox::LostFocus, this, [this] { txtPCompra_LostFocus(); });
+    Conectar(txtSubtotal, &TextBox::GotFocus, this, [this] { txtSubtotal_GotFocus(); });
+    Conectar(txtSubtotal, &TextBox::LostFocus, this, [this] { txtSubtotal_LostFocus(); });
+    Conectar(txtStock, &TextBox::LostFocus, this, [this] { txtStock_LostFocus(); });
+    Conectar(txtStockMin, &TextBox::LostFocus, this, [this] { txtStockMin_LostFocus(); });
 
     // Search panel.
     connect(txtArtBuscar, &TextBox::KeyDown, this, [this](int& k, int) {
@@ -362,7 +346,7 @@ void frmArticulos::conectarEventos()
     });
     sinEnter(txtArtBuscar);
     for (int i = 0; i < 2; ++i)
-        connect(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { runHandler([&] { chkBuscarPor_Click(i); }); });
+        Conectar(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { chkBuscarPor_Click(i); });
 }
 
 // ---- loading, keys, closing --------------------------------------------------
@@ -423,10 +407,7 @@ void frmArticulos::Form_QueryUnload(int& cancel, int unloadMode)
 
 void frmArticulos::Form_Unload(int& cancel)
 {
-    if (MainLink* m = mainLink()) {
-        m->SetExportarEnabled(false);
-        m->ActDesMenu(1, QStringLiteral("exportar"), false);
-    }
+    ActivarExportar(false);
 }
 
 void frmArticulos::Form_Resize()
@@ -500,21 +481,13 @@ void frmArticulos::cmdBuscarArt_Click()
         txtArtBuscar->SetFocus();
         return;
     }
-    ListItemsCollection& filas = LVArticulos->ListItems();
-    const long long n = filas.Count();
-    if (PosBusqueda > n)
-        PosBusqueda = 1;
-    for (long long i = PosBusqueda; i <= n; ++i) {
-        ListItem* it = filas.Item(int(i));
-        const bool hit = (chkBuscarPor[0]->Value() == vbChecked && Articulos::Contiene(it->Text(), buscado))
-                         || (chkBuscarPor[1]->Value() == vbChecked && Articulos::Contiene(it->SubItems(1), buscado));
-        if (!hit)
-            continue;
-        it->setSelected(true);
-        it->EnsureVisible();
+    OpcionesBusqueda op;
+    for (int i = 0; i < 2; ++i)
+        if (chkBuscarPor[i]->Value() == vbChecked)
+            op.columnas.push_back(i);  // code, name
+    if (BuscarSiguiente(*LVArticulos, PosBusqueda, buscado, op)) {
         txtArtBuscar->setBackColor(EntryFocusColor());
         txtArtBuscar->selectAll();
-        ++PosBusqueda;
         // The editor follows the highlighted row, so "Guardar" and "Eliminar"
         // act on the article found; during a new entry it keeps the entry.
         if (cmdNuevo->Enabled())
@@ -566,7 +539,7 @@ void frmArticulos::cmdCatGuardar_Click()
         b.datCategorias.Refresh();
     } catch (const RuntimeError& e) {
         try {
-            b.datCategorias.Recordset().afterRollback();
+            b.datCategorias.Recordset().CancelUpdate();
         } catch (const RuntimeError&) {
         }
         MsgBox(QStringLiteral("No se pudo guardar la categoría.\n") + e.Description(), vbCritical);
@@ -591,16 +564,5 @@ void frmArticulos::CargarImpresoras()
 
 void frmArticulos::cmdImprimir_Click()
 {
-    if (MsgBox(QStringLiteral("Desea imprimir el listado de artículos?"), vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
-        return;
-    try {
-        ImprimirListadoArticulos(FilasDeLista(*LVArticulos));
-    } catch (const RuntimeError& e) {
-        if (e.Number() == ErrNum::PrinterError)
-            MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
-        else
-            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
-    } catch (const std::exception&) {
-        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
-    }
+    ComandoImprimirListado(QStringLiteral("Desea imprimir el listado de artículos?"), *LVArticulos, ListadoArticulos());
 }

@@ -5,14 +5,15 @@
 // category, VAT type and supplier; the quick category panel, the article
 // search and the printed list.
 //
-// The main window reads `cmdNuevo->Enabled()` (false while a new article is
-// being entered) and unloads the window through its default instance; the
-// export reads `LVArticulos`.
+// The main window asks IngresoEnCurso (a new article is being entered) and
+// unloads the window through its default instance; the export reads
+// ListaExportable (`LVArticulos`).
 #include <QColor>
 #include <QString>
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/Ventanas.h"
 
 class BotonOrv;
 class CheckBox;
@@ -28,11 +29,16 @@ class TextBox;
 struct TablaIva;
 struct FilaArticulo;
 
-class frmArticulos : public Form, public DefaultInstance<frmArticulos> {
+class frmArticulos : public Form, public DefaultInstance<frmArticulos>, public VentanaConIngreso,
+                     public VentanaExportable {
     Q_OBJECT
 public:
     frmArticulos();
     ~frmArticulos() override;
+
+    // A new article is being entered.
+    bool IngresoEnCurso() const override;
+    ListView* ListaExportable() override { return LVArticulos; }
 
     // ---- window events ------------------------------------------------------
     void Form_Load() override;

@@ -16,6 +16,9 @@
 #include "platform/forms/TextBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/ComboTabla.h"
+#include "ui/LeerFilas.h"
+#include "ui/Ventanas.h"
 
 #include <QSet>
 #include <cmath>
@@ -37,35 +40,42 @@ QString TextoNoGuardado(const RuntimeError& e)
     return QStringLiteral("No se pudo guardar el artículo.\n") + e.Description();
 }
 
-// Reads every row of a table in stored order; an empty table reads nothing.
-void LeerFilas(Data& dat, const std::function<bool()>& fila)
+// The lookup combos: "codigo - categoria", "codigo - tipo - porcentaje%",
+// "codigo - nombre".
+TablaCombo Categorias()
 {
-    Recordset& rs = dat.Recordset();
-    if (rs.RecordCount() == 0)
-        return;
-    rs.MoveFirst();
-    const long n = rs.RecordCount();
-    for (long i = 0; i < n; ++i) {
-        if (!fila())
-            return;
-        rs.MoveNext();
-    }
+    frmBases& b = B();
+    return {b.datCategorias, b.camCatId, EntradaDeCampos({&b.camCatCodigo, &b.camCatCategoria})};
 }
 
-QString EntradaCategoria()
+TablaCombo TiposIva()
 {
-    return B().camCatCodigo.Text() + QStringLiteral(" - ") + B().camCatCategoria.Text();
+    frmBases& b = B();
+    return {b.datIVA, b.camIVAId,
+            EntradaDeCampos({&b.camIVACodigo, &b.camIVATipo, &b.camIVAPorcentaje}, QStringLiteral(" - "),
+                            QStringLiteral("%"))};
 }
 
-QString EntradaIva()
+TablaCombo Proveedores()
 {
-    return B().camIVACodigo.Text() + QStringLiteral(" - ") + B().camIVATipo.Text() + QStringLiteral(" - ")
-           + B().camIVAPorcentaje.Text() + QStringLiteral("%");
+    frmBases& b = B();
+    return {b.datProveedores, b.camProId, EntradaDeCampos({&b.camProCodigo, &b.camProNombre})};
 }
 
-QString EntradaProveedor()
+// Sets the box to the id of the chosen entry; an entry no row has leaves it.
+void IdElegido(TextBox* caja, const TablaCombo& tabla, const QString& entrada)
 {
-    return B().camProCodigo.Text() + QStringLiteral(" - ") + B().camProNombre.Text();
+    const QString id = IdDeEntrada(tabla, entrada);
+    if (!id.isEmpty())
+        caja->setText(id);
+}
+
+// Shows the entry of the row with that id; none leaves the combo as it is.
+void MostrarEntrada(ComboBox* combo, const TablaCombo& tabla, const QString& id)
+{
+    const QString entrada = EntradaDeId(tabla, id);
+    if (!entrada.isEmpty())
+        combo->setText(entrada);
 }
 
 }  // namespace
@@ -226,10 +236,7 @@ void frmArticulos::CargarArticulos(long long filtro)
         for (const FilaArticulo& f : filas)
             agregarFila(f, iva);
         LVArticulos->EndUpdate();
-        if (MainLink* m = mainLink()) {
-            m->SetExportarEnabled(true);
-            m->ActDesMenu(1, QStringLiteral("exportar"), true);
-        }
+        ActivarExportar(true);
         MostrarArticulo();
     }
     MostrarIconoOrden(*LVArticulos);
@@ -263,10 +270,7 @@ void frmArticulos::LlenarFiltroCategorias()
     cboxFiltrarCategoria->AddItem(QStringLiteral("Todas las categorías"));
     cboxFiltrarCategoria->AddItem(QStringLiteral("Sin categoría"));
     try {
-        LeerFilas(B().datCategorias, [&] {
-            cboxFiltrarCategoria->AddItem(EntradaCategoria());
-            return true;
-        });
+        AgregarEntradas(*cboxFiltrarCategoria, Categorias());
     } catch (const RuntimeError&) {
     }
     cboxFiltrarCategoria->AddItem(QStringLiteral("Agregar nueva categoría"));
@@ -277,13 +281,7 @@ void frmArticulos::cboxFiltrarCategoria_Click()
     const int indice = cboxFiltrarCategoria->ListIndex();
     const QString texto = cboxFiltrarCategoria->Text();
     if (indice != 0 && texto != QStringLiteral("Agregar nueva categoría") && texto != QStringLiteral("Sin categoría")) {
-        LeerFilas(B().datCategorias, [&] {
-            if (EntradaCategoria() == texto) {
-                txtIdCategoriaFiltro->setText(B().camCatId.Text());
-                return false;
-            }
-            return true;
-        });
+        IdElegido(txtIdCategoriaFiltro, Categorias(), texto);
     } else if (indice == 0) {
         txtIdCategoriaFiltro->setText(QStringLiteral("0"));
     } else if (texto == QStringLiteral("Sin categoría")) {
@@ -363,16 +361,8 @@ void frmArticulos::MostrarArticulo()
         const QString stockMin = b.camArtStockMin.Text();
 
         LlenarCategorias();
-        if (cboxCategoria->ListCount() > 0) {
-            const QString buscado = txtIdCategoria->Text();
-            LeerFilas(b.datCategorias, [&] {
-                if (b.camCatId.Text() == buscado) {
-                    cboxCategoria->setText(EntradaCategoria());
-                    return false;
-                }
-                return true;
-            });
-        }
+        if (cboxCategoria->ListCount() > 0)
+            MostrarEntrada(cboxCategoria, Categorias(), txtIdCategoria->Text());
 
         txtPCompra->setText(pcompra);
         FormatearImporte(txtPCompra, true);
@@ -381,28 +371,14 @@ void frmArticulos::MostrarArticulo()
 
         txtIdTipoIVA->setText(idIva);
         LlenarTiposIVA();
-        if (cboxTipoIVA->ListCount() > 0) {
-            LeerFilas(b.datIVA, [&] {
-                if (b.camIVAId.Text() == idIva) {
-                    cboxTipoIVA->setText(EntradaIva());
-                    return false;
-                }
-                return true;
-            });
-        }
+        if (cboxTipoIVA->ListCount() > 0)
+            MostrarEntrada(cboxTipoIVA, TiposIva(), idIva);
         CalcularPVenta();
 
         txtIdProveedor->setText(idProveedor);
         LlenarProveedores();
-        if (cboxProveedor->ListCount() > 0) {
-            LeerFilas(b.datProveedores, [&] {
-                if (b.camProId.Text() == idProveedor) {
-                    cboxProveedor->setText(EntradaProveedor());
-                    return false;
-                }
-                return true;
-            });
-        }
+        if (cboxProveedor->ListCount() > 0)
+            MostrarEntrada(cboxProveedor, Proveedores(), idProveedor);
 
         txtStock->setText(stock);
         m_stockMostrado = stock;
@@ -511,8 +487,8 @@ void frmArticulos::actualizarFilaLista(ListItem* it)
     it->setSubItems(4, txtSubtotal->Text());
     NumberRegion region;
     region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
-    const double iva = Articulos::ValorImporte(txtPVenta->Text(), b.Reg_Moneda)
-                       - Articulos::ValorImporte(txtSubtotal->Text(), b.Reg_Moneda);
+    const double iva = ValImporte(txtPVenta->Text(), b.Reg_Moneda)
+                       - ValImporte(txtSubtotal->Text(), b.Reg_Moneda);
     txtAux->setText(CStr(iva, region));
     FormatearImporte(txtAux, true);
     it->setSubItems(5, txtAux->Text());
@@ -529,8 +505,8 @@ void frmArticulos::escribirCampos(bool nuevo)
     b.camArtDescripcion.setText(txtDescripcion->Text());
     b.camArtUnidad.setText(txtUnidad->Text());
     b.camArtIdCategoria1.setText(txtIdCategoria->Text());
-    b.camArtPCompra.setText(Articulos::TextoPrecio(txtPCompra->Text(), b.Reg_Moneda));
-    b.camArtSubtotal.setText(Articulos::TextoPrecio(txtSubtotal->Text(), b.Reg_Moneda));
+    b.camArtPCompra.setText(TextoPrecioGuardado(txtPCompra->Text(), b.Reg_Moneda));
+    b.camArtSubtotal.setText(TextoPrecioGuardado(txtSubtotal->Text(), b.Reg_Moneda));
     b.camArtIdTipoIVA.setText(txtIdTipoIVA->Text());
     b.camArtIdProveedores.setText(txtIdProveedor->Text());
     // The stock is written only when the user changed it: otherwise a sale
@@ -637,7 +613,7 @@ void frmArticulos::abandonarEscritura()
 {
     // Forget the written row the store refused, so no later move stores it.
     try {
-        B().datArticulos.Recordset().afterRollback();
+        B().datArticulos.Recordset().CancelUpdate();
     } catch (const RuntimeError&) {
     }
 }
@@ -693,10 +669,7 @@ void frmArticulos::LlenarCategorias()
 {
     cboxCategoria->Clear();
     try {
-        LeerFilas(B().datCategorias, [&] {
-            cboxCategoria->AddItem(EntradaCategoria());
-            return true;
-        });
+        LlenarCombo(*cboxCategoria, Categorias());
     } catch (const RuntimeError&) {
         return;
     }
@@ -710,10 +683,7 @@ void frmArticulos::LlenarTiposIVA()
 {
     cboxTipoIVA->Clear();
     try {
-        LeerFilas(B().datIVA, [&] {
-            cboxTipoIVA->AddItem(EntradaIva());
-            return true;
-        });
+        LlenarCombo(*cboxTipoIVA, TiposIva());
     } catch (const RuntimeError&) {
     }
 }
@@ -722,49 +692,25 @@ void frmArticulos::LlenarProveedores()
 {
     cboxProveedor->Clear();
     try {
-        LeerFilas(B().datProveedores, [&] {
-            cboxProveedor->AddItem(EntradaProveedor());
-            return true;
-        });
+        LlenarCombo(*cboxProveedor, Proveedores());
     } catch (const RuntimeError&) {
     }
 }
 
 void frmArticulos::cboxCategoria_Click()
 {
-    const QString texto = cboxCategoria->Text();
-    LeerFilas(B().datCategorias, [&] {
-        if (EntradaCategoria() == texto) {
-            txtIdCategoria->setText(B().camCatId.Text());
-            return false;
-        }
-        return true;
-    });
+    IdElegido(txtIdCategoria, Categorias(), cboxCategoria->Text());
 }
 
 void frmArticulos::cboxTipoIVA_Click()
 {
     CalcularPVenta();
-    const QString texto = cboxTipoIVA->Text();
-    LeerFilas(B().datIVA, [&] {
-        if (EntradaIva() == texto) {
-            txtIdTipoIVA->setText(B().camIVAId.Text());
-            return false;
-        }
-        return true;
-    });
+    IdElegido(txtIdTipoIVA, TiposIva(), cboxTipoIVA->Text());
 }
 
 void frmArticulos::cboxProveedor_Click()
 {
-    const QString texto = cboxProveedor->Text();
-    LeerFilas(B().datProveedores, [&] {
-        if (EntradaProveedor() == texto) {
-            txtIdProveedor->setText(B().camProId.Text());
-            return false;
-        }
-        return true;
-    });
+    IdElegido(txtIdProveedor, Proveedores(), cboxProveedor->Text());
 }
 
 // ---- price fields ------------------------------------------------------------------------
@@ -775,7 +721,7 @@ void frmArticulos::CalcularPVenta()
     txtPVenta->setText(QStringLiteral("0"));
     double subtotal = 0;
     try {
-        subtotal = Articulos::SubtotalDeImporte(txtSubtotal->Text(), b.Reg_Moneda, b.Reg_Decimal);
+        subtotal = LeerImporteRegionalizado(txtSubtotal->Text(), b.Reg_Moneda, b.Reg_Decimal);
     } catch (const RuntimeError&) {
         // No sale price is derived from a subtotal that is no amount.
         txtPVenta->setText(QString());
@@ -803,7 +749,7 @@ void frmArticulos::quitarMoneda(TextBox* caja)
 void frmArticulos::salirPrecio(TextBox* caja)
 {
     // The box keeps a number: what was typed, read with either separator.
-    const double valor = Articulos::ValorPrecioTecleado(caja->Text());
+    const double valor = ValorPrecioTecleado(caja->Text());
     NumberRegion region;
     region.decimal = B().Reg_Decimal.isEmpty() ? QStringLiteral(".") : B().Reg_Decimal;
     caja->setText(valor == 0 ? QStringLiteral("0") : CStr(valor, region));

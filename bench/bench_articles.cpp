@@ -1,6 +1,7 @@
 // Opening the article window on the benchmark data set (100,000 articles,
 // 3 VAT types, 20 categories): load, list fill with computed prices and
-// sort, and the show of the selected article. Goal: under 1 s.
+// sort, and the show of the selected article. Goal: under 1 s. The first
+// open in the fresh process is reported on its own (BM_FirstOpenArticleWindow).
 // Also the reload under "Sin categoría", which looks every article's
 // category up.
 #include "articles/frmArticulos.h"
@@ -17,6 +18,21 @@
 #include <cstdio>
 
 namespace {
+
+// Registered first, so it runs first: the first F2 after start-up, nothing
+// of the window built before in this process.
+void BM_FirstOpenArticleWindow(benchmark::State& state)
+{
+    frmBases::instance();  // loaded at start-up, before any section opens
+    for (auto _ : state) {
+        frmArticulos::instance();
+        state.PauseTiming();
+        frmArticulos::unloadInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpenArticleWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenArticleWindow(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // The sale window on the benchmark data set (100,000 articles, 20,000
-// customers): opening it (load, article list, customer list; goal under 1 s)
-// and emitting a sale of 10 lines (the Ventas row and the 10 stock changes,
-// stored in one transaction; goal under 50 ms). The emission's reset, which
-// reloads the article list afterwards, is measured on its own.
+// customers): opening it (load, article list, customer list; goal under 1 s),
+// first in the fresh process (BM_FirstOpenSaleWindow, what the first F8 after
+// start-up costs) and then warm; and emitting a sale of 10 lines timed as the
+// whole handler the user waits for (the Ventas row and the 10 stock changes in
+// one transaction, the sold rows shown as stored, the reset; goal under
+// 150 ms), with the storing alone as the counter "guardado_ms".
 //
 // The sales are written to a copy of the data set, so the shared one stays as
 // generated.
@@ -34,13 +36,11 @@ public:
             reloj.start();
         else if (text.startsWith(QStringLiteral("Desea imprimir")))
             guardado = reloj.nsecsElapsed() / 1e9;
-        else if (text.startsWith(QStringLiteral("La venta")))
-            reinicio.start();
-        else
+        else if (!text.startsWith(QStringLiteral("La venta")))
             ++otros;
         return (flags & vbButtonsMask) == vbYesNo ? vbYes : vbOK;
     }
-    QElapsedTimer reloj, reinicio;
+    QElapsedTimer reloj;
     double guardado = 0;
     int otros = 0;
 };
@@ -50,6 +50,19 @@ void unload()
     frmVentas::unloadInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Registered first, so it runs first: nothing of the window was built before.
+void BM_FirstOpenSaleWindow(benchmark::State& state)
+{
+    frmBases::instance();  // loaded at start-up, before any section opens
+    for (auto _ : state) {
+        frmVentas::instance();
+        state.PauseTiming();
+        unload();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpenSaleWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenSaleWindow(benchmark::State& state)
 {
@@ -82,15 +95,17 @@ void BM_EmitTenLineSale(benchmark::State& state)
     frmVentas& f = frmVentas::instance();
     Respuestas r;
     setMsgBoxResponder(&r);
-    double reinicio = 0;
+    double guardado = 0;
     for (auto _ : state) {
         llenarVenta(f);
+        QElapsedTimer manejador;
+        manejador.start();
         f.cmdEmitir_Click();
-        reinicio += r.reinicio.nsecsElapsed() / 1e9;
-        state.SetIterationTime(r.guardado);
+        state.SetIterationTime(manejador.nsecsElapsed() / 1e9);
+        guardado += r.guardado;
     }
     setMsgBoxResponder(nullptr);
-    state.counters["reinicio_ms"] = benchmark::Counter(reinicio * 1000 / double(state.iterations()));
+    state.counters["guardado_ms"] = benchmark::Counter(guardado * 1000 / double(state.iterations()));
     state.counters["mensajes_inesperados"] = r.otros;
     unload();
 }

@@ -3,6 +3,7 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Twips.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
 #include "platform/system/Sound.h"
@@ -375,7 +376,7 @@ void BotonOrv::Changed(const char* name)
 void BotonOrv::check16(int v) const
 {
     if (v < -32768 || v > 32767)
-        throw RuntimeError(6, QStringLiteral("Desbordamiento"));
+        throw Error(ErrNum::Overflow);
 }
 
 void BotonOrv::setCaption(const QString& v)

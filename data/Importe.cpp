@@ -63,8 +63,7 @@ void FormatearImporte(TextBox& caja, bool conMoneda)
 
 double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region)
 {
-    const qsizetype resto = importe.size() - regMoneda.size() - 1;
-    return CDbl(resto > 0 ? importe.right(resto) : QString(), region);
+    return CDbl(QuitarMoneda(importe, regMoneda), region);
 }
 
 double LeerImporte(const QString& importe)
@@ -140,5 +139,70 @@ QString EscritorImporte::operator()(long long centavos) const
     const unsigned c = unsigned(v % 100);
     t += QChar(u'0' + c / 10);
     t += QChar(u'0' + c % 10);
+
+QString QuitarMoneda(const QString& importe, const QString& moneda)
+{
+    const qsizetype resto = importe.size() - moneda.size() - 1;
+    return resto > 0 ? importe.right(resto) : QString();
+}
+
+QString SeparadorRegional(const QString& texto, const QString& decimal)
+{
+    QString t = texto;
+    if (decimal == QLatin1String(","))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+double LeerImporteOCero(const QString& importe, const QString& moneda)
+{
+    const QString numero = QuitarMoneda(importe, moneda);
+    if (numero.isEmpty())
+        return 0;
+    try {
+        return CDbl(numero);
+    } catch (const RuntimeError&) {
+        return 0;
+    }
+}
+
+double LeerImporteRegionalizado(const QString& importe, const QString& moneda, const QString& decimal)
+{
+    NumberRegion region;
+    region.decimal = decimal.isEmpty() ? QStringLiteral(".") : decimal;
+    region.currency = moneda;
+    return CDbl(SeparadorRegional(QuitarMoneda(importe, moneda), decimal), region);
+}
+
+double ValImporte(const QString& importe, const QString& moneda)
+{
+    return ValorPrecioTecleado(QuitarMoneda(importe, moneda));
+}
+
+double ValorPrecioTecleado(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Val(t);
+}
+
+double RedondearImporte(double valor)
+{
+    try {
+        return CDbl(Format(valor, QStringLiteral("###0.00")));
+    } catch (const RuntimeError&) {
+        return 0;
+    }
+}
+
+QString TextoPrecioGuardado(const QString& importe, const QString& moneda)
+{
+    QString t = QuitarMoneda(importe, moneda);
+    if (t.endsWith(QLatin1String("00")))
+        t.chop(3);
+    else if (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
     return t;
 }

@@ -1,18 +1,36 @@
 #pragma once
-// Amount text: the currency symbol, one blank and the amount with two decimals
+// Amount text, and every way the program reads it back. The one place that
+// knows how amounts are written and read: use these, never a reading of your own.
+//
+// Writing: the currency symbol, one blank and the amount with two decimals
 // ("###0.00": regional decimal separator, no grouping), as the lists, the sale
 // window's boxes and the amounts of table Ventas hold it.
 //
 //   FormatearImporte(txtAux, true);          // the box's "12.5" becomes "$ 12,50"
 //   FormatearImporte("7", false)             // "7,00"
 //   FormatearImporte(1234.567)               // "$ 1234,57"
-//   LeerImporte("$ 1234,57")                 // 1234.57
 //
 // The symbol and the separator are frmBases' Reg_Moneda and Reg_Decimal, read
 // afresh on every call (the system's regional values while frmBases is not
 // loaded). Before reading the number, every "." becomes "," when Reg_Decimal
 // is ",", and every "," becomes "." otherwise. Rounding is decimal, half away
 // from zero (2,675 -> 2,68). A text that holds no number formats as 0,00.
+//
+// Reading: each reader drops the currency part the same way (QuitarMoneda: the
+// text less its first length-of-symbol + 1 characters) and then reads by its
+// own rule; pick the one whose rule the window's texts were written for.
+//
+//   | reader                     | the number is read                                  | no number  |
+//   |----------------------------|-----------------------------------------------------|------------|
+//   | LeerImporte                | regionally (CDbl)                                   | error 13   |
+//   | LeerImporteOCero           | regionally (CDbl)                                   | 0          |
+//   | LeerImporteRegionalizado   | regionally, after SeparadorRegional                 | error 13   |
+//   | ValImporte                 | "," made ".", then the leading number (Val)         | 0          |
+//   | ValorPrecioTecleado        | whole text (no symbol), "," made ".", leading number| 0          |
+//
+//   LeerImporte("$ 1234,57")                 // 1234.57
+//   LeerImporteOCero("$ abc", "$")           // 0
+//   ValImporte("$ 12.50", "$")               // 12.5 whatever the regional separator
 #include "platform/system/Numbers.h"
 
 #include <QString>
@@ -59,3 +77,36 @@ private:
 
 // LeerImporteGuardado as a whole number of cents.
 long long CentavosGuardados(const QString& importe, bool* ok = nullptr);
+
+// The text without its currency part: its rightmost (length - length of the
+// symbol - 1) characters; empty when nothing is left.
+QString QuitarMoneda(const QString& importe, const QString& moneda);
+
+// Every "." made "," when the separator is ",", otherwise every "," made ".".
+QString SeparadorRegional(const QString& texto, const QString& decimal);
+
+// The regional reading of the text without its currency part; 0 when that is
+// no number (the sale window's lines and totals).
+double LeerImporteOCero(const QString& importe, const QString& moneda);
+
+// The regional reading (decimal separator `decimal`, "." when empty) of the
+// text without its currency part after its separators are made regional.
+// Throws RuntimeError 13 when it is no number (the article editor's subtotal).
+double LeerImporteRegionalizado(const QString& importe, const QString& moneda, const QString& decimal);
+
+// The text without its currency part, "," made "." and read as a leading
+// number (Val): no number gives 0 (the article list's amounts).
+double ValImporte(const QString& importe, const QString& moneda);
+
+// The number typed in a price box (no symbol), "," or "." as the decimal
+// point; 0 for an empty box.
+double ValorPrecioTecleado(const QString& texto);
+
+// The value rounded as its amount text shows it (two decimals, half away from
+// zero, under the current regional values).
+double RedondearImporte(double valor);
+
+// The stored form of a price box's amount text: without the currency symbol
+// and the blank, then "00" at the end drops with its separator, or one final
+// "0" drops ("$ 12,50" -> "12,5", "$ 10,00" -> "10", "$ 7,05" -> "7,05").
+QString TextoPrecioGuardado(const QString& importe, const QString& moneda);

@@ -68,6 +68,50 @@ TEST(Importe, ReadersDropTheSymbolAndTheBlank)
     }
 }
 
+TEST(Importe, StoredPriceTextOfAnAmountText)
+{
+    struct Case { const char* importe; const char* moneda; const char* guardado; };
+    const Case cases[] = {
+        {"$ 10,00", "$", "10"},       {"$ 0,00", "$", "0"},       {"$ 7,05", "$", "7,05"},
+        {"$ 100,10", "$", "100,1"},   {"$ 12,50", "$", "12,5"},   {"$ 12.50", "$", "12.5"},
+        {"$ 50,50", "$", "50,5"},     {"EUR 3,20", "EUR", "3,2"}, {" 4,00", "", "4"},
+        {"$ 100,00", "$", "100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextoPrecioGuardado(c.importe, c.moneda), QString(c.guardado)) << c.importe;
+}
+
+TEST(Importe, EachReaderKeepsItsOwnRule)
+{
+    Regional::setOverride(RegionalValues{",", "$"});
+    struct Caso {
+        const char* importe;
+        const char* moneda;
+        double oCero;   // LeerImporteOCero: regional, 0 when no number
+        double val;     // ValImporte: "," made ".", leading number
+    };
+    const Caso casos[] = {
+        {"$ 201,20", "$", 201.2, 201.2},
+        {"$ -3,20", "$", -3.2, -3.2},
+        {" 7,50", "", 7.5, 7.5},           // empty symbol: a leading blank
+        {"EUR 12,00", "EUR", 12.0, 12.0},
+        {"", "$", 0, 0},
+        {"$ abc", "$", 0, 0},
+        {"$ 12.50", "$", 0, 12.5},         // "." is no decimal point in the regional reading
+        {"$ 3,5 x", "$", 0, 3.5},          // the leading number reads what it can
+    };
+    for (const Caso& c : casos) {
+        EXPECT_DOUBLE_EQ(LeerImporteOCero(c.importe, c.moneda), c.oCero) << c.importe;
+        EXPECT_DOUBLE_EQ(ValImporte(c.importe, c.moneda), c.val) << c.importe;
+    }
+    EXPECT_DOUBLE_EQ(LeerImporteRegionalizado("$ 12.50", "$", ","), 12.5);
+    EXPECT_DOUBLE_EQ(LeerImporteRegionalizado("$ 12,50", "$", "."), 12.5);
+    EXPECT_THROW(LeerImporteRegionalizado("$ x", "$", ","), RuntimeError);
+    EXPECT_DOUBLE_EQ(RedondearImporte(2.675), 2.68);
+    EXPECT_DOUBLE_EQ(RedondearImporte(-1.005), -1.01);
+    Regional::setOverride(std::nullopt);
+}
+
 TEST(Importe, ReadsTheDataFormValuesOnEveryCall)
 {
     TestData data;  // Reg_Decimal "," and Reg_Moneda "$"

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteUtil.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -229,7 +230,7 @@ QStringList completeDatabases(const QString& folder)
 QStringList createEmptyDatabases(const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        throw RuntimeError(ErrNum::PathNotFound, QStringLiteral("No se pudo crear la carpeta %1.").arg(folder));
+        throw Error(ErrNum::PathNotFound, QStringLiteral("no se pudo crear la carpeta %1").arg(folder));
     QStringList created;
     for (const DbFileDef& f : files()) {
         if (!Database::findFile(folder, f.fileName).isEmpty())

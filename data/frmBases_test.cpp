@@ -20,8 +20,9 @@ namespace {
 // Answers every box with OK and keeps what was shown.
 class RecordingBoxes : public MsgBoxResponder {
 public:
-    RecordingBoxes() { setMsgBoxResponder(this); }
-    ~RecordingBoxes() override { setMsgBoxResponder(nullptr); }
+    RecordingBoxes() : previous(msgBoxResponder()) { setMsgBoxResponder(this); }
+    ~RecordingBoxes() override { setMsgBoxResponder(previous); }
+    MsgBoxResponder* previous;
     int respond(const QString& text, int flags) override
     {
         shown.append({text, flags});

@@ -1,5 +1,6 @@
 #include "menus/cMemDC.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/win32/Colors.h"
 
@@ -789,7 +790,7 @@ void cMemDC::SetClipRect(int l, int t, int r, int b)
 void cMemDC::SetDIBits(int xDest, int yDest, int nWidth, int nHeight, const QByteArray& aBits, quint32 dwRop)
 {
     if (aBits.isEmpty())
-        throw RuntimeError(ErrNum::SubscriptOutOfRange, QStringLiteral("Subíndice fuera del intervalo"));
+        throw Error(ErrNum::SubscriptOutOfRange);
     QPainter* p = painter();
     if (!p || nWidth <= 0 || nHeight <= 0)
         return;

@@ -1,7 +1,10 @@
 #include "menus/cMenus.h"
 
 #include "menus/modSubClass.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Windows1252.h"
 #include "platform/win32/DesignMenu.h"
 #include "platform/win32/MenuView.h"
 #include "platform/win32/NativeMenu.h"
@@ -9,14 +12,13 @@
 
 #include <QCursor>
 #include <QFile>
-#include <QSaveFile>
 #include <QWidget>
 #include <cmath>
 
 using namespace win32;
 
 namespace {
-RuntimeError listError() { return RuntimeError(ErrNum::SubscriptOutOfRange, QStringLiteral("Subíndice fuera del intervalo")); }
+RuntimeError listError() { return Error(ErrNum::SubscriptOutOfRange); }
 
 // A value that reads as a number: a numeric variant or a text holding one.
 bool readsAsNumber(const QVariant& v, double& out)
@@ -997,42 +999,6 @@ bool cMenus::KeyAccelPressed(const QString& lStr)
 // Shortcuts file
 
 namespace {
-// Text in the Windows code page: Latin-1, with the printable characters of 0x80-0x9F.
-const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QByteArray toAnsi(const QString& s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u && u != 0xFFFD)
-                b = char(0x80 + i);
-        out.append(b);
-    }
-    return out;
-}
-
-QString fromAnsi(const QByteArray& b)
-{
-    QString out;
-    out.reserve(b.size());
-    for (char ch : b) {
-        const quint8 u = quint8(ch);
-        out.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(u));
-    }
-    return out;
-}
-
 const char* kHeaderField = "[Tarno-Menus-Shortcuts]";
 const char* kVersionField = "[V-1-0-0]";
 } // namespace
@@ -1048,13 +1014,11 @@ bool cMenus::SaveShortcuts(const QString& FileName)
         if (r->Name.isEmpty())
             data.append("I").append('\0').append(QByteArray::number(i)).append('\0');
         else
-            data.append("K").append('\0').append(toAnsi(r->Name)).append('\0');
-        data.append(toAnsi(r->KeyAccel)).append('\0');
+            data.append("K").append('\0').append(toWindows1252(r->Name)).append('\0');
+        data.append(toWindows1252(r->KeyAccel)).append('\0');
     }
     // Written beside the old file and renamed into place, so a failure keeps the old one.
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw RuntimeError(ErrNum::FileAccess, QStringLiteral("Error de acceso a la ruta o al archivo"));
+    writeFileAtomically(FileName, data);
     return true;
 }
 
@@ -1063,7 +1027,7 @@ bool cMenus::LoadShortcuts(const QString& FileName)
     QFile f(FileName);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return false;
-    const QStringList fields = fromAnsi(f.readAll()).split(QChar(0));
+    const QStringList fields = fromWindows1252(f.readAll()).split(QChar(0));
     if (fields.size() < 3 || !fields[0].isEmpty() || fields[1] != QLatin1String(kHeaderField)
         || fields[2] != QLatin1String(kVersionField))
         return false;

@@ -1,5 +1,6 @@
 #include "menus/cSuperClass.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -43,7 +44,7 @@ void cSuperClass::AddHexCode(const QString& text)
 {
     for (int i = 0; i + 1 < text.size() + 1; i += 2) {
         if (m_codeLen >= int(m_code.size()))
-            throw RuntimeError(ErrNum::SubscriptOutOfRange, QStringLiteral("Subíndice fuera del intervalo"));
+            throw Error(ErrNum::SubscriptOutOfRange);
         m_code[size_t(m_codeLen)] = quint8(hexPair(text.mid(i, 2)) & 0xFF);
         ++m_codeLen;
     }

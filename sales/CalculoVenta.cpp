@@ -1,5 +1,6 @@
 #include "sales/CalculoVenta.h"
 
+#include "data/Importe.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
 
@@ -37,19 +38,6 @@ double leerRegional(const QString& texto)
 }
 
 } // namespace
-
-double ValorImporte(const QString& importe, const QString& moneda)
-{
-    const int resto = importe.size() - moneda.size() - 1;
-    if (resto <= 0)
-        return 0;
-    return leerRegional(importe.right(resto));
-}
-
-double RedondearImporte(double valor)
-{
-    return leerRegional(Format(valor, QStringLiteral("###0.00")));
-}
 
 double LeerTasa(const QString& porcentaje)
 {
@@ -101,8 +89,8 @@ TotalesVenta CalcularTotalesVenta(const std::vector<LineaImportes>& lineas, cons
     TotalesVenta t;
     t.impuestoVisible = imp.utilizar == QLatin1String("Si");
     for (const LineaImportes& l : lineas) {
-        t.subtotal += ValorImporte(l.subtotal, moneda);
-        t.iva += ValorImporte(l.iva, moneda);
+        t.subtotal += LeerImporteOCero(l.subtotal, moneda);
+        t.iva += LeerImporteOCero(l.iva, moneda);
     }
     t.impuestoAplica = t.impuestoVisible
         && ((!ruc.isEmpty() && imp.existeifiscal == QLatin1String("Si")) || imp.existeifiscal == QLatin1String("No"));

@@ -31,14 +31,7 @@ struct TotalesVenta {
     bool impuestoAplica = false;    // the custom tax enters this sale
 };
 
-// Number of an amount text written with the currency part: the symbol and the
-// blank after it are dropped (as many characters as the symbol has, plus one)
-// and the rest is read under the regional settings. A text that does not read
-// as a number gives 0.
-double ValorImporte(const QString& importe, const QString& moneda);
-
-// The value rounded as its amount text shows it (two decimals, half away from zero).
-double RedondearImporte(double valor);
+// Amount texts are read back with LeerImporteOCero (data/Importe.h).
 
 // Custom tax rate: the regional reading of the text; unreadable counts as 0.
 double LeerTasa(const QString& porcentaje);

@@ -15,16 +15,6 @@ protected:
     static QString imp(double v) { return "$ " + Format(v, "###0.00"); }
 };
 
-TEST_F(CalculoVentaTest, ReadsAmountTextsBackWhateverTheSymbol)
-{
-    EXPECT_DOUBLE_EQ(ValorImporte("$ 201,20", "$"), 201.2);
-    EXPECT_DOUBLE_EQ(ValorImporte("$ -3,20", "$"), -3.2);
-    EXPECT_DOUBLE_EQ(ValorImporte(" 7,50", ""), 7.5);        // empty symbol: a leading blank
-    EXPECT_DOUBLE_EQ(ValorImporte("EUR 12,00", "EUR"), 12.0);
-    EXPECT_DOUBLE_EQ(ValorImporte("", "$"), 0.0);
-    EXPECT_DOUBLE_EQ(ValorImporte("$ abc", "$"), 0.0);
-}
-
 TEST_F(CalculoVentaTest, DiscountAndQuantityBoxesAlwaysHoldNumbers)
 {
     struct { const char* in; const char* out; } descuentos[] = {

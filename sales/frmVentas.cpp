@@ -13,33 +13,10 @@
 #include "platform/system/Numbers.h"
 #include "sales/CalculoVenta.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/ComboTabla.h"
+#include "ui/Controles.h"
 
 namespace {
-
-// Connects a signal to a handler that runs at the event boundary.
-template <class Sender, class Signal, class Fn>
-void on(Sender* s, Signal sig, QObject* ctx, Fn fn)
-{
-    QObject::connect(s, sig, ctx, [fn](auto&&... args) { runHandler([&] { fn(args...); }); });
-}
-
-Label* etiqueta(QWidget* parent, const QString& caption, int l, int t, int w, int h = 255, bool bold = false)
-{
-    auto* lbl = new Label(parent, caption);
-    lbl->Move(l, t, w, h);
-    lbl->setBackStyle(0);
-    if (bold)
-        lbl->setFontBold(true);
-    return lbl;
-}
-
-TextBox* caja(QWidget* parent, int l, int t, int w, int h = 315)
-{
-    auto* box = new TextBox(parent);
-    box->Move(l, t, w, h);
-    box->setEntryColors(true);
-    return box;
-}
 
 Shape* marca(QWidget* parent, int l, int t)
 {
@@ -122,7 +99,7 @@ void frmVentas::CrearControles()
     picTitulo->setBackColor(QColor(225, 228, 207));
     CoolTitulo->setBackColor(QColor(225, 228, 207));
     CoolTitulo->setChild(picTitulo);
-    lblTitulo = etiqueta(picTitulo, "###", 90, 15, 3000, 240);
+    lblTitulo = Etiqueta(picTitulo, nullptr, "###", 90, 15, 3000, 240);
     lblTitulo->setFont("Arial", 9.75, true);
     lblTitulo->setForeColor(QColor(0, 0, 192));
 
@@ -167,12 +144,12 @@ void frmVentas::CrearArticulos()
     tbrControles->AddButtonMenu("buscar", "codigo", "Buscar por código");
     tbrControles->AddButtonMenu("buscar", "articulo", "Buscar por artículo");
 
-    txtBuscar = caja(frArticulos, 720, 2140, 2700);
+    txtBuscar = Caja(frArticulos, nullptr, 720, 2140, 2700);
     cmdBuscar = BotonOrv::Create(frArticulos, "Código de barras", 3480, 2140, 1800, 330, "cmdBuscar");
     cmdBuscar->setEnabled(false);
 
-    lblCantidad = etiqueta(frArticulos, "&Cantidad", 8400, 2190, 720);
-    txtCantidad = caja(frArticulos, 9250, 2140, 600);
+    lblCantidad = Etiqueta(frArticulos, nullptr, "&Cantidad", 8400, 2190, 720);
+    txtCantidad = Caja(frArticulos, nullptr, 9250, 2140, 600);
     txtCantidad->setText("1");
     txtCantidad->setAlignment(1);
     FSB1 = new ScrollBar(frArticulos, Qt::Vertical);
@@ -208,9 +185,9 @@ void frmVentas::CrearDetalle()
     cmdQuitar->setEnabled(false);
     cmdNuevo = BotonOrv::Create(frDetalle, "Nueva Venta", 1620, 1775, 1300, 330, "cmdNuevo");
     cmdEmitir = BotonOrv::Create(frDetalle, "Emitir Comprobante", 2980, 1775, 1800, 330, "cmdEmitir");
-    lblNumComp = etiqueta(frDetalle, "Nº Comprobante", 9000, 1820, 1200);
+    lblNumComp = Etiqueta(frDetalle, nullptr, "Nº Comprobante", 9000, 1820, 1200);
     lblNumComp->setAlignment(1);
-    txtNumComp = caja(frDetalle, 10220, 1775, 1500);
+    txtNumComp = Caja(frDetalle, nullptr, 10220, 1775, 1500);
     txtAux = new TextBox(frDetalle);
     txtAux->Move(5000, 1775, 600, 315);
     txtAux->setVisible(false);
@@ -222,15 +199,15 @@ void frmVentas::CrearDatos()
     frDatos = new Frame(this);
     frDatos->Move(30, 4580, 8465, 1700);
 
-    lblFecha1 = etiqueta(frDatos, "Fecha", 120, 140, 600);
-    lblFecha = etiqueta(frDatos, "dd/mm/aaaa", 780, 140, 1100, 255, true);
-    lblHora1 = etiqueta(frDatos, "Hora", 1980, 140, 450);
-    lblHora = etiqueta(frDatos, "00:00", 2460, 140, 700, 255, true);
-    lblCliente1 = etiqueta(frDatos, "Cliente", 120, 400, 600);
-    lblCliente = etiqueta(frDatos, "", 780, 400, 3100, 255, true);
-    lblRUC1 = etiqueta(frDatos, "I. Fiscal", 120, 660, 650);
-    lblRUC = etiqueta(frDatos, "", 780, 660, 2000, 255, true);
-    lblIdCliente = etiqueta(frDatos, "#", 2900, 660, 600);
+    lblFecha1 = Etiqueta(frDatos, nullptr, "Fecha", 120, 140, 600);
+    lblFecha = Etiqueta(frDatos, nullptr, "dd/mm/aaaa", 780, 140, 1100, 255, true);
+    lblHora1 = Etiqueta(frDatos, nullptr, "Hora", 1980, 140, 450);
+    lblHora = Etiqueta(frDatos, nullptr, "00:00", 2460, 140, 700, 255, true);
+    lblCliente1 = Etiqueta(frDatos, nullptr, "Cliente", 120, 400, 600);
+    lblCliente = Etiqueta(frDatos, nullptr, "", 780, 400, 3100, 255, true);
+    lblRUC1 = Etiqueta(frDatos, nullptr, "I. Fiscal", 120, 660, 650);
+    lblRUC = Etiqueta(frDatos, nullptr, "", 780, 660, 2000, 255, true);
+    lblIdCliente = Etiqueta(frDatos, nullptr, "#", 2900, 660, 600);
     lblIdCliente->setVisible(false);
     cmdCliente = BotonOrv::Create(frDatos, "Seleccionar cliente", 120, 940, 1800, 330, "cmdCliente");
     chkFinal = new CheckBox(frDatos, "Consumidor Final");
@@ -239,7 +216,7 @@ void frmVentas::CrearDatos()
 
     cboxVendedores = new ComboBox(frDatos, vbComboDropdownList);
     cboxVendedores->Move(4050, 120, 2400, 315);
-    lblDescuento2 = etiqueta(frDatos, "&Descuento", 4050, 560, 900);
+    lblDescuento2 = Etiqueta(frDatos, nullptr, "&Descuento", 4050, 560, 900);
     txtDescuento = new TextBox(frDatos);
     txtDescuento->Move(5000, 515, 800, 315);
     txtDescuento->setAlignment(1);
@@ -257,8 +234,8 @@ void frmVentas::CrearTotales()
     frTotales->Move(8525, 4580, 3300, 1700);
 
     auto fila = [this](const QString& caption, int top, Label*& cap, Label*& val, bool bold) {
-        cap = etiqueta(frTotales, caption, 120, top, 1550);
-        val = etiqueta(frTotales, "0,00", 1700, top, 1450, 255, bold);
+        cap = Etiqueta(frTotales, nullptr, caption, 120, top, 1550);
+        val = Etiqueta(frTotales, nullptr, "0,00", 1700, top, 1450, 255, bold);
         val->setAlignment(1);
     };
     fila("Subtotal", 130, lblSubtotal1, lblSubTotal, false);
@@ -312,7 +289,7 @@ void frmVentas::CrearClientes()
     tbrClientes->AddButtonMenu("buscar", "telefono", "Buscar por Teléfono");
     tbrClientes->AddButtonMenu("buscar", "ruc", "Buscar por I. Fiscal");
 
-    txtBuscarClientes = caja(frClientes, 1080, 4060, 2600);
+    txtBuscarClientes = Caja(frClientes, nullptr, 1080, 4060, 2600);
     txtBuscarClientes->setVisible(false);
     cmdBuscarClientes = BotonOrv::Create(frClientes, "Buscar por nombre", 3740, 4060, 1800, 330, "cmdBuscarClientes");
     cmdBuscarClientes->setVisible(false);
@@ -352,8 +329,8 @@ void frmVentas::CrearNuevoCliente()
         const bool derecha = i >= 7;
         const int top = 300 + (i % 7) * 360;
         const int left = derecha ? 4050 : 150;
-        auto* lbl = etiqueta(frIzquierda, QString::fromUtf8(campos[i].label), left, top + 45, 1000);
-        auto* box = caja(frIzquierda, left + 1050, top, campos[i].width);
+        auto* lbl = Etiqueta(frIzquierda, nullptr, QString::fromUtf8(campos[i].label), left, top + 45, 1000);
+        auto* box = Caja(frIzquierda, nullptr, left + 1050, top, campos[i].width);
         *campos[i].box = box;
         camposCliente[i] = box;
         etiquetasCliente[i] = lbl;
@@ -370,78 +347,78 @@ void frmVentas::CrearNuevoCliente()
 
 void frmVentas::Conectar()
 {
-    on(Timer1, &::Timer::Tick, this, [this] { Timer1_Timer(); });
-    on(cboxVendedores, &ComboBox::GotFocus, this, [this] { cboxVendedores_GotFocus(); });
-    on(cboxVendedores, &ComboBox::LostFocus, this, [this] { cboxVendedores_LostFocus(); });
+    ::Conectar(Timer1, &::Timer::Tick, this, [this] { Timer1_Timer(); });
+    ::Conectar(cboxVendedores, &ComboBox::GotFocus, this, [this] { cboxVendedores_GotFocus(); });
+    ::Conectar(cboxVendedores, &ComboBox::LostFocus, this, [this] { cboxVendedores_LostFocus(); });
 
     // article list and search
-    on(cmdBuscar, &BotonOrv::Click, this, [this] { cmdBuscar_Click(); });
-    on(txtBuscar, &TextBox::Change, this, [this] { txtBuscar_Change(); });
-    on(txtBuscar, &TextBox::GotFocus, this, [this] { txtBuscar_GotFocus(); });
-    on(txtBuscar, &TextBox::LostFocus, this, [this] { txtBuscar_LostFocus(); });
-    on(txtBuscar, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscar_KeyDown(k, s); });
-    on(txtBuscar, &TextBox::KeyPress, this, [this](int& k) { txtBuscar_KeyPress(k); });
-    on(tbrControles, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrControles_ButtonClick(k); });
-    on(tbrControles, &Toolbar::ButtonMenuClick, this,
+    ::Conectar(cmdBuscar, &BotonOrv::Click, this, [this] { cmdBuscar_Click(); });
+    ::Conectar(txtBuscar, &TextBox::Change, this, [this] { txtBuscar_Change(); });
+    ::Conectar(txtBuscar, &TextBox::GotFocus, this, [this] { txtBuscar_GotFocus(); });
+    ::Conectar(txtBuscar, &TextBox::LostFocus, this, [this] { txtBuscar_LostFocus(); });
+    ::Conectar(txtBuscar, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscar_KeyDown(k, s); });
+    ::Conectar(txtBuscar, &TextBox::KeyPress, this, [this](int& k) { txtBuscar_KeyPress(k); });
+    ::Conectar(tbrControles, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrControles_ButtonClick(k); });
+    ::Conectar(tbrControles, &Toolbar::ButtonMenuClick, this,
        [this](const QString&, const QString& m) { tbrControles_ButtonMenuClick(m); });
-    on(LVArticulos, &ListView::ColumnClick, this, [this](int c) { LVArticulos_ColumnClick(c); });
-    on(LVArticulos, &ListView::DblClick, this, [this] { LVArticulos_DblClick(); });
-    on(LVArticulos, &ListView::KeyDown, this, [this](int k, int s) { LVArticulos_KeyDown(k, s); });
+    ::Conectar(LVArticulos, &ListView::ColumnClick, this, [this](int c) { LVArticulos_ColumnClick(c); });
+    ::Conectar(LVArticulos, &ListView::DblClick, this, [this] { LVArticulos_DblClick(); });
+    ::Conectar(LVArticulos, &ListView::KeyDown, this, [this](int k, int s) { LVArticulos_KeyDown(k, s); });
 
     // sale lines
-    on(cmdAgregar, &BotonOrv::Click, this, [this] { cmdAgregar_Click(); });
-    on(cmdAgregar, &BotonOrv::MouseIn, this, [this](int s) { cmdAgregar_MouseIn(s); });
-    on(cmdAgregar, &BotonOrv::MouseOut, this, [this](int s) { cmdAgregar_MouseOut(s); });
-    on(cmdQuitar, &BotonOrv::Click, this, [this] { cmdQuitar_Click(); });
-    on(LVDetalle, &ListView::DblClick, this, [this] { LVDetalle_DblClick(); });
-    on(LVDetalle, &ListView::KeyDown, this, [this](int k, int s) { LVDetalle_KeyDown(k, s); });
-    on(LVDetalle, &ListView::GotFocus, this, [this] { LVDetalle_GotFocus(); });
-    on(txtCantidad, &TextBox::KeyPress, this, [this](int& k) { txtCantidad_KeyPress(k); });
-    on(txtCantidad, &TextBox::KeyDown, this, [this](int& k, int s) { txtCantidad_KeyDown(k, s); });
-    on(txtCantidad, &TextBox::Change, this, [this] { txtCantidad_Change(); });
-    on(txtCantidad, &TextBox::GotFocus, this, [this] { txtCantidad_GotFocus(); });
-    on(txtCantidad, &TextBox::LostFocus, this, [this] { txtCantidad_LostFocus(); });
-    on(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
+    ::Conectar(cmdAgregar, &BotonOrv::Click, this, [this] { cmdAgregar_Click(); });
+    ::Conectar(cmdAgregar, &BotonOrv::MouseIn, this, [this](int s) { cmdAgregar_MouseIn(s); });
+    ::Conectar(cmdAgregar, &BotonOrv::MouseOut, this, [this](int s) { cmdAgregar_MouseOut(s); });
+    ::Conectar(cmdQuitar, &BotonOrv::Click, this, [this] { cmdQuitar_Click(); });
+    ::Conectar(LVDetalle, &ListView::DblClick, this, [this] { LVDetalle_DblClick(); });
+    ::Conectar(LVDetalle, &ListView::KeyDown, this, [this](int k, int s) { LVDetalle_KeyDown(k, s); });
+    ::Conectar(LVDetalle, &ListView::GotFocus, this, [this] { LVDetalle_GotFocus(); });
+    ::Conectar(txtCantidad, &TextBox::KeyPress, this, [this](int& k) { txtCantidad_KeyPress(k); });
+    ::Conectar(txtCantidad, &TextBox::KeyDown, this, [this](int& k, int s) { txtCantidad_KeyDown(k, s); });
+    ::Conectar(txtCantidad, &TextBox::Change, this, [this] { txtCantidad_Change(); });
+    ::Conectar(txtCantidad, &TextBox::GotFocus, this, [this] { txtCantidad_GotFocus(); });
+    ::Conectar(txtCantidad, &TextBox::LostFocus, this, [this] { txtCantidad_LostFocus(); });
+    ::Conectar(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
 
     // totals
-    on(txtDescuento, &TextBox::GotFocus, this, [this] { txtDescuento_GotFocus(); });
-    on(txtDescuento, &TextBox::KeyDown, this, [this](int& k, int s) { txtDescuento_KeyDown(k, s); });
-    on(txtDescuento, &TextBox::KeyPress, this, [this](int& k) { txtDescuento_KeyPress(k); });
-    on(txtDescuento, &TextBox::LostFocus, this, [this] { txtDescuento_LostFocus(); });
+    ::Conectar(txtDescuento, &TextBox::GotFocus, this, [this] { txtDescuento_GotFocus(); });
+    ::Conectar(txtDescuento, &TextBox::KeyDown, this, [this](int& k, int s) { txtDescuento_KeyDown(k, s); });
+    ::Conectar(txtDescuento, &TextBox::KeyPress, this, [this](int& k) { txtDescuento_KeyPress(k); });
+    ::Conectar(txtDescuento, &TextBox::LostFocus, this, [this] { txtDescuento_LostFocus(); });
 
     // emission
-    on(cmdVContado, &BotonOrv::Click, this, [this] { cmdVContado_Click(); });
-    on(cmdVCredito, &BotonOrv::Click, this, [this] { cmdVCredito_Click(); });
-    on(chkFinal, &CheckBox::Click, this, [this] { chkFinal_Click(); });
-    on(txtNumComp, &TextBox::GotFocus, this, [this] { txtNumComp_GotFocus(); });
-    on(txtNumComp, &TextBox::LostFocus, this, [this] { txtNumComp_LostFocus(); });
-    on(cmdEmitir, &BotonOrv::Click, this, [this] { cmdEmitir_Click(); });
-    on(cmdNuevo, &BotonOrv::Click, this, [this] { cmdNuevo_Click(); });
+    ::Conectar(cmdVContado, &BotonOrv::Click, this, [this] { cmdVContado_Click(); });
+    ::Conectar(cmdVCredito, &BotonOrv::Click, this, [this] { cmdVCredito_Click(); });
+    ::Conectar(chkFinal, &CheckBox::Click, this, [this] { chkFinal_Click(); });
+    ::Conectar(txtNumComp, &TextBox::GotFocus, this, [this] { txtNumComp_GotFocus(); });
+    ::Conectar(txtNumComp, &TextBox::LostFocus, this, [this] { txtNumComp_LostFocus(); });
+    ::Conectar(cmdEmitir, &BotonOrv::Click, this, [this] { cmdEmitir_Click(); });
+    ::Conectar(cmdNuevo, &BotonOrv::Click, this, [this] { cmdNuevo_Click(); });
 
     // customer picker
-    on(cmdCliente, &BotonOrv::Click, this, [this] { cmdCliente_Click(); });
-    on(tbrClientes, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrClientes_ButtonClick(k); });
-    on(tbrClientes, &Toolbar::ButtonMenuClick, this,
+    ::Conectar(cmdCliente, &BotonOrv::Click, this, [this] { cmdCliente_Click(); });
+    ::Conectar(tbrClientes, &Toolbar::ButtonClick, this, [this](const QString& k) { tbrClientes_ButtonClick(k); });
+    ::Conectar(tbrClientes, &Toolbar::ButtonMenuClick, this,
        [this](const QString&, const QString& m) { tbrClientes_ButtonMenuClick(m); });
-    on(cmdBuscarClientes, &BotonOrv::Click, this, [this] { cmdBuscarClientes_Click(); });
-    on(txtBuscarClientes, &TextBox::Change, this, [this] { txtBuscarClientes_Change(); });
-    on(txtBuscarClientes, &TextBox::GotFocus, this, [this] { txtBuscarClientes_GotFocus(); });
-    on(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscarClientes_KeyDown(k, s); });
-    on(txtBuscarClientes, &TextBox::LostFocus, this, [this] { txtBuscarClientes_LostFocus(); });
-    on(LVClientes, &ListView::ColumnClick, this, [this](int c) { LVClientes_ColumnClick(c); });
-    on(LVClientes, &ListView::DblClick, this, [this] { LVClientes_DblClick(); });
-    on(cmdAceptar, &BotonOrv::Click, this, [this] { cmdAceptar_Click(); });
-    on(cmdCancelar, &BotonOrv::Click, this, [this] { cmdCancelar_Click(); });
+    ::Conectar(cmdBuscarClientes, &BotonOrv::Click, this, [this] { cmdBuscarClientes_Click(); });
+    ::Conectar(txtBuscarClientes, &TextBox::Change, this, [this] { txtBuscarClientes_Change(); });
+    ::Conectar(txtBuscarClientes, &TextBox::GotFocus, this, [this] { txtBuscarClientes_GotFocus(); });
+    ::Conectar(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int s) { txtBuscarClientes_KeyDown(k, s); });
+    ::Conectar(txtBuscarClientes, &TextBox::LostFocus, this, [this] { txtBuscarClientes_LostFocus(); });
+    ::Conectar(LVClientes, &ListView::ColumnClick, this, [this](int c) { LVClientes_ColumnClick(c); });
+    ::Conectar(LVClientes, &ListView::DblClick, this, [this] { LVClientes_DblClick(); });
+    ::Conectar(cmdAceptar, &BotonOrv::Click, this, [this] { cmdAceptar_Click(); });
+    ::Conectar(cmdCancelar, &BotonOrv::Click, this, [this] { cmdCancelar_Click(); });
 
     // quick customer entry
-    on(cmdAgregarCliente, &BotonOrv::Click, this, [this] { cmdAgregarCliente_Click(); });
-    on(cmdGuardarCliente, &BotonOrv::Click, this, [this] { cmdGuardarCliente_Click(); });
-    on(cmdCancelarCliente, &BotonOrv::Click, this, [this] { cmdCancelarCliente_Click(); });
+    ::Conectar(cmdAgregarCliente, &BotonOrv::Click, this, [this] { cmdAgregarCliente_Click(); });
+    ::Conectar(cmdGuardarCliente, &BotonOrv::Click, this, [this] { cmdGuardarCliente_Click(); });
+    ::Conectar(cmdCancelarCliente, &BotonOrv::Click, this, [this] { cmdCancelarCliente_Click(); });
     for (TextBox* box : camposCliente) {
-        on(box, &TextBox::GotFocus, this, [this, box] { txtCampoCliente_GotFocus(box); });
-        on(box, &TextBox::LostFocus, this, [this, box] { txtCampoCliente_LostFocus(box); });
-        on(box, &TextBox::KeyDown, this, [this, box](int& k, int s) { txtCampoCliente_KeyDown(box, k, s); });
-        on(box, &TextBox::KeyPress, this, [this, box](int& k) { txtCampoCliente_KeyPress(box, k); });
+        ::Conectar(box, &TextBox::GotFocus, this, [this, box] { txtCampoCliente_GotFocus(box); });
+        ::Conectar(box, &TextBox::LostFocus, this, [this, box] { txtCampoCliente_LostFocus(box); });
+        ::Conectar(box, &TextBox::KeyDown, this, [this, box](int& k, int s) { txtCampoCliente_KeyDown(box, k, s); });
+        ::Conectar(box, &TextBox::KeyPress, this, [this, box](int& k) { txtCampoCliente_KeyPress(box, k); });
     }
 }
 
@@ -531,17 +508,7 @@ void frmVentas::LlenarVendedores()
 {
     cboxVendedores->Clear();
     frmBases& b = frmBases::instance();
-    Recordset& rs = b.datVendedores.Recordset();
-    if (rs.RecordCount() != 0) {
-        rs.MoveFirst();
-        rs.MoveNext();
-        rs.MoveFirst();
-        const long n = rs.RecordCount();
-        for (long i = 0; i < n; ++i) {
-            cboxVendedores->AddItem(b.camVenCodigo.Text() + " - " + b.camVenNombre.Text());
-            rs.MoveNext();
-        }
-    }
+    LlenarCombo(*cboxVendedores, {b.datVendedores, b.camVenId, EntradaDeCampos({&b.camVenCodigo, &b.camVenNombre})});
     // Without sellers the box stays empty; the emission asks for one.
     if (cboxVendedores->ListCount() > 0)
         cboxVendedores->setListIndex(0);

@@ -28,14 +28,18 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Toolbar.h"
+#include "ui/Ventanas.h"
 
 struct VentaImpresa;
 
-class frmVentas : public Form, public DefaultInstance<frmVentas> {
+class frmVentas : public Form, public DefaultInstance<frmVentas>, public VentanaConIngreso {
     Q_OBJECT
 public:
     frmVentas();
     ~frmVentas() override;
+
+    // The sale has lines.
+    bool IngresoEnCurso() const override { return cmdQuitar->Enabled(); }
 
     // ---- title ----------------------------------------------------------
     CoolBar* CoolTitulo = nullptr;
@@ -244,6 +248,8 @@ private:
     void LimpiarVenta();
     // The emitted sale's texts, for its printing on the invoice layout.
     VentaImpresa VentaParaImprimir() const;
+    // Rewrites the stock cells of these article rows with the stored stock.
+    void MostrarStockGuardado(const QList<ListItem*>& filas);
     // Whether the sale is cash (the cash mark is shown).
     bool EsContado() const;
     // Paints the stock cell of an article row by the sign of its figure.

@@ -10,6 +10,8 @@
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
 #include "sales/CalculoVenta.h"
+#include "ui/BuscarSiguiente.h"
+#include "ui/LeerFilas.h"
 
 namespace {
 
@@ -45,25 +47,13 @@ void frmVentas::CargarArticulos()
         if (rs.RecordCount() != 0) {
             // The VAT rate of each type: the first row of Iva with that id.
             QHash<QString, QString> tasas;
-            Recordset& iva = b.datIVA.Recordset();
-            if (iva.RecordCount() != 0) {
-                iva.MoveFirst();
-                iva.MoveNext();
-                iva.MoveFirst();
-                const long m = iva.RecordCount();
-                for (long i = 0; i < m; ++i) {
-                    const QString id = b.camIVAId.Text();
-                    if (!tasas.contains(id))
-                        tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
-                    iva.MoveNext();
-                }
-            }
-            rs.MoveFirst();
-            rs.MoveNext();
-            rs.MoveFirst();
-            const long n = rs.RecordCount();
+            LeerFilas(b.datIVA, [&] {
+                const QString id = b.camIVAId.Text();
+                if (!tasas.contains(id))
+                    tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
+            });
             LVArticulos->BeginUpdate();
-            for (long i = 0; i < n; ++i) {
+            LeerFilas(b.datArticulos, [&] {
                 ListItem* it = LVArticulos->ListItems().Add(b.camArtCodigo.Text());
                 it->setSubItems(1, b.camArtCodBarras1.Text());
                 it->setSubItems(2, b.camArtNombre.Text());
@@ -74,8 +64,7 @@ void frmVentas::CargarArticulos()
                 it->setSubItems(5, tasas.value(tipo));
                 it->setSubItems(6, b.camArtId.Text());
                 it->setSubItems(7, tipo);
-                rs.MoveNext();
-            }
+            });
             LVArticulos->EndUpdate();
         }
     } catch (const RuntimeError&) {
@@ -94,31 +83,21 @@ void frmVentas::cmdBuscar_Click()
         FocoBusqueda();
         return;
     }
-    const int n = LVArticulos->ListItems().Count();
-    if (PosBusqueda > n)
-        PosBusqueda = 1;
     const ModoArticulo* modo = nullptr;
     for (const auto& m : kModosArticulo)
         if (cmdBuscar->Caption() == QString::fromUtf8(m.caption))
             modo = &m;
-    if (modo) {
-        const QString buscado = texto.toLower();
-        for (long long i = PosBusqueda; i <= n; ++i) {
-            ListItem* it = LVArticulos->ListItems().Item(int(i));
-            const QString celda = it->cell(modo->column);
-            if (celda.isEmpty() || !celda.toLower().contains(buscado))
-                continue;
-            LVArticulos->setSelectedItem(it);
-            it->EnsureVisible();
-            PosBusqueda += 1;
-            if (modo->column == 1)
-                cmdAgregar->SetFocus();
-            else
-                txtBuscar_GotFocus();
-            return;
-        }
+    OpcionesBusqueda op;
+    op.avisarFin = true;
+    if (modo)
+        op.columnas = {modo->column};
+    if (BuscarSiguiente(*LVArticulos, PosBusqueda, texto, op)) {
+        if (modo->column == 1)
+            cmdAgregar->SetFocus();
+        else
+            txtBuscar_GotFocus();
+        return;
     }
-    MsgBox("La búsqueda ha finalizado.", vbInformation);
     LVArticulos->SetFocus();
 }
 

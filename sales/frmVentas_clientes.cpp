@@ -6,6 +6,9 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/BuscarSiguiente.h"
+#include "ui/LeerFilas.h"
+#include "ui/Transaccion.h"
 
 namespace {
 
@@ -39,23 +42,15 @@ void frmVentas::CargarClientes()
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        Recordset& rs = b.datClientes.Recordset();
-        if (rs.RecordCount() != 0) {
-            rs.MoveFirst();
-            rs.MoveNext();
-            rs.MoveFirst();
-            const long n = rs.RecordCount();
-            LVClientes->BeginUpdate();
-            for (long i = 0; i < n; ++i) {
-                ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
-                it->setSubItems(1, b.camCliNombre.Text());
-                it->setSubItems(2, b.camCliTel1.Text());
-                it->setSubItems(3, b.camCliIFiscal.Text());
-                it->setSubItems(4, b.camCliId.Text());
-                rs.MoveNext();
-            }
-            LVClientes->EndUpdate();
-        }
+        LVClientes->BeginUpdate();
+        LeerFilas(b.datClientes, [&] {
+            ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
+            it->setSubItems(1, b.camCliNombre.Text());
+            it->setSubItems(2, b.camCliTel1.Text());
+            it->setSubItems(3, b.camCliIFiscal.Text());
+            it->setSubItems(4, b.camCliId.Text());
+        });
+        LVClientes->EndUpdate();
         LVClientes->ColumnHeaders().Item(1)->setWidth(
             FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 855 : 1100);
         MostrarIconoOrden(*LVClientes);
@@ -111,28 +106,15 @@ void frmVentas::cmdBuscarClientes_Click()
         txtBuscarClientes->SetFocus();
         return;
     }
-    const int n = LVClientes->ListItems().Count();
-    if (PosBusqueda > n)
-        PosBusqueda = 1;
-    const ModoCliente* modo = nullptr;
+    OpcionesBusqueda op;
+    op.avisarFin = true;
     for (const auto& m : kModosCliente)
         if (cmdBuscarClientes->Caption() == QString::fromUtf8(m.caption))
-            modo = &m;
-    if (modo) {
-        const QString buscado = texto.toLower();
-        for (long long i = PosBusqueda; i <= n; ++i) {
-            ListItem* it = LVClientes->ListItems().Item(int(i));
-            const QString celda = it->cell(modo->column);
-            if (celda.isEmpty() || !celda.toLower().contains(buscado))
-                continue;
-            LVClientes->setSelectedItem(it);
-            it->EnsureVisible();
-            txtBuscarClientes_GotFocus();
-            PosBusqueda += 1;
-            return;
-        }
+            op.columnas = {m.column};
+    if (BuscarSiguiente(*LVClientes, PosBusqueda, texto, op)) {
+        txtBuscarClientes_GotFocus();
+        return;
     }
-    MsgBox("La búsqueda ha finalizado.", vbInformation);
     LVClientes->SetFocus();
 }
 
@@ -235,16 +217,11 @@ void frmVentas::cmdGuardarCliente_Click()
     // The new customer is stored whole or not at all; on a failure the typed
     // fields stay in the panel so the user can try again.
     try {
-        b.BeginTrans();
-        try {
-            for (int i = 0; i < 14; ++i)
-                campos[i]->setText(camposCliente[i]->Text());
-            b.datClientes.Refresh();
-            b.CommitTrans();
-        } catch (...) {
-            b.Rollback();
-            throw;
-        }
+        Transaccion t(b);
+        for (int i = 0; i < 14; ++i)
+            campos[i]->setText(camposCliente[i]->Text());
+        b.datClientes.Refresh();
+        t.Confirmar();
     } catch (const RuntimeError& e) {
         if (e.Number() == DbErr::CommitUncertain)
             MsgBox("No se pudo confirmar si el cliente quedó guardado.\n" + e.Description(), vbCritical);

@@ -1,6 +1,7 @@
 // Sale type, final consumer, emission of the sale and the new-sale command.
 #include "sales/frmVentas.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "data/frmBases.h"
@@ -9,6 +10,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "sales/RegistroVenta.h"
 
 bool frmVentas::EsContado() const
 {
@@ -72,71 +74,35 @@ void frmVentas::cmdEmitir_Click()
     if (MsgBox("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1) != vbYes)
         return;
 
-    // The sale row and every stock change are one transaction: either all
-    // of them are stored or none.
-    frmBases& b = frmBases::instance();
+    // A line whose article is no longer in the list is skipped. The rows of
+    // the sold articles are found in one pass over the list.
+    QSet<QString> idsLineas;
+    QHash<QString, ListItem*> filasVendidas;
+    for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i)
+        idsLineas.insert(LVDetalle->ListItems().Item(i)->cell(5));
+    for (int j = 1; j <= LVArticulos->ListItems().Count() && filasVendidas.size() < idsLineas.size(); ++j) {
+        ListItem* fila = LVArticulos->ListItems().Item(j);
+        if (idsLineas.contains(fila->cell(6)))
+            filasVendidas.insert(fila->cell(6), fila);
+    }
+    VentaARegistrar v;
+    v.fecha = lblFecha->Caption();
+    v.hora = lblHora->Caption();
+    v.idCliente = lblCliente->Caption().isEmpty() ? QStringLiteral("0") : lblIdCliente->Caption();
+    v.tipo = EsContado() ? QStringLiteral("Contado") : QStringLiteral("Credito");
+    v.descripcion = EsContado() ? QStringLiteral("Factura contado") : QStringLiteral("Factura crédito");
+    v.subtotal = lblSubTotal->Caption();
+    v.iva = lblIVA->Caption();
+    v.total = lblDescuento->Caption();
+    v.numComp = txtNumComp->Text();
+    v.vendedor = cboxVendedores->Text();
+    for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {
+        ListItem* linea = LVDetalle->ListItems().Item(i);
+        if (filasVendidas.contains(linea->cell(5)))
+            v.lineas.push_back({linea->cell(5), linea->cell(3)});
+    }
     try {
-        b.BeginTrans();
-        try {
-            Recordset& ventas = b.datVentas.Recordset();
-            ventas.AddNew();
-            b.camVentFecha.setText(lblFecha->Caption());
-            b.camVentHora.setText(lblHora->Caption());
-            b.camVentIdCliente.setText(lblCliente->Caption().isEmpty() ? QStringLiteral("0") : lblIdCliente->Caption());
-            b.camVentTipo.setText(EsContado() ? QStringLiteral("Contado") : QStringLiteral("Credito"));
-            b.camVentDescripcion.setText(EsContado() ? QStringLiteral("Factura contado") : QStringLiteral("Factura crédito"));
-            b.camVentSubtotal.setText(lblSubTotal->Caption());
-            b.camVentIVA.setText(lblIVA->Caption());
-            b.camVentTotal.setText(lblDescuento->Caption());
-            b.camVentNumComp.setText(txtNumComp->Text());
-
-            const QString vendedor = cboxVendedores->Text();
-            Recordset& vend = b.datVendedores.Recordset();
-            if (vend.RecordCount() != 0) {
-                vend.MoveFirst();
-                vend.MoveNext();
-                vend.MoveFirst();
-                const long n = vend.RecordCount();
-                for (long i = 0; i < n; ++i) {
-                    if (b.camVenCodigo.Text() + " - " + b.camVenNombre.Text() == vendedor) {
-                        b.camVentidOperador.setText(b.camVenId.Text());
-                        break;
-                    }
-                    vend.MoveNext();
-                }
-            }
-            b.datVentas.Refresh();
-
-            // Stock: the stored figure less the quantity sold, so a sale made
-            // meanwhile from another copy of the program is kept.
-            Recordset& arts = b.datArticulos.Recordset();
-            // A line whose article is no longer in the list is skipped.
-            QSet<QString> idsLineas, idsEnLista;
-            for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i)
-                idsLineas.insert(LVDetalle->ListItems().Item(i)->cell(5));
-            for (int j = 1; j <= LVArticulos->ListItems().Count() && idsEnLista.size() < idsLineas.size(); ++j) {
-                const QString& id = LVArticulos->ListItems().Item(j)->cell(6);
-                if (idsLineas.contains(id))
-                    idsEnLista.insert(id);
-            }
-            for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {
-                ListItem* linea = LVDetalle->ListItems().Item(i);
-                const QString id = linea->cell(5);
-                if (!idsEnLista.contains(id))
-                    continue;
-                arts.setIndex("primarykey");
-                arts.Seek("=", id);
-                if (arts.NoMatch())
-                    continue;
-                const double stock = Val(b.camArtStock.Text()) - Val(linea->cell(3));
-                b.camArtStock.setText(CStr(stock));
-                arts.storePending();
-            }
-            b.CommitTrans();
-        } catch (...) {
-            b.Rollback();
-            throw;
-        }
+        RegistrarVenta(v);
     } catch (const RuntimeError& e) {
         // Uncertain: the files could not be read back after a failed commit;
         // the sale stays on screen and the user checks before trying again.
@@ -147,15 +113,38 @@ void frmVentas::cmdEmitir_Click()
         return;
     }
 
+    // The list shows the stock of the sold articles as stored now; the other
+    // rows have not changed.
+    MostrarStockGuardado(filasVendidas.values());
+
     if (MsgBox("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1) == vbYes)
         ImprimirVentaEnFacturaActual(VentaParaImprimir());
     MsgBox("La venta se realizó con exito.", vbInformation);
     LimpiarVenta();
 }
 
+void frmVentas::MostrarStockGuardado(const QList<ListItem*>& filas)
+{
+    try {
+        frmBases& b = frmBases::instance();
+        Recordset& arts = b.datArticulos.Recordset();
+        for (ListItem* fila : filas) {
+            arts.setIndex("primarykey");
+            arts.Seek("=", fila->cell(6));
+            if (arts.NoMatch())
+                continue;
+            fila->setSubItems(3, b.camArtStock.Text());
+            PintarStock(fila);
+        }
+    } catch (const RuntimeError&) {
+        // The stored sale stands; a list that cannot be read keeps its figures.
+    }
+}
+
 void frmVentas::LimpiarVenta()
 {
-    CargarArticulos();
+    if (LVArticulos->ListItems().Count() > 0)
+        LVArticulos->setSelectedItem(LVArticulos->ListItems().Item(1));
     txtCantidad->setText("1");
     LVDetalle->ListItems().Clear();
     CalcularTotales();

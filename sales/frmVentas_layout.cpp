@@ -1,6 +1,7 @@
 // Placement of the sale window's parts when its size changes.
 #include "sales/frmVentas.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 int medida(int twips)
 {
     if (twips < 0)
-        throw RuntimeError(ErrInvalidPropertyValue, "Valor de propiedad no válido");
+        throw Error(ErrNum::InvalidPropertyValue);
     return twips;
 }
 

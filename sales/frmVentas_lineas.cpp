@@ -2,6 +2,7 @@
 // quantity box with its spinner.
 #include "sales/frmVentas.h"
 
+#include "data/Importe.h"
 #include "data/frmBases.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MainLink.h"
@@ -39,7 +40,7 @@ void frmVentas::cmdAgregar_Click()
     const QString q = txtCantidad->Text();
     const double cantidad = Val(q);
     const QString id = art->cell(artId);
-    const double precioArt = ValorImporte(art->cell(artPrecio), moneda());
+    const double precioArt = LeerImporteOCero(art->cell(artPrecio), moneda());
     const double tasa = Val(art->cell(artIva)) / 100;
 
     ListItem* linea = nullptr;
@@ -58,7 +59,7 @@ void frmVentas::cmdAgregar_Click()
         linea->setSubItems(detCantidad, CStr(nueva));
         art->setSubItems(artStock, CStr(Val(art->cell(artStock)) - cantidad));
         PintarStock(art);
-        linea->setSubItems(detSubtotal, Importe(ValorImporte(linea->cell(detPrecio), moneda()) * nueva));
+        linea->setSubItems(detSubtotal, Importe(LeerImporteOCero(linea->cell(detPrecio), moneda()) * nueva));
         linea->setSubItems(detIva, Importe(precioArt * tasa * nueva));
         CalcularTotales();
         cmdQuitar->setEnabled(true);
@@ -70,7 +71,7 @@ void frmVentas::cmdAgregar_Click()
         linea->setSubItems(detCantidad, q);
         art->setSubItems(artStock, CStr(Val(art->cell(artStock)) - cantidad));
         PintarStock(art);
-        linea->setSubItems(detSubtotal, Importe(ValorImporte(linea->cell(detPrecio), moneda()) * cantidad));
+        linea->setSubItems(detSubtotal, Importe(LeerImporteOCero(linea->cell(detPrecio), moneda()) * cantidad));
         linea->setSubItems(detIdArticulo, id);
         linea->setSubItems(detIva, Importe(precioArt * tasa * cantidad));
         CalcularTotales();

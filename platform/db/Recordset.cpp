@@ -620,6 +620,11 @@ void Recordset::requery()
     MoveFirst();
 }
 
+void Recordset::CancelUpdate()
+{
+    afterRollback();
+}
+
 void Recordset::afterRollback()
 {
     const bool hadPending = m_mode != Mode::None;

@@ -88,6 +88,11 @@ public:
     // The Data control's Refresh: store, forget the index, re-read and stand
     // on the first row.
     void requery();
+    // Discards the pending new or changed row: nothing of it is stored and
+    // the rows are read again from the database. When a row was pending no
+    // row is current afterwards (a stray write cannot land on another row);
+    // move or Seek before reading again. Nothing pending: the current row stays.
+    void CancelUpdate();
     // After a rolled-back transaction: pending rows are forgotten and the
     // rows are read again from the database.
     void afterRollback();

@@ -174,6 +174,31 @@ TEST_F(RecordsetTest, PendingWriteIsStoredAtNextMoveAndRefreshStandsOnFirst)
     EXPECT_THROW(rs.Seek(QStringLiteral("="), QStringLiteral("2")), RuntimeError) << "Refresh forgets the index";
 }
 
+TEST_F(RecordsetTest, CancelUpdateDiscardsTheBegunOrChangedRow)
+{
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    itemStock.setText(QStringLiteral("99"));
+    rs.CancelUpdate();
+    EXPECT_FALSE(rs.hasWrittenPending());
+    EXPECT_THROW(itemStock.Text(), RuntimeError) << "no row is current after a discarded change";
+    rs.MoveFirst();
+    EXPECT_EQ(itemStock.Text(), QStringLiteral("05"));
+
+    rs.AddNew();
+    itemCodigo.setText(QStringLiteral("X"));
+    rs.CancelUpdate();
+    items.Refresh();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(column(uno, "SELECT codigo FROM Items ORDER BY id"), (QStringList{"A", "B", "C"}));
+
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.CancelUpdate();  // nothing pending: stays where it is
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("B"));
+}
+
 TEST_F(RecordsetTest, SeekFindsByIdOrSetsNoMatch)
 {
     open();

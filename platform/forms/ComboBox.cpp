@@ -9,6 +9,7 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/TextBox.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 ComboBox::ComboBox(QWidget* parent, int style) : QComboBox(parent), Control(this), m_style(style)
@@ -48,7 +49,7 @@ void ComboBox::AddItem(const QString& text, int index)
 void ComboBox::RemoveItem(int index)
 {
     if (index < 0 || index >= count())
-        throw RuntimeError(5, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+        throw Error(ErrNum::InvalidCall);
     const QSignalBlocker block(this);
     const bool wasCurrent = index == currentIndex();
     removeItem(index);
@@ -89,7 +90,7 @@ void ComboBox::setItemData(int index, long long data)
 void ComboBox::setListIndex(int index)
 {
     if (index >= count() || index < -1)
-        throw RuntimeError(380, QStringLiteral("El valor de la propiedad no es válido"));
+        throw Error(ErrNum::InvalidPropertyValue);
     {
         const QSignalBlocker block(this);
         setCurrentIndex(index);

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 #include "platform/forms/Twips.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
 void checkSize(int twips)
 {
     if (twips < 0)
-        throw RuntimeError(ErrInvalidPropertyValue, QStringLiteral("El valor de la propiedad no es válido"));
+        throw Error(ErrNum::InvalidPropertyValue);
 }
 }
 

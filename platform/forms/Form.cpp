@@ -1,4 +1,5 @@
 #include "platform/forms/Form.h"
+#include "platform/forms/ModalRunner.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -256,8 +257,7 @@ void Form::Show()
         }
     }
     QWidget::show();
-    // The offscreen platform (tests) cannot raise windows and says so each time.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    raise();
     activateWindow();
 }
 
@@ -282,15 +282,6 @@ void Form::ShowModal(QWidget* owner)
             self->m_inModal = false;
             if (!self->m_unloaded && !self->isHidden()) self->hide();
         }
-        return;
-    }
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        // No one can close a modal window on the offscreen platform (a test
-        // without a modal runner): say so and return instead of waiting.
-        qWarning("Ventana modal sin ejecutor en la plataforma offscreen: %s", metaObject()->className());
-        m_inModal = false;
-        hide();
-        setWindowModality(Qt::NonModal);
         return;
     }
     QEventLoop loop;
@@ -473,6 +464,7 @@ void Form::SendTab(bool backwards)
 }
 
 void Form::setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
+std::function<void(Form&)> modalRunnerInUse() { return modalRunner(); }
 
 void Form::resizeEvent(QResizeEvent* e)
 {

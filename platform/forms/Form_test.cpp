@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MainLink.h"
@@ -188,7 +191,10 @@ TEST_F(FormTest, UnloadStopsTheWindowsTimers)
     f.Timer1->setEnabled(true);
     frmPrueba::unloadInstance();
     EXPECT_FALSE(f.Timer1->Enabled());  // stopped before the window is gone
-    ui::pump(20);
+    // Wait until a timer started after it, with a longer interval, has ticked.
+    bool despues = false;
+    QTimer::singleShot(20, [&] { despues = true; });
+    ASSERT_TRUE(ui::waitUntil([&] { return despues; }));
     EXPECT_EQ(ticks, 0);
 }
 
@@ -196,9 +202,11 @@ TEST_F(FormTest, ErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
 {
     ScriptedMsgBox boxes;
     boxes.expect("No se encontró la tabla Ventas.", vbCritical);
-    bool after = false;
     EXPECT_FALSE(runHandler([] { throw RuntimeError(3078, "No se encontró la tabla Ventas."); }));
-    after = true;
+    boxes.verify();  // the message was shown
+    // the program goes on: the next handler runs as usual
+    bool after = false;
+    EXPECT_TRUE(runHandler([&] { after = true; }));
     EXPECT_TRUE(after);
 
     // From a handler run inside another, the error reaches the outer one,
@@ -301,6 +309,7 @@ TEST_F(FormTest, ClosingTheMainWindowAsksEachChildFirst)
 TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
 {
     int runs = 0;
+    const Form::ModalRunner anterior = modalRunnerInUse();
     Form::setModalRunner([&](Form& f) {
         ++runs;
         EXPECT_TRUE(f.isVisible());
@@ -308,23 +317,26 @@ TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
         frmPrueba::unloadInstance();
     });
     frmPrueba::instance().ShowModal();
-    Form::setModalRunner(nullptr);
+    Form::setModalRunner(anterior);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(frmPrueba::isLoaded());
 }
 
-TEST_F(FormTest, ModalWithoutRunnerOffscreenReturnsInsteadOfWaiting)
+// The test programs' main: a modal window or a box that no test expected
+// fails the test and is closed at once instead of waiting.
+TEST_F(FormTest, AModalWindowNoTestExpectedFailsTheTestAndDoesNotWait)
 {
     frmPrueba& f = frmPrueba::instance();
-    f.ShowModal();
+    EXPECT_NONFATAL_FAILURE(f.ShowModal(), "Ventana modal que ning");
     EXPECT_TRUE(frmPrueba::isLoaded());  // hidden, still loaded
     EXPECT_FALSE(f.Visible());
-    EXPECT_EQ(f.windowModality(), Qt::NonModal);
 }
 
-TEST(MsgBoxTest, WithoutAResponderOffscreenTheBoxClosesInsteadOfWaiting)
+TEST(MsgBoxTest, ABoxNoTestExpectedFailsTheTestAndGivesItsCloseAnswer)
 {
-    ASSERT_EQ(msgBoxResponder(), nullptr);
-    EXPECT_EQ(MsgBox("Salir?", vbQuestion | vbYesNo), vbNo);
-    EXPECT_EQ(MsgBox("Aviso", vbInformation), vbOK);
+    int respuesta = 0;
+    EXPECT_NONFATAL_FAILURE(respuesta = MsgBox("Salir?", vbQuestion | vbYesNo), "Salir?");
+    EXPECT_EQ(respuesta, vbNo);
+    EXPECT_NONFATAL_FAILURE(respuesta = MsgBox("Aviso", vbInformation), "Aviso");
+    EXPECT_EQ(respuesta, vbOK);
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/ImageList.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 ImageList::ImageList(QObject* parent, int widthPx, int heightPx) : QObject(parent), m_size(widthPx, heightPx) {}
@@ -13,7 +14,7 @@ void ImageList::setImageSize(int widthPx, int heightPx)
 
 int ImageList::Add(const QString& key, const QPixmap& picture)
 {
-    if (picture.isNull()) throw RuntimeError(481, QStringLiteral("Imagen no válida"));
+    if (picture.isNull()) throw Error(ErrNum::InvalidPicture);
     QPixmap p = picture;
     if (p.size() != m_size) p = p.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int existing = IndexOf(key);

@@ -3,6 +3,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/SortIcons.h"
 #include "platform/forms/Twips.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QAbstractTableModel>
@@ -21,17 +22,14 @@
 
 namespace {
 
-constexpr int ErrInvalidProperty = ErrInvalidPropertyValue;
-constexpr int ErrIndexOutOfBounds = 35600;
-
 [[noreturn]] void invalidProperty()
 {
-    throw RuntimeError(ErrInvalidProperty, QStringLiteral("Valor de propiedad no válido"));
+    throw Error(ErrNum::InvalidPropertyValue);
 }
 
 [[noreturn]] void indexOutOfBounds()
 {
-    throw RuntimeError(ErrIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"));
+    throw Error(ErrNum::IndexOutOfBounds);
 }
 
 // Sort weight of one character: letter case and accents do not count, "ñ"

@@ -85,12 +85,6 @@ int MsgBoxCloseAnswer(int flags)
 int MsgBox(const QString& text, int flags)
 {
     if (g_responder) return g_responder->respond(text, flags);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        // No one can answer a box on the offscreen platform (tests without a
-        // scripted responder): say so and close it instead of waiting forever.
-        qWarning("MsgBox sin responder en la plataforma offscreen, se cierra: %s", qPrintable(text));
-        return MsgBoxCloseAnswer(flags);
-    }
     return showReal(text, flags);
 }
 

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "platform/forms/Events.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 ScrollBar::ScrollBar(QWidget* parent, Qt::Orientation o) : QScrollBar(o, parent), Control(this)
@@ -46,7 +47,7 @@ void ScrollBar::setMax(int v)
 void ScrollBar::setValue(int v)
 {
     if (v < qMin(m_min, m_max) || v > qMax(m_min, m_max))
-        throw RuntimeError(380, QStringLiteral("El valor de la propiedad no es válido"));
+        throw Error(ErrNum::InvalidPropertyValue);
     QScrollBar::setValue(v);
     if (value() != m_last) {
         m_last = value();

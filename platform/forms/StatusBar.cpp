@@ -12,6 +12,7 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -45,7 +46,7 @@ int ledState(const QString& suffix)
 
 [[noreturn]] void notFound()
 {
-    throw RuntimeError(35601, QStringLiteral("No se encontró el elemento"));
+    throw Error(ErrNum::ElementNotFound);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ int StatusPanel::Width() const { return PxToTwips(m_widthPx); }
 
 void StatusPanel::setWidth(int twips)
 {
-    if (twips < 0) throw RuntimeError(380, QStringLiteral("El valor de la propiedad no es válido"));
+    if (twips < 0) throw Error(ErrNum::InvalidPropertyValue);
     m_widthPx = TwipsToPx(twips);
     if (m_bar) m_bar->placePanels();
 }

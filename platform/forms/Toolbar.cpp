@@ -11,12 +11,13 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/Twips.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
 [[noreturn]] void notFound()
 {
-    throw RuntimeError(35601, QStringLiteral("No se encontró el elemento"));
+    throw Error(ErrNum::ElementNotFound);
 }
 QToolButton* toolButton(QWidget* w) { return qobject_cast<QToolButton*>(w); }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/print/QtPrintDevice.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QPrinterInfo>
@@ -34,7 +35,7 @@ PrintBackend& backend()
 
 [[noreturn]] void noPrinter()
 {
-    throw RuntimeError(ErrNum::PrinterError, QStringLiteral("Error de impresora: no hay ninguna impresora instalada."));
+    throw Error(ErrNum::PrinterError, QStringLiteral("no hay ninguna impresora instalada"));
 }
 
 // Positions are compared with half a twip of slack, so a column reached by

@@ -1,5 +1,6 @@
 #include "platform/print/QtPrintDevice.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QPainter>
@@ -9,7 +10,7 @@ namespace {
 
 [[noreturn]] void printerError()
 {
-    throw RuntimeError(ErrNum::PrinterError, QStringLiteral("Error de impresora"));
+    throw Error(ErrNum::PrinterError);
 }
 
 QSizeF printableTwips(const QPrinter& p)

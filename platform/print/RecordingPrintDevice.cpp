@@ -1,5 +1,6 @@
 #include "platform/print/RecordingPrintDevice.h"
 
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QTextStream>
@@ -75,7 +76,7 @@ void RecordingPrintDevice::step()
 {
     if (m_failAfter == 0) {
         m_failAfter = -1;
-        throw RuntimeError(ErrNum::PrinterError, QStringLiteral("Error de impresora"));
+        throw Error(ErrNum::PrinterError);
     }
     if (m_failAfter > 0)
         --m_failAfter;

@@ -1,6 +1,7 @@
 #include "platform/system/Numbers.h"
 
 #include "platform/system/Regional.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 #include <cmath>
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kTypeMismatch = 13;
 
 // A finite value as 15 significant decimal digits: value = 0.d1d2...d15 * 10^point.
 struct Decimal {
@@ -98,7 +97,7 @@ bool isDigit(QChar c)
 
 [[noreturn]] void typeMismatch()
 {
-    throw RuntimeError(kTypeMismatch, QStringLiteral("No coinciden los tipos"));
+    throw Error(ErrNum::TypeMismatch);
 }
 
 double parseAscii(const std::string& s)

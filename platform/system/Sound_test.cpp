@@ -1,6 +1,8 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Sound.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,11 +40,13 @@ TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
     if (src.isEmpty())
         GTEST_SKIP() << "CORVO_SOURCE_DIR not set";
     ProgramFolder::setOverride(src);
-    // Either it starts (an audio output exists) or it declines; it never
-    // blocks, throws or reports. Starting one sound ends the other.
+    // The program's own sounds start exactly when the machine has an audio
+    // output, and declining is quiet; starting one sound ends the other.
+    const bool hayAudio = !QMediaDevices::audioOutputs().isEmpty();
     for (int i = 0; i < 3; ++i) {
-        Sound::PlayWave(".\\resources\\over.wav");
-        Sound::PlayWave(".\\resources\\click.wav");
+        EXPECT_EQ(Sound::PlayWave(".\\resources\\over.wav"), hayAudio);
+        EXPECT_EQ(Sound::PlayWave(".\\resources\\click.wav"), hayAudio);
     }
+    EXPECT_FALSE(Sound::PlayWave(".\\resources\\no-existe.wav"));
     ProgramFolder::setOverride(QString());
 }

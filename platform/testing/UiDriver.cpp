@@ -63,6 +63,21 @@ void pump(int ms)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (cond())
+            return true;
+        if (t.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(1);
+    }
+}
+
 bool grabToPng(QWidget* w, const QString& path)
 {
     return w->grab().save(path, "PNG");

@@ -4,6 +4,7 @@
 // deletions happen, and screenshots.
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -24,6 +25,11 @@ void hover(QWidget* w, int xPx, int yPx);
 // Runs the event loop for about ms milliseconds (0: pending events only),
 // deferred deletions included.
 void pump(int ms = 0);
+// Runs the event loop until cond() holds (checked before the first round and
+// after each); false when it still does not hold after timeoutMs. Tests wait
+// with this for what they expect (a timer's tick, a deferred press), never a
+// fixed time:  ASSERT_TRUE(ui::waitUntil([&] { return presionado("ventas"); }));
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 // Saves the widget as it looks into a PNG file; false on failure.
 bool grabToPng(QWidget* w, const QString& path);
 

@@ -1,16 +1,58 @@
 // Shared main of every test executable: a QApplication (offscreen in CTest)
 // around GoogleTest, so widget tests can create windows.
+//
+// Underneath whatever a test installs, a message box or a modal window that
+// no test expected fails the test (and is closed at once, so nothing waits
+// for an answer nobody can give).
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "platform/forms/Form.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Fonts.h"
+
+namespace {
+
+class MensajeInesperado : public MsgBoxResponder {
+public:
+    int respond(const QString& text, int flags) override
+    {
+        ADD_FAILURE() << "Mensaje que ningún test esperaba: \"" << text.toStdString() << "\"";
+        return MsgBoxCloseAnswer(flags);
+    }
+};
+
+// The offscreen platform cannot raise a window and says so each time.
+QtMessageHandler g_anterior = nullptr;
+void filtrarMensajes(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (msg.contains(QLatin1String("does not support raise")))
+        return;
+    if (g_anterior)
+        g_anterior(type, context, msg);
+    else
+        fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_anterior = qInstallMessageHandler(filtrarMensajes);
     QApplication app(argc, argv);
     Fonts::RegistrarFuentes();  // the fonts the program itself uses
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+
+    MensajeInesperado inesperado;
+    setMsgBoxResponder(&inesperado);
+    Form::setModalRunner([](Form& f) {
+        ADD_FAILURE() << "Ventana modal que ningún test esperaba: " << f.metaObject()->className();
+    });
+    const int resultado = RUN_ALL_TESTS();
+    Form::setModalRunner(nullptr);
+    setMsgBoxResponder(nullptr);
+    return resultado;
 }

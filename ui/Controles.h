@@ -1,0 +1,51 @@
+#pragma once
+// Building a window's controls and connecting their events, the same way in
+// every window:
+//
+//   lblNombre = Etiqueta(frDatos, "lblNombre", QStringLiteral("&Nombre"), 150, 210, 1200);
+//   txtNombre = Caja(frDatos, "txtNombre", 1380, 180, 4150);
+//   LVClientes = Crear<ListView>(frClientes, "LVClientes", 60, 150, 11700, 1620);
+//   cmdGuardar = Boton(picControles, "cmdGuardar", QStringLiteral("&Guardar"), 1335, 60);
+//
+//   Conectar(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
+//   Conectar(txtNombre, &TextBox::KeyDown, this, [this](int& k, int s) { txtNombre_KeyDown(k, s); });
+//
+// Geometry in twips; a null name leaves the control unnamed. Conectar runs the handler at the event boundary
+// (runHandler): an error that escapes it is shown and the program goes on;
+// arguments passed by reference (key codes) reach the handler by reference.
+#include <QString>
+#include <QWidget>
+
+#include "platform/forms/Events.h"
+
+class BotonOrv;
+class Label;
+class TextBox;
+
+template <class T>
+T* Crear(QWidget* padre, const char* nombre, int left, int top, int width, int height)
+{
+    auto* c = new T(padre);
+    if (nombre)
+        c->setObjectName(QString::fromLatin1(nombre));
+    c->Move(left, top, width, height);
+    return c;
+}
+
+// A label with a transparent back, in bold when asked.
+Label* Etiqueta(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width,
+                int height = 255, bool negrita = false);
+
+// An entry box with the entry colours (light blue while it has the focus, white after).
+TextBox* Caja(QWidget* padre, const char* nombre, int left, int top, int width, int height = 315);
+
+// A button of the section windows (BotonOrv::Create, XP look), 1215 x 300 twips unless given.
+BotonOrv* Boton(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width = 1215,
+                int height = 300);
+
+template <class Sender, class Signal, class Fn>
+void Conectar(Sender* emisor, Signal senal, QObject* contexto, Fn manejador)
+{
+    QObject::connect(emisor, senal, contexto,
+                     [manejador](auto&&... args) { runHandler([&] { manejador(args...); }); });
+}

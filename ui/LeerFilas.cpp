@@ -1,0 +1,17 @@
+#include "ui/LeerFilas.h"
+
+#include "platform/db/Data.h"
+
+void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
+{
+    Recordset& rs = tabla.Recordset();
+    if (rs.RecordCount() == 0)
+        return;
+    rs.MoveFirst();
+    const long n = rs.RecordCount();
+    for (long i = 0; i < n; ++i) {
+        if (!fila())
+            return;
+        rs.MoveNext();
+    }
+}

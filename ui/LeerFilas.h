@@ -1,0 +1,57 @@
+#pragma once
+// Reading every row of a table through its Data control, in stored (id)
+// order, with the bound fields of frmBases reading the current row:
+//
+//   frmBases& b = frmBases::instance();
+//   LeerFilas(b.datClientes, [&] {
+//       lista.ListItems().Add(b.camCliCodigo.Text());
+//   });
+//
+//   // stop early: return false from the callback
+//   QString id;
+//   LeerFilas(b.datVendedores, [&] {
+//       if (b.camVenCodigo.Text() != codigo)
+//           return true;             // go on
+//       id = b.camVenId.Text();
+//       return false;                // found: the row stays current
+//   });
+//
+// An empty table calls nothing. When the callback returns false, the row it
+// stopped on stays the record set's current row (write its bound fields to
+// change it). Errors of the data store (a table that did not open, a read that
+// fails) are RuntimeErrors and travel to the caller; the rows read before stay
+// read.
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+class Data;
+
+// The callback returns true to go on, false to stop on the current row.
+void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila);
+
+// Same, for a callback that returns bool (stops on false) or nothing (reads all).
+template <class F>
+void LeerFilas(Data& tabla, F&& fila)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
+        LeerFilasHasta(tabla, [&] {
+            fila();
+            return true;
+        });
+    else
+        LeerFilasHasta(tabla, [&] { return bool(fila()); });
+}
+
+// Stands on the first row for which `es` is true; false (and no row
+// guaranteed current) when none is.
+template <class F>
+bool BuscarFila(Data& tabla, F&& es)
+{
+    bool hallada = false;
+    LeerFilasHasta(tabla, [&] {
+        hallada = es();
+        return !hallada;
+    });
+    return hallada;
+}

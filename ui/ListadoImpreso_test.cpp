@@ -1,0 +1,133 @@
+#include "ui/ListadoImpreso.h"
+
+#include "platform/forms/ListView.h"
+#include "platform/print/Printer.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/ScriptedMsgBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list like the customer list: code, name cut to 25, phone right-aligned to 92 cut to 15.
+Listado listadoDePrueba()
+{
+    return Listado{
+        .titulo = QStringLiteral("LISTADO DE PRUEBA"),
+        .tabTitulo = 28,
+        .encabezado = QStringLiteral("  Código   Nombre"),
+        .columnas = {{0, 3}, {1, 12, Alineacion::Izquierda, 25}, {2, 92, Alineacion::Derecha, 15}},
+        .cierre = [](long long n) { return QStringLiteral("Cantidad de filas: ") + QString::number(n); },
+        .finCierre = 70,
+    };
+}
+
+void llenar(ListView& lv, int filas)
+{
+    for (const char* c : {"Código", "Nombre", "Teléfono"})
+        lv.ColumnHeaders().Add(QString::fromUtf8(c), 1000);
+    for (int i = 1; i <= filas; ++i) {
+        ListItem* it = lv.ListItems().Add(QStringLiteral("C%1").arg(i));
+        it->setSubItems(1, QStringLiteral("Nombre %1").arg(i));
+        it->setSubItems(2, QStringLiteral("555-%1").arg(i));
+    }
+}
+
+int filasDeDatos(const QStringList& lineas)
+{
+    int n = 0;
+    for (const QString& l : lineas)
+        if (l.startsWith(QLatin1String("  C")) && !l.contains(QStringLiteral("Código")))
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ListadoImpreso, PagesHoldFiftyRowsThenFiftyOne)
+{
+    const Listado l = listadoDePrueba();
+    struct Caso { long long filas, hojas; };
+    for (const Caso c : {Caso{0, 1}, {1, 1}, {50, 1}, {51, 2}, {101, 2}, {102, 3}, {152, 3}, {153, 4}})
+        EXPECT_EQ(HojasListado(l, c.filas), c.hojas) << c.filas;
+
+    for (int n : {0, 51, 102}) {
+        FakePrinters printers({QStringLiteral("Listas")});
+        ListView lv;
+        llenar(lv, n);
+        ImprimirListado(l, FilasParaListado(lv, l));
+        const RecordedDocument* doc = printers.log().lastPrinted();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(qsizetype(doc->pages.size()), HojasListado(l, n)) << n;
+        for (size_t p = 0; p < doc->pages.size(); ++p) {
+            const QStringList lineas = doc->pages[p].lineTexts();
+            const QString hoja = QStringLiteral("Hoja     %1 de %2 ").arg(p + 1).arg(doc->pages.size());
+            EXPECT_TRUE(lineas.contains(hoja)) << lineas.join('\n').toStdString();
+            EXPECT_EQ(filasDeDatos(lineas), p == 0 ? std::min(n, 50) : std::min(51, n - 50 - 51 * int(p - 1)));
+        }
+        const QStringList ultima = doc->pages.back().lineTexts();
+        EXPECT_EQ(ultima.last(), QString(70 - 19 - QString::number(n).size(), QLatin1Char(' '))
+                                     + QStringLiteral("Cantidad de filas: ") + QString::number(n));
+    }
+}
+
+TEST(ListadoImpreso, ColumnsAlignCutAndWrapByTheTabRule)
+{
+    FakePrinters printers({QStringLiteral("Listas")});
+    ListView lv;
+    llenar(lv, 0);
+    ListItem* a = lv.ListItems().Add(QStringLiteral("C1"));
+    a->setSubItems(1, QStringLiteral("Un nombre de treinta letras xx"));
+    a->setSubItems(2, QStringLiteral("01234567890123456789"));
+    ListItem* b = lv.ListItems().Add(QStringLiteral("CODIGOLARGO1"));  // passes column 12
+    b->setSubItems(1, QStringLiteral("Ana"));
+    b->setSubItems(2, QStringLiteral("555"));
+    const Listado l = listadoDePrueba();
+    ImprimirListado(l, FilasParaListado(lv, l));
+    const QStringList lineas = printers.log().lastPrinted()->pages[0].lineTexts();
+    const QString fila1 = QStringLiteral("  C1       Un nombre de treinta letr") + QString(92 - 36 - 15, QLatin1Char(' '))
+                          + QStringLiteral("012345678901234");
+    EXPECT_TRUE(lineas.contains(fila1)) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("  CODIGOLARGO1")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("           Ana") + QString(92 - 14 - 3, QLatin1Char(' ')) + "555"));
+}
+
+TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
+{
+    ListView lv;
+    llenar(lv, 3);
+    const Listado l = listadoDePrueba();
+    const QString pregunta = QStringLiteral("Desea imprimir el listado de prueba?");
+    {   // No prints nothing
+        FakePrinters printers({QStringLiteral("Listas")});
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo | vbQuestion | vbDefaultButton1, vbNo);
+        EXPECT_FALSE(ComandoImprimirListado(pregunta, lv, l));
+        EXPECT_TRUE(printers.log().printed().empty());
+    }
+    {   // no printer installed
+        FakePrinters none({});
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo | vbQuestion | vbDefaultButton1, vbYes)
+            .expect(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
+        EXPECT_FALSE(ComandoImprimirListado(pregunta, lv, l));
+    }
+    {   // another error: the list's own text, the error's text first when asked; the job is abandoned
+        FakePrinters printers({QStringLiteral("Listas")});
+        ScriptedMsgBox boxes;
+        Listado falla = l;
+        falla.cierre = [](long long) -> QString { throw std::runtime_error("sin papel"); };
+        boxes.expect(QStringLiteral("sin papel"), vbOKOnly)
+            .expect(QStringLiteral("Ha ocurrido un error en la impresión"), vbInformation);
+        EXPECT_FALSE(ImprimirListadoAvisando(lv, falla, {QStringLiteral("Ha ocurrido un error en la impresión"), true}));
+        EXPECT_TRUE(printers.log().printed().empty());
+        EXPECT_FALSE(Printer().DocOpen());
+    }
+    {
+        FakePrinters printers({QStringLiteral("Listas")});
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        EXPECT_TRUE(ComandoImprimirListado(pregunta, lv, l));
+        EXPECT_EQ(printers.log().printed().size(), 1u);
+    }
+}

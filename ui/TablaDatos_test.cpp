@@ -1,0 +1,100 @@
+// Reading a table's rows, the combo filled from a table and the transaction
+// guard, over the test databases.
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/system/RuntimeError.h"
+#include "ui/ComboTabla.h"
+#include "ui/LeerFilas.h"
+#include "ui/Transaccion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void categorias(const QString& d)
+{
+    TestData::insertRow(d, "Categorias", {{"codigo", "01"}, {"categoria", "Bebidas"}});
+    TestData::insertRow(d, "Categorias", {{"codigo", "02"}, {"categoria", "Limpieza"}});
+    TestData::insertRow(d, "Categorias", {{"codigo", "01"}, {"categoria", "Bebidas"}});  // same entry again
+    TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+}
+
+}  // namespace
+
+TEST(LeerFilas, ReadsEveryRowInOrderOrStopsOnTheRowAsked)
+{
+    TestData data(categorias);
+    frmBases& b = data.bases();
+    QStringList leidas;
+    LeerFilas(b.datCategorias, [&] { leidas << b.camCatCategoria.Text(); });
+    EXPECT_EQ(leidas, (QStringList{"Bebidas", "Limpieza", "Bebidas"}));
+
+    int vistas = 0;
+    LeerFilas(b.datCategorias, [&] {
+        ++vistas;
+        return b.camCatCodigo.Text() != "02";
+    });
+    EXPECT_EQ(vistas, 2);
+    EXPECT_EQ(b.camCatCategoria.Text(), "Limpieza") << "the row it stopped on stays current";
+    EXPECT_TRUE(BuscarFila(b.datCategorias, [&] { return b.camCatId.Text() == "3"; }));
+    EXPECT_FALSE(BuscarFila(b.datCategorias, [&] { return b.camCatId.Text() == "9"; }));
+
+    int llamadas = 0;
+    LeerFilas(b.datVendedores, [&] { ++llamadas; });
+    EXPECT_EQ(llamadas, 0) << "an empty table reads nothing";
+}
+
+TEST(ComboTabla, FillsEntriesAndFindsIdsBothWays)
+{
+    TestData data(categorias);
+    frmBases& b = data.bases();
+    const TablaCombo cats{b.datCategorias, b.camCatId, EntradaDeCampos({&b.camCatCodigo, &b.camCatCategoria})};
+    ComboBox combo;
+    combo.AddItem("vieja");
+    LlenarCombo(combo, cats);
+    ASSERT_EQ(combo.ListCount(), 3);
+    EXPECT_EQ(combo.List(0), "01 - Bebidas");
+    EXPECT_EQ(combo.List(1), "02 - Limpieza");
+    EXPECT_EQ(IdDeEntrada(cats, "02 - Limpieza"), "2");
+    EXPECT_EQ(IdDeEntrada(cats, "01 - Bebidas"), "1") << "the first row with the entry";
+    EXPECT_EQ(IdDeEntrada(cats, "03 - Otra"), QString());
+    EXPECT_EQ(EntradaDeId(cats, "2"), "02 - Limpieza");
+    EXPECT_EQ(EntradaDeId(cats, "7"), QString());
+
+    const TablaCombo iva{b.datIVA, b.camIVAId, EntradaDeCampos({&b.camIVACodigo, &b.camIVATipo, &b.camIVAPorcentaje},
+                                                               " - ", "%")};
+    EXPECT_EQ(EntradaDeId(iva, "1"), "1 - General - 21%");
+}
+
+TEST(Transaccion, RollsBackUnlessConfirmed)
+{
+    TestData data(categorias);
+    frmBases& b = data.bases();
+    auto agregar = [&](const char* codigo) {
+        b.datCategorias.Recordset().AddNew();
+        b.camCatCodigo.setText(codigo);
+        b.datCategorias.Refresh();
+    };
+    try {
+        Transaccion t(b);
+        agregar("10");
+        throw RuntimeError(5, "falla a mitad del acto");
+    } catch (const RuntimeError&) {
+    }
+    {
+        Transaccion t(b);
+        agregar("11");
+        // left without Confirmar: rolled back as well
+    }
+    {
+        Transaccion t;
+        agregar("12");
+        t.Confirmar();
+        EXPECT_TRUE(t.Confirmada());
+    }
+    QStringList codigos;
+    for (const auto& fila : TestData::readRows(data.datosFolder(), "Categorias"))
+        codigos << fila["codigo"];
+    EXPECT_EQ(codigos, (QStringList{"01", "02", "01", "12"}));
+}

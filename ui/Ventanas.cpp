@@ -1,0 +1,11 @@
+#include "ui/Ventanas.h"
+
+#include "platform/forms/MainLink.h"
+
+void ActivarExportar(bool activo)
+{
+    if (MainLink* m = mainLink()) {
+        m->SetExportarEnabled(activo);
+        m->ActDesMenu(1, QStringLiteral("exportar"), activo);
+    }
+}
