@@ -145,7 +145,8 @@ TEST_F(MenuPrincipalTest, AltF4ClosesTheProgramThroughSalir)
 {
     key(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"salir"});
-    EXPECT_TRUE(ui::waitUntil([] { return !frmPrincipal::isLoaded(); }));
+    ui::pump(20);
+    EXPECT_FALSE(frmPrincipal::isLoaded());
 }
 
 TEST_F(MenuPrincipalTest, ActDesMenuSwitchesItemsByKeyIgnoringCase)

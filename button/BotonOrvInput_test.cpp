@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "platform/testing/UiDriver.h"
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
@@ -89,8 +91,19 @@ struct Rig {
         pointerOver = false;
         QTest::qWait(40);
     }
-    // Lets a key release that waited for a possible auto-repeat go through.
-    void settle() { QTest::qWait(50); }
+    // Lets a key release that waited for a possible auto-repeat go through:
+    // waits until the last key event logged since the last take() is a
+    // KeyUp (on a loaded machine the release timer may come late), at most 0.5 s.
+    void settle()
+    {
+        QTest::qWait(50);
+        ui::waitUntil([this] {
+            for (qsizetype i = log.size() - 1; i >= 0; --i)
+                if (log[i].startsWith(QLatin1String("Key")))
+                    return log[i].startsWith(QLatin1String("KeyUp"));
+            return true;
+        }, 500);
+    }
     void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
              Qt::KeyboardModifiers m = Qt::NoModifier)
     {
