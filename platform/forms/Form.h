@@ -68,8 +68,8 @@ public:
     // shown as a window of its own. Loads the window first when needed.
     void Show();
     // Modal: returns when the window is hidden or unloaded. Tests replace
-    // the wait with setModalRunner; on the offscreen platform without one
-    // it returns at once (reported on stderr) instead of waiting forever.
+    // the wait with setModalRunner (the test programs install one that
+    // fails the test, so no test waits for a window nobody can close).
     void ShowModal(QWidget* owner = nullptr);
     void Hide();
     // Whether the window shows (its own flag; for an MDI child, its sub-window).
@@ -146,6 +146,7 @@ public:
     // waiting, then hides the window if the runner left it showing.
     using ModalRunner = std::function<void(Form&)>;
     static void setModalRunner(ModalRunner runner);
+    // The runner in use: platform/forms/ModalRunner.h.
 
 signals:
     // After Form_Unload, before the window is deleted.

@@ -4,9 +4,9 @@
 // "Sí", "No" and the default button the caller names.
 //
 // Every box goes through one responder. The real one shows a modal box;
-// tests install a scripted one (platform/testing/ScriptedMsgBox.h). On the
-// offscreen platform, where no one could answer, a box without a responder
-// is reported on stderr and closed (its close answer) instead of waiting.
+// tests install a scripted one (platform/testing/ScriptedMsgBox.h); the test
+// programs' main installs one underneath that fails the test on any box no
+// test expected.
 #include <QString>
 
 enum : int {
