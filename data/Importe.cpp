@@ -139,6 +139,8 @@ QString EscritorImporte::operator()(long long centavos) const
     const unsigned c = unsigned(v % 100);
     t += QChar(u'0' + c / 10);
     t += QChar(u'0' + c % 10);
+    return t;
+}
 
 QString QuitarMoneda(const QString& importe, const QString& moneda)
 {
