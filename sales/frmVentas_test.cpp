@@ -3,7 +3,11 @@
 #include "sales/frmVentas.h"
 #include <QTableView>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -535,6 +539,76 @@ TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
 
 // Pictures of the window for a person to look at: run with CORVO_SCREENSHOTS
 // set to a folder (under a real display server, e.g. Xvfb).
+TEST_F(VentasTest, EntryBoxesSelectTheirTextHoweverTheyGetTheFocus)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    emit f.tbrControles->ButtonMenuClick("buscar", "articulo");   // the search box shows
+    ui::pump();
+
+    struct Caja { const char* nombre; TextBox* caja; const char* texto; const char* seleccion; Qt::Key acceso; };
+    const Caja cajas[] = {
+        {"cantidad", f.txtCantidad, "1", "1", Qt::Key_C},
+        {"descuento", f.txtDescuento, "10 %", "10", Qt::Key_D},
+        {"busqueda", f.txtBuscar, "arroz", "arroz", Qt::Key_unknown},
+        {"comprobante", f.txtNumComp, "0012", "0012", Qt::Key_unknown},
+    };
+    for (const Caja& c : cajas) {
+        QWidget* antes = ui::previousTabStop(c.caja);
+        ASSERT_TRUE(antes) << c.nombre;
+        struct Modo { const char* nombre; std::function<void()> dar; };
+        std::vector<Modo> modos = {
+            {"clic", [&] { QTest::mouseClick(c.caja, Qt::LeftButton, Qt::NoModifier,
+                                             QPoint(c.caja->width() - 3, c.caja->height() / 2)); }},
+            {"tab", [&] { QTest::keyClick(antes, Qt::Key_Tab); }},
+        };
+        if (c.acceso != Qt::Key_unknown)
+            modos.push_back({"tecla de acceso", [&] { QTest::keyClick(antes, c.acceso, Qt::AltModifier); }});
+        for (const Modo& m : modos) {
+            // (The quantity box takes the focus when its text is set.)
+            c.caja->setText(c.texto);
+            ui::focus(antes, Qt::OtherFocusReason);
+            m.dar();
+            ui::pump();
+            ASSERT_TRUE(c.caja->hasFocus())
+                << c.nombre << " " << m.nombre << " from " << antes->metaObject()->className() << " "
+                << antes->objectName().toStdString() << ": the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+                << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_EQ(c.caja->SelText(), c.seleccion) << c.nombre << " " << m.nombre;
+            EXPECT_EQ(c.caja->BackColor(), EntryFocusColor()) << c.nombre << " " << m.nombre;
+            ui::type(c.caja, "3");
+            EXPECT_EQ(c.caja->Text(), "3") << c.nombre << " " << m.nombre;
+        }
+    }
+}
+
+TEST_F(VentasTest, PastedTextGoesThroughTheFilterOfEachNumberBox)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    QClipboard* cb = QGuiApplication::clipboard();
+    struct Caso { TextBox* caja; const char* pegado; const char* queda; };
+    const Caso casos[] = {
+        {f.txtCantidad, "25", "25"},   {f.txtCantidad, "2,5", "1"},   {f.txtCantidad, "-5", "1"},
+        {f.txtCantidad, "3 u.", "1"},
+        {f.txtDescuento, "15", "15"},  {f.txtDescuento, "12,5", "0"}, {f.txtDescuento, "-5", "0"},
+    };
+    for (const Caso& c : casos) {
+        ui::focus(f.txtNumComp);
+        c.caja->setText(c.caja == f.txtCantidad ? "1" : "0 %");
+        ui::focus(c.caja);
+        cb->setText(c.pegado);
+        QTest::keyClick(c.caja, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(c.caja->Text(), c.queda) << c.pegado;
+    }
+    // The refused discount leaves the total untouched.
+    ui::focus(f.txtNumComp);
+    EXPECT_EQ(f.txtDescuento->Text(), "0 %");
+}
+
 TEST_F(VentasTest, Screenshots)
 {
     const QString carpeta = qEnvironmentVariable("CORVO_SCREENSHOTS");
