@@ -171,6 +171,35 @@ TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
                                      "Click", "MouseUp 1"}));
 }
 
+TEST(BotonOrvInput, ArrivingAndPressingInOneInstantClicksAtOnceAndOnce)
+{
+    // A tap: the pointer arrives, presses and releases before the program
+    // looks at any of it. The three events wait in the queue together.
+    Rig r;
+    r.pointerOver = false;
+    const QPointF g = r.b->mapToGlobal(QPointF(in));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseMove, QPointF(in), g, Qt::NoButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseButtonPress, QPointF(in), g, Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(in), g, Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    r.pointerOver = true;
+    QCoreApplication::sendPostedEvents(r.b);
+    // Each event is handled whole before the next: the hover reaction ends
+    // before the press, and the click comes once, with no further input.
+    EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseDown 1", "sound click.wav",
+                                     "Click", "MouseUp 1"}));
+
+    // The same through real input: move and press with nothing between.
+    r.leave();
+    r.take();
+    r.pointerOver = true;
+    QTest::mouseMove(r.b, QPoint(24, 14));
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, QPoint(24, 14));
+    EXPECT_EQ(r.take().count("Click"), 1);
+}
+
 TEST(BotonOrvInput, HoverPictureComesAndGoes)
 {
     Rig r;
