@@ -25,6 +25,7 @@ struct VentanaSeccion {
     std::function<void()> mostrar;   // shown modeless, loaded first when needed
     std::function<void()> descargar; // unloaded from code (asks nothing)
     std::function<bool()> enCurso;   // an entry is in progress (only read while loaded)
+    std::function<Form*()> forma;    // the loaded window (only read while loaded)
     bool existe() const { return bool(mostrar); }
 };
 
@@ -35,6 +36,7 @@ VentanaSeccion ventana(std::function<bool(T&)> enCurso)
     v.cargada = [] { return T::isLoaded(); };
     v.mostrar = [] { T::instance().Show(); };
     v.descargar = [] { T::unloadInstance(vbFormCode); };
+    v.forma = []() -> Form* { return T::isLoaded() ? &T::instance() : nullptr; };
     if (enCurso)
         v.enCurso = [enCurso] { return enCurso(T::instance()); };
     return v;
@@ -143,6 +145,30 @@ public:
         m.Timer1.setEnabled(true);
     }
 
+    // However the section's window closes (its close box, Alt+F4, its own
+    // code), its button goes up and its menu item is unchecked, so the next
+    // command opens it again at once. Closings by the commands have done
+    // that already.
+    void vigilarCierre(Seccion s) const
+    {
+        const VentanaSeccion& v = ventanaDe(s);
+        Form* f = v.forma ? v.forma() : nullptr;
+        if (!f)
+            return;
+        frmPrincipal* p = &m;
+        QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
+    }
+
+    void soltar(Seccion s) const
+    {
+        if (!menu(s).Checked())
+            return;
+        menu(s).setChecked(false);
+        if (m.m_Menus)
+            m.ActDesMenu(2, QString::fromLatin1(info(s).item), false);
+        presionar(info(s).boton, false);
+    }
+
     void cerrar(Seccion s) const
     {
         menu(s).setChecked(false);
@@ -209,6 +235,7 @@ public:
             m.ActDesMenu(2, QString::fromLatin1(i.item), true);
             v.mostrar();
             presionar(i.boton, true);
+            vigilarCierre(s);
         }
         if (s != Estado)
             m.Pregunta = false;
@@ -252,6 +279,7 @@ void frmPrincipal::mnuCalc_Click()
         ActDesMenu(2, "calculadora", true);
         v.mostrar();
         c.presionar("calculadora", true);
+        c.vigilarCierre(Calculadora);
     }
 }
 
