@@ -30,8 +30,10 @@ QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal);
 // separators are made regional. Throws RuntimeError 13 when it is no number.
 double SubtotalDeImporte(const QString& importe, const QString& moneda, const QString& decimal);
 
-// The percentage at the end of a VAT combo entry ("1 - General - 21%" -> 21):
-// the leading number of its last three characters.
+// The percentage at the end of a VAT combo entry ("1 - General - 21%" -> 21,
+// "2 - Reducido - 10,5%" -> 10,5): the part after the last " - " without its
+// "%", by the regional reading, as the list and the sale window read rates;
+// unreadable gives 0.
 double PorcentajeDeEntrada(const QString& entrada);
 
 // The value of an amount text as shown: without its currency part, "," made
