@@ -1,4 +1,5 @@
 #include "platform/forms/Form.h"
+#include "platform/system/Fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -111,7 +112,7 @@ Form::Form(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);  // Form_MouseMove without a button held
     // The windows were laid out for Tahoma 8.25 pt.
     QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
+    Fonts::SetDesignSize(f, 8.25);
     QWidget::setFont(f);
 }
 
@@ -445,7 +446,7 @@ void Form::setFont(const QString& name, double points)
 {
     QFont f = font();
     f.setFamily(name);
-    f.setPointSizeF(points);
+    Fonts::SetDesignSize(f, points);
     QWidget::setFont(f);
 }
 
