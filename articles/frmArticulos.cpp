@@ -2,6 +2,7 @@
 // search panel, the quick category panel and printing. The list and the
 // editor are in frmArticulos_datos.cpp.
 #include "articles/frmArticulos.h"
+#include "button/Picture.h"
 
 #include "articles/ArticulosCalculo.h"
 #include "articles/ListadoArticulos.h"
@@ -48,9 +49,17 @@ Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int
     return l;
 }
 
-BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top)
+// A button of the bar, with its 16 x 16 picture (resources/articulos).
+BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top,
+                const char* dibujo = nullptr)
 {
-    return BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
+    BotonOrv* b = BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
+    if (dibujo) {
+        const QImage img(QStringLiteral(":/articulos/%1.png").arg(QString::fromLatin1(dibujo)));
+        if (!img.isNull())
+            b->setPicture(Picture::fromImage(img));
+    }
+    return b;
 }
 
 // A size step of the layout: a negative size ends the layout.
@@ -63,8 +72,12 @@ int medida(int twips)
 
 }  // namespace
 
+// The buttons' pictures are compiled into the resource library.
+static void cargarDibujos() { Q_INIT_RESOURCE(articulos); }
+
 frmArticulos::frmArticulos()
 {
+    cargarDibujos();
     setMdiChild(true);
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
@@ -199,13 +212,13 @@ void frmArticulos::crearControles()
 
     picControles = crear<PictureBox>(frControles, "picControles", 135, 2400, 11535, 300);
     picControles->setBorderStyle(0);
-    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
-    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
-    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
-    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
-    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
-    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
-    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0, "nuevo");
+    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0, "guardar");
+    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0, "eliminar");
+    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0, "actualizar");
+    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0, "cancelar");
+    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0, "buscar");
+    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0, "imprimir");
     cboxFiltrarCategoria = crear<ComboBox>(picControles, "cboxFiltrarCategoria", 9240, 0, 2295, 300);
     cboxFiltrarCategoria->setEntryColors(true);
     cboxFiltrarCategoria->setBackColor(kBlanco);
@@ -262,6 +275,18 @@ void frmArticulos::crearControles()
                         cboxFiltrarCategoria, txtCatCodigo, txtCatCategoria, cmdCatGuardar, cmdCatCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         QWidget::setTabOrder(orden[i - 1], orden[i]);
+    // Each label's access key goes to the field it names (the label stands
+    // right before it in the designed order).
+    const std::pair<Label*, QWidget*> acceso[] = {
+        {lblCodigo, txtCodigo},       {lblCodBarras1, txtCodBarras1}, {lblNombre, txtNombre},
+        {lblDescripcion, txtDescripcion}, {lblUnidad, txtUnidad},   {lblCategoria, cboxCategoria},
+        {lblCategoria2, cboxCategoria2}, {lblPCompra, txtPCompra},  {lblSubtotal, txtSubtotal},
+        {lblTipoIVA, cboxTipoIVA},    {lblProveedor, cboxProveedor}, {lblStock, txtStock},
+        {lblStockMin, txtStockMin},   {lblArtBuscar, txtArtBuscar},  {lblCatCodigo, txtCatCodigo},
+        {lblCatCategoria, txtCatCategoria},
+    };
+    for (const auto& [lbl, campo] : acceso)
+        lbl->setBuddyControl(campo);
 }
 
 void frmArticulos::conectarEventos()
