@@ -25,6 +25,15 @@ TEST_F(CalculoVentaTest, ReadsAmountTextsBackWhateverTheSymbol)
     EXPECT_DOUBLE_EQ(ValorImporte("$ abc", "$"), 0.0);
 }
 
+TEST_F(CalculoVentaTest, VatCellsReadRegionallyAsTheArticleWindowDoes)
+{
+    struct { const char* celda; double tasa; } casos[] = {
+        {"21%", 21}, {"10,5%", 10.5}, {"0%", 0}, {"", 0}, {"5", 5}, {"abc%", 0},
+    };
+    for (auto& c : casos)
+        EXPECT_DOUBLE_EQ(TasaDeCelda(c.celda), c.tasa) << c.celda;
+}
+
 TEST_F(CalculoVentaTest, DiscountAndQuantityBoxesAlwaysHoldNumbers)
 {
     struct { const char* in; const char* out; } descuentos[] = {
