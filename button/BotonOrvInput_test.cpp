@@ -90,7 +90,7 @@ struct Rig {
         QTest::qWait(40);
     }
     // Lets a key release that waited for a possible auto-repeat go through.
-    void settle() { QTest::qWait(50); }
+    void settle() { QTest::qWaitFor([this] { return !b->KeyReleasePending(); }, 5000); }
     void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
              Qt::KeyboardModifiers m = Qt::NoModifier)
     {
