@@ -18,6 +18,7 @@
 #include "data/frmBases.h"
 #include "invoice_designer/DisenoFactura.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/FaultVfs.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
@@ -307,6 +308,76 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
     arts = TestData::readRows(data.datosFolder(), "Articulos");
     EXPECT_EQ(arts[0]["stock"], "4");
     EXPECT_EQ(arts[1]["stock"], "0");
+}
+
+// The commit of a sale fails at the disk: before the commit point nothing is
+// stored and the user is told so; after it (the folder sync that follows the
+// removal of the journal) the sale is stored and the user is told so, so a
+// retry never records it twice.
+TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
+{
+    FaultVfs::install();  // before the files are opened
+    FaultVfs::setSkipDiskSyncs(true);
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    auto vender = [&] {
+        f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+        agregarPorCantidad(f);
+    };
+    auto stock = [&] { return TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"]; };
+
+    // a sale stored normally, to learn the file operations of its commit
+    vender();
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    FaultVfs::reset();
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    int antesDelPunto = 0;    // the first write of the super-journal, in the commit
+    int despuesDelPunto = 0;  // the folder sync after the super-journal is removed
+    for (size_t i = 0; i < FaultVfs::log().size(); ++i) {
+        const FaultVfs::Record& r = FaultVfs::log()[i];
+        if (r.op == FaultVfs::Op::Write && r.file.contains("-mj") && antesDelPunto == 0)
+            antesDelPunto = int(i) + 1;
+        if (r.op == FaultVfs::Op::DirSync && r.file.contains("-mj"))
+            despuesDelPunto = int(i) + 1;
+    }
+    ASSERT_GT(antesDelPunto, 0);
+    ASSERT_GT(despuesDelPunto, antesDelPunto);
+    ASSERT_EQ(stock(), "9");
+
+    // the commit fails before its commit point: nothing stored, the sale stays
+    vender();
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No se pudo registrar la venta. No se guardó ningún dato de ella.\n"
+                "No se pudo confirmar la operación en las bases de datos: error de lectura o escritura en el disco.",
+                vbCritical);
+    FaultVfs::reset();
+    FaultVfs::arm(antesDelPunto, FaultVfs::Fault::Error);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(stock(), "9");
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
+
+    // after the commit point: stored, and said so
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    FaultVfs::reset();
+    FaultVfs::arm(despuesDelPunto, FaultVfs::Fault::Error);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_TRUE(FaultVfs::fired());
+    ASSERT_GE(FaultVfs::log().size(), size_t(despuesDelPunto));
+    EXPECT_EQ(FaultVfs::log()[size_t(despuesDelPunto - 1)].op, FaultVfs::Op::DirSync);
+    FaultVfs::reset();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
+    EXPECT_EQ(stock(), "8");
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0) << "a stored sale is cleared from the screen";
+    FaultVfs::setSkipDiskSyncs(false);
 }
 
 TEST_F(VentasTest, EmissionRefusalsAndNoStoreOnNo)
