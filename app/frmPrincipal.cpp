@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/frmBases.h"
+#include "tools/frmCalc.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
@@ -196,7 +197,7 @@ void frmPrincipal::Form_Unload(int& cancel)
 {
     LiberarMenus();
     frmBases::unloadInstance();
-    // The calculator, when open, closes with the main window (section table).
+    frmCalc::unloadInstance(vbFormCode);
     setMainLink(nullptr);
 }
 

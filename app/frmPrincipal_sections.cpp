@@ -16,6 +16,8 @@
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
+#include "tools/frmCalc.h"
+#include "tools/frmStats.h"
 
 namespace {
 
@@ -39,6 +41,24 @@ VentanaSeccion ventana(std::function<bool(T&)> enCurso)
     v.forma = []() -> Form* { return T::isLoaded() ? &T::instance() : nullptr; };
     if (enCurso)
         v.enCurso = [enCurso] { return enCurso(T::instance()); };
+    return v;
+}
+
+// The calculator: a window of its own that may close by itself (its close
+// box, F5 in it); the main window's menu check follows it.
+VentanaSeccion calculadora()
+{
+    VentanaSeccion v = ventana<frmCalc>(nullptr);
+    v.mostrar = [] {
+        const bool nueva = !frmCalc::isLoaded();
+        frmCalc& c = frmCalc::instance();
+        if (nueva)
+            QObject::connect(&c, &Form::formUnloaded, [] {
+                if (frmPrincipal::isLoaded())
+                    frmPrincipal::instance().mnuCalc.setChecked(false);
+            });
+        c.Show();
+    };
     return v;
 }
 
@@ -85,8 +105,8 @@ const VentanaSeccion& ventanaDe(Seccion s)
         ventana<frmArticulos>([](frmArticulos& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
-        VentanaSeccion{},   // frmStats: statistics (no entry in progress)
-        VentanaSeccion{},   // frmCalc: calculator
+        ventana<frmStats>(nullptr),
+        calculadora(),
     };
     return ventanas[s];
 }
