@@ -284,7 +284,7 @@ void frmPrincipal::CerrarSecciones()
 void frmPrincipal::mnuCalc_Click()
 {
     Conmutador c(*this);
-    const VentanaSeccion& v = ventanaDe(Calculadora);
+    const VentanaSeccion& v = ventanaDe(Seccion::Calculadora);
     if (!v.existe()) {
         c.presionar("calculadora", false);
         return;
