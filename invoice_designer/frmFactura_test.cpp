@@ -435,4 +435,20 @@ TEST_F(FacturaTest, EscClosesWithoutAsking)
     EXPECT_FALSE(frmFactura::isLoaded());
 }
 
+TEST_F(FacturaTest, EachOpeningLoadsTheCurrentLayoutAfresh)
+{
+    QWidget owner;
+    int abiertas = 0;
+    Form::setModalRunner([&](Form& f) {
+        auto& d = dynamic_cast<frmFactura&>(f);
+        ++abiertas;
+        EXPECT_EQ(d.Diseno.campos[CliCodigo].left, 3840);  // an unsaved change is not kept
+        d.Diseno.campos[CliCodigo].left = 1;
+    });
+    MostrarDisenadorFacturas(&owner);
+    EXPECT_FALSE(frmFactura::isLoaded());
+    MostrarDisenadorFacturas(&owner);
+    EXPECT_EQ(abiertas, 2);
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QTranslator>
 
 #include "app/frmSplash.h"
+#include "invoice_designer/frmFactura.h"
 #include "platform/system/Fonts.h"
+#include "settings/frmConfig.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
     QTranslator qtEs;
     if (qtEs.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtEs);
+
+    // "Diseñar factura" on the options window opens the invoice designer.
+    setMostrarDisenador(MostrarDisenadorFacturas);
 
     frmSplash::instance().Show();
     return app.exec();
