@@ -341,9 +341,10 @@ TEST_F(FacturaTest, TheFieldChooserAppliesEveryChangeAtOnce)
         a->cmdSelTodo_Click();
         ui::click(a->chkLogo);
         EXPECT_FALSE(f.imgLogo->Visible());
+        QPointer<frmFacturaAdmin> sigue(a);
         ui::focus(a->lstCampos);
         ui::key(a->lstCampos, Qt::Key_Escape);
-        EXPECT_TRUE(a->isUnloaded());
+        EXPECT_TRUE(!sigue || sigue->isUnloaded());
     });
     f.cmdAdminCampos_Click();
     for (int i = 0; i < kCamposFactura; ++i)
