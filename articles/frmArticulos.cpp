@@ -56,8 +56,10 @@ BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int
     BotonOrv* b = BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
     if (dibujo) {
         const QImage img(QStringLiteral(":/articulos/%1.png").arg(QString::fromLatin1(dibujo)));
-        if (!img.isNull())
+        if (!img.isNull()) {
+            b->setPictureSize(BotonOrv::PicSmall);
             b->setPicture(Picture::fromImage(img));
+        }
     }
     return b;
 }
