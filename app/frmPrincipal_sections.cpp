@@ -299,7 +299,7 @@ void frmPrincipal::mnuCalc_Click()
         ActDesMenu(2, "calculadora", true);
         v.mostrar();
         c.presionar("calculadora", true);
-        c.vigilarCierre(Calculadora);
+        c.vigilarCierre(Seccion::Calculadora);
     }
 }
 
