@@ -226,9 +226,8 @@ void frmPrincipal::mnuSalir_Click()
     QTimer::singleShot(0, this, [this] { Unload(vbFormCode); });
 }
 
-// The export window comes later; until then its command does nothing. The
-// options, designer and backup commands are in frmPrincipal_sections.cpp.
-void frmPrincipal::mnuExportar_Click() {}
+// The options, designer and backup commands are in frmPrincipal_sections.cpp;
+// the export command in frmPrincipal_exportar.cpp.
 
 void frmPrincipal::SetExportarEnabled(bool enabled) { mnuExportar.setEnabled(enabled); }
 

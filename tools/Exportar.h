@@ -37,6 +37,8 @@ const Diseno& DisenoDe(Lista lista);
 
 // The list shown and the labels the account lists close with.
 struct Origen {
+    Origen(Lista l, ListView* v, const QString& c = QString(), const QString& s = QString())
+        : lista(l), vista(v), cliente(c), saldo(s) {}
     Lista lista;
     ListView* vista = nullptr;
     QString cliente;  // caption of lblCliente (statement)

@@ -48,9 +48,9 @@ QByteArray leer(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Lista {
+struct Vista {
     ListView lv;
-    explicit Lista(int columnas)
+    explicit Vista(int columnas)
     {
         for (int i = 0; i < columnas; ++i)
             lv.ColumnHeaders().Add(QStringLiteral("c%1").arg(i), 1000);
@@ -72,7 +72,7 @@ struct Exportacion : ::testing::Test {
 
 TEST_F(Exportacion, ArticleSheetHasTitleHeadingsAndTheChosenColumns)
 {
-    Lista l(9);
+    Vista l(9);
     l.fila({"A1", "Yerba", "12", "$ 100,00", "$ 120,00", "$ 25,20", "$ 145,20", "7", "1"});
     l.fila({"A2", "Café", "0", "$ 50,00", "$ 60,00", "$ 12,60", "$ 72,60", "8", "1"});
     EscribirHoja(ruta("a.xls"), {Lista::Articulos, &l.lv});
@@ -88,7 +88,7 @@ TEST_F(Exportacion, ArticleSheetHasTitleHeadingsAndTheChosenColumns)
 
 TEST_F(Exportacion, AccountListsCloseOneRowAfterTheLastAndTheStatementNamesTheCustomer)
 {
-    Lista contado(7);
+    Vista contado(7);
     for (int i = 1; i <= 3; ++i)
         contado.fila({"01/03/2024", "10:00", "Factura contado", QString::number(i), "$ 10,00", "9", "2024/03/01"});
     EscribirHoja(ruta("c.xls"), {Lista::VentasContado, &contado.lv, QString(), "$ 30,00"});
@@ -100,7 +100,7 @@ TEST_F(Exportacion, AccountListsCloseOneRowAfterTheLastAndTheStatementNamesTheCu
     EXPECT_EQ(c.value({7, 4}), "Factura contado");
     EXPECT_FALSE(c.contains({7, 5})) << "the voucher number is not exported";
 
-    Lista estado(8);
+    Vista estado(8);
     estado.fila({"01/03/2024", "10:00", "Factura", "5", "$ 10,00", "", "$ 10,00", "2024/03/01"});
     estado.fila({"02/03/2024", "11:00", "Recibo", "6", "", "$ 4,00", "$ 6,00", "2024/03/02"});
     EscribirHoja(ruta("e.xls"), {Lista::Estado, &estado.lv, "Ana Pérez", "$ 6,00"});
@@ -113,7 +113,7 @@ TEST_F(Exportacion, AccountListsCloseOneRowAfterTheLastAndTheStatementNamesTheCu
     EXPECT_EQ(c.value({12, 8}), "Saldo");
     EXPECT_EQ(c.value({12, 9}), "$ 6,00");
 
-    Lista caja(9);
+    Vista caja(9);
     EscribirHoja(ruta("k.xls"), {Lista::Caja, &caja.lv, QString(), "$ 0,00"});
     c = celdas(ruta("k.xls"));
     EXPECT_EQ(c.size(), 1 + 6 + 2) << "title, headings and the closing line of an empty list";
@@ -123,7 +123,7 @@ TEST_F(Exportacion, AccountListsCloseOneRowAfterTheLastAndTheStatementNamesTheCu
 
 TEST_F(Exportacion, LongListsAndLongCells)
 {
-    Lista l(6);
+    Vista l(6);
     for (int i = 1; i <= 300; ++i)
         l.fila({QStringLiteral("C%1").arg(i), QString(300, QLatin1Char('n')), "", "", "", "9"});
     EscribirHoja(ruta("l.xls"), {Lista::Clientes, &l.lv});
@@ -152,18 +152,18 @@ TEST_F(Exportacion, TextFieldsAreQuotedOnlyWhenTheyMustBe)
 
 TEST_F(Exportacion, TextFileHasOneLinePerRowInWindows1252)
 {
-    Lista cli(6);
+    Vista cli(6);
     cli.fila({"C1", "Ana", "", "20-1", "555", "1"});
     cli.fila({"C2", "José", "José SA", "20-2", "", "2"});
     EscribirTexto(ruta("c.txt"), {Lista::Clientes, &cli.lv});
     EXPECT_EQ(leer(ruta("c.txt")), QByteArray("C1,Ana,,20-1,555\r\nC2,Jos\xE9,Jos\xE9 SA,20-2,\r\n"));
 
-    Lista art(9);
+    Vista art(9);
     art.fila({"A1", "Yerba", "12", "$ 100,00", "$ 123,97", "$ 26,03", "$ 150,00", "7", "1"});
     EscribirTexto(ruta("a.txt"), {Lista::Articulos, &art.lv});
     EXPECT_EQ(leer(ruta("a.txt")), QByteArray("A1,Yerba,12,\"$ 100,00\",\"$ 123,97\",\"$ 150,00\"\r\n"));
 
-    Lista vacia(6);
+    Vista vacia(6);
     EscribirTexto(ruta("v.txt"), {Lista::Proveedores, &vacia.lv});
     EXPECT_TRUE(QFile::exists(ruta("v.txt")));
     EXPECT_EQ(leer(ruta("v.txt")).size(), 0);
@@ -184,7 +184,7 @@ TEST_F(Exportacion, EndingsAreReadWithoutRegardToCaseAndAMissingOneComesFromTheF
 
 TEST_F(Exportacion, CommandAsksBeforeReplacingAndKeepsTheEarlierFileOnFailure)
 {
-    Lista l(6);
+    Vista l(6);
     l.fila({"C1", "Ana", "", "20-1", "555", "1"});
     const QString destino = ruta("clientes.txt");
     {
@@ -226,7 +226,7 @@ TEST_F(Exportacion, CommandAsksBeforeReplacingAndKeepsTheEarlierFileOnFailure)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("hoja anterior");
     }
-    Lista larga(6);
+    Vista larga(6);
     larga.lv.BeginUpdate();
     for (int i = 0; i < 65531; ++i)
         larga.fila({"C"});

@@ -16,6 +16,7 @@
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
@@ -90,6 +91,8 @@ struct Respaldo : ::testing::Test {
 
 TEST_F(Respaldo, OpensOnTheBackupPageWithTheDefaultFolderMade)
 {
+    EXPECT_FALSE(QFileInfo::exists(data.programFolder() + "/Respaldo"));
+    f();
     EXPECT_TRUE(QFileInfo(data.programFolder() + "/Respaldo").isDir());
     EXPECT_EQ(f().txtRuta->Text(), data.programFolder() + "/Respaldo/");
     EXPECT_EQ(f().txtRutaRecuperar->Text(), data.programFolder() + "/Respaldo/");

@@ -1,0 +1,32 @@
+// The export command: the list of the open section, written to the file the
+// user chooses (tools/Exportar.h).
+#include "app/frmPrincipal.h"
+
+#include <QFileDialog>
+#include <optional>
+
+#include "articles/frmArticulos.h"
+#include "tools/Exportar.h"
+
+namespace {
+
+// The list shown: the section menus are read in the order customers,
+// articles, suppliers, accounts; a section whose window is not open gives none.
+std::optional<Exportar::Origen> listaMostrada(const frmPrincipal& p)
+{
+    if (p.mnuArticulos.Checked() && frmArticulos::isLoaded())
+        return Exportar::Origen{Exportar::Lista::Articulos, frmArticulos::instance().LVArticulos};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void frmPrincipal::mnuExportar_Click()
+{
+    const std::optional<Exportar::Origen> origen = listaMostrada(*this);
+    if (!origen)
+        return;
+    Exportar::Ejecutar(*origen, [this](const QString& titulo, const QString& filtro, int& elegido) {
+        return Exportar::MostrarDialogo(this, titulo, filtro, elegido);
+    });
+}

@@ -1,0 +1,82 @@
+// The export command from the main window: Ctrl+F6 writes the list of the
+// open section.
+#include "app/frmPrincipal.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "articles/frmArticulos.h"
+#include "data/TestData.h"
+#include "platform/system/Settings.h"
+#include "platform/testing/FakePrinters.h"
+#include "platform/testing/UiDriver.h"
+#include "tools/Exportar.h"
+
+static void cargarRecursos() { Q_INIT_RESOURCE(app); }
+
+namespace {
+
+void llenar(const QString& d)
+{
+    const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+    TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"}, {"pcompra", "80"},
+                                         {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
+}
+
+class ExportarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cargarRecursos();
+        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
+        m_data = std::make_unique<TestData>(llenar);
+        frmPrincipal& p = frmPrincipal::instance();
+        p.Show();
+        p.activateWindow();
+        ui::pump(20);
+        Exportar::setRespuestaDialogo([this](const QString&, const QString&, int& filtro) {
+            ++m_dialogos;
+            filtro = 2;
+            return m_ruta;
+        });
+    }
+    void TearDown() override
+    {
+        Exportar::setRespuestaDialogo(nullptr);
+        frmPrincipal::unloadInstance(vbFormCode);
+        ui::pump();
+        m_data.reset();
+        Settings::setFileOverride(QString());
+    }
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(frmPrincipal::instance().windowHandle(), k, m);
+        ui::pump();
+    }
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_salida;
+    QString m_ruta = m_salida.filePath("articulos");
+    int m_dialogos = 0;
+    FakePrinters m_printers{{"Listas"}};
+    std::unique_ptr<TestData> m_data;
+};
+
+}  // namespace
+
+TEST_F(ExportarTest, CtrlF6WritesTheArticleListShown)
+{
+    tecla(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogos, 0) << "nothing to export before a list is shown";
+
+    tecla(Qt::Key_F2);
+    ASSERT_TRUE(frmArticulos::isLoaded());
+    tecla(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogos, 1);
+    QFile f(m_ruta + ".txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("A001,Arroz largo,10,\"$ 80,00\",\"$ 100,00\",\"$ 121,00\"\r\n"));
+}
