@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "articles/frmArticulos.h"
+#include "partners/frmClientes.h"
+#include "partners/frmProveedores.h"
 #include "tools/Exportar.h"
 
 namespace {
@@ -14,8 +16,17 @@ namespace {
 // articles, suppliers, accounts; a section whose window is not open gives none.
 std::optional<Exportar::Origen> listaMostrada(const frmPrincipal& p)
 {
-    if (p.mnuArticulos.Checked() && frmArticulos::isLoaded())
-        return Exportar::Origen{Exportar::Lista::Articulos, frmArticulos::instance().LVArticulos};
+    if (p.mnuClientes.Checked())
+        return frmClientes::isLoaded() ? std::optional(Exportar::Origen{Exportar::Lista::Clientes, frmClientes::instance().LVClientes})
+                                       : std::nullopt;
+    if (p.mnuArticulos.Checked())
+        return frmArticulos::isLoaded()
+                   ? std::optional(Exportar::Origen{Exportar::Lista::Articulos, frmArticulos::instance().LVArticulos})
+                   : std::nullopt;
+    if (p.mnuProveedores.Checked())
+        return frmProveedores::isLoaded()
+                   ? std::optional(Exportar::Origen{Exportar::Lista::Proveedores, frmProveedores::instance().LVProveedores})
+                   : std::nullopt;
     return std::nullopt;
 }
 

@@ -24,6 +24,14 @@ void llenar(const QString& d)
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"}, {"pcompra", "80"},
                                          {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
+    TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Ana"}, {"ifiscal", "20-1"}, {"tel1", "555"}});
+    TestData::insertRow(d, "Proveedores", {{"codigo", "P1"}, {"nombre", "Sur, Norte"}, {"ifiscal", "30-1"}, {"telefono", "444"}});
+}
+
+QByteArray leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class ExportarTest : public ::testing::Test {
@@ -39,7 +47,7 @@ protected:
         ui::pump(20);
         Exportar::setRespuestaDialogo([this](const QString&, const QString&, int& filtro) {
             ++m_dialogos;
-            filtro = 2;
+            filtro = m_filtro;
             return m_ruta;
         });
     }
@@ -61,6 +69,7 @@ protected:
     QTemporaryDir m_salida;
     QString m_ruta = m_salida.filePath("articulos");
     int m_dialogos = 0;
+    int m_filtro = 2;
     FakePrinters m_printers{{"Listas"}};
     std::unique_ptr<TestData> m_data;
 };
@@ -76,7 +85,26 @@ TEST_F(ExportarTest, CtrlF6WritesTheArticleListShown)
     ASSERT_TRUE(frmArticulos::isLoaded());
     tecla(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(m_dialogos, 1);
-    QFile f(m_ruta + ".txt");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("A001,Arroz largo,10,\"$ 80,00\",\"$ 100,00\",\"$ 121,00\"\r\n"));
+    EXPECT_EQ(leer(m_ruta + ".txt"), QByteArray("A001,Arroz largo,10,\"$ 80,00\",\"$ 100,00\",\"$ 121,00\"\r\n"));
+}
+
+TEST_F(ExportarTest, CustomerAndSupplierListsAsTextAndSheet)
+{
+    tecla(Qt::Key_F4);
+    m_ruta = m_salida.filePath("clientes");
+    tecla(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(leer(m_ruta + ".txt"), QByteArray("C1,Ana,,20-1,555\r\n"));
+
+    tecla(Qt::Key_F3);
+    m_ruta = m_salida.filePath("proveedores.txt");
+    tecla(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(leer(m_ruta), QByteArray("P1,\"Sur, Norte\",,30-1,444\r\n"));
+
+    m_ruta = m_salida.filePath("proveedores");
+    m_filtro = 1;
+    tecla(Qt::Key_F6, Qt::ControlModifier);
+    const QByteArray hoja = leer(m_ruta + ".xls");
+    EXPECT_TRUE(hoja.contains(QByteArray("\x16Listado de proveedores")));
+    EXPECT_TRUE(hoja.contains(QByteArray("\x0aSur, Norte")));
+    EXPECT_EQ(m_dialogos, 3);
 }

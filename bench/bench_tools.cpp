@@ -102,8 +102,28 @@ QStringList archivosDatos()
     return QDir(ProgramFolder::path() + QStringLiteral("/Datos")).entryList({QStringLiteral("*.mdb")}, QDir::Files);
 }
 
+// The backup works on a copy of the data set of its own, so no other
+// program using the shared data set meets its locks.
+QString carpetaPropia()
+{
+    static QString carpeta;
+    if (carpeta.isEmpty()) {
+        frmArticulos::unloadInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmBases::unloadInstance();
+        const QString origen = ProgramFolder::path() + QStringLiteral("/Datos/");
+        carpeta = salida().filePath(QStringLiteral("programa"));
+        QDir().mkpath(carpeta + QStringLiteral("/Datos"));
+        for (const QString& a : QDir(origen).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+            QFile::copy(origen + a, carpeta + QStringLiteral("/Datos/") + a);
+        ProgramFolder::setOverride(carpeta);
+    }
+    return carpeta;
+}
+
 void BM_PlainCopy(benchmark::State& state)
 {
+    carpetaPropia();
     const QString datos = ProgramFolder::path() + QStringLiteral("/Datos/");
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -123,8 +143,8 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTim
 
 void BM_BackupWindow(benchmark::State& state)
 {
-    frmArticulos::unloadInstance();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    carpetaPropia();
+    frmBases::instance();
     Aceptar respuestas;
     setMsgBoxResponder(&respuestas);
     frmRespaldo& f = frmRespaldo::instance();
