@@ -2,7 +2,6 @@
 // user chooses (tools/Exportar.h).
 #include "app/frmPrincipal.h"
 
-#include <QFileDialog>
 #include <optional>
 
 #include "articles/frmArticulos.h"
@@ -38,6 +37,12 @@ void frmPrincipal::mnuExportar_Click()
     if (!origen)
         return;
     Exportar::Ejecutar(*origen, [this](const QString& titulo, const QString& filtro, int& elegido) {
-        return Exportar::MostrarDialogo(this, titulo, filtro, elegido);
+        CD1.DialogTitle = titulo;
+        CD1.Filter = filtro;
+        CD1.FileName.clear();
+        CD1.FilterIndex = 1;
+        CD1.ShowSave(this);
+        elegido = CD1.FilterIndex;
+        return CD1.FileName;
     });
 }

@@ -13,7 +13,7 @@
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/UiDriver.h"
-#include "tools/Exportar.h"
+#include "platform/forms/CommonDialog.h"
 
 static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
@@ -45,15 +45,18 @@ protected:
         p.Show();
         p.activateWindow();
         ui::pump(20);
-        Exportar::setRespuestaDialogo([this](const QString&, const QString&, int& filtro) {
+        CommonDialog::setResponder([this](const CommonDialog& d, bool save) {
             ++m_dialogos;
-            filtro = m_filtro;
+            EXPECT_TRUE(save);
+            EXPECT_EQ(d.DialogTitle, "Exportar...");
+            EXPECT_EQ(d.Filter, "Hoja de Microsoft Excel|*.xls|Archivo de texto separado por comas|*.txt");
+            EXPECT_EQ(d.FileName, "");
             return m_ruta;
         });
     }
     void TearDown() override
     {
-        Exportar::setRespuestaDialogo(nullptr);
+        CommonDialog::setResponder(nullptr);
         frmPrincipal::unloadInstance(vbFormCode);
         ui::pump();
         m_data.reset();
@@ -67,9 +70,8 @@ protected:
 
     QTemporaryDir m_settings;
     QTemporaryDir m_salida;
-    QString m_ruta = m_salida.filePath("articulos");
+    QString m_ruta = m_salida.filePath("articulos.txt");
     int m_dialogos = 0;
-    int m_filtro = 2;
     FakePrinters m_printers{{"Listas"}};
     std::unique_ptr<TestData> m_data;
 };
@@ -85,23 +87,22 @@ TEST_F(ExportarTest, CtrlF6WritesTheArticleListShown)
     ASSERT_TRUE(frmArticulos::isLoaded());
     tecla(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(m_dialogos, 1);
-    EXPECT_EQ(leer(m_ruta + ".txt"), QByteArray("A001,Arroz largo,10,\"$ 80,00\",\"$ 100,00\",\"$ 121,00\"\r\n"));
+    EXPECT_EQ(leer(m_ruta), QByteArray("A001,Arroz largo,10,\"$ 80,00\",\"$ 100,00\",\"$ 121,00\"\r\n"));
 }
 
 TEST_F(ExportarTest, CustomerAndSupplierListsAsTextAndSheet)
 {
     tecla(Qt::Key_F4);
-    m_ruta = m_salida.filePath("clientes");
+    m_ruta = m_salida.filePath("clientes.TXT");
     tecla(Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(leer(m_ruta + ".txt"), QByteArray("C1,Ana,,20-1,555\r\n"));
+    EXPECT_EQ(leer(m_ruta), QByteArray("C1,Ana,,20-1,555\r\n"));
 
     tecla(Qt::Key_F3);
     m_ruta = m_salida.filePath("proveedores.txt");
     tecla(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(leer(m_ruta), QByteArray("P1,\"Sur, Norte\",,30-1,444\r\n"));
 
-    m_ruta = m_salida.filePath("proveedores");
-    m_filtro = 1;
+    m_ruta = m_salida.filePath("proveedores");  // no ending: the first filter's
     tecla(Qt::Key_F6, Qt::ControlModifier);
     const QByteArray hoja = leer(m_ruta + ".xls");
     EXPECT_TRUE(hoja.contains(QByteArray("\x16Listado de proveedores")));

@@ -1,6 +1,5 @@
 #include "tools/Exportar.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "platform/forms/ListView.h"
@@ -188,37 +187,6 @@ void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
         else
             MsgBox(QStringLiteral("No se pudo exportar la lista.\n%1").arg(e.Description()), vbCritical);
     }
-}
-
-namespace {
-DialogoGuardar g_respuesta;
-}
-
-void setRespuestaDialogo(DialogoGuardar respuesta)
-{
-    g_respuesta = std::move(respuesta);
-}
-
-QString MostrarDialogo(QWidget* owner, const QString& titulo, const QString& filtro, int& elegido)
-{
-    if (g_respuesta)
-        return g_respuesta(titulo, filtro, elegido);
-    const QStringList partes = filtro.split(QLatin1Char('|'));
-    QStringList filtros;
-    for (int i = 0; i + 1 < partes.size(); i += 2)
-        filtros << QStringLiteral("%1 (%2)").arg(partes[i], partes[i + 1]);
-    QFileDialog d(owner, titulo);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setOption(QFileDialog::DontConfirmOverwrite);  // the command asks itself
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setNameFilters(filtros);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return QString();
-    elegido = int(filtros.indexOf(d.selectedNameFilter())) + 1;
-    if (elegido < 1)
-        elegido = 1;
-    return d.selectedFiles().first();
 }
 
 }

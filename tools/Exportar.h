@@ -10,7 +10,6 @@
 #include <vector>
 
 class ListView;
-class QWidget;
 
 namespace Exportar {
 
@@ -77,11 +76,5 @@ inline const QString kFiltroDialogo =
 // to the replace question), then the file in the chosen format. Errors are
 // told to the user; nothing is left half written.
 void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo);
-
-// The save dialog itself (owned by owner): "desc|pattern|desc|pattern" as
-// its filters, no initial folder, an empty name. Tests answer it through
-// setRespuestaDialogo.
-QString MostrarDialogo(QWidget* owner, const QString& titulo, const QString& filtro, int& elegido);
-void setRespuestaDialogo(DialogoGuardar respuesta);
 
 }
