@@ -1,6 +1,8 @@
 #include "tools/Exportar.h"
 
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 #include "platform/forms/ListView.h"
 #include "platform/system/AtomicFile.h"
@@ -59,6 +61,19 @@ const Diseno& DisenoDe(Lista lista)
     case Lista::Caja: return caja;
     }
     return clientes;
+}
+
+std::optional<Lista> ListaPorNombre(const QString& nombre)
+{
+    static const QList<QPair<QString, Lista>> listas{
+        {QStringLiteral("LVClientes"), Lista::Clientes},           {QStringLiteral("LVArticulos"), Lista::Articulos},
+        {QStringLiteral("LVProveedores"), Lista::Proveedores},     {QStringLiteral("LVEstadoContado"), Lista::VentasContado},
+        {QStringLiteral("LVEstado"), Lista::Estado},               {QStringLiteral("LVCaja"), Lista::Caja},
+    };
+    for (const auto& l : listas)
+        if (l.first == nombre)
+            return l.second;
+    return std::nullopt;
 }
 
 Formato FormatoDe(const QString& ruta)

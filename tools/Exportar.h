@@ -7,6 +7,7 @@
 // leaves no partial file and any earlier file as it was.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ListView;
@@ -14,6 +15,10 @@ class ListView;
 namespace Exportar {
 
 enum class Lista { Clientes, Articulos, Proveedores, VentasContado, Estado, Caja };
+
+// The list a list view is, by its object name ("LVClientes", "LVArticulos",
+// "LVProveedores", "LVEstadoContado", "LVEstado", "LVCaja"); none for others.
+std::optional<Lista> ListaPorNombre(const QString& nombre);
 
 struct Columna {
     int hoja;          // sheet column, 1-based

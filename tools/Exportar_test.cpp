@@ -169,8 +169,11 @@ TEST_F(Exportacion, TextFileHasOneLinePerRowInWindows1252)
     EXPECT_EQ(leer(ruta("v.txt")).size(), 0);
 }
 
-TEST_F(Exportacion, EndingsAreReadWithoutRegardToCaseAndAMissingOneComesFromTheFilter)
+TEST_F(Exportacion, ListNamesAndFileEndingsWithoutRegardToCase)
 {
+    EXPECT_EQ(ListaPorNombre("LVEstado"), Lista::Estado);
+    EXPECT_EQ(ListaPorNombre("LVEstadoContado"), Lista::VentasContado);
+    EXPECT_EQ(ListaPorNombre("LVImpList"), std::nullopt);
     EXPECT_EQ(FormatoDe("/x/lista.XLS"), Formato::Hoja);
     EXPECT_EQ(FormatoDe("/x/lista.Txt"), Formato::Texto);
     EXPECT_EQ(FormatoDe("/x/lista"), Formato::Ninguno);
