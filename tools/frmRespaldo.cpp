@@ -95,6 +95,15 @@ const QString& frmRespaldo::Archivo(int i)
     return nombres[i];
 }
 
+void frmRespaldo::Mostrar(QWidget* owner)
+{
+    frmRespaldo& f = instance();
+    if (owner)
+        f.move(owner->window()->frameGeometry().center() - f.rect().center());
+    f.ShowModal(owner);
+    unloadInstance();
+}
+
 frmRespaldo::frmRespaldo()
 {
     setKeyPreview(true);

@@ -29,6 +29,9 @@ public:
     frmRespaldo();
     ~frmRespaldo() override;
 
+    // Shows the window modally, centred on owner; returns when it closes.
+    static void Mostrar(QWidget* owner);
+
     // The database files by index (0 config, 1 ventas, 2 articulos,
     // 3 clientes, 4 proveedores).
     static const QString& Archivo(int i);

@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/frmPrincipal.h"
 #include "app/frmSplash.h"
 #include "invoice_designer/frmFactura.h"
 #include "platform/system/Fonts.h"
 #include "settings/frmConfig.h"
+#include "tools/frmRespaldo.h"
 
 int main(int argc, char** argv)
 {
@@ -29,6 +31,7 @@ int main(int argc, char** argv)
 
     // "Diseñar factura" on the options window opens the invoice designer.
     setMostrarDisenador(MostrarDisenadorFacturas);
+    frmPrincipal::MostrarRespaldo = [](QWidget* owner) { frmRespaldo::Mostrar(owner); };
 
     frmSplash::instance().Show();
     return app.exec();
