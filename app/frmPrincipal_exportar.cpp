@@ -4,9 +4,12 @@
 
 #include <optional>
 
+#include "accounts/frmEstados.h"
 #include "articles/frmArticulos.h"
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
 #include "tools/Exportar.h"
 
 namespace {
@@ -26,6 +29,18 @@ std::optional<Exportar::Origen> listaMostrada(const frmPrincipal& p)
         return frmProveedores::isLoaded()
                    ? std::optional(Exportar::Origen{Exportar::Lista::Proveedores, frmProveedores::instance().LVProveedores})
                    : std::nullopt;
+    if (p.mnuEstadosClientes.Checked() && frmEstados::isLoaded()) {
+        // the first visible of the cash sales, the statement and the cash sheet
+        frmEstados& e = frmEstados::instance();
+        const QString cliente = e.lblCliente->Caption();
+        const QString saldo = e.lblSaldo->Caption();
+        if (e.LVEstadoContado->Visible())
+            return Exportar::Origen{Exportar::Lista::VentasContado, e.LVEstadoContado, cliente, saldo};
+        if (e.LVEstado->Visible())
+            return Exportar::Origen{Exportar::Lista::Estado, e.LVEstado, cliente, saldo};
+        if (e.LVCaja->Visible())
+            return Exportar::Origen{Exportar::Lista::Caja, e.LVCaja, cliente, saldo};
+    }
     return std::nullopt;
 }
 
