@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDate>
+#include <QFont>
+#include <QLocale>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ frmStats::frmStats()
 
     DTPFecha = new DTPicker(frStats, DTPicker::Date);
     DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
+    DTPFecha->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));   // month names in Spanish
     DTPFecha->setDisplayFormat(QStringLiteral("MMMM/yyyy"));
     DTPFecha->Move(120, 180, 2400, 315);
 
@@ -103,6 +106,9 @@ void frmStats::cmdBuscar_Click()
 
     auto* ejeX = new QBarCategoryAxis;
     ejeX->append(dias);
+    QFont letra(QStringLiteral("Tahoma"));
+    letra.setPixelSize(9);   // 31 day numbers fit the designed width
+    ejeX->setLabelsFont(letra);
     m_chart->addAxis(ejeX, Qt::AlignBottom);
     serie->attachAxis(ejeX);
     auto* ejeY = new QValueAxis;
