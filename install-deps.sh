@@ -8,7 +8,7 @@ PKGS=(
   libsqlite3-dev sqlite3
   fonts-wine fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libx11-dev
   cups printer-driver-cups-pdf poppler-utils
   openbox xdotool imagemagick
 )

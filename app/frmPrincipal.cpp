@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/frmBases.h"
+#include "tools/frmCalc.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
@@ -196,7 +197,7 @@ void frmPrincipal::Form_Unload(int& cancel)
 {
     LiberarMenus();
     frmBases::unloadInstance();
-    // The calculator, when open, closes with the main window (section table).
+    frmCalc::unloadInstance(vbFormCode);
     setMainLink(nullptr);
 }
 
@@ -225,9 +226,8 @@ void frmPrincipal::mnuSalir_Click()
     QTimer::singleShot(0, this, [this] { Unload(vbFormCode); });
 }
 
-// The export window comes later; until then its command does nothing. The
-// options, designer and backup commands are in frmPrincipal_sections.cpp.
-void frmPrincipal::mnuExportar_Click() {}
+// The options, designer and backup commands are in frmPrincipal_sections.cpp;
+// the export command in frmPrincipal_exportar.cpp.
 
 void frmPrincipal::SetExportarEnabled(bool enabled) { mnuExportar.setEnabled(enabled); }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/forms/ClassicMenu.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/MainLink.h"
@@ -37,6 +38,7 @@ public:
     ImageList imgToolBar;
     ImageList imgMenu;
     StatusBar* SB1 = nullptr;
+    CommonDialog CD1;               // the save dialog of the export
 
     // ---- hidden classic menus (states and Click handlers of the commands) --
     ClassicMenu mnuArchivoXP{"mnuArchivoXP", "&Archivo"};

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QUrl>
 
@@ -224,4 +225,18 @@ TEST_F(MenuPrincipalTest, WebAddressComesFromTheInstallationFile)
     p.SB1_PanelDblClick(1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("https://ejemplo.test/corvo"));
+}
+
+TEST_F(MenuPrincipalTest, DoubleClickOnTheFirstStatusPanelOpensTheAddressOnce)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    QWidget* panel1 = p.SB1->Panels(1).label();
+    QWidget* panel2 = p.SB1->Panels(2).label();
+    ASSERT_TRUE(panel1->isVisible());
+    QTest::mouseDClick(panel2, Qt::LeftButton);
+    ui::pump();
+    EXPECT_TRUE(opened.empty());
+    QTest::mouseDClick(panel1, Qt::LeftButton);
+    ui::pump();
+    EXPECT_EQ(opened.size(), 1u);
 }

@@ -17,6 +17,8 @@
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
+#include "tools/frmCalc.h"
+#include "tools/frmStats.h"
 #include "ui/Ventanas.h"
 
 namespace {
@@ -27,6 +29,7 @@ struct VentanaSeccion {
     std::function<void()> mostrar;   // shown modeless, loaded first when needed
     std::function<void()> descargar; // unloaded from code (asks nothing)
     std::function<bool()> enCurso;   // an entry is in progress (only read while loaded)
+    std::function<Form*()> forma;    // the loaded window (only read while loaded)
     bool existe() const { return bool(mostrar); }
 };
 
@@ -39,10 +42,29 @@ VentanaSeccion ventana(std::function<bool(T&)> enCurso = nullptr)
     v.cargada = [] { return T::isLoaded(); };
     v.mostrar = [] { T::instance().Show(); };
     v.descargar = [] { T::unloadInstance(vbFormCode); };
+    v.forma = []() -> Form* { return T::isLoaded() ? &T::instance() : nullptr; };
     if (enCurso)
         v.enCurso = [enCurso] { return enCurso(T::instance()); };
     else if constexpr (std::is_base_of_v<VentanaConIngreso, T>)
         v.enCurso = [] { return static_cast<VentanaConIngreso&>(T::instance()).IngresoEnCurso(); };
+    return v;
+}
+
+// The calculator: a window of its own that may close by itself (its close
+// box, F5 in it); the main window's menu check follows it.
+VentanaSeccion calculadora()
+{
+    VentanaSeccion v = ventana<frmCalc>(nullptr);
+    v.mostrar = [] {
+        const bool nueva = !frmCalc::isLoaded();
+        frmCalc& c = frmCalc::instance();
+        if (nueva)
+            QObject::connect(&c, &Form::formUnloaded, [] {
+                if (frmPrincipal::isLoaded())
+                    frmPrincipal::instance().mnuCalc.setChecked(false);
+            });
+        c.Show();
+    };
     return v;
 }
 
@@ -89,8 +111,8 @@ const VentanaSeccion& ventanaDe(Seccion s)
         ventana<frmArticulos>(),
         ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
         ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
-        VentanaSeccion{},   // frmStats: statistics (no entry in progress)
-        VentanaSeccion{},   // frmCalc: calculator
+        ventana<frmStats>(nullptr),
+        calculadora(),
     };
     return ventanas[s];
 }
@@ -147,6 +169,30 @@ public:
     {
         m.BotonPendiente = QString::fromLatin1(key);
         m.Timer1.setEnabled(true);
+    }
+
+    // However the section's window closes (its close box, Alt+F4, its own
+    // code), its button goes up and its menu item is unchecked, so the next
+    // command opens it again at once. Closings by the commands have done
+    // that already.
+    void vigilarCierre(Seccion s) const
+    {
+        const VentanaSeccion& v = ventanaDe(s);
+        Form* f = v.forma ? v.forma() : nullptr;
+        if (!f)
+            return;
+        frmPrincipal* p = &m;
+        QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
+    }
+
+    void soltar(Seccion s) const
+    {
+        if (!menu(s).Checked())
+            return;
+        menu(s).setChecked(false);
+        if (m.m_Menus)
+            m.ActDesMenu(2, QString::fromLatin1(info(s).item), false);
+        presionar(info(s).boton, false);
     }
 
     void cerrar(Seccion s) const
@@ -215,6 +261,7 @@ public:
             m.ActDesMenu(2, QString::fromLatin1(i.item), true);
             v.mostrar();
             presionar(i.boton, true);
+            vigilarCierre(s);
         }
         if (s != Estado)
             m.Pregunta = false;
@@ -243,7 +290,7 @@ void frmPrincipal::CerrarSecciones()
 void frmPrincipal::mnuCalc_Click()
 {
     Conmutador c(*this);
-    const VentanaSeccion& v = ventanaDe(Calculadora);
+    const VentanaSeccion& v = ventanaDe(Seccion::Calculadora);
     if (!v.existe()) {
         c.presionar("calculadora", false);
         return;
@@ -258,6 +305,7 @@ void frmPrincipal::mnuCalc_Click()
         ActDesMenu(2, "calculadora", true);
         v.mostrar();
         c.presionar("calculadora", true);
+        c.vigilarCierre(Seccion::Calculadora);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/frmPrincipal.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "data/frmBases.h"
+#include "menus/cMenus.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/PictureBox.h"
@@ -104,6 +106,36 @@ TEST_F(SeccionesTest, F8OpensAndClosesTheSaleWindow)
     ui::pump();
     EXPECT_FALSE(frmVentas::isLoaded());
     EXPECT_FALSE(p.mnuVentas.Checked());
+    EXPECT_FALSE(presionado("ventas"));
+}
+
+TEST_F(SeccionesTest, ClosingTheSaleWindowByItsCloseBoxReleasesItsButtonAndCheck)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F8);
+    ASSERT_TRUE(frmVentas::isLoaded());
+    QMdiSubWindow* sub = frmVentas::instance().subWindow();
+    ASSERT_NE(sub, nullptr);
+
+    // The close box of the child window closes its sub-window.
+    sub->close();
+    ui::pump();
+    EXPECT_FALSE(frmVentas::isLoaded());
+    EXPECT_FALSE(p.mnuVentas.Checked());
+    EXPECT_FALSE(p.m_Menus->ItemChecked("ventas"));
+    EXPECT_FALSE(presionado("ventas"));
+
+    // One F8 opens it again.
+    tecla(Qt::Key_F8);
+    ASSERT_TRUE(frmVentas::isLoaded());
+    EXPECT_TRUE(frmVentas::instance().Visible());
+    EXPECT_TRUE(p.mnuVentas.Checked());
+    EXPECT_TRUE(presionado("ventas"));
+
+    // Closed by F8 as before: released once, nothing left pressed.
+    tecla(Qt::Key_F8);
+    EXPECT_FALSE(frmVentas::isLoaded());
     EXPECT_FALSE(presionado("ventas"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Importe.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/RuntimeError.h"
 
 #include <cmath>
 #include <optional>
@@ -17,7 +18,14 @@ QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal)
 
 double PorcentajeDeEntrada(const QString& entrada)
 {
-    return Val(entrada.right(3));
+    QString t = entrada.section(QStringLiteral(" - "), -1).trimmed();
+    if (t.endsWith(QLatin1Char('%')))
+        t.chop(1);
+    try {
+        return CDbl(t.trimmed());
+    } catch (const RuntimeError&) {
+        return 0;
+    }
 }
 
 QColor ColorStock(const QString& stock)

@@ -14,8 +14,10 @@ namespace Articulos {
 // separator.
 QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal);
 
-// The percentage at the end of a VAT combo entry ("1 - General - 21%" -> 21):
-// the leading number of its last three characters.
+// The percentage at the end of a VAT combo entry ("1 - General - 21%" -> 21,
+// "2 - Reducido - 10,5%" -> 10,5): the part after the last " - " without its
+// "%", by the regional reading, as the list and the sale window read rates;
+// unreadable gives 0.
 double PorcentajeDeEntrada(const QString& entrada);
 
 // Text colour of a stock cell: green for 0 (and for text without a number),

@@ -33,6 +33,10 @@ TEST(ArticulosCalculo, PercentageAtTheEndOfAVatEntry)
     EXPECT_EQ(PorcentajeDeEntrada("2 - Reducido - 5%"), 5);
     EXPECT_EQ(PorcentajeDeEntrada("3 - Exento - 0%"), 0);
     EXPECT_EQ(PorcentajeDeEntrada(""), 0);
+    // A rate with decimals reads whole, as the list and the sale window read it.
+    Regional::setOverride(RegionalValues{",", "$"});
+    EXPECT_DOUBLE_EQ(PorcentajeDeEntrada("4 - Reducido - 10,5%"), 10.5);
+    Regional::setOverride(std::nullopt);
 }
 
 TEST(ArticulosCalculo, StockColourBySign)

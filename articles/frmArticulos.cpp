@@ -2,6 +2,7 @@
 // search panel, the quick category panel and printing. The list and the
 // editor are in frmArticulos_datos.cpp.
 #include "articles/frmArticulos.h"
+#include "button/Picture.h"
 
 #include "articles/ArticulosCalculo.h"
 #include "articles/ListadoArticulos.h"
@@ -36,6 +37,17 @@ const QColor kBlanco(255, 255, 255);
 const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
 const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
 
+// Gives a button of the bar its 16 x 16 picture (resources/articulos).
+BotonOrv* conDibujo(BotonOrv* b, const char* dibujo)
+{
+    const QImage img(QStringLiteral(":/articulos/%1.png").arg(QString::fromLatin1(dibujo)));
+    if (!img.isNull()) {
+        b->setPictureSize(BotonOrv::PicSmall);
+        b->setPicture(Picture::fromImage(img));
+    }
+    return b;
+}
+
 // A size step of the layout: a negative size ends the layout.
 int medida(int twips)
 {
@@ -46,8 +58,12 @@ int medida(int twips)
 
 }  // namespace
 
+// The buttons' pictures are compiled into the resource library.
+static void cargarDibujos() { Q_INIT_RESOURCE(articulos); }
+
 frmArticulos::frmArticulos()
 {
+    cargarDibujos();
     setMdiChild(true);
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
@@ -187,13 +203,13 @@ void frmArticulos::crearControles()
 
     picControles = Crear<PictureBox>(frControles, "picControles", 135, 2400, 11535, 300);
     picControles->setBorderStyle(0);
-    cmdNuevo = Boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
-    cmdGuardar = Boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
-    cmdEliminar = Boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
-    cmdActualizar = Boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
-    cmdCancelar = Boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
-    cmdBuscar = Boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
-    cmdImprimir = Boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+    cmdNuevo = conDibujo(Boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0), "nuevo");
+    cmdGuardar = conDibujo(Boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0), "guardar");
+    cmdEliminar = conDibujo(Boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0), "eliminar");
+    cmdActualizar = conDibujo(Boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0), "actualizar");
+    cmdCancelar = conDibujo(Boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0), "cancelar");
+    cmdBuscar = conDibujo(Boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0), "buscar");
+    cmdImprimir = conDibujo(Boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0), "imprimir");
     cboxFiltrarCategoria = Crear<ComboBox>(picControles, "cboxFiltrarCategoria", 9240, 0, 2295, 300);
     cboxFiltrarCategoria->setEntryColors(true);
     cboxFiltrarCategoria->setBackColor(kBlanco);
@@ -250,6 +266,18 @@ void frmArticulos::crearControles()
                         cboxFiltrarCategoria, txtCatCodigo, txtCatCategoria, cmdCatGuardar, cmdCatCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         QWidget::setTabOrder(orden[i - 1], orden[i]);
+    // Each label's access key goes to the field it names (the label stands
+    // right before it in the designed order).
+    const std::pair<Label*, QWidget*> acceso[] = {
+        {lblCodigo, txtCodigo},       {lblCodBarras1, txtCodBarras1}, {lblNombre, txtNombre},
+        {lblDescripcion, txtDescripcion}, {lblUnidad, txtUnidad},   {lblCategoria, cboxCategoria},
+        {lblCategoria2, cboxCategoria2}, {lblPCompra, txtPCompra},  {lblSubtotal, txtSubtotal},
+        {lblTipoIVA, cboxTipoIVA},    {lblProveedor, cboxProveedor}, {lblStock, txtStock},
+        {lblStockMin, txtStockMin},   {lblArtBuscar, txtArtBuscar},  {lblCatCodigo, txtCatCodigo},
+        {lblCatCategoria, txtCatCategoria},
+    };
+    for (const auto& [lbl, campo] : acceso)
+        lbl->setBuddyControl(campo);
 }
 
 void frmArticulos::conectarEventos()

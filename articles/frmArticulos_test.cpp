@@ -20,6 +20,10 @@
 #include "platform/testing/UiDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <functional>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -917,4 +921,76 @@ TEST_F(Articulos, AListLoadThatFailsSaysSoAndKeepsTheList)
     sqlite3_close(otra);
     f.cmdActualizar_Click();
     EXPECT_EQ(codigos(f), antes);
+}
+
+TEST_F(Articulos, EditorBoxesSelectTheirTextHoweverTheyGetTheFocus)
+{
+    frmArticulos& f = abrir();
+    struct Caja { const char* nombre; TextBox* caja; Qt::Key acceso; };
+    const Caja cajas[] = {
+        {"codigo", f.txtCodigo, Qt::Key_O},        {"barras", f.txtCodBarras1, Qt::Key_B},
+        {"nombre", f.txtNombre, Qt::Key_N},        {"descripcion", f.txtDescripcion, Qt::Key_D},
+        {"unidad", f.txtUnidad, Qt::Key_U},        {"compra", f.txtPCompra, Qt::Key_C},
+        {"subtotal", f.txtSubtotal, Qt::Key_T},    {"stock", f.txtStock, Qt::Key_S},
+        {"stock minimo", f.txtStockMin, Qt::Key_M},
+    };
+    for (const Caja& c : cajas) {
+        QWidget* antes = ui::previousTabStop(c.caja);
+        ASSERT_TRUE(antes) << c.nombre;
+        struct Modo { const char* nombre; std::function<void()> dar; };
+        const Modo modos[] = {
+            {"clic", [&] { QTest::mouseClick(c.caja, Qt::LeftButton, Qt::NoModifier,
+                                             QPoint(c.caja->width() - 3, c.caja->height() / 2)); }},
+            {"tab", [&] { QTest::keyClick(antes, Qt::Key_Tab); }},
+            {"tecla de acceso", [&] { QTest::keyClick(antes, c.acceso, Qt::AltModifier); }},
+        };
+        for (const Modo& m : modos) {
+            ui::focus(antes, Qt::OtherFocusReason);
+            c.caja->setText("12");
+            m.dar();
+            ui::pump();
+            ASSERT_TRUE(c.caja->hasFocus())
+                << c.nombre << " " << m.nombre << ": the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+                << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_EQ(c.caja->SelText(), "12") << c.nombre << " " << m.nombre;
+            ui::type(c.caja, "3");
+            EXPECT_EQ(c.caja->Text(), "3") << c.nombre << " " << m.nombre;
+        }
+    }
+    f.cmdCancelar_Click();
+}
+
+TEST_F(Articulos, PastedTextGoesThroughTheFilterOfEachNumberBox)
+{
+    frmArticulos& f = abrir();
+    QClipboard* cb = QGuiApplication::clipboard();
+    struct Caso { TextBox* caja; const char* antes; const char* pegado; const char* queda; };
+    auto probar = [&](const Caso& c) {
+        ui::focus(c.caja);
+        c.caja->setText(c.antes);
+        c.caja->selectAll();
+        cb->setText(c.pegado);
+        QTest::keyClick(c.caja, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(c.caja->Text(), c.queda) << c.pegado;
+    };
+    const Caso casos[] = {
+        {f.txtPCompra, "20,00", "12,5", "12,5"},     {f.txtPCompra, "20,00", "1.234,5", "20,00"},
+        {f.txtPCompra, "20,00", "-5", "20,00"},      {f.txtPCompra, "20,00", "$ 7", "20,00"},
+        {f.txtSubtotal, "30,00", "1234.5", "1234.5"}, {f.txtSubtotal, "30,00", "1.234,5", "30,00"},
+        {f.txtStock, "10", "15", "15"},              {f.txtStock, "10", "12abc-5", "10"},
+        {f.txtStockMin, "2", "4", "4"},              {f.txtStockMin, "2", "-4", "2"},
+    };
+    for (const Caso& c : casos)
+        probar(c);
+    // A refused price leaves the stored form alone when the box is left.
+    probar({f.txtPCompra, "20,00", "1.234,5", "20,00"});
+    ui::focus(f.txtStock);
+    EXPECT_EQ(f.txtPCompra->Text(), "$ 20,00");
+    f.cmdCancelar_Click();
+
+    f.cboxFiltrarCategoria->setListIndex(4);  // "Agregar nueva categoría"
+    ASSERT_TRUE(f.txtCatCodigo->hasFocus());
+    probar({f.txtCatCodigo, "", "7a", ""});
+    probar({f.txtCatCodigo, "", "12", "12"});
 }

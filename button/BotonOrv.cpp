@@ -1200,10 +1200,10 @@ void BotonOrv::DoMouseMove(int button, int shift, float x, float y)
         raiseEvent([&] { emit MouseIn(shift); });
         if (!self)
             return;
+        // The hover look is painted with the next paint; no events are
+        // processed here, so a press that came with this move is handled
+        // right after it, once.
         Refresh();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!self)
-            return;
         PlayWave(m_soundOver);
     }
     raiseEvent([&] { emit MouseMove(button, shift, x, y); });

@@ -169,6 +169,8 @@ public:
     // ---- State, for windows and tests -----------------------------------------
     bool IsFocused() const { return m_focused; }
     bool IsPressed() const { return m_pressed; }
+    // A key release held back for a moment (see m_releaseTimer).
+    bool KeyReleasePending() const { return m_pendingRelease.active; }
     bool IsHover() const { return m_hover; }
     bool IsKeyHeld() const { return m_keyHeld; }
     int NaturalPictureWidth() const { return m_naturalW; }

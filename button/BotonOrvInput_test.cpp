@@ -91,19 +91,8 @@ struct Rig {
         pointerOver = false;
         QTest::qWait(40);
     }
-    // Lets a key release that waited for a possible auto-repeat go through:
-    // waits until the last key event logged since the last take() is a
-    // KeyUp (on a loaded machine the release timer may come late), at most 0.5 s.
-    void settle()
-    {
-        QTest::qWait(50);
-        ui::waitUntil([this] {
-            for (qsizetype i = log.size() - 1; i >= 0; --i)
-                if (log[i].startsWith(QLatin1String("Key")))
-                    return log[i].startsWith(QLatin1String("KeyUp"));
-            return true;
-        }, 500);
-    }
+    // Lets a key release that waited for a possible auto-repeat go through.
+    void settle() { QTest::qWaitFor([this] { return !b->KeyReleasePending(); }, 5000); }
     void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
              Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -182,6 +171,35 @@ TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
     EXPECT_EQ(r.take(), (QStringList{"MouseDown 1", "MouseIn 0", "sound over.wav", "MouseMove", "MouseMove",
                                      "MouseOut 1", "MouseIn 0", "sound over.wav", "MouseMove", "sound click.wav",
                                      "Click", "MouseUp 1"}));
+}
+
+TEST(BotonOrvInput, ArrivingAndPressingInOneInstantClicksAtOnceAndOnce)
+{
+    // A tap: the pointer arrives, presses and releases before the program
+    // looks at any of it. The three events wait in the queue together.
+    Rig r;
+    r.pointerOver = false;
+    const QPointF g = r.b->mapToGlobal(QPointF(in));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseMove, QPointF(in), g, Qt::NoButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseButtonPress, QPointF(in), g, Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(r.b, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(in), g, Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    r.pointerOver = true;
+    QCoreApplication::sendPostedEvents(r.b);
+    // Each event is handled whole before the next: the hover reaction ends
+    // before the press, and the click comes once, with no further input.
+    EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseDown 1", "sound click.wav",
+                                     "Click", "MouseUp 1"}));
+
+    // The same through real input: move and press with nothing between.
+    r.leave();
+    r.take();
+    r.pointerOver = true;
+    QTest::mouseMove(r.b, QPoint(24, 14));
+    QTest::mouseClick(r.b, Qt::LeftButton, Qt::NoModifier, QPoint(24, 14));
+    EXPECT_EQ(r.take().count("Click"), 1);
 }
 
 TEST(BotonOrvInput, HoverPictureComesAndGoes)

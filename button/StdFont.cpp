@@ -1,4 +1,5 @@
 #include "button/StdFont.h"
+#include "platform/system/Fonts.h"
 
 #include <QApplication>
 #include <cmath>
@@ -7,7 +8,7 @@ StdFont::StdFont() : StdFont(QApplication::font()) {}
 
 StdFont::StdFont(const QFont& f)
     : m_name(f.family()),
-      m_size(f.pointSizeF() > 0 ? f.pointSizeF() : 8.0),
+      m_size(Fonts::DesignPoints(f) > 0 ? Fonts::DesignPoints(f) : 8.0),
       m_bold(f.bold()),
       m_italic(f.italic()),
       m_underline(f.underline()),
@@ -110,7 +111,7 @@ void StdFont::setCharset(int v)
 QFont StdFont::toQFont() const
 {
     QFont f(m_name);
-    f.setPointSizeF(m_size > 0 ? m_size : 8.0);
+    Fonts::SetDesignSize(f, m_size > 0 ? m_size : 8.0);
     f.setWeight(m_bold ? QFont::Bold : QFont::Normal);
     f.setItalic(m_italic);
     f.setUnderline(m_underline);

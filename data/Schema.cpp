@@ -107,7 +107,7 @@ void check(sqlite3* db, int rc, const QString& file)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo crear la base de datos %1: %2.")
-                                                   .arg(file, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+                                                   .arg(file, db_detail::causeOf(rc)));
 }
 
 void execSql(sqlite3* db, const QString& sql, const QString& file)

@@ -1,3 +1,4 @@
+#include "platform/system/Windows1252.h"
 #include "invoice_designer/DisenoFactura.h"
 
 #include <QDir>
@@ -12,41 +13,9 @@
 
 namespace {
 
-// Text in the Windows code page (one byte a character; what it cannot hold becomes "?").
-const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QByteArray aAnsi(const QString& s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u && u != 0xFFFD)
-                b = char(0x80 + i);
-        out.append(b);
-    }
-    return out;
-}
-
-QString desdeAnsi(const QByteArray& b)
-{
-    QString out;
-    out.reserve(b.size());
-    for (char ch : b) {
-        const quint8 u = quint8(ch);
-        out.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(u));
-    }
-    return out;
-}
+// Text in the Windows code page: the program's one encoder.
+QByteArray aAnsi(const QString& s) { return toWindows1252(s); }
+QString desdeAnsi(const QByteArray& b) { return fromWindows1252(b); }
 
 QString numero(double twips) { return QString::number(qRound64(twips)); }
 QString bandera(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }

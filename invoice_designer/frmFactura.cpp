@@ -473,3 +473,9 @@ void frmFactura::cmdImprimir_Click()
         MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
 }
+
+void MostrarDisenadorFacturas(QWidget* owner)
+{
+    frmFactura::instance().ShowModal(owner);
+    frmFactura::unloadInstance();
+}

@@ -102,3 +102,7 @@ private:
     double AnchoDe(int item) const;
     double AltoDe(int item) const;
 };
+
+// Shows the designer modally, owned by `owner`, and discards it once closed:
+// each opening loads the current layout afresh.
+void MostrarDisenadorFacturas(QWidget* owner);

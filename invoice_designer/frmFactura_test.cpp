@@ -341,9 +341,10 @@ TEST_F(FacturaTest, TheFieldChooserAppliesEveryChangeAtOnce)
         a->cmdSelTodo_Click();
         ui::click(a->chkLogo);
         EXPECT_FALSE(f.imgLogo->Visible());
+        QPointer<frmFacturaAdmin> sigue(a);
         ui::focus(a->lstCampos);
         ui::key(a->lstCampos, Qt::Key_Escape);
-        EXPECT_TRUE(a->isUnloaded());
+        EXPECT_TRUE(!sigue || sigue->isUnloaded());
     });
     f.cmdAdminCampos_Click();
     for (int i = 0; i < kCamposFactura; ++i)
@@ -433,6 +434,22 @@ TEST_F(FacturaTest, EscClosesWithoutAsking)
     ScriptedMsgBox boxes;          // and no question
     ui::key(f.cmdAbrir, Qt::Key_Escape);
     EXPECT_FALSE(frmFactura::isLoaded());
+}
+
+TEST_F(FacturaTest, EachOpeningLoadsTheCurrentLayoutAfresh)
+{
+    QWidget owner;
+    int abiertas = 0;
+    Form::setModalRunner([&](Form& f) {
+        auto& d = dynamic_cast<frmFactura&>(f);
+        ++abiertas;
+        EXPECT_EQ(d.Diseno.campos[CliCodigo].left, 3840);  // an unsaved change is not kept
+        d.Diseno.campos[CliCodigo].left = 1;
+    });
+    MostrarDisenadorFacturas(&owner);
+    EXPECT_FALSE(frmFactura::isLoaded());
+    MostrarDisenadorFacturas(&owner);
+    EXPECT_EQ(abiertas, 2);
 }
 
 }  // namespace

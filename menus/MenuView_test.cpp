@@ -6,6 +6,9 @@
 #include "platform/win32/MenuView.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QWindow>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -140,4 +143,109 @@ TEST(MenuViews, AltAndALetterOpensTheBarEntry)
     f.bar->closeMenus();
     EXPECT_FALSE(f.bar->handleAltKey(QChar('z')));
     EXPECT_EQ(f.bar->openItem(), -1);
+}
+
+TEST(MenuViews, AltAloneAndF10PutTheBarIntoKeyboardMode)
+{
+    ViewFixture f;
+    auto* edit = new QLineEdit(f.window.get());
+    f.window->layout()->addWidget(edit);
+    edit->setFocus();
+    QApplication::processEvents();
+    QWindow* w = f.window->windowHandle();
+    auto altAlone = [&] {
+        QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
+    };
+
+    altAlone();
+    EXPECT_TRUE(f.bar->inKeyMode());
+    EXPECT_EQ(f.bar->keyItem(), 0);
+    EXPECT_FALSE(f.popup());
+    QTest::keyClick(w, Qt::Key_Left);            // round to the last entry
+    EXPECT_EQ(f.bar->keyItem(), 2);
+    QTest::keyClick(w, Qt::Key_Right);
+    QTest::keyClick(w, Qt::Key_X);               // no entry has it: nothing else happens
+    EXPECT_EQ(f.bar->keyItem(), 0);
+    EXPECT_TRUE(edit->text().isEmpty());         // the keys never reached the box
+    EXPECT_TRUE(edit->hasFocus());
+
+    // Down opens the entry's drop-down with its first item; Esc goes back
+    // to the bar, and Esc again leaves it.
+    QTest::keyClick(w, Qt::Key_Down);
+    ASSERT_TRUE(f.popup());
+    EXPECT_EQ(f.bar->openItem(), 0);
+    EXPECT_EQ(f.popup()->selected(), 0);
+    QTest::keyClick(f.popup(), Qt::Key_Escape);
+    EXPECT_FALSE(f.popup());
+    EXPECT_EQ(f.bar->keyItem(), 0);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(f.bar->inKeyMode());
+
+    // F10 in and out; Alt alone out.
+    QTest::keyClick(w, Qt::Key_F10);
+    EXPECT_TRUE(f.bar->inKeyMode());
+    QTest::keyClick(w, Qt::Key_F10);
+    EXPECT_FALSE(f.bar->inKeyMode());
+    QTest::keyClick(w, Qt::Key_F10);
+    altAlone();
+    EXPECT_FALSE(f.bar->inKeyMode());
+
+    // An access letter in keyboard mode opens its entry.
+    altAlone();
+    QTest::keyClick(w, Qt::Key_A);
+    EXPECT_EQ(f.bar->openItem(), 0);
+    EXPECT_TRUE(f.popup());
+    f.bar->closeMenus();
+
+    // Alt used with another key is no Alt alone.
+    QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_FALSE(f.bar->inKeyMode());
+
+    // Typing reaches the box again.
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(edit->text(), "b");
+}
+
+TEST(MenuViews, AnItemWithASubmenuShowsItsArrow)
+{
+    ViewFixture f;
+    const int dev = f.menus->AddItem(f.archivo(), "&Devoluciones", {}, {}, "devoluciones");
+    f.menus->AddItem(dev, "Contado", {}, {}, "devcontado");
+    f.bar->openMenu(0, false);
+    MenuPopupView* p = f.popup();
+    ASSERT_TRUE(p);
+    const QImage img = p->grab().toImage();
+    auto darkAround = [&](const QRect& r) {
+        int dark = 0;
+        for (int x = r.right() - 7; x <= r.right() - 3; ++x)
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                if (qGray(img.pixel(x, y)) < 90)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(darkAround(p->itemRect(3)), 6);    // "Devoluciones"
+    EXPECT_EQ(darkAround(p->itemRect(0)), 0);    // "Exportar" has none
+}
+
+TEST(MenuViews, TheBarEntryIsNoLongerHotAfterAMouseChoice)
+{
+    ViewFixture f;
+    const QPoint entry = f.bar->itemRect(0).center();
+    QTest::mouseMove(f.bar, entry);
+    EXPECT_EQ(f.bar->hotItem(), 0);
+    QTest::mousePress(f.bar, Qt::LeftButton, Qt::NoModifier, entry);
+    MenuPopupView* p = f.popup();
+    ASSERT_TRUE(p);
+    const QPoint item = p->itemRect(2).center();
+    QCursor::setPos(p->mapToGlobal(item));   // the pointer leaves the bar for the item
+    QTest::mouseMove(p, item);
+    QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, item);
+    QApplication::processEvents();
+    EXPECT_EQ(f.clicks, std::vector<int>{f.salir});
+    EXPECT_FALSE(f.popup());
+    EXPECT_EQ(f.bar->hotItem(), -1);
 }

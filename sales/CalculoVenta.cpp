@@ -44,6 +44,14 @@ double LeerTasa(const QString& porcentaje)
     return leerRegional(porcentaje.trimmed());
 }
 
+double TasaDeCelda(const QString& celda)
+{
+    QString t = celda.trimmed();
+    if (t.endsWith(u'%'))
+        t.chop(1);
+    return leerRegional(t.trimmed());
+}
+
 double LeerDescuento(const QString& texto)
 {
     const double d = digitosIniciales(texto);

@@ -35,6 +35,9 @@ struct TotalesVenta {
 
 // Custom tax rate: the regional reading of the text; unreadable counts as 0.
 double LeerTasa(const QString& porcentaje);
+// VAT rate of an article row's "IVA" cell ("21%", "10,5%"): read as the
+// article window reads it, by the regional reading; empty or unreadable is 0.
+double TasaDeCelda(const QString& celda);
 
 // The discount percentage: the digits the text starts with, whatever follows
 // ("15 %" and "15" both read 15; "" reads 0).

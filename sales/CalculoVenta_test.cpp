@@ -1,5 +1,5 @@
 #include "sales/CalculoVenta.h"
-
+#include "data/Importe.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/Regional.h"
 
@@ -14,6 +14,25 @@ protected:
 
     static QString imp(double v) { return "$ " + Format(v, "###0.00"); }
 };
+
+TEST_F(CalculoVentaTest, ReadsAmountTextsBackWhateverTheSymbol)
+{
+    EXPECT_DOUBLE_EQ(LeerImporteOCero("$ 201,20", "$"), 201.2);
+    EXPECT_DOUBLE_EQ(LeerImporteOCero("$ -3,20", "$"), -3.2);
+    EXPECT_DOUBLE_EQ(LeerImporteOCero(" 7,50", ""), 7.5);        // empty symbol: a leading blank
+    EXPECT_DOUBLE_EQ(LeerImporteOCero("EUR 12,00", "EUR"), 12.0);
+    EXPECT_DOUBLE_EQ(LeerImporteOCero("", "$"), 0.0);
+    EXPECT_DOUBLE_EQ(LeerImporteOCero("$ abc", "$"), 0.0);
+}
+
+TEST_F(CalculoVentaTest, VatCellsReadRegionallyAsTheArticleWindowDoes)
+{
+    struct { const char* celda; double tasa; } casos[] = {
+        {"21%", 21}, {"10,5%", 10.5}, {"0%", 0}, {"", 0}, {"5", 5}, {"abc%", 0},
+    };
+    for (auto& c : casos)
+        EXPECT_DOUBLE_EQ(TasaDeCelda(c.celda), c.tasa) << c.celda;
+}
 
 TEST_F(CalculoVentaTest, DiscountAndQuantityBoxesAlwaysHoldNumbers)
 {

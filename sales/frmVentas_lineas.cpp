@@ -41,7 +41,7 @@ void frmVentas::cmdAgregar_Click()
     const double cantidad = Val(q);
     const QString id = art->cell(artId);
     const double precioArt = LeerImporteOCero(art->cell(artPrecio), moneda());
-    const double tasa = Val(art->cell(artIva)) / 100;
+    const double tasa = TasaDeCelda(art->cell(artIva)) / 100;
 
     ListItem* linea = nullptr;
     for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {

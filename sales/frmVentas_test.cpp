@@ -3,7 +3,11 @@
 #include "sales/frmVentas.h"
 #include <QTableView>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -14,6 +18,7 @@
 #include "data/frmBases.h"
 #include "invoice_designer/DisenoFactura.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/FaultVfs.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
@@ -305,6 +310,76 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
     EXPECT_EQ(arts[1]["stock"], "0");
 }
 
+// The commit of a sale fails at the disk: before the commit point nothing is
+// stored and the user is told so; after it (the folder sync that follows the
+// removal of the journal) the sale is stored and the user is told so, so a
+// retry never records it twice.
+TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
+{
+    FaultVfs::install();  // before the files are opened
+    FaultVfs::setSkipDiskSyncs(true);
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    auto vender = [&] {
+        f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+        agregarPorCantidad(f);
+    };
+    auto stock = [&] { return TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"]; };
+
+    // a sale stored normally, to learn the file operations of its commit
+    vender();
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    FaultVfs::reset();
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    int antesDelPunto = 0;    // the first write of the super-journal, in the commit
+    int despuesDelPunto = 0;  // the folder sync after the super-journal is removed
+    for (size_t i = 0; i < FaultVfs::log().size(); ++i) {
+        const FaultVfs::Record& r = FaultVfs::log()[i];
+        if (r.op == FaultVfs::Op::Write && r.file.contains("-mj") && antesDelPunto == 0)
+            antesDelPunto = int(i) + 1;
+        if (r.op == FaultVfs::Op::DirSync && r.file.contains("-mj"))
+            despuesDelPunto = int(i) + 1;
+    }
+    ASSERT_GT(antesDelPunto, 0);
+    ASSERT_GT(despuesDelPunto, antesDelPunto);
+    ASSERT_EQ(stock(), "9");
+
+    // the commit fails before its commit point: nothing stored, the sale stays
+    vender();
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No se pudo registrar la venta. No se guardó ningún dato de ella.\n"
+                "No se pudo confirmar la operación en las bases de datos: error de lectura o escritura en el disco.",
+                vbCritical);
+    FaultVfs::reset();
+    FaultVfs::arm(antesDelPunto, FaultVfs::Fault::Error);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(stock(), "9");
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
+
+    // after the commit point: stored, and said so
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    FaultVfs::reset();
+    FaultVfs::arm(despuesDelPunto, FaultVfs::Fault::Error);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_TRUE(FaultVfs::fired());
+    ASSERT_GE(FaultVfs::log().size(), size_t(despuesDelPunto));
+    EXPECT_EQ(FaultVfs::log()[size_t(despuesDelPunto - 1)].op, FaultVfs::Op::DirSync);
+    FaultVfs::reset();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
+    EXPECT_EQ(stock(), "8");
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0) << "a stored sale is cleared from the screen";
+    FaultVfs::setSkipDiskSyncs(false);
+}
+
 TEST_F(VentasTest, EmissionRefusalsAndNoStoreOnNo)
 {
     TestData data([](const QString& d) { llenar(d, false); });
@@ -535,6 +610,76 @@ TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
 
 // Pictures of the window for a person to look at: run with CORVO_SCREENSHOTS
 // set to a folder (under a real display server, e.g. Xvfb).
+TEST_F(VentasTest, EntryBoxesSelectTheirTextHoweverTheyGetTheFocus)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    emit f.tbrControles->ButtonMenuClick("buscar", "articulo");   // the search box shows
+    ui::pump();
+
+    struct Caja { const char* nombre; TextBox* caja; const char* texto; const char* seleccion; Qt::Key acceso; };
+    const Caja cajas[] = {
+        {"cantidad", f.txtCantidad, "1", "1", Qt::Key_C},
+        {"descuento", f.txtDescuento, "10 %", "10", Qt::Key_D},
+        {"busqueda", f.txtBuscar, "arroz", "arroz", Qt::Key_unknown},
+        {"comprobante", f.txtNumComp, "0012", "0012", Qt::Key_unknown},
+    };
+    for (const Caja& c : cajas) {
+        QWidget* antes = ui::previousTabStop(c.caja);
+        ASSERT_TRUE(antes) << c.nombre;
+        struct Modo { const char* nombre; std::function<void()> dar; };
+        std::vector<Modo> modos = {
+            {"clic", [&] { QTest::mouseClick(c.caja, Qt::LeftButton, Qt::NoModifier,
+                                             QPoint(c.caja->width() - 3, c.caja->height() / 2)); }},
+            {"tab", [&] { QTest::keyClick(antes, Qt::Key_Tab); }},
+        };
+        if (c.acceso != Qt::Key_unknown)
+            modos.push_back({"tecla de acceso", [&] { QTest::keyClick(antes, c.acceso, Qt::AltModifier); }});
+        for (const Modo& m : modos) {
+            // (The quantity box takes the focus when its text is set.)
+            c.caja->setText(c.texto);
+            ui::focus(antes, Qt::OtherFocusReason);
+            m.dar();
+            ui::pump();
+            ASSERT_TRUE(c.caja->hasFocus())
+                << c.nombre << " " << m.nombre << " from " << antes->metaObject()->className() << " "
+                << antes->objectName().toStdString() << ": the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+                << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_EQ(c.caja->SelText(), c.seleccion) << c.nombre << " " << m.nombre;
+            EXPECT_EQ(c.caja->BackColor(), EntryFocusColor()) << c.nombre << " " << m.nombre;
+            ui::type(c.caja, "3");
+            EXPECT_EQ(c.caja->Text(), "3") << c.nombre << " " << m.nombre;
+        }
+    }
+}
+
+TEST_F(VentasTest, PastedTextGoesThroughTheFilterOfEachNumberBox)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    QClipboard* cb = QGuiApplication::clipboard();
+    struct Caso { TextBox* caja; const char* pegado; const char* queda; };
+    const Caso casos[] = {
+        {f.txtCantidad, "25", "25"},   {f.txtCantidad, "2,5", "1"},   {f.txtCantidad, "-5", "1"},
+        {f.txtCantidad, "3 u.", "1"},
+        {f.txtDescuento, "15", "15"},  {f.txtDescuento, "12,5", "0"}, {f.txtDescuento, "-5", "0"},
+    };
+    for (const Caso& c : casos) {
+        ui::focus(f.txtNumComp);
+        c.caja->setText(c.caja == f.txtCantidad ? "1" : "0 %");
+        ui::focus(c.caja);
+        cb->setText(c.pegado);
+        QTest::keyClick(c.caja, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(c.caja->Text(), c.queda) << c.pegado;
+    }
+    // The refused discount leaves the total untouched.
+    ui::focus(f.txtNumComp);
+    EXPECT_EQ(f.txtDescuento->Text(), "0 %");
+}
+
 TEST_F(VentasTest, Screenshots)
 {
     const QString carpeta = qEnvironmentVariable("CORVO_SCREENSHOTS");

@@ -6,8 +6,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/frmPrincipal.h"
 #include "app/frmSplash.h"
+#include "invoice_designer/frmFactura.h"
 #include "platform/system/Fonts.h"
+#include "settings/frmConfig.h"
+#include "tools/frmRespaldo.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +28,10 @@ int main(int argc, char** argv)
     QTranslator qtEs;
     if (qtEs.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtEs);
+
+    // "Diseñar factura" on the options window opens the invoice designer.
+    setMostrarDisenador(MostrarDisenadorFacturas);
+    frmPrincipal::MostrarRespaldo = [](QWidget* owner) { frmRespaldo::Mostrar(owner); };
 
     frmSplash::instance().Show();
     return app.exec();

@@ -179,6 +179,9 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
             failures.append({f.fileName, QString(), reason, true});
             continue;
         }
+        FileLock inUse;
+        if (inUse.tryLock(path, FileLock::Mode::Shared) == FileLock::Result::HeldByOther)
+            throw LockedFile{};
         const QByteArray uri = uriFor(path);
         QString schema;
         int rc;
@@ -233,6 +236,8 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
         }
         schemaOf.insert(f.fileName, schema);
         m_paths << QFileInfo(path).absoluteFilePath();
+        if (inUse.held())
+            m_fileLocks.push_back(std::move(inUse));
     }
     return failures;
 }
@@ -333,6 +338,9 @@ void Database::closeConnection()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // Only now: closing a descriptor of a file drops every POSIX lock the
+    // process holds on it, SQLite's included.
+    m_fileLocks.clear();
     m_depth = 0;
     m_endedByEngine = false;
     m_witnesses.clear();

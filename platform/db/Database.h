@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/FileLock.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TableDef.h"
 
@@ -34,7 +35,10 @@ public:
 
     // Opens every file it can and a record set for every table it can.
     // Failures are returned; a file locked by another program throws
-    // RuntimeError 3008 after closing everything.
+    // RuntimeError 3008 after closing everything. Each open file carries a
+    // shared FileLock until Close, so a whole-file tool of another running
+    // copy (backup, restore) knows it is in use; a file whose exclusive lock
+    // another copy holds counts as locked.
     QList<Failure> Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables);
 
     // Stores every pending written row, releases the record sets and closes
@@ -125,4 +129,5 @@ private:
     QMap<QString, std::shared_ptr<Recordset>> m_sets;  // by lower-case table name
     QList<Recordset*> m_order;
     int m_depth = 0;
+    std::vector<FileLock> m_fileLocks;  // released after the connection closes
 };

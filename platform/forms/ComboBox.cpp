@@ -3,7 +3,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QSignalBlocker>
 
 #include "platform/forms/Events.h"
@@ -128,13 +131,44 @@ void ComboBox::setLocked(bool on)
     if (isEditable()) lineEdit()->setReadOnly(on);
 }
 
+namespace {
+const QColor kDisabledField(212, 208, 200);   // button face
+}
+
 void ComboBox::setBackColor(const QColor& c)
 {
     m_backColor = c;
     QPalette p = palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
+    p.setColor(QPalette::Active, QPalette::Base, c);
+    p.setColor(QPalette::Inactive, QPalette::Base, c);
+    p.setColor(QPalette::Disabled, QPalette::Base, kDisabledField);
     setPalette(p);
+    update();
+}
+
+void ComboBox::paintEvent(QPaintEvent* e)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(e);
+        return;
+    }
+    // A drop-down list looks like a field with an arrow button, not like a
+    // push button: its field takes the back colour, flat.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.editable = true;
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    const QColor field = !isEnabled() ? kDisabledField
+                         : (m_backColor.isValid() ? m_backColor : palette().color(QPalette::Base));
+    opt.palette.setColor(QPalette::Base, field);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    p.fillRect(r, field);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawText(r.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               fontMetrics().elidedText(Text(), Qt::ElideRight, r.width() - 3));
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* e)

@@ -4,6 +4,9 @@
 // Click is raised when the user picks an entry and when code sets
 // ListIndex to an entry (>= 0); ListIndex -1 clears the choice silently.
 // Change is raised when the text of an editable combo really changes.
+// Both styles show their field in the back colour (the entry focus colour
+// while focused, when the window sets it) beside the arrow button; a
+// disabled combo shows a flat grey field.
 #include <QComboBox>
 
 #include "platform/forms/Control.h"
@@ -59,6 +62,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     int m_style;

@@ -47,7 +47,10 @@ void CommonDialog::show(QWidget* owner, bool save)
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dlg.setNameFilters(CommonDialogFilters(Filter));
+        const QStringList filters = CommonDialogFilters(Filter);
+        dlg.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dlg.selectNameFilter(filters[FilterIndex - 1]);
         if (!FileName.isEmpty())
             dlg.selectFile(FileName);
         int result;
@@ -55,8 +58,12 @@ void CommonDialog::show(QWidget* owner, bool save)
             EventLoopScope scope;
             result = dlg.exec();
         }
-        if (result == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        if (result == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             chosen = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+            const int chosenFilter = int(filters.indexOf(dlg.selectedNameFilter()));
+            if (chosenFilter >= 0)
+                FilterIndex = chosenFilter + 1;
+        }
     }
     FileName = chosen;
     if (!chosen.isEmpty())

@@ -26,6 +26,10 @@ public:
     QString Filter;
     QString FileName;
     QString InitDir;
+    // The filter shown first (1-based, in the order of Filter); after the
+    // dialog, the filter the user left chosen. An answered dialog (tests)
+    // leaves it as set.
+    int FilterIndex = 1;
 
     void ShowOpen(QWidget* owner = nullptr);
     void ShowSave(QWidget* owner = nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/forms/Twips.h"
 #include "platform/system/Errores.h"
+#include "platform/system/Fonts.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -75,7 +76,7 @@ QString Control::ToolTipText() const { return m_self->toolTip(); }
 void Control::setToolTipText(const QString& text) { m_self->setToolTip(text); }
 
 QString Control::FontName() const { return m_self->font().family(); }
-double Control::FontSize() const { return m_self->font().pointSizeF(); }
+double Control::FontSize() const { return Fonts::DesignPoints(m_self->font()); }
 bool Control::FontBold() const { return m_self->font().bold(); }
 
 void Control::setFontName(const QString& name)
@@ -88,7 +89,7 @@ void Control::setFontName(const QString& name)
 void Control::setFontSize(double points)
 {
     QFont f = m_self->font();
-    f.setPointSizeF(points);
+    Fonts::SetDesignSize(f, points);
     m_self->setFont(f);
 }
 
@@ -117,7 +118,7 @@ void Control::setFont(const QString& name, double points, bool bold)
 {
     QFont f = m_self->font();
     f.setFamily(name);
-    f.setPointSizeF(points);
+    Fonts::SetDesignSize(f, points);
     f.setBold(bold);
     m_self->setFont(f);
 }

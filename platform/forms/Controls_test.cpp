@@ -1,6 +1,11 @@
 // Event rules of the controls: what raises Change, Click and the focus
 // events, and the own Visible/Enabled flags.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <functional>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -482,9 +487,188 @@ TEST(StatusBarTest, PanelsByKeyAndLockIndicators)
     EXPECT_FALSE(sb.Panels(3).Active());
     EXPECT_EQ(sb.Panels(5).label()->text().size(), 10);  // dd/mm/yyyy
 
-    int dbl = 0;
-    QObject::connect(&sb, &StatusBar::PanelDblClick, [&](int i) { dbl = i; });
+    QList<int> dbl;
+    QObject::connect(&sb, &StatusBar::PanelDblClick, [&](int i) { dbl << i; });
     ui::doubleClick(sb.Panels(1).label());
-    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(dbl, QList<int>{1});   // once, not once per filter
     StatusBar::setLockReader(nullptr);
+}
+
+TEST(StatusBarTest, LockPanelsFollowEveryKeyAndTheReturnToTheFront)
+{
+    bool caps = true;
+    StatusBar::setLockReader([&](int style) { return style == sbrCaps ? caps : false; });
+    Window win;
+    StatusBar sb(&win.top);
+    TextBox t(&win.top);
+    StatusPanel& mayus = sb.AddPanel(sbrCaps);
+    EXPECT_TRUE(mayus.Active());   // as the keyboard is at start
+
+    // The lock key itself changes the panel, no other key needed.
+    ui::focus(&t);
+    caps = false;
+    QTest::keyClick(&t, Qt::Key_CapsLock);
+    EXPECT_FALSE(mayus.Active());
+    caps = true;
+    QTest::keyClick(&t, Qt::Key_A);
+    EXPECT_TRUE(mayus.Active());
+
+    // Changed in another program: read again when this one is back in front.
+    caps = false;
+    QApplicationStateChangeEvent back(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(qApp, &back);
+    EXPECT_FALSE(mayus.Active());
+    StatusBar::setLockReader(nullptr);
+}
+
+// Boxes whose GotFocus selects their whole text keep it selected whatever
+// gave them the focus, so the first key typed replaces the old value.
+TEST(TextBoxTest, SelectAllOnFocusHoldsForClickTabAndAccessKey)
+{
+    Window win;
+    Label lbl(&win.top, "&Cantidad");
+    TextBox first(&win.top), box(&win.top);
+    lbl.setGeometry(10, 10, 80, 20);
+    first.setGeometry(10, 40, 120, 22);
+    box.setGeometry(10, 70, 120, 22);
+    QWidget::setTabOrder(&first, &lbl);
+    QWidget::setTabOrder(&lbl, &box);
+    lbl.setBuddyControl(&box);
+    QObject::connect(&box, &TextBox::GotFocus, [&] { box.SelectAll(); });
+
+    auto fromFirst = [&] {
+        box.setText("10");
+        ui::focus(&first, Qt::OtherFocusReason);
+        ASSERT_TRUE(first.hasFocus());
+    };
+    struct Way { const char* name; std::function<void()> give; };
+    const Way ways[] = {
+        {"click", [&] { QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(box.width() - 4, 11)); }},
+        {"click at the start", [&] { QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(3, 11)); }},
+        {"tab", [&] { QTest::keyClick(&first, Qt::Key_Tab); }},
+        {"access key", [&] { QTest::keyClick(&first, Qt::Key_C, Qt::AltModifier); }},
+        {"code", [&] { box.SetFocus(); }},
+    };
+    for (const Way& w : ways) {
+        fromFirst();
+        w.give();
+        ui::pump();
+        ASSERT_TRUE(box.hasFocus()) << w.name;
+        EXPECT_EQ(box.SelText(), "10") << w.name;
+        ui::type(&box, "3");
+        EXPECT_EQ(box.Text(), "3") << w.name;
+    }
+
+    // Once focused, a click puts the caret where it lands, as usual.
+    box.setText("10");
+    box.SelectAll();
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(box.width() - 4, 11));
+    EXPECT_EQ(box.SelLength(), 0);
+    ui::type(&box, "5");
+    EXPECT_EQ(box.Text(), "105");
+
+    // A box whose GotFocus selects nothing keeps the caret of the click.
+    fromFirst();
+    first.setText("ab");
+    box.setFocus(Qt::OtherFocusReason);
+    ui::pump();
+    QTest::mouseClick(&first, Qt::LeftButton, Qt::NoModifier, QPoint(first.width() - 4, 11));
+    ui::type(&first, "c");
+    EXPECT_EQ(first.Text(), "abc");
+}
+
+// Pasted, dropped and middle-clicked text goes through the same key filter
+// as typing: what the filter would not let through is not taken at all.
+struct DropBox : TextBox {
+    using TextBox::TextBox;
+    using TextBox::dropEvent;
+};
+
+TEST(TextBoxTest, PastedAndDroppedTextGoesThroughTheKeyFilter)
+{
+    Window win;
+    DropBox t(&win.top);
+    t.setGeometry(10, 10, 150, 22);
+    int changes = 0;
+    QObject::connect(&t, &TextBox::Change, [&] { ++changes; });
+    // Digits and at most one decimal separator, judged on the text as it grows.
+    QObject::connect(&t, &TextBox::KeyPress, [&](int& a) {
+        if (a == 8 || (a >= '0' && a <= '9')) return;
+        if ((a == ',' || a == '.') && !t.Text().contains(',') && !t.Text().contains('.')) return;
+        a = 0;
+    });
+    ui::focus(&t);
+    QClipboard* cb = QGuiApplication::clipboard();
+
+    struct Case { const char* pasted; const char* before; const char* after; };
+    const Case cases[] = {
+        {"125", "7", "7125"},
+        {"12,5", "", "12,5"},
+        {"1.234,5", "9", "9"},       // a second separator: refused whole
+        {"12abc-5", "4", "4"},
+        {"-5", "", ""},
+        {"30\n40", "", "30"},        // a one-line box takes the first line
+    };
+    auto pasteWith = [&](const char* how) {
+        const QString w = how;
+        if (w == "ctrl+v") QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
+        else if (w == "shift+insert") QTest::keyClick(&t, Qt::Key_Insert, Qt::ShiftModifier);
+        else t.PasteFiltered();      // the edit menu's paste
+    };
+    for (const char* how : {"shift+insert", "menu", "ctrl+v"}) {
+        for (const Case& c : cases) {
+            t.setText(c.before);
+            t.setSelStart(t.Text().size());
+            changes = 0;
+            cb->setText(c.pasted);
+            pasteWith(how);
+            // Ctrl+V is the character 22 to the filter, which discards it.
+            const QString expected = QString(how) == "ctrl+v" ? QString(c.before) : QString(c.after);
+            EXPECT_EQ(t.Text(), expected) << how << " " << c.pasted;
+            EXPECT_EQ(changes, expected == c.before ? 0 : 1) << how << " " << c.pasted;
+        }
+    }
+
+    // The edit menu's paste reaches the same filter.
+    t.setText("1");
+    cb->setText("x");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(&t, &menuEvent);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().section('\t', 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+    ASSERT_NE(paste, nullptr) << [&] {
+        std::string names;
+        for (QAction* a : menu->actions()) names += a->objectName().toStdString() + "|" + a->text().toStdString() + " ";
+        return names;
+    }();
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(t.Text(), "1");
+
+    // Dropped text from elsewhere.
+    auto drop = [&](const QString& text) {
+        QMimeData mime;
+        mime.setText(text);
+        QDropEvent e(QPointF(t.width() - 4, 11), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        e.setAccepted(false);
+        t.dropEvent(&e);
+        return e.isAccepted();
+    };
+    t.setText("5");
+    EXPECT_FALSE(drop("-3"));
+    EXPECT_EQ(t.Text(), "5");
+    EXPECT_TRUE(drop("3"));
+    EXPECT_EQ(t.Text(), "53");
+
+    // The middle button pastes the selection, through the filter too.
+    if (cb->supportsSelection()) {
+        cb->setText("abc", QClipboard::Selection);
+        QTest::mouseClick(&t, Qt::MiddleButton, Qt::NoModifier, QPoint(t.width() - 4, 11));
+        EXPECT_EQ(t.Text(), "53");
+    }
 }

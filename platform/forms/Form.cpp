@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/system/Fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,7 +113,7 @@ Form::Form(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);  // Form_MouseMove without a button held
     // The windows were laid out for Tahoma 8.25 pt.
     QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
+    Fonts::SetDesignSize(f, 8.25);
     QWidget::setFont(f);
 }
 
@@ -436,7 +437,7 @@ void Form::setFont(const QString& name, double points)
 {
     QFont f = font();
     f.setFamily(name);
-    f.setPointSizeF(points);
+    Fonts::SetDesignSize(f, points);
     QWidget::setFont(f);
 }
 

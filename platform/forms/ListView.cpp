@@ -1,4 +1,5 @@
 #include "platform/forms/ListView.h"
+#include "platform/system/Fonts.h"
 
 #include "platform/forms/Keys.h"
 #include "platform/forms/SortIcons.h"
@@ -663,7 +664,9 @@ ListView::ListView(QWidget* parent)
     hh->setSectionResizeMode(QHeaderView::Interactive);
 
     setFocusProxy(m_view);
-    QWidget::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont f(QStringLiteral("Tahoma"));
+    Fonts::SetDesignSize(f, 8);
+    QWidget::setFont(f);
     applyRowHeight();
     applyPalette();
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/forms/Events.h"
+#include "platform/forms/LockKeys.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Errores.h"
@@ -78,7 +79,13 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), Control(this)
     m_refresh->setInterval(1000);
     connect(m_refresh, &QTimer::timeout, this, &StatusBar::Refresh);
     m_refresh->start();
-    if (qApp) qApp->installEventFilter(this);
+    // The lock panels follow every key and the program's return to the
+    // front; a watcher of its own sees those (the panels' own filters see
+    // only their mouse).
+    if (qApp) {
+        m_lockWatcher = new LockWatcher(this);
+        qApp->installEventFilter(m_lockWatcher);
+    }
 }
 
 StatusBar::~StatusBar() { qDeleteAll(m_panels); }
@@ -137,11 +144,13 @@ void StatusBar::setLockReader(LockReader reader) { lockReader() = std::move(read
 bool StatusBar::SystemLockState(int style)
 {
     if (style == sbrCaps) {
+        if (const int x = LockKeys::capsLock(); x >= 0) return x == 1;
         const int led = ledState(QStringLiteral("::capslock"));
         if (led >= 0) return led == 1;
         return g_lastCaps == 1;
     }
     if (style == sbrNum) {
+        if (const int x = LockKeys::numLock(); x >= 0) return x == 1;
         const int led = ledState(QStringLiteral("::numlock"));
         if (led >= 0) return led == 1;
         return g_lastNum == 1;
@@ -172,23 +181,52 @@ void StatusBar::updatePanel(StatusPanel& p)
     p.m_label->setEnabled(p.m_active);
 }
 
-bool StatusBar::eventFilter(QObject* o, QEvent* e)
+bool StatusBar::LockWatcher::eventFilter(QObject* o, QEvent* e)
 {
-    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && o->isWidgetType()
-        && o == QApplication::focusWidget()) {
+    auto* bar = static_cast<StatusBar*>(parent());
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // As the key reaches the window, and as it reaches the focused
+        // widget when it comes straight to it.
+        if (!o->isWindowType() && o != QApplication::focusWidget()) break;
         auto* ke = static_cast<QKeyEvent*>(e);
-        const quint32 state = ke->nativeModifiers();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            // X11 state: LockMask 0x2 is caps lock, Mod2Mask 0x10 num lock.
+        if (o->isWindowType() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // Without the keyboard indicators: the X11 state of the key
+            // event (LockMask 0x2 caps lock, Mod2Mask 0x10 num lock), which
+            // is the state before the key; a lock key itself turns it round.
+            const quint32 state = ke->nativeModifiers();
             g_lastCaps = (state & 0x2) ? 1 : 0;
             g_lastNum = (state & 0x10) ? 1 : 0;
-            if (ke->key() == Qt::Key_CapsLock && e->type() == QEvent::KeyRelease) g_lastCaps = -1;
-            if (ke->key() == Qt::Key_NumLock && e->type() == QEvent::KeyRelease) g_lastNum = -1;
+            if (e->type() == QEvent::KeyPress && !ke->isAutoRepeat()) {
+                if (ke->key() == Qt::Key_CapsLock) g_lastCaps = 1 - g_lastCaps;
+                if (ke->key() == Qt::Key_NumLock) g_lastNum = 1 - g_lastNum;
+            }
         }
-        if (ke->key() == Qt::Key_CapsLock || ke->key() == Qt::Key_NumLock)
-            QTimer::singleShot(0, this, &StatusBar::Refresh);
-        return false;
+        bar->refreshLocks();
+        break;
     }
+    case QEvent::ApplicationStateChange:
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() == Qt::ApplicationActive)
+            bar->refreshLocks();
+        break;
+    case QEvent::ApplicationActivate:
+        bar->refreshLocks();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void StatusBar::refreshLocks()
+{
+    for (StatusPanel* p : m_panels)
+        if (p->m_style == sbrCaps || p->m_style == sbrNum) updatePanel(*p);
+}
+
+bool StatusBar::eventFilter(QObject* o, QEvent* e)
+{
     if (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease) {
         for (StatusPanel* p : m_panels) {
             if (p->m_label != o) continue;

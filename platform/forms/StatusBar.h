@@ -60,6 +60,8 @@ public:
 
     // Re-reads the lock states and the date now.
     void Refresh();
+    // Re-reads the lock states alone (every key, the program back in front).
+    void refreshLocks();
 
     // Panels sit side by side at their own widths; a narrow window clips
     // the bar instead of being held wide by it.
@@ -70,7 +72,8 @@ public:
     // on). Null puts the system reading back.
     using LockReader = std::function<bool(int style)>;
     static void setLockReader(LockReader reader);
-    // The system reading: the keyboard LEDs, or the state of the last key event.
+    // The system reading: the X server's keyboard indicators, else the
+    // keyboard LEDs, else the state of the last key event.
     static bool SystemLockState(int style);
 
 signals:
@@ -82,7 +85,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    class LockWatcher : public QObject {
+    public:
+        explicit LockWatcher(StatusBar* bar) : QObject(bar) {}
+        bool eventFilter(QObject* o, QEvent* e) override;
+    };
     friend class StatusPanel;
+    friend class LockWatcher;
+    LockWatcher* m_lockWatcher = nullptr;
     void updatePanel(StatusPanel& p);
     void placePanels();
     QList<StatusPanel*> m_panels;

@@ -1,8 +1,16 @@
 #include "platform/forms/TextBox.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QToolTip>
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
@@ -38,7 +46,7 @@ void TextBox::setText(const QString& t)
 
 void TextBox::onTextChanged(const QString& t)
 {
-    if (t == m_lastText) return;
+    if (m_probing || t == m_lastText) return;
     m_lastText = t;
     runHandler([this] { emit Change(); });
 }
@@ -100,6 +108,7 @@ void TextBox::setForeColor(const QColor& c)
 void TextBox::keyPressEvent(QKeyEvent* e)
 {
     QPointer<TextBox> self(this);
+    m_holdClickSelection = false;
     const int code = KeyCodeOf(e);
     if (code) {
         int c = code;
@@ -132,6 +141,11 @@ void TextBox::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        if (!isReadOnly()) PasteFiltered();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -161,10 +175,17 @@ void TextBox::focusInEvent(QFocusEvent* e)
         selectAll();
     }
     runHandler([this] { emit GotFocus(); });
+    // The click that brought the focus would put the caret where it landed
+    // and undo the selection the window just made.
+    if (self && e->reason() == Qt::MouseFocusReason && !text().isEmpty()
+        && selectedText().length() == text().length())
+        m_holdClickSelection = true;
 }
 
 void TextBox::focusOutEvent(QFocusEvent* e)
 {
+    m_holdClickSelection = false;
+    m_pressHeld = false;
     QLineEdit::focusOutEvent(e);
     if (!lostFocusCounts(e)) return;
     if (m_entryColors) setBackColor(EntryLeaveColor());
@@ -175,4 +196,159 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
     runHandler([this] { emit DblClick(); });
+}
+
+void TextBox::mousePressEvent(QMouseEvent* e)
+{
+    if (m_holdClickSelection && e->button() == Qt::LeftButton) {
+        m_holdClickSelection = false;
+        m_pressHeld = true;
+        e->accept();
+        return;
+    }
+    m_holdClickSelection = false;
+    QLineEdit::mousePressEvent(e);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_pressHeld && (e->buttons() & Qt::LeftButton)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(e);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_pressHeld && e->button() == Qt::LeftButton) {
+        m_pressHeld = false;
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // The middle button pastes the selection of another program.
+        e->accept();
+        if (!isReadOnly()) {
+            deselect();
+            PasteFiltered(QClipboard::Selection);
+        }
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
+{
+    QPointer<TextBox> self(this);
+    const QString before = text();
+    const bool hadSelection = hasSelectedText();
+    const int selStart = hadSelection ? selectionStart() : cursorPosition();
+    const int selLen = hadSelection ? int(selectedText().length()) : 0;
+    const int caret = cursorPosition();
+
+    // Each character is typed into the box for the filter to judge (it may
+    // read the text and the selection), without raising Change; the text
+    // is put back afterwards.
+    QString taken;
+    bool ok = true;
+    m_probing = true;
+    for (QChar ch : incoming) {
+        int a = ch.unicode();
+        runHandler([&] { emit KeyPress(a); });
+        if (!self) return std::nullopt;
+        if (a <= 0 || a > 0xFFFF || a == 8) {
+            ok = false;
+            break;
+        }
+        if (m_maxLength > 0 && text().length() - selectedText().length() >= m_maxLength) {
+            ok = false;
+            break;
+        }
+        const QString piece = QString(QChar(char16_t(a)));
+        QLineEdit::insert(piece);
+        taken += piece;
+    }
+    QLineEdit::setText(before);
+    if (hadSelection) {
+        if (caret == selStart) setSelection(selStart + selLen, -selLen);
+        else setSelection(selStart, selLen);
+    } else {
+        setCursorPosition(caret);
+    }
+    m_probing = false;
+    if (!ok) return std::nullopt;
+    return taken;
+}
+
+void TextBox::refused()
+{
+    QApplication::beep();
+    QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                       QStringLiteral("No se tomó el texto: este campo no admite algunos de sus caracteres."), this);
+}
+
+bool TextBox::InsertTyped(const QString& incoming)
+{
+    if (isReadOnly()) return false;
+    // A one-line box takes a text up to its first line break.
+    QString t = incoming;
+    const qsizetype br = t.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (br >= 0) t.truncate(br);
+    if (t.isEmpty()) return true;
+    QPointer<TextBox> self(this);
+    const std::optional<QString> taken = filterAsTyped(t);
+    if (!self) return false;
+    if (!taken) {
+        refused();
+        return false;
+    }
+    QLineEdit::insert(*taken);
+    return true;
+}
+
+void TextBox::PasteFiltered(QClipboard::Mode mode)
+{
+    InsertTyped(QGuiApplication::clipboard()->text(mode));
+}
+
+void TextBox::dropEvent(QDropEvent* e)
+{
+    if (isReadOnly() || !e->mimeData()->hasText() || e->source() == this) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    const int pos = cursorPositionAt(e->position().toPoint());
+    deselect();
+    setCursorPosition(pos);
+    if (InsertTyped(e->mimeData()->text())) e->acceptProposedAction();
+    else e->ignore();
+    update();
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* a : menu->actions()) {
+        // The standard menu's paste item, known by its (translated) text.
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+            disconnect(a, nullptr, this, nullptr);
+            connect(a, &QAction::triggered, this, [this] { PasteFiltered(); });
+        } else if (a->menu()) {
+            // Control characters never belong in these boxes.
+            a->setVisible(false);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!e->commitString().isEmpty() && e->preeditString().isEmpty() && e->replacementLength() == 0) {
+        e->accept();
+        InsertTyped(e->commitString());
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
 }

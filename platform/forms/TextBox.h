@@ -4,7 +4,19 @@
 // LostFocus are not raised when the window is merely deactivated (a message
 // box opening or another program taking the screen); KeyPress gets a
 // character code the handler may change (0 discards the key).
+//
+// Text that arrives any other way than typing (pasted with the keys, the
+// edit menu or the middle button, dropped, or given by an input method)
+// goes through KeyPress character by character, as if typed: when the
+// window's key filter discards any of it, none of it is taken and the box
+// keeps its text.
+//
+// A box whose GotFocus left its whole text selected keeps it selected
+// after the click that gave it the focus, so typing replaces the text
+// whatever brought the focus (mouse, Tab, access key or code).
+#include <QClipboard>
 #include <QLineEdit>
+#include <optional>
 
 #include "platform/forms/Control.h"
 
@@ -46,6 +58,12 @@ public:
     // own GotFocus/LostFocus handlers run).
     void setEntryColors(bool on) { m_entryColors = on; }
 
+    // Inserts text at the selection as if typed, through KeyPress. False
+    // (and the text unchanged) when the key filter refuses any character.
+    bool InsertTyped(const QString& incoming);
+    // The edit menu's "Pegar" and the keys that paste.
+    void PasteFiltered(QClipboard::Mode mode = QClipboard::Clipboard);
+
     void setBackColor(const QColor& c) override;
     void setForeColor(const QColor& c) override;
 
@@ -64,9 +82,22 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     void onTextChanged(const QString& t);
+    // Runs each character through KeyPress against the text as it would
+    // grow; the accepted (possibly changed) characters, or nullopt.
+    std::optional<QString> filterAsTyped(const QString& incoming);
+    void refused();
+    bool m_probing = false;
+    bool m_holdClickSelection = false;  // focus came by a click and all is selected
+    bool m_pressHeld = false;           // that click's press was kept from the caret
     QString m_lastText;
     int m_maxLength = 0;
     bool m_entryColors = false;

@@ -1,6 +1,8 @@
 #include "platform/system/Fonts.h"
 
 #include <QFile>
+#include <QFont>
+#include <cmath>
 #include <QFontDatabase>
 
 namespace Fonts {
@@ -15,6 +17,21 @@ void RegistrarFuentes()
     for (const char* f : files)
         if (QFile::exists(f))
             QFontDatabase::addApplicationFont(f);
+}
+
+int DesignPixels(double points)
+{
+    return std::max(1, int(std::lround(points * 96.0 / 72.0)));
+}
+
+void SetDesignSize(QFont& f, double points)
+{
+    f.setPixelSize(DesignPixels(points));
+}
+
+double DesignPoints(const QFont& f)
+{
+    return f.pixelSize() > 0 ? f.pixelSize() * 72.0 / 96.0 : f.pointSizeF();
 }
 
 }  // namespace Fonts

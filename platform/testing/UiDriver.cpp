@@ -29,6 +29,15 @@ void type(QWidget* w, const QString& text)
     QTest::keyClicks(w, text);
 }
 
+QWidget* previousTabStop(QWidget* w)
+{
+    focus(w);
+    QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    pump();
+    QWidget* f = QApplication::focusWidget();
+    return f == w ? nullptr : f;
+}
+
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());

@@ -16,6 +16,10 @@ void focus(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
 void key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Typed text, one key per character.
 void type(QWidget* w, const QString& text);
+// The control a Tab key press reaches this widget from, found as Shift+Tab
+// finds it (the widget takes the focus and leaves it); null when Shift+Tab
+// stays on the widget.
+QWidget* previousTabStop(QWidget* w);
 // A left click in the middle of the widget (or at a pixel point).
 void click(QWidget* w);
 void clickAt(QWidget* w, int xPx, int yPx);

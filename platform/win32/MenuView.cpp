@@ -7,12 +7,14 @@
 #include "platform/win32/Window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QWindow>
 
@@ -54,6 +56,23 @@ void paintItem(QPainter& p, HWND owner, HMENU menu, int pos, const QRect& r, UIN
     UINT type = 0, id = 0;
     HMENU sub = 0;
     const UINT state = itemState(menu, pos, &type, &id, &sub);
+    // The arrow of an item that opens a submenu: drawn by the menu itself,
+    // after the owner's own drawing, as the system does.
+    auto drawArrow = [&](const QColor& colour) {
+        if (bar || !sub || (type & MFT_SEPARATOR))
+            return;
+        // In the last pixels of the item, clear of the shortcut text.
+        const qreal cx = r.right() - 5, cy = r.top() + r.height() / 2.0;
+        QPainterPath path;
+        path.moveTo(cx - 2, cy - 4);
+        path.lineTo(cx + 2, cy);
+        path.lineTo(cx - 2, cy + 4);
+        path.closeSubpath();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillPath(path, colour);
+        p.restore();
+    };
     if (type & MFT_OWNERDRAW) {
         DeviceContext dc;
         dc.painter = &p;
@@ -72,6 +91,8 @@ void paintItem(QPainter& p, HWND owner, HMENU menu, int pos, const QRect& r, UIN
         p.save();
         SendMessage(owner, WM_DRAWITEM, 0, LPARAM(&dis));
         p.restore();
+        const bool grey = (state & (MFS_GRAYED | MFS_DISABLED)) != 0;
+        drawArrow(grey ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_MENUTEXT));
         return;
     }
     if (type & MFT_SEPARATOR) {
@@ -91,6 +112,7 @@ void paintItem(QPainter& p, HWND owner, HMENU menu, int pos, const QRect& r, UIN
     } else {
         p.drawText(r.adjusted(20, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
         p.drawText(r.adjusted(20, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, accel);
+        drawArrow(p.pen().color());
     }
 }
 } // namespace
@@ -242,7 +264,7 @@ void MenuBarView::paintEvent(QPaintEvent*)
         UINT extra = 0;
         if (i == m_open)
             extra |= ODS_SELECTED;
-        else if (i == m_hot && m_open < 0)
+        else if (m_keyMode ? i == m_keySel : (i == m_hot && m_open < 0))
             extra |= ODS_HOTLIGHT;
         paintItem(p, m_owner, m, i, m_rects[size_t(i)], extra, true);
     }
@@ -267,6 +289,7 @@ void MenuBarView::leaveEvent(QEvent*)
 
 void MenuBarView::mousePressEvent(QMouseEvent* e)
 {
+    leaveKeyMode();
     if (e->button() != Qt::LeftButton)
         return;
     const int i = itemAt(e->position().toPoint());
@@ -284,6 +307,7 @@ void MenuBarView::openMenu(int pos, bool selectFirst)
     const HMENU m = menu();
     if (!m || pos < 0 || pos >= itemCount())
         return;
+    m_keyMode = false;
     if (m_popup) {
         MenuPopupView* old = m_popup;
         m_popup = nullptr;
@@ -348,10 +372,130 @@ bool MenuBarView::handleAltKey(QChar ch)
     return false;
 }
 
+void MenuBarView::refreshHot()
+{
+    // After a drop-down closes the pointer may be anywhere: only an entry
+    // under it stays hot.
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    const int hot = rect().contains(p) ? itemAt(p) : -1;
+    if (hot != m_hot) {
+        m_hot = hot;
+        update();
+    }
+}
+
+void MenuBarView::enterKeyMode(int pos)
+{
+    const HMENU m = menu();
+    const int n = itemCount();
+    if (!m || n == 0 || !isVisible())
+        return;
+    closeMenus();
+    m_keyMode = true;
+    m_keySel = ((pos % n) + n) % n;
+    m_hot = -1;
+    update();
+    SendMessage(m_owner, WM_MENUSELECT, MAKELONG(UINT(m_keySel), MF_POPUP), LPARAM(m));
+}
+
+void MenuBarView::leaveKeyMode()
+{
+    if (!m_keyMode)
+        return;
+    m_keyMode = false;
+    m_keySel = -1;
+    update();
+    SendMessage(m_owner, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
+}
+
+// A key while the bar is in keyboard mode; true when the bar took it.
+bool MenuBarView::keyModeKey(QKeyEvent* e)
+{
+    const int n = itemCount();
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        m_keySel = (m_keySel + (e->key() == Qt::Key_Right ? 1 : -1) + n) % n;
+        update();
+        SendMessage(m_owner, WM_MENUSELECT, MAKELONG(UINT(m_keySel), MF_POPUP), LPARAM(menu()));
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openMenu(m_keySel, true);
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_F10:
+        leaveKeyMode();
+        return true;
+    case Qt::Key_Alt:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+        return false;
+    default:
+        break;
+    }
+    const QString text = e->text();
+    if (text.size() == 1 && text.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+        if (!handleAltKey(text.at(0)))
+            MessageBeep();
+        return true;
+    }
+    // Any other key leaves the bar as it is and reaches nobody else.
+    return true;
+}
+
 bool MenuBarView::eventFilter(QObject* o, QEvent* e)
 {
     if (o == parentWidget() && e->type() == QEvent::Resize && !parentWidget()->layout())
         setGeometry(0, 0, parentWidget()->width(), m_height);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+        m_altAlone = false;
+        if (m_keyMode && o != this && o->isWindowType())
+            leaveKeyMode();
+        break;
+    case QEvent::ApplicationDeactivate:
+        m_altAlone = false;
+        leaveKeyMode();
+        break;
+    default:
+        break;
+    }
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && o->isWindowType() && isVisible()) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        QWidget* top = window();
+        if (top && top->windowHandle() == static_cast<QWindow*>(o)) {
+            const bool press = e->type() == QEvent::KeyPress;
+            if (press && ke->key() == Qt::Key_Alt) {
+                if (!ke->isAutoRepeat())
+                    m_altAlone = ke->modifiers() == Qt::AltModifier || ke->modifiers() == Qt::NoModifier;
+            } else if (press) {
+                m_altAlone = false;
+            } else if (ke->key() == Qt::Key_Alt && !ke->isAutoRepeat()) {
+                // Alt pressed and released alone toggles the keyboard mode.
+                const bool alone = m_altAlone;
+                m_altAlone = false;
+                if (alone && !m_popup) {
+                    if (m_keyMode)
+                        leaveKeyMode();
+                    else
+                        enterKeyMode(0);
+                    return true;
+                }
+            }
+            if (m_keyMode)
+                return press ? keyModeKey(ke) : ke->key() != Qt::Key_Alt;
+            if (press && ke->key() == Qt::Key_F10 && ke->modifiers() == Qt::NoModifier && !m_popup) {
+                enterKeyMode(0);
+                return true;
+            }
+        }
+    }
     // Alt and a letter on the window that carries the bar opens its drop-down.
     if (e->type() == QEvent::KeyPress && o->isWindowType() && isVisible()) {
         auto* ke = static_cast<QKeyEvent*>(e);
@@ -577,6 +721,7 @@ void MenuPopupView::finish(UINT chosenId)
         if (bar->m_popup == this)
             bar->m_popup = nullptr;
         bar->m_open = -1;
+        bar->refreshHot();
         bar->update();
     }
     if (switching)
@@ -729,6 +874,13 @@ void MenuPopupView::keyPressEvent(QKeyEvent* e)
             MenuPopupView* parent = m_parent;
             parent->closeChild();
             parent->setFocus();
+        } else if (m_bar && !m_tracking) {
+            // Back to the bar, its entry still highlighted for the keys.
+            QPointer<MenuBarView> bar = m_bar;
+            const int pos = bar->openItem();
+            finish(0);
+            if (bar)
+                bar->enterKeyMode(pos);
         } else {
             finish(0);
         }

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+class QKeyEvent;
 #include <functional>
 #include <vector>
 
@@ -37,6 +39,17 @@ public:
     void moveOpen(int delta);               // the next or previous drop-down of the bar
     bool handleAltKey(QChar ch);            // Alt+letter: opens the item whose access letter it is
 
+    // Keyboard mode, as Alt pressed and released alone or F10 starts it:
+    // an entry of the bar is highlighted with no drop-down open; Left and
+    // Right move along the bar, Down, Up, Enter or an access letter open a
+    // drop-down, Esc, Alt, F10 or a click elsewhere end it. The focused
+    // control keeps the focus all along.
+    void enterKeyMode(int pos = 0);
+    void leaveKeyMode();
+    bool inKeyMode() const { return m_keyMode; }
+    int keyItem() const { return m_keyMode ? m_keySel : -1; }
+    int hotItem() const { return m_hot; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -57,6 +70,11 @@ private:
     int m_height = 20;
     int m_hot = -1;
     int m_open = -1;
+    bool m_keyMode = false;
+    int m_keySel = -1;
+    bool m_altAlone = false;     // Alt is down and nothing else happened since
+    bool keyModeKey(QKeyEvent* e);
+    void refreshHot();
     QPointer<MenuPopupView> m_popup;
 };
 

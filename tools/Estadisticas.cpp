@@ -1,0 +1,52 @@
+#include "tools/Estadisticas.h"
+
+#include <QDate>
+
+#include "data/Importe.h"
+#include "data/frmBases.h"
+#include "platform/db/Recordset.h"
+
+int DiasDelMes(int anio, int mes) { return QDate(anio, mes, 1).daysInMonth(); }
+
+double AporteDelDia(const QString& tipo, const QString& total)
+{
+    int signo = 0;
+    if (tipo == QLatin1String("Contado") || tipo == QLatin1String("Credito"))
+        signo = 1;
+    else if (tipo == QLatin1String("DevContado") || tipo == QLatin1String("NotaCredito"))
+        signo = -1;
+    if (signo == 0)
+        return 0;
+    bool ok = false;
+    const double v = LeerImporteGuardado(total, &ok);
+    return ok ? signo * v : 0;
+}
+
+std::vector<double> VentasPorDia(int anio, int mes)
+{
+    const int dias = DiasDelMes(anio, mes);
+    // Sums in whole cents, so thirty thousand rows add up exactly.
+    std::vector<long long> centavos(dias, 0);
+    frmBases& b = frmBases::instance();
+    Recordset& rs = b.datVentas.Recordset();
+    const QString desde = QDate(anio, mes, 1).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hasta = QDate(anio, mes, dias).toString(QStringLiteral("dd/MM/yyyy"));
+    FilteredRead filtro(rs, {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, desde, true},
+                             {QStringLiteral("fecha"), Recordset::Condition::AtMost, hasta, true}});
+    const long long n = rs.RecordCount();
+    if (n > 0) {
+        rs.MoveFirst();
+        for (long long i = 0; i < n && !rs.EOF(); ++i) {
+            const QDate d = QDate::fromString(b.camVentFecha.Text(), QStringLiteral("dd/MM/yyyy"));
+            if (d.isValid() && d.year() == anio && d.month() == mes) {
+                const double v = AporteDelDia(b.camVentTipo.Text(), b.camVentTotal.Text());
+                centavos[d.day() - 1] += static_cast<long long>(v >= 0 ? v * 100 + 0.5 : v * 100 - 0.5);
+            }
+            rs.MoveNext();
+        }
+    }
+    std::vector<double> r(dias);
+    for (int i = 0; i < dias; ++i)
+        r[i] = centavos[i] / 100.0;
+    return r;
+}

@@ -1,0 +1,207 @@
+#include "tools/Exportar.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+
+#include "platform/forms/ListView.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/Windows1252.h"
+#include "tools/ExcelFile.h"
+#include "platform/forms/MsgBox.h"
+
+namespace Exportar {
+
+const Diseno& DisenoDe(Lista lista)
+{
+    static const Diseno clientes{QStringLiteral("Listado de clientes"), 5, 7,
+                                 {{2, QStringLiteral("Código"), 0},
+                                  {3, QStringLiteral("Nombre"), 1},
+                                  {5, QStringLiteral("Nombre fiscal"), 2},
+                                  {7, QStringLiteral("Id. Fiscal"), 3},
+                                  {9, QStringLiteral("Teléfono"), 4}},
+                                 QString()};
+    static const Diseno articulos{QStringLiteral("Listado de artículos"), 5, 7,
+                                  {{2, QStringLiteral("Código"), 0},
+                                   {3, QStringLiteral("Artículo"), 1},
+                                   {6, QStringLiteral("Stock"), 2},
+                                   {8, QStringLiteral("P.Compra"), 3},
+                                   {10, QStringLiteral("Subotal"), 4},
+                                   {12, QStringLiteral("P.Venta"), 6}},
+                                  QString()};
+    static const Diseno proveedores{QStringLiteral("Listado de proveedores"), 5, 7, clientes.columnas, QString()};
+    static const Diseno contado{QStringLiteral("Listado de ventas contado"), 5, 7,
+                                {{2, QStringLiteral("Fecha"), 0},
+                                 {3, QStringLiteral("Hora"), 1},
+                                 {4, QStringLiteral("Detalle"), 2},
+                                 {6, QStringLiteral("Subtotal"), 4}},
+                                QStringLiteral("Total"), 5};
+    static const Diseno estado{QStringLiteral("Estado de cuenta"), 7, 9,
+                               {{2, QStringLiteral("Fecha"), 0},
+                                {3, QStringLiteral("Detalle"), 2},
+                                {5, QStringLiteral("Debe"), 4},
+                                {7, QStringLiteral("Haber"), 5},
+                                {9, QStringLiteral("Subtotal"), 6}},
+                               QStringLiteral("Saldo"), 8, true};
+    static const Diseno caja{QStringLiteral("Planilla de caja"), 7, 9,
+                             {{2, QStringLiteral("Fecha"), 0},
+                              {3, QStringLiteral("Hora"), 1},
+                              {4, QStringLiteral("Detalle"), 2},
+                              {6, QStringLiteral("Debe"), 4},
+                              {8, QStringLiteral("Haber"), 5},
+                              {10, QStringLiteral("Subtotal"), 6}},
+                             QStringLiteral("Saldo"), 9};
+    switch (lista) {
+    case Lista::Clientes: return clientes;
+    case Lista::Articulos: return articulos;
+    case Lista::Proveedores: return proveedores;
+    case Lista::VentasContado: return contado;
+    case Lista::Estado: return estado;
+    case Lista::Caja: return caja;
+    }
+    return clientes;
+}
+
+std::optional<Lista> ListaPorNombre(const QString& nombre)
+{
+    static const QList<QPair<QString, Lista>> listas{
+        {QStringLiteral("LVClientes"), Lista::Clientes},           {QStringLiteral("LVArticulos"), Lista::Articulos},
+        {QStringLiteral("LVProveedores"), Lista::Proveedores},     {QStringLiteral("LVEstadoContado"), Lista::VentasContado},
+        {QStringLiteral("LVEstado"), Lista::Estado},               {QStringLiteral("LVCaja"), Lista::Caja},
+    };
+    for (const auto& l : listas)
+        if (l.first == nombre)
+            return l.second;
+    return std::nullopt;
+}
+
+Formato FormatoDe(const QString& ruta)
+{
+    const QString sufijo = QFileInfo(ruta).fileName().section(QLatin1Char('.'), -1);
+    if (!QFileInfo(ruta).fileName().contains(QLatin1Char('.')))
+        return Formato::Ninguno;
+    if (sufijo.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return Formato::Hoja;
+    if (sufijo.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        return Formato::Texto;
+    return Formato::Ninguno;
+}
+
+QString ConExtension(const QString& ruta, int filtro)
+{
+    if (FormatoDe(ruta) != Formato::Ninguno)
+        return ruta;
+    return ruta + (filtro == 2 ? QStringLiteral(".txt") : QStringLiteral(".xls"));
+}
+
+QString CampoTexto(const QString& texto)
+{
+    for (const QChar ch : texto) {
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            QString q = texto;
+            q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            return QLatin1Char('"') + q + QLatin1Char('"');
+        }
+    }
+    return texto;
+}
+
+namespace {
+
+constexpr int kDemasiadasFilas = 6;  // overflow
+
+QString celda(const QString& texto)
+{
+    return texto.size() > kMaxCelda ? texto.left(kMaxCelda) : texto;
+}
+
+}  // namespace
+
+void EscribirHoja(const QString& ruta, const Origen& origen)
+{
+    const Diseno& d = DisenoDe(origen.lista);
+    ListItemsCollection& filas = origen.vista->ListItems();
+    const int n = filas.Count();
+    const int ultima = d.primeraFila - 1 + n;
+    if (ultima > 65536 || (!d.cierre.isEmpty() && ultima + 2 > 65536))
+        throw RuntimeError(kDemasiadasFilas, QStringLiteral("La lista tiene %1 filas y una hoja de cálculo de este formato admite hasta "
+                                                            "65536 filas en total: no se exportó.\nFiltre la lista o expórtela "
+                                                            "como archivo de texto.")
+                                                 .arg(n));
+
+    ExcelFile x;
+    x.OpenFile(ruta);
+    x.EWriteString(3, 3, d.titulo);
+    if (d.conCliente)
+        x.EWriteString(5, 2, celda(QStringLiteral("Cliente: ") + origen.cliente));
+    for (const Columna& c : d.columnas)
+        x.EWriteString(d.filaEncabezados, c.hoja, c.titulo);
+    for (int i = 1; i <= n; ++i) {
+        const ListItem* fila = filas.Item(i);
+        for (const Columna& c : d.columnas)
+            x.EWriteString(d.primeraFila - 1 + i, c.hoja, celda(fila->cell(c.lista)));
+    }
+    if (!d.cierre.isEmpty()) {
+        x.EWriteString(ultima + 2, d.columnaCierre, d.cierre);
+        x.EWriteString(ultima + 2, d.columnaCierre + 1, celda(origen.saldo));
+    }
+    x.CloseFile();
+}
+
+void EscribirTexto(const QString& ruta, const Origen& origen)
+{
+    const Diseno& d = DisenoDe(origen.lista);
+    ListItemsCollection& filas = origen.vista->ListItems();
+    const int n = filas.Count();
+    AtomicFile f(ruta);
+    QString bloque;
+    for (int i = 1; i <= n; ++i) {
+        const ListItem* fila = filas.Item(i);
+        bool primero = true;
+        for (const Columna& c : d.columnas) {
+            if (!primero)
+                bloque += QLatin1Char(',');
+            primero = false;
+            bloque += CampoTexto(fila->cell(c.lista));
+        }
+        bloque += QLatin1String("\r\n");
+        if (bloque.size() >= 32 * 1024) {
+            f.write(toWindows1252(bloque));
+            bloque.clear();
+        }
+    }
+    if (!bloque.isEmpty())
+        f.write(toWindows1252(bloque));
+    f.commit();
+}
+
+void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
+{
+    QString ruta;
+    for (;;) {
+        int filtro = 1;
+        ruta = dialogo(kTituloDialogo, kFiltroDialogo, filtro);
+        if (ruta.isEmpty())
+            return;
+        ruta = ConExtension(ruta, filtro);
+        if (!QFileInfo::exists(ruta))
+            break;
+        if (MsgBox(QStringLiteral("\"%1\" ya existe.\nDesea reemplazarlo?").arg(ruta), vbYesNo) == vbYes)
+            break;
+    }
+    try {
+        if (FormatoDe(ruta) == Formato::Hoja)
+            EscribirHoja(ruta, origen);
+        else
+            EscribirTexto(ruta, origen);
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::FileAccess || e.Number() == ErrNum::PathNotFound)
+            MsgBox(QStringLiteral("No es posible continuar.\nAsegúrese de que el archivo no está abierto ni protegido contra escritura."),
+                   vbCritical);
+        else
+            MsgBox(QStringLiteral("No se pudo exportar la lista.\n%1").arg(e.Description()), vbCritical);
+    }
+}
+
+}

@@ -1,0 +1,39 @@
+#include "tools/MdLBrowse.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QWidget>
+
+namespace {
+std::function<QString(const QString&)> g_responder;
+}
+
+void setBuscarCarpetaResponder(std::function<QString(const QString&)> responder)
+{
+    g_responder = std::move(responder);
+}
+
+void AgregarBarra(QString& ruta)
+{
+    if (!ruta.isEmpty() && !ruta.endsWith(QLatin1Char('/')))
+        ruta += QLatin1Char('/');
+}
+
+QString BuscarCarpeta(QWidget* owner, const QString& titulo)
+{
+    if (owner)
+        owner->setEnabled(false);
+    QString ruta;
+    if (g_responder) {
+        ruta = g_responder(titulo);
+    } else {
+        ruta = QFileDialog::getExistingDirectory(owner, titulo, QDir::rootPath(),
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    }
+    if (!ruta.isEmpty())
+        ruta = QDir::cleanPath(ruta);
+    AgregarBarra(ruta);
+    if (owner)
+        owner->setEnabled(true);
+    return ruta;
+}

@@ -1,0 +1,72 @@
+// The calculator window: keys typed while it is active work its buttons and
+// never reach the display, F5 closes it, and it stays above other windows.
+#include "tools/frmCalc.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "button/BotonOrv.h"
+#include "data/TestData.h"
+#include "platform/forms/TextBox.h"
+#include "platform/testing/UiDriver.h"
+
+namespace {
+
+// Keys as the keyboard sends them: to whatever has the focus in the window.
+void teclas(frmCalc& c, const char* texto)
+{
+    for (const char* k = texto; *k; ++k)
+        QTest::keyClick(c.windowHandle(), *k);
+    ui::pump();
+}
+
+class CalculadoraVentanaTest : public ::testing::Test {
+protected:
+    void SetUp() override { data = std::make_unique<TestData>(); }
+    void TearDown() override
+    {
+        frmCalc::unloadInstance();
+        ui::pump();
+        data.reset();
+    }
+    std::unique_ptr<TestData> data;
+};
+
+} // namespace
+
+TEST_F(CalculadoraVentanaTest, TypedKeysWorkTheButtonsAndF5Closes)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    c.activateWindow();
+    ui::pump();
+    EXPECT_TRUE(c.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(c.Caption(), "Calculadora - Orvantis");
+
+    ui::focus(c.txtDisplay);
+    teclas(c, "12.5*2");
+    QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+    ui::pump();
+    EXPECT_EQ(c.txtDisplay->Text(), "25");
+    EXPECT_DOUBLE_EQ(c.Acumulado(), 25);
+
+    teclas(c, "123");
+    QTest::keyClick(c.windowHandle(), Qt::Key_Backspace);
+    ui::pump();
+    EXPECT_EQ(c.txtDisplay->Text(), "12");
+    teclas(c, "ab,");     // letters and the comma key do nothing
+    EXPECT_EQ(c.txtDisplay->Text(), "12");
+
+    ui::click(c.cmdClear);
+    ui::click(c.cmdNumero[7]);
+    ui::click(c.cmdOperador[4]);
+    ui::click(c.cmdNumero[0]);
+    ui::click(c.cmdEquals);
+    EXPECT_EQ(c.txtDisplay->Text(), "");
+
+    QTest::keyClick(c.windowHandle(), Qt::Key_F5);
+    ui::pump();
+    EXPECT_FALSE(frmCalc::isLoaded());
+}

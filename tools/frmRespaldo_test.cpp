@@ -1,0 +1,412 @@
+#include "tools/frmRespaldo.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include "button/BotonOrv.h"
+#include "data/Schema.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/Database.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/testing/ScriptedMsgBox.h"
+#include "tools/CopiaBases.h"
+#include "tools/MdLBrowse.h"
+
+namespace {
+
+const char* const kExito = "El respaldo se realizó con éxito.";
+const char* const kRestaurado = "Los datos se han restaurado correctamente.";
+const char* const kAviso =
+    "Tenga en cuenta que después de realizar el respaldo de datos, se eliminarán todos los registros de las bases de datos "
+    "marcadas para vaciar.";
+
+void llenar(const QString& d)
+{
+    TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+    for (int i = 1; i <= 40; ++i)
+        TestData::insertRow(d, "Articulos", {{"codigo", QStringLiteral("A%1").arg(i)}, {"nombre", "Yerba"}, {"stock", "5"}});
+    for (int i = 1; i <= 7; ++i)
+        TestData::insertRow(d, "Ventas", {{"fecha", "01/03/2024"}, {"tipo", "Contado"}, {"total", "$ 10,00"}});
+    TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Ana"}});
+    TestData::insertRow(d, "Proveedores", {{"codigo", "P1"}, {"nombre", "Sur"}});
+}
+
+QByteArray huella(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Respaldo : ::testing::Test {
+    TestData data{llenar};
+    QString vacio = data.programFolder() + "/Datos/Vacio";
+
+    Respaldo()
+    {
+        Schema::createEmptyDatabases(vacio);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        frmBases::instance();
+    }
+    ~Respaldo() override
+    {
+        Clock::setFixed(std::nullopt);
+        CopiaBases::setFallaEnCopia(nullptr);
+        setBuscarCarpetaResponder(nullptr);
+        frmRespaldo::unloadInstance();
+    }
+    frmRespaldo& f() { return frmRespaldo::instance(); }
+    QString datos(const QString& archivo) const { return CopiaBases::archivoEn(data.datosFolder(), archivo); }
+    int filas(const QString& carpeta, const QString& tabla) const { return TestData::readRows(carpeta, tabla).size(); }
+    QMap<QString, QByteArray> huellas() const
+    {
+        QMap<QString, QByteArray> h;
+        for (const QString& e : QDir(data.datosFolder()).entryList(QDir::Files))
+            h[e] = huella(data.datosFolder() + "/" + e);
+        return h;
+    }
+    void esperarReposo()
+    {
+        // the one-second reset timer, run at once
+        f().Timer1_Timer();
+    }
+};
+
+}  // namespace
+
+TEST_F(Respaldo, OpensOnTheBackupPageWithTheDefaultFolderMade)
+{
+    EXPECT_FALSE(QFileInfo::exists(data.programFolder() + "/Respaldo"));
+    f();
+    EXPECT_TRUE(QFileInfo(data.programFolder() + "/Respaldo").isDir());
+    EXPECT_EQ(f().txtRuta->Text(), data.programFolder() + "/Respaldo/");
+    EXPECT_EQ(f().txtRutaRecuperar->Text(), data.programFolder() + "/Respaldo/");
+    EXPECT_EQ(f().Caption(), "Respaldo de información");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(f().chkRespaldar[i]->Value(), vbChecked);
+        EXPECT_EQ(f().chkVaciar[i]->Value(), vbUnchecked);
+        EXPECT_EQ(f().chkRecuperar[i]->Value(), vbUnchecked);
+    }
+    EXPECT_TRUE(f().frRespaldar->Visible());
+    EXPECT_FALSE(f().frRecuperar->Visible());
+    EXPECT_FALSE(f().PB1->isVisibleTo(&f()));
+}
+
+TEST_F(Respaldo, FullBackupCopiesEveryDatabaseIntoTheDatedFolderChecked)
+{
+    QStringList pasos;  // the progress value as each file is copied
+    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64 copiados) {
+        if (copiados == 0)
+            pasos << QStringLiteral("%1 %2").arg(f().PB1->value()).arg(QFileInfo(destino).fileName());
+    });
+    // journal companions left beside a live file are removed and never copied
+    QFile(datos("ventas.mdb") + "-journal").open(QIODevice::WriteOnly);
+    QFile(datos("ventas.mdb") + "-shm").open(QIODevice::WriteOnly);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    const QString carpeta = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    EXPECT_EQ(f().CarpetaRespaldo, "2024 03 05-14 07 09");
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files),
+              (QStringList{"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"}));
+    for (const QString& a : QDir(carpeta).entryList(QDir::Files))
+        EXPECT_EQ(CopiaBases::verificarIntegridad(carpeta + "/" + a), QString()) << a.toStdString();
+    EXPECT_EQ(filas(carpeta, "Articulos"), 40);
+    EXPECT_EQ(filas(carpeta, "Ventas"), 7);
+    EXPECT_EQ(filas(carpeta, "Clientes"), 1);
+    EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-journal"));
+    EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-shm"));
+    EXPECT_EQ(pasos, (QStringList{"1 config.mdb", "2 ventas.mdb", "3 articulos.mdb", "4 clientes.mdb", "5 proveedores.mdb"}));
+    ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+    EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), 40);
+
+    // busy until the reset
+    EXPECT_FALSE(f().cmdIniciar->Enabled());
+    EXPECT_TRUE(f().Timer1->Enabled());
+    esperarReposo();
+    EXPECT_TRUE(f().cmdIniciar->Enabled());
+    EXPECT_FALSE(f().lblAguarde->Visible());
+    EXPECT_FALSE(f().Timer1->Enabled());
+
+    // the same second again: the folder exists, nothing is touched
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La carpeta " + QDir::toNativeSeparators(carpeta) + " ya existe.", vbCritical);
+        f().cmdIniciar_Click();
+    }
+    EXPECT_TRUE(frmBases::isLoaded());
+}
+
+TEST_F(Respaldo, EmptyingReplacesTheLiveFileByItsTemplateAfterTheCopy)
+{
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kAviso, vbInformation);
+        f().chkVaciar[1]->setValue(vbChecked);
+    }
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    const QString carpeta = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    EXPECT_EQ(filas(carpeta, "Ventas"), 7);
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0);
+    EXPECT_EQ(filas(data.datosFolder(), "Articulos"), 40);
+    EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
+    EXPECT_EQ(huella(datos("ventas.mdb")), huella(vacio + "/ventas.mdb"));
+    for (CheckBox* c : f().chkVaciar)
+        EXPECT_EQ(c->Value(), vbUnchecked);
+    EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 0);
+}
+
+TEST_F(Respaldo, EmptyingRulesForTheBoxes)
+{
+    // clearing the backup box disables its "Vaciar" box, tick kept; nothing of ventas is copied or emptied
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kAviso, vbInformation);
+        f().chkVaciar[1]->setValue(vbChecked);
+    }
+    f().chkRespaldar[1]->setValue(vbUnchecked);
+    EXPECT_FALSE(f().chkVaciar[1]->Enabled());
+    EXPECT_EQ(f().chkVaciar[1]->Value(), vbChecked);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    EXPECT_FALSE(QFile::exists(data.programFolder() + "/Respaldo/2024 03 05-14 07 09/ventas.mdb"));
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+
+    // a missing template, then a missing templates folder
+    QFile::remove(vacio + "/articulos.mdb");
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se puede vaciar la base de datos de artículos.\nNo se encuentra el archivo.", vbCritical);
+        f().chkVaciar[2]->setValue(vbChecked);
+    }
+    EXPECT_EQ(f().chkVaciar[2]->Value(), vbUnchecked);
+    QDir(vacio).removeRecursively();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se encuentran los archivos para vaciar las bases de datos.", vbInformation);
+        f().chkVaciar[3]->setValue(vbChecked);
+    }
+    EXPECT_EQ(f().chkVaciar[3]->Value(), vbUnchecked);
+
+    // nothing ticked
+    for (CheckBox* c : f().chkRespaldar)
+        c->setValue(vbUnchecked);
+    esperarReposo();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Debe seleccionar al menos una base de datos a respaldar.", vbInformation);
+        f().cmdIniciar_Click();
+    }
+}
+
+TEST_F(Respaldo, AFailureMidCopyLeavesTheLiveDatabasesByteIdenticalAndTheStoreOpen)
+{
+    frmBases::unloadInstance();
+    const auto antes = huellas();
+    frmBases::instance();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kAviso, vbInformation).expect(kAviso, vbInformation);
+        f().chkVaciar[1]->setValue(vbChecked);
+        f().chkVaciar[2]->setValue(vbChecked);
+    }
+    // the copy of the articles template over the live file fails half way
+    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64) {
+        if (destino == datos("articulos.mdb"))
+            throw RuntimeError(61, "El disco está lleno.");
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El disco está lleno.", vbCritical);
+        f().cmdIniciar_Click();
+    }
+    ASSERT_TRUE(frmBases::isLoaded()) << "reopened after the error";
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0) << "ventas was emptied before the failure";
+    EXPECT_EQ(filas(data.datosFolder(), "Articulos"), 40);
+    frmBases::unloadInstance();
+    auto despues = huellas();
+    EXPECT_EQ(despues.keys(), antes.keys()) << "no temporary file left";
+    despues.remove("ventas.mdb");
+    auto esperado = antes;
+    esperado.remove("ventas.mdb");
+    EXPECT_EQ(despues, esperado);
+    frmBases::instance();
+
+    // a restore that fails on its second file: the first is restored, the rest byte-identical, the message names it
+    f().Timer1_Timer();
+    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64) {
+        if (destino == datos("ventas.mdb"))
+            throw RuntimeError(61, "El disco está lleno.");
+    });
+    f().cmdRecuperar_Click();
+    ASSERT_EQ(f().lstRecuperar->count(), 1);
+    f().chkRecuperar[0]->setValue(vbChecked);
+    f().chkRecuperar[1]->setValue(vbChecked);
+    frmBases::unloadInstance();
+    const auto antesRestaurar = huellas();
+    frmBases::instance();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect("No se pudo recuperar la base de datos de ventas (ventas.mdb).\nEl disco está lleno.\nSe recuperaron: configuración.",
+                    vbCritical);
+        f().cmdIniciarRecuperar_Click();
+    }
+    EXPECT_TRUE(frmBases::isLoaded());
+    frmBases::unloadInstance();
+    EXPECT_EQ(huellas(), antesRestaurar);
+}
+
+TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
+{
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    esperarReposo();
+    // an older backup holding only config and ventas
+    const QString viejo = data.programFolder() + "/Respaldo/2023 12 31-18 30 15";
+    QDir().mkpath(viejo);
+    QFile::copy(data.programFolder() + "/Respaldo/2024 03 05-14 07 09/config.mdb", viejo + "/config.mdb");
+    QFile::copy(vacio + "/ventas.mdb", viejo + "/VENTAS.MDB");
+
+    f().chkRecuperar[3]->setValue(vbChecked);
+    f().cmdRecuperar_Click();
+    EXPECT_TRUE(f().frRecuperar->Visible());
+    EXPECT_FALSE(f().frRespaldar->Visible());
+    ASSERT_EQ(f().lstRecuperar->count(), 2);
+    EXPECT_EQ(f().lstRecuperar->item(0)->text(), "2023 12 31-18 30 15");
+    EXPECT_EQ(f().lstRecuperar->currentRow(), 0);
+    for (int i : {2, 3, 4}) {
+        EXPECT_FALSE(f().chkRecuperar[i]->Enabled()) << i;
+        EXPECT_EQ(f().chkRecuperar[i]->Value(), vbUnchecked) << i;
+    }
+    EXPECT_TRUE(f().chkRecuperar[1]->Enabled());
+    EXPECT_EQ(f().chkRecuperar[1]->Value(), vbUnchecked);
+
+    // No changes nothing
+    f().chkRecuperar[1]->setValue(vbChecked);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbNo);
+        f().cmdIniciarRecuperar_Click();
+    }
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+
+    QStringList pasos;
+    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64 copiados) {
+        if (copiados == 0)
+            pasos << QStringLiteral("%1 %2").arg(f().PB2->value()).arg(QFileInfo(destino).fileName());
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect(kRestaurado, vbInformation);
+        f().cmdIniciarRecuperar_Click();
+    }
+    EXPECT_EQ(pasos, (QStringList{"2 ventas.mdb"}));
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0);
+    EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
+    EXPECT_EQ(QDir(data.datosFolder()).entryList({"ventas*", "VENTAS*"}, QDir::Files), QStringList{"ventas.mdb"});
+    ASSERT_TRUE(frmBases::isLoaded());
+    EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 0);
+    esperarReposo();
+
+    // back to the full backup, all five
+    f().lstRecuperar->setCurrentRow(1);
+    for (CheckBox* c : f().chkRecuperar)
+        c->setValue(vbChecked);
+    pasos.clear();
+    EXPECT_TRUE(f().chkRecuperar[2]->Enabled());
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect(kRestaurado, vbInformation);
+        f().cmdIniciarRecuperar_Click();
+    }
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+    EXPECT_EQ(pasos, (QStringList{"1 config.mdb", "2 ventas.mdb", "3 articulos.mdb", "4 Proveedores.mdb", "5 Clientes.mdb"}));
+
+    // an empty folder, chosen with "Examinar"
+    const QString otra = data.programFolder() + "/Otra";
+    QDir().mkpath(otra);
+    setBuscarCarpetaResponder([&](const QString& titulo) {
+        EXPECT_EQ(titulo, "Seleccione la carpeta donde se encuentran los respaldos");
+        return otra;
+    });
+    f().cmdExaminarRecuperar_Click();
+    EXPECT_EQ(f().txtRutaRecuperar->Text(), otra + "/");
+    EXPECT_EQ(f().lstRecuperar->count(), 0);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No hay respaldos en la carpeta seleccionada.", vbInformation);
+        f().cmdIniciarRecuperar_Click();
+    }
+    // a cancelled chooser changes nothing
+    setBuscarCarpetaResponder([](const QString&) { return QString(); });
+    f().cmdExaminar_Click();
+    EXPECT_EQ(f().txtRuta->Text(), data.programFolder() + "/Respaldo/");
+}
+
+TEST_F(Respaldo, AnotherRunningCopyMakesBackupAndRestoreRefuseTouchingNothing)
+{
+    Database otraCopia;
+    otraCopia.Open(data.datosFolder(), Schema::files(), Schema::tables());
+    ASSERT_TRUE(otraCopia.isOpen());
+    frmBases::unloadInstance();
+    const auto antes = huellas();
+    frmBases::instance();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La base de datos config.mdb está abierta en otra copia del programa.\n"
+                     "Cierre las demás copias del programa e intente nuevamente.",
+                     vbInformation);
+        f().cmdIniciar_Click();
+    }
+    EXPECT_TRUE(QDir(data.programFolder() + "/Respaldo").isEmpty());
+    EXPECT_TRUE(frmBases::isLoaded());
+    EXPECT_TRUE(f().cmdIniciar->Enabled());
+    otraCopia.Close();
+    frmBases::unloadInstance();
+    EXPECT_EQ(huellas(), antes);
+
+    // and while the backup holds its locks, a program starting meanwhile is refused
+    BloqueoBases bloqueo;
+    bloqueo.tomar(data.datosFolder(), {"config.mdb", "ventas.mdb"});
+    Database tardia;
+    try {
+        tardia.Open(data.datosFolder(), Schema::files(), Schema::tables());
+        ADD_FAILURE() << "opened while locked";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 3008);
+    }
+}

@@ -1,0 +1,158 @@
+#include "tools/frmStats.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QFont>
+#include <QLocale>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+#include "button/BotonOrv.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Twips.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RuntimeError.h"
+#include "tools/Estadisticas.h"
+
+namespace {
+const QColor kTitulo(8, 36, 107);
+}
+
+frmStats::frmStats()
+{
+    setMdiChild(true);
+    Form::setFont(QStringLiteral("Tahoma"), 8.25);
+    setClientSize(11880, 6000);
+
+    CoolTitulo = new PictureBox(this);
+    CoolTitulo->setObjectName(QStringLiteral("CoolTitulo"));
+    CoolTitulo->Move(30, 30, 11820, 315);
+    CoolTitulo->setBorderStyle(1);
+    CoolTitulo->setBackColor(kTitulo);
+    CoolTitulo->setFocusPolicy(Qt::StrongFocus);
+    lblTitulo = new Label(CoolTitulo);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    lblTitulo->Move(90, 30, 6000, 255);
+    lblTitulo->setBackStyle(0);
+    lblTitulo->setForeColor(Qt::white);
+    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+
+    frStats = new Frame(this);
+    frStats->setObjectName(QStringLiteral("frStats"));
+    frStats->Move(30, 360, 11820, 5590);
+
+    DTPFecha = new DTPicker(frStats, DTPicker::Date);
+    DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
+    DTPFecha->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));   // month names in Spanish
+    DTPFecha->setDisplayFormat(QStringLiteral("MMMM/yyyy"));
+    DTPFecha->Move(120, 180, 2400, 315);
+
+    cmdBuscar = BotonOrv::Create(frStats, QStringLiteral("Visualizar"), 2640, 150, 1215, 375, QStringLiteral("cmdBuscar"));
+
+    m_chart = new QChart;
+    m_chart->legend()->hide();
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    Chart1 = new QChartView(m_chart, frStats);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setRenderHint(QPainter::Antialiasing);
+    Chart1->setGeometry(TwipsToPx(60), TwipsToPx(600), TwipsToPx(11710), TwipsToPx(4890));
+
+    connect(cmdBuscar, &BotonOrv::Click, this, [this] { runHandler([this] { cmdBuscar_Click(); }); });
+}
+
+void frmStats::Form_Load()
+{
+    frStats->raise();
+    CoolTitulo->SetFocus();
+    setCaption(QString());
+    lblTitulo->setCaption(QStringLiteral("Estadísticas de venta"));
+    DTPFecha->setDateValue(Clock::now().date());
+    cmdBuscar_Click();
+}
+
+void frmStats::cmdBuscar_Click()
+{
+    const QDate d = DTPFecha->DateValue();
+    const std::vector<double> valores = VentasPorDia(d.year(), d.month());
+
+    m_chart->removeAllSeries();
+    for (QAbstractAxis* a : m_chart->axes())
+        m_chart->removeAxis(a);
+
+    auto* barras = new QBarSet(QStringLiteral("Ventas"));
+    barras->setColor(QColor(49, 106, 197));
+    QStringList dias;
+    double maximo = 0, minimo = 0;
+    for (size_t i = 0; i < valores.size(); ++i) {
+        *barras << valores[i];
+        dias << QString::number(i + 1);
+        maximo = std::max(maximo, valores[i]);
+        minimo = std::min(minimo, valores[i]);
+    }
+    auto* serie = new QBarSeries;
+    serie->append(barras);
+    serie->setBarWidth(0.7);
+    m_chart->addSeries(serie);
+
+    auto* ejeX = new QBarCategoryAxis;
+    ejeX->append(dias);
+    QFont letra(QStringLiteral("Tahoma"));
+    letra.setPixelSize(9);   // 31 day numbers fit the designed width
+    ejeX->setLabelsFont(letra);
+    m_chart->addAxis(ejeX, Qt::AlignBottom);
+    serie->attachAxis(ejeX);
+    auto* ejeY = new QValueAxis;
+    ejeY->setRange(minimo, maximo > minimo ? maximo * 1.05 : minimo + 1);
+    ejeY->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(ejeY, Qt::AlignLeft);
+    serie->attachAxis(ejeY);
+}
+
+QStringList frmStats::Filas() const
+{
+    for (QAbstractAxis* a : m_chart->axes(Qt::Horizontal))
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(a))
+            return c->categories();
+    return {};
+}
+
+std::vector<double> frmStats::Valores() const
+{
+    std::vector<double> v;
+    for (QAbstractSeries* s : m_chart->series())
+        if (auto* b = qobject_cast<QBarSeries*>(s))
+            for (QBarSet* set : b->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    v.push_back(set->at(i));
+    return v;
+}
+
+void frmStats::Form_Resize()
+{
+    // A window too small for these sizes keeps the layout as far as it got
+    // (a negative size stops it, as the controls' own sizes do).
+    try {
+        CoolTitulo->setWidth(Width() - 160);
+        frStats->setWidth(CoolTitulo->Width());
+        const int anchoGrafico = frStats->Width() - 110;
+        if (anchoGrafico < 0)
+            return;
+        Chart1->resize(TwipsToPx(anchoGrafico), Chart1->height());
+        frStats->setHeight(Height() - 410);
+        const int altoGrafico = frStats->Height() - 700;
+        if (altoGrafico < 0)
+            return;
+        Chart1->resize(Chart1->width(), TwipsToPx(altoGrafico));
+    } catch (const RuntimeError&) {
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The statistics section: a chart of one month with one bar per day, each
+// the day's net sales (tools/Estadisticas.h). "Visualizar" charts the month
+// and year chosen in the picker; the window opens on the current month.
+#include "platform/forms/Form.h"
+
+#include <vector>
+
+class BotonOrv;
+class DTPicker;
+class Frame;
+class Label;
+class PictureBox;
+class QBarSet;
+class QBarCategoryAxis;
+class QChart;
+class QChartView;
+class QValueAxis;
+
+class frmStats : public Form, public DefaultInstance<frmStats> {
+    Q_OBJECT
+public:
+    frmStats();
+
+    PictureBox* CoolTitulo = nullptr;
+    Label* lblTitulo = nullptr;
+    Frame* frStats = nullptr;
+    DTPicker* DTPFecha = nullptr;
+    BotonOrv* cmdBuscar = nullptr;
+    QChartView* Chart1 = nullptr;
+
+    void Form_Load() override;
+    void Form_Resize() override;
+    void cmdBuscar_Click();
+
+    // What the chart shows: its row labels and values.
+    QStringList Filas() const;
+    std::vector<double> Valores() const;
+
+private:
+    QChart* m_chart = nullptr;
+};

@@ -1,0 +1,99 @@
+// The statistics window: one bar per day of the chosen month, each the
+// day's net sales read from table Ventas.
+#include "tools/frmStats.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include "data/TestData.h"
+#include "platform/forms/DTPicker.h"
+#include "platform/forms/Label.h"
+#include "platform/system/Clock.h"
+#include "platform/testing/UiDriver.h"
+#include "tools/Estadisticas.h"
+
+namespace {
+
+void venta(const QString& datos, const char* fecha, const char* tipo, const char* total)
+{
+    TestData::insertRow(datos, "Ventas", {{"fecha", fecha}, {"hora", "10:00"}, {"idcliente", "0"}, {"tipo", tipo},
+                                          {"total", total}});
+}
+
+class EstadisticasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2027, 3, 15), QTime(12, 0)));
+        data = std::make_unique<TestData>([](const QString& d) {
+            venta(d, "02/03/2027", "Contado", "$ 50,00");
+            venta(d, "02/03/2027", "DevContado", "$ 10,00");    // a return subtracts
+            venta(d, "02/03/2027", "Recibo", "$ 30,00");        // a receipt is no sale
+            venta(d, "15/03/2027", "Credito", "$ 120,50");
+            venta(d, "31/03/2027", "Contado", "US$ 7.25");      // another symbol and separator
+            venta(d, "31/03/2027", "NotaCredito", "$ 2,25");
+            venta(d, "31/03/2026", "Contado", "$ 999,00");      // another year
+            venta(d, "01/04/2027", "Contado", "$ 999,00");      // another month
+            venta(d, "xx/03/2027", "Contado", "$ 999,00");      // an unreadable date
+        });
+    }
+    void TearDown() override
+    {
+        frmStats::unloadInstance();
+        ui::pump();
+        data.reset();
+        Clock::setFixed(std::nullopt);
+    }
+    std::unique_ptr<TestData> data;
+};
+
+} // namespace
+
+TEST_F(EstadisticasTest, OpensOnTheCurrentMonthWithEachDaysNetSales)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    EXPECT_EQ(f.lblTitulo->Caption(), QString::fromUtf8("Estadísticas de venta"));
+    const QStringList filas = f.Filas();
+    ASSERT_EQ(filas.size(), 31);
+    EXPECT_EQ(filas.first(), "1");
+    EXPECT_EQ(filas.last(), "31");
+    const std::vector<double> v = f.Valores();
+    ASSERT_EQ(v.size(), 31u);
+    EXPECT_DOUBLE_EQ(v[1], 40.0);
+    EXPECT_DOUBLE_EQ(v[14], 120.5);
+    EXPECT_DOUBLE_EQ(v[30], 5.0);
+    double resto = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (i != 1 && i != 14 && i != 30)
+            resto += v[i];
+    EXPECT_EQ(resto, 0.0);
+}
+
+TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    const struct { int anio, mes, dias; } casos[] = {{2027, 2, 28}, {2028, 2, 29}, {2027, 4, 30}, {2027, 1, 31}};
+    for (const auto& c : casos) {
+        f.DTPFecha->setDateValue(QDate(c.anio, c.mes, 10));
+        f.cmdBuscar_Click();
+        EXPECT_EQ(f.Filas().size(), c.dias) << c.anio << "/" << c.mes;
+        EXPECT_EQ(f.Valores().size(), size_t(c.dias));
+    }
+    // April 2027 holds the one sale of its first day.
+    f.DTPFecha->setDateValue(QDate(2027, 4, 20));
+    f.cmdBuscar_Click();
+    EXPECT_DOUBLE_EQ(f.Valores()[0], 999.0);
+}
+
+TEST(Estadisticas, EachKindOfMovementAddsItsSign)
+{
+    EXPECT_DOUBLE_EQ(AporteDelDia("Contado", "$ 10,00"), 10);
+    EXPECT_DOUBLE_EQ(AporteDelDia("Credito", "$ 10,00"), 10);
+    EXPECT_DOUBLE_EQ(AporteDelDia("DevContado", "$ 10,00"), -10);
+    EXPECT_DOUBLE_EQ(AporteDelDia("NotaCredito", "$ 10,00"), -10);
+    EXPECT_DOUBLE_EQ(AporteDelDia("Recibo", "$ 10,00"), 0);
+    EXPECT_DOUBLE_EQ(AporteDelDia("Contado", "importe"), 0);
+}
