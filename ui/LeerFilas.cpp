@@ -15,3 +15,12 @@ void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
         rs.MoveNext();
     }
 }
+
+bool SituarEnId(Data& tabla, const QString& id)
+{
+    Recordset& rs = tabla.Recordset();
+    rs.setIndex(QStringLiteral("primarykey"));
+    rs.MoveFirst();
+    rs.Seek(QStringLiteral("="), id);
+    return !rs.NoMatch();
+}

@@ -16,11 +16,17 @@
 //       return false;                // found: the row stays current
 //   });
 //
+// Standing on one row by its id (the primary key):
+//
+//   if (!SituarEnId(b.datClientes, id)) return;   // no such row
+//   txtNombre->setText(b.camCliNombre.Text());
+//
 // An empty table calls nothing. When the callback returns false, the row it
 // stopped on stays the record set's current row (write its bound fields to
 // change it). Errors of the data store (a table that did not open, a read that
 // fails) are RuntimeErrors and travel to the caller; the rows read before stay
 // read.
+#include <QString>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -55,3 +61,7 @@ bool BuscarFila(Data& tabla, F&& es)
     });
     return hallada;
 }
+
+// Stands on the row whose id is `id` through the primary key; false (no row
+// guaranteed current) when there is none.
+bool SituarEnId(Data& tabla, const QString& id);

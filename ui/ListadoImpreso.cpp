@@ -116,7 +116,8 @@ bool ImprimirListadoAvisando(ListView& lista, const Listado& listado, const Avis
         ImprimirListado(listado, FilasParaListado(lista, listado));
         return true;
     } catch (const RuntimeError& e) {
-        sinImpresora = e.Number() == ErrNum::PrinterError;
+        sinImpresora = e.Number() == ErrNum::PrinterError
+                       && !(avisos.fallaConImpresoraComoOtroError && !Printer().DeviceName().isEmpty());
         texto = e.Description();
     } catch (const std::exception& e) {
         texto = QString::fromLocal8Bit(e.what());

@@ -35,7 +35,8 @@
 // a failure: error 482 (no printer installed, or the printer failed) gives
 // "No se han encontrado impresoras instaladas.", any other error the list's
 // own text (AvisosListado::otroError), after the error's own text when
-// mostrarTextoError is set.
+// mostrarTextoError is set. With fallaConImpresoraComoOtroError, a 482 from an
+// installed printer counts as any other error.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -69,6 +70,10 @@ struct Listado {
 struct AvisosListado {
     QString otroError = QStringLiteral("Ha ocurrido un error en la impresión.");
     bool mostrarTextoError = false;  // the error's own text first, in a box with no icon
+    // Error 482 from a printer that is installed (it failed while printing)
+    // takes the path of any other error; only with no printer at all is it
+    // "No se han encontrado impresoras instaladas.".
+    bool fallaConImpresoraComoOtroError = false;
 };
 
 // Pages for n rows (at least one).

@@ -123,6 +123,25 @@ TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
         EXPECT_TRUE(printers.log().printed().empty());
         EXPECT_FALSE(Printer().DocOpen());
     }
+    // an installed printer that fails half way: "no printer" unless the list
+    // counts that as any other error
+    for (const bool comoOtro : {false, true}) {
+        FakePrinters printers({QStringLiteral("Listas")});
+        ScriptedMsgBox boxes;
+        Printer().DeviceName();
+        printers.lastDevice()->failAfter(5);
+        if (comoOtro)
+            boxes.expect(QStringLiteral("Error de impresora"), vbOKOnly)
+                .expect(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+        else
+            boxes.expect(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
+        AvisosListado avisos;
+        avisos.mostrarTextoError = true;
+        avisos.fallaConImpresoraComoOtroError = comoOtro;
+        EXPECT_FALSE(ImprimirListadoAvisando(lv, l, avisos));
+        EXPECT_TRUE(printers.log().printed().empty());
+        EXPECT_FALSE(Printer().DocOpen());
+    }
     {
         FakePrinters printers({QStringLiteral("Listas")});
         ScriptedMsgBox boxes;
