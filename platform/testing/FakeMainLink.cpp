@@ -1,0 +1,11 @@
+#include "platform/testing/FakeMainLink.h"
+
+void FakeMainLink::ActDesMenu(int est, const QString& menu, bool exp)
+{
+    calls << QStringLiteral("ActDesMenu %1 %2 %3").arg(est).arg(menu).arg(exp ? "1" : "0");
+}
+
+void FakeMainLink::SetExportarEnabled(bool enabled)
+{
+    calls << QStringLiteral("Exportar %1").arg(enabled ? "1" : "0");
+}
