@@ -109,8 +109,8 @@ const VentanaSeccion& ventanaDe(Seccion s)
         ventana<frmVentas>(),
         ventana<frmEstados>({}),   // account statements: never an entry in progress
         ventana<frmArticulos>(),
-        ventana<frmClientes>([](frmClientes& f) { return !f.cmdNuevo->Enabled(); }),
-        ventana<frmProveedores>([](frmProveedores& f) { return !f.cmdNuevo->Enabled(); }),
+        ventana<frmClientes>(),
+        ventana<frmProveedores>(),
         ventana<frmStats>(nullptr),
         calculadora(),
     };

@@ -24,9 +24,9 @@
 #include "platform/print/Printer.h"
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
-#include "ui/BuscarSiguiente.h"
 #include "ui/Controles.h"
 #include "ui/ListadoImpreso.h"
+#include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
 
 #include <QMdiSubWindow>
@@ -217,23 +217,25 @@ void frmArticulos::crearControles()
     txtIdCategoriaFiltro->setVisible(false);
 
     // Search panel.
-    picBuscarClientes = Crear<PictureBox>(this, "picBuscarClientes", 3600, 2340, 4695, 1575);
-    picBuscarClientes->setBorderStyle(0);
-    Shape3 = Crear<Shape>(picBuscarClientes, "Shape3", 0, 0, 4695, 1575);
-    Shape4 = Crear<Shape>(picBuscarClientes, "Shape4", 30, 30, 4635, 1515);
-    Shape4->setBorderColor(QColor(0x80, 0x80, 0x80));
-    lblArtBuscar = Etiqueta(picBuscarClientes, "lblArtBuscar", QStringLiteral("Texto de &búsqueda"), 240, 180, 2400);
-    txtArtBuscar = Crear<TextBox>(picBuscarClientes, "txtArtBuscar", 240, 450, 2640, 285);
-    estiloEntrada(txtArtBuscar);
-    frBuscarPor = Crear<Frame>(picBuscarClientes, "frBuscarPor", 3060, 120, 1455, 840);
-    frBuscarPor->setCaption(QStringLiteral("Buscar por"));
-    chkBuscarPor[0] = Crear<CheckBox>(frBuscarPor, "chkBuscarPor0", 150, 240, 1200, 255);
-    chkBuscarPor[0]->setCaption(QStringLiteral("&Código"));
-    chkBuscarPor[1] = Crear<CheckBox>(frBuscarPor, "chkBuscarPor1", 150, 510, 1200, 255);
-    chkBuscarPor[1]->setCaption(QStringLiteral("&Artículo"));
-    cmdBuscarArt = Boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 960, 1110);
-    cmdCancelarArt = Boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 2520, 1110);
-    picBuscarClientes->setVisible(false);
+    m_busqueda = PanelBusqueda::Crear(this, frControles,
+                                      {.lugar = {3600, 2340},
+                                       .alto = 1575,
+                                       .etiqueta = {240, 180},
+                                       .texto = {240, 450, 2640},
+                                       .marco = {3060, 120, 1455, 840},
+                                       .criterios = {{"&Código", 150, 240, 1200}, {"&Artículo", 150, 510, 1200}},
+                                       .buscar = {960, 1110},
+                                       .cerrar = {2520, 1110}});
+    picBuscarClientes = m_busqueda.picBuscarClientes;
+    Shape3 = m_busqueda.Shape3;
+    Shape4 = m_busqueda.Shape4;
+    lblArtBuscar = m_busqueda.lblArtBuscar;
+    txtArtBuscar = m_busqueda.txtArtBuscar;
+    frBuscarPor = m_busqueda.frBuscarPor;
+    chkBuscarPor[0] = m_busqueda.chkBuscarPor[0];
+    chkBuscarPor[1] = m_busqueda.chkBuscarPor[1];
+    cmdBuscarArt = m_busqueda.cmdBuscarArt;
+    cmdCancelarArt = m_busqueda.cmdCancelarArt;
 
     // Quick category panel.
     picNuevaCategoria = Crear<PictureBox>(this, "picNuevaCategoria", 4100, 2340, 3615, 1335);
@@ -254,9 +256,6 @@ void frmArticulos::crearControles()
     cmdCatCancelar = Boton(picNuevaCategoria, "cmdCatCancelar", QStringLiteral("Cancelar"), 1920, 900);
     picNuevaCategoria->setVisible(false);
 
-    chkBuscarPor[0]->setValue(vbChecked);
-    chkBuscarPor[1]->setValue(vbUnchecked);
-
     // Tab order.
     QWidget* orden[] = {CoolTitulo, LVArticulos, txtCodigo, txtCodBarras1, txtNombre, txtDescripcion,
                         txtUnidad, cboxCategoria, cboxCategoria2, txtPCompra, txtSubtotal, cboxTipoIVA,
@@ -273,7 +272,7 @@ void frmArticulos::crearControles()
         {lblDescripcion, txtDescripcion}, {lblUnidad, txtUnidad},   {lblCategoria, cboxCategoria},
         {lblCategoria2, cboxCategoria2}, {lblPCompra, txtPCompra},  {lblSubtotal, txtSubtotal},
         {lblTipoIVA, cboxTipoIVA},    {lblProveedor, cboxProveedor}, {lblStock, txtStock},
-        {lblStockMin, txtStockMin},   {lblArtBuscar, txtArtBuscar},  {lblCatCodigo, txtCatCodigo},
+        {lblStockMin, txtStockMin},   {lblCatCodigo, txtCatCodigo},
         {lblCatCategoria, txtCatCategoria},
     };
     for (const auto& [lbl, campo] : acceso)
@@ -292,8 +291,6 @@ void frmArticulos::conectarEventos()
     clic(cmdCancelar, &frmArticulos::cmdCancelar_Click);
     clic(cmdBuscar, &frmArticulos::cmdBuscar_Click);
     clic(cmdImprimir, &frmArticulos::cmdImprimir_Click);
-    clic(cmdBuscarArt, &frmArticulos::cmdBuscarArt_Click);
-    clic(cmdCancelarArt, &frmArticulos::cmdCancelarArt_Click);
     clic(cmdCatGuardar, &frmArticulos::cmdCatGuardar_Click);
     clic(cmdCatCancelar, &frmArticulos::cmdCatCancelar_Click);
 
@@ -368,13 +365,8 @@ void frmArticulos::conectarEventos()
     Conectar(txtStockMin, &TextBox::LostFocus, this, [this] { txtStockMin_LostFocus(); });
 
     // Search panel.
-    connect(txtArtBuscar, &TextBox::KeyDown, this, [this](int& k, int) {
-        if (k == vbKeyReturn)
-            runHandler([&] { cmdBuscarArt_Click(); });
-    });
-    sinEnter(txtArtBuscar);
-    for (int i = 0; i < 2; ++i)
-        Conectar(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { chkBuscarPor_Click(i); });
+    m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
+                        [this](int i) { chkBuscarPor_Click(i); });
 }
 
 // ---- loading, keys, closing --------------------------------------------------
@@ -461,10 +453,7 @@ void frmArticulos::Form_Resize()
         frIzquierda->setLeft(frControles->Width() / 4 - frIzquierda->Width() / 2);
         frDerecha->setLeft(frControles->Width() * 3 / 4 - frDerecha->Width() / 2);
         picControles->setLeft(frControles->Width() / 2 - picControles->Width() / 2);
-        picBuscarClientes->setLeft(W / 2 - picBuscarClientes->Width() / 2);
-        picBuscarClientes->setTop(frControles->Top() + 300);
-        Shape3->Move(0, 0, picBuscarClientes->Width(), picBuscarClientes->Height());
-        Shape4->Move(30, 30, medida(picBuscarClientes->Width() - 60), medida(picBuscarClientes->Height() - 60));
+        m_busqueda.Colocar(W, frControles->Top() + 300);
         picNuevaCategoria->setLeft(W / 2 - picNuevaCategoria->Width() / 2);
         picNuevaCategoria->setTop(frControles->Top() + 300);
         Shape2->Move(0, 0, picNuevaCategoria->Width(), picNuevaCategoria->Height());
@@ -478,51 +467,25 @@ void frmArticulos::Form_Resize()
 
 void frmArticulos::cmdBuscar_Click()
 {
-    txtArtBuscar->setText(QString());
-    picBuscarClientes->setVisible(true);
-    picBuscarClientes->raise();
-    frControles->setEnabled(false);
-    txtArtBuscar->SetFocus();
+    m_busqueda.Abrir();
 }
 
 void frmArticulos::cmdCancelarArt_Click()
 {
-    frControles->setEnabled(true);
-    picBuscarClientes->setVisible(false);
+    m_busqueda.Cerrar();
 }
 
 void frmArticulos::chkBuscarPor_Click(int)
 {
-    if (picBuscarClientes->Visible())
-        txtArtBuscar->SetFocus();
+    m_busqueda.CriterioElegido();
 }
 
 void frmArticulos::cmdBuscarArt_Click()
 {
-    if (chkBuscarPor[0]->Value() == vbUnchecked && chkBuscarPor[1]->Value() == vbUnchecked) {
-        MsgBox(QStringLiteral("Debe seleccionar al menos un criterio de búsqueda."), vbInformation);
-        txtArtBuscar->SetFocus();
-        return;
-    }
-    const QString buscado = txtArtBuscar->Text();
-    if (buscado.isEmpty()) {
-        txtArtBuscar->SetFocus();
-        return;
-    }
-    OpcionesBusqueda op;
-    for (int i = 0; i < 2; ++i)
-        if (chkBuscarPor[i]->Value() == vbChecked)
-            op.columnas.push_back(i);  // code, name
-    if (BuscarSiguiente(*LVArticulos, PosBusqueda, buscado, op)) {
-        txtArtBuscar->setBackColor(EntryFocusColor());
-        txtArtBuscar->selectAll();
-        // The editor follows the highlighted row, so "Guardar" and "Eliminar"
-        // act on the article found; during a new entry it keeps the entry.
-        if (cmdNuevo->Enabled())
-            MostrarArticulo();
-        return;
-    }
-    txtArtBuscar->SetFocus();
+    // The editor follows the highlighted row, so "Guardar" and "Eliminar"
+    // act on the article found; during a new entry it keeps the entry.
+    if (m_busqueda.Buscar(*LVArticulos, PosBusqueda, false) && cmdNuevo->Enabled())
+        MostrarArticulo();
 }
 
 // ---- quick category panel ------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
 
 class BotonOrv;
@@ -211,5 +212,6 @@ private:
 
     QString m_idMostrado;
     QString m_stockMostrado;  // the stock box as shown, to tell whether the user changed it
+    PanelBusqueda m_busqueda;
     int m_cargas = 0;  // list loads, counted while the window loads
 };

@@ -338,12 +338,8 @@ void frmArticulos::MostrarArticulo()
     frmBases& b = B();
     try {
         const QString id = sel->SubItems(7);
-        Recordset& rs = b.datArticulos.Recordset();
         m_idMostrado.clear();
-        rs.setIndex(QStringLiteral("primarykey"));
-        rs.MoveFirst();
-        rs.Seek(QStringLiteral("="), id);
-        if (rs.NoMatch())
+        if (!SituarEnId(b.datArticulos, id))
             return;
         m_idMostrado = id;
 
@@ -540,13 +536,10 @@ void frmArticulos::cmdGuardar_Click()
         const QString id = m_idMostrado;
         const bool duplicado = hayDuplicado(true);
         // The check walked the table: stand on the shown article again.
-        Recordset& rs = b.datArticulos.Recordset();
-        rs.setIndex(QStringLiteral("primarykey"));
-        rs.MoveFirst();
-        rs.Seek(QStringLiteral("="), id);
+        const bool hallado = SituarEnId(b.datArticulos, id);
         if (duplicado)
             return;
-        if (rs.NoMatch()) {
+        if (!hallado) {
             m_idMostrado.clear();
             return;
         }
@@ -621,11 +614,7 @@ void frmArticulos::abandonarEscritura()
 void frmArticulos::volverAlMostrado(const QString& id)
 {
     try {
-        Recordset& rs = B().datArticulos.Recordset();
-        rs.setIndex(QStringLiteral("primarykey"));
-        rs.MoveFirst();
-        rs.Seek(QStringLiteral("="), id);
-        if (rs.NoMatch())
+        if (!SituarEnId(B().datArticulos, id))
             m_idMostrado.clear();
     } catch (const RuntimeError&) {
         m_idMostrado.clear();

@@ -14,8 +14,10 @@
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Settings.h"
+#include "platform/testing/FakeMainLink.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
+#include "platform/testing/ListRows.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
@@ -74,18 +76,6 @@ void escribir(QWidget* w, const QString& texto)
     }
 }
 
-struct FakeMain : MainLink {
-    QStringList calls;
-    void ActDesMenu(int est, const QString& menu, bool exp) override
-    {
-        calls << QStringLiteral("ActDesMenu %1 %2 %3").arg(est).arg(menu).arg(exp ? "1" : "0");
-    }
-    void SetExportarEnabled(bool e) override { calls << QStringLiteral("Exportar %1").arg(e ? "1" : "0"); }
-    void SetPanelText(const QString&, const QString&) override {}
-    void SetToolbarPressed(const QString&, bool) override {}
-    QWidget* MdiHost() override { return nullptr; }
-};
-
 class Articulos : public ::testing::Test {
 protected:
     explicit Articulos(TestData::Filler fill = Tiendita) : data(fill)
@@ -112,29 +102,9 @@ protected:
     }
 
     // The list row with this code (null when it is not listed).
-    static ListItem* fila(frmArticulos& f, const QString& codigo)
-    {
-        for (int i = 1; i <= f.LVArticulos->ListItems().Count(); ++i)
-            if (f.LVArticulos->ListItems().Item(i)->Text() == codigo)
-                return f.LVArticulos->ListItems().Item(i);
-        return nullptr;
-    }
-
-    static QString celdas(ListItem* it)
-    {
-        QStringList c{it->Text()};
-        for (int j = 1; j <= 6; ++j)
-            c << it->SubItems(j);
-        return c.join(" | ");
-    }
-
-    static QStringList codigos(frmArticulos& f)
-    {
-        QStringList c;
-        for (int i = 1; i <= f.LVArticulos->ListItems().Count(); ++i)
-            c << f.LVArticulos->ListItems().Item(i)->Text();
-        return c;
-    }
+    static ListItem* fila(frmArticulos& f, const QString& codigo) { return rowWithText(f.LVArticulos, codigo); }
+    static QString celdas(ListItem* it) { return rowCells(it, 6); }
+    static QStringList codigos(frmArticulos& f) { return columnTexts(f.LVArticulos); }
 
     // Clicks the list row as a user would.
     static void clicFila(frmArticulos& f, ListItem* it)
@@ -147,7 +117,7 @@ protected:
     QList<QMap<QString, QString>> articulos() const { return TestData::readRows(data.datosFolder(), "Articulos"); }
 
     QTemporaryDir settingsDir;
-    FakeMain main;
+    FakeMainLink main;
     TestData data;
 };
 

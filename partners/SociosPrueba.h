@@ -1,12 +1,13 @@
 #pragma once
 // Test support for the customer and supplier windows (header only, included
 // by their tests): what tells the two windows apart in a test, a fake main
-// window, and a bulk filler for large tables.
+// window, a bulk filler for large tables and the rows of the list.
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "platform/forms/ListView.h"
-#include "platform/forms/MainLink.h"
 #include "platform/forms/TextBox.h"
+#include "platform/testing/FakeMainLink.h"
+#include "platform/testing/ListRows.h"
 
 #include <QDir>
 #include <QStringList>
@@ -41,18 +42,6 @@ struct Proveedores {
     static TextBox* ultima(Ventana& f) { return f.txtEmail; }
 };
 
-struct FakeMain : MainLink {
-    QStringList calls;
-    void ActDesMenu(int est, const QString& menu, bool exp) override
-    {
-        calls << QStringLiteral("ActDesMenu %1 %2 %3").arg(est).arg(menu).arg(exp ? "1" : "0");
-    }
-    void SetExportarEnabled(bool e) override { calls << QStringLiteral("Exportar %1").arg(e ? "1" : "0"); }
-    void SetPanelText(const QString&, const QString&) override {}
-    void SetToolbarPressed(const QString&, bool) override {}
-    QWidget* MdiHost() override { return nullptr; }
-};
-
 // Adds n rows of codigo, nombre, nfiscal, ifiscal and the phone column to a
 // partner table in one transaction; fila(i) gives row i's five values (i from 1).
 inline void insertarMuchos(const QString& datos, const char* archivo, const char* tabla, const char* colTelefono,
@@ -83,28 +72,8 @@ inline void insertarMuchos(const QString& datos, const char* archivo, const char
 }
 
 // The cells of a list row: code, name, fiscal name, fiscal id, phone.
-inline QString celdas(ListItem* it)
-{
-    QStringList c{it->Text()};
-    for (int j = 1; j <= 4; ++j)
-        c << it->SubItems(j);
-    return c.join(QStringLiteral(" | "));
-}
-
-inline QStringList codigos(ListView* lv)
-{
-    QStringList c;
-    for (int i = 1; i <= lv->ListItems().Count(); ++i)
-        c << lv->ListItems().Item(i)->Text();
-    return c;
-}
-
-inline ListItem* fila(ListView* lv, const QString& codigo)
-{
-    for (int i = 1; i <= lv->ListItems().Count(); ++i)
-        if (lv->ListItems().Item(i)->Text() == codigo)
-            return lv->ListItems().Item(i);
-    return nullptr;
-}
+inline QString celdas(ListItem* it) { return rowCells(it, 4); }
+inline QStringList codigos(ListView* lv) { return columnTexts(lv); }
+inline ListItem* fila(ListView* lv, const QString& codigo) { return rowWithText(lv, codigo); }
 
 }  // namespace socios_prueba

@@ -12,13 +12,17 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListView.h"
-#include "platform/forms/MainLink.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
-#include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/BuscarSiguiente.h"
+#include "ui/Controles.h"
+#include "ui/LeerFilas.h"
+#include "ui/ListadoImpreso.h"
+#include "ui/PanelBusqueda.h"
+#include "ui/Ventanas.h"
 
 #include <QMdiSubWindow>
 
@@ -31,28 +35,6 @@ const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
 
 // List columns: code, name, fiscal name, fiscal id, phone, hidden id.
 constexpr int kColId = 5;
-
-template <class T>
-T* crear(QWidget* parent, const QString& nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(nombre);
-    c->Move(left, top, width, height);
-    return c;
-}
-
-Label* etiqueta(QWidget* parent, const QString& nombre, const QString& caption, int left, int top, int width)
-{
-    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
-    l->setCaption(caption);
-    l->setBackStyle(0);
-    return l;
-}
-
-BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top)
-{
-    return BotonOrv::Create(parent, caption, left, top, 1215, 300, QString::fromLatin1(nombre));
-}
 
 // A size step of the layout: a negative size ends the layout.
 int medida(int twips)
@@ -83,7 +65,7 @@ QString VentanaSocios::texto(const char* plantilla) const
     return QString::fromUtf8(plantilla).arg(QString::fromUtf8(m_d.singular));
 }
 
-bool VentanaSocios::EntradaEnCurso() const
+bool VentanaSocios::IngresoEnCurso() const
 {
     return !cmdNuevo->Enabled();
 }
@@ -93,17 +75,17 @@ bool VentanaSocios::EntradaEnCurso() const
 void VentanaSocios::crearControles()
 {
     // Title band.
-    CoolTitulo = crear<PictureBox>(this, QStringLiteral("CoolTitulo"), 30, 30, 11820, 315);
+    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
     CoolTitulo->setBorderStyle(1);
     CoolTitulo->setBackColor(kTitulo);
-    picTitulo = crear<PictureBox>(CoolTitulo, QStringLiteral("picTitulo"), 30, 15, 11700, 255);
+    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
     picTitulo->setBorderStyle(0);
     picTitulo->setBackColor(kTitulo);
-    lblTitulo = etiqueta(picTitulo, QStringLiteral("lblTitulo"), QString(), 60, 15, 6000);
+    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
     lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
 
     // The list and the hidden list of installed printers.
-    m_marcoLista = crear<Frame>(this, QString::fromLatin1(m_d.marcoLista), 30, 280, 11820, 2520);
+    m_marcoLista = Crear<Frame>(this, m_d.marcoLista, 30, 280, 11820, 2520);
     m_lista = new ListView(m_marcoLista);
     m_lista->setObjectName(QString::fromLatin1(m_d.lista));
     m_lista->Move(60, 135, 11700, 2320);
@@ -131,10 +113,10 @@ void VentanaSocios::crearControles()
     LVImpList->setVisible(false);
 
     // Lower area: the two field frames, the separator lines and the buttons.
-    frControles = crear<Frame>(this, QStringLiteral("frControles"), 30, 2740, 11820, m_d.altoControles);
-    frIzquierda = crear<Frame>(frControles, QStringLiteral("frIzquierda"), 135, 165, 5710, m_d.altoCampos);
+    frControles = Crear<Frame>(this, "frControles", 30, 2740, 11820, m_d.altoControles);
+    frIzquierda = Crear<Frame>(frControles, "frIzquierda", 135, 165, 5710, m_d.altoCampos);
     frIzquierda->setBorderStyle(0);
-    frDerecha = crear<Frame>(frControles, QStringLiteral("frDerecha"), 5975, 165, 5710, m_d.altoCampos);
+    frDerecha = Crear<Frame>(frControles, "frDerecha", 5975, 165, 5710, m_d.altoCampos);
     frDerecha->setBorderStyle(0);
 
     int filaIzq = 0, filaDer = 0;
@@ -143,9 +125,8 @@ void VentanaSocios::crearControles()
         int& fila = c.derecha ? filaDer : filaIzq;
         const int top = fila * 360;
         ++fila;
-        Label* l = etiqueta(marco, QString::fromLatin1(c.etiqueta), QString::fromUtf8(c.caption), 0, top + 30, 940);
-        TextBox* t = crear<TextBox>(marco, QString::fromLatin1(c.caja), 960, top, c.ancho, 285);
-        t->setEntryColors(true);
+        Label* l = Etiqueta(marco, c.etiqueta, QString::fromUtf8(c.caption), 0, top + 30, 940);
+        TextBox* t = Caja(marco, c.caja, 960, top, c.ancho, 285);
         t->setBackColor(kBlanco);
         m_etiquetas.push_back(l);
         m_cajas.push_back(t);
@@ -163,43 +144,42 @@ void VentanaSocios::crearControles()
     Line3->setBorderColor(QColor(0x80, 0x80, 0x80));
     Line3->setPoints(135, yLinea + 15, 11680, yLinea + 15);
 
-    picControles = crear<PictureBox>(frControles, QStringLiteral("picControles"), 1342, m_d.topBotones, 9135, 300);
+    picControles = Crear<PictureBox>(frControles, "picControles", 1342, m_d.topBotones, 9135, 300);
     picControles->setBorderStyle(0);
-    cmdNuevo = boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
-    cmdGuardar = boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
-    cmdEliminar = boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
-    cmdActualizar = boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
-    cmdCancelar = boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
-    cmdBuscar = boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
-    cmdImprimir = boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
+    cmdNuevo = Boton(picControles, "cmdNuevo", QStringLiteral("Nuevo"), 0, 0);
+    cmdGuardar = Boton(picControles, "cmdGuardar", QStringLiteral("Guardar"), 1320, 0);
+    cmdEliminar = Boton(picControles, "cmdEliminar", QStringLiteral("Eliminar"), 2640, 0);
+    cmdActualizar = Boton(picControles, "cmdActualizar", QStringLiteral("Actualizar"), 3960, 0);
+    cmdCancelar = Boton(picControles, "cmdCancelar", QStringLiteral("Cancelar"), 5280, 0);
+    cmdBuscar = Boton(picControles, "cmdBuscar", QStringLiteral("Buscar"), 6600, 0);
+    cmdImprimir = Boton(picControles, "cmdImprimir", QStringLiteral("Imprimir"), 7920, 0);
 
     // Search panel.
-    picBuscarClientes = crear<PictureBox>(this, QStringLiteral("picBuscarClientes"), 3592, 3040, 4695, 1875);
-    picBuscarClientes->setBorderStyle(0);
-    Shape3 = crear<Shape>(picBuscarClientes, QStringLiteral("Shape3"), 0, 0, 4695, 1875);
-    Shape4 = crear<Shape>(picBuscarClientes, QStringLiteral("Shape4"), 30, 30, 4635, 1815);
-    Shape4->setBorderColor(QColor(0x80, 0x80, 0x80));
-    lblArtBuscar = etiqueta(picBuscarClientes, QStringLiteral("lblArtBuscar"), QStringLiteral("Texto de &búsqueda"),
-                            120, 60, 2400);
-    txtArtBuscar = crear<TextBox>(picBuscarClientes, QStringLiteral("txtArtBuscar"), 120, 360, 3015, 285);
-    txtArtBuscar->setEntryColors(true);
-    txtArtBuscar->setBackColor(kBlanco);
-    frBuscarPor = crear<Frame>(picBuscarClientes, QStringLiteral("frBuscarPor"), 120, 720, 3015, 1095);
-    frBuscarPor->setCaption(QStringLiteral("Buscar por"));
-    const QString criterios[5] = {QStringLiteral("&Código"), QStringLiteral("&Nombre"),
-                                  QStringLiteral("Nombre &Fiscal"), QStringLiteral("&Id. Fiscal"),
-                                  QString::fromUtf8(m_d.criterioTelefono)};
-    const int xs[5] = {120, 120, 120, m_d.izquierdaCriterios34, m_d.izquierdaCriterios34};
-    const int ys[5] = {240, 490, 750, 240, 490};
-    for (int i = 0; i < 5; ++i) {
-        const int ancho = i < 3 ? m_d.izquierdaCriterios34 - 180 : 3015 - m_d.izquierdaCriterios34 - 60;
-        chkBuscarPor[i] = crear<CheckBox>(frBuscarPor, QStringLiteral("chkBuscarPor%1").arg(i), xs[i], ys[i], ancho, 255);
-        chkBuscarPor[i]->setCaption(criterios[i]);
-        chkBuscarPor[i]->setValue(i == 0 ? vbChecked : vbUnchecked);
-    }
-    cmdBuscarArt = boton(picBuscarClientes, "cmdBuscarArt", QStringLiteral("Buscar"), 3360, 360);
-    cmdCancelarArt = boton(picBuscarClientes, "cmdCancelarArt", QStringLiteral("Cerrar"), 3360, 720);
-    picBuscarClientes->setVisible(false);
+    const int x34 = m_d.izquierdaCriterios34;
+    const int anchoIzq = x34 - 180, anchoDer = 3015 - x34 - 60;
+    m_busqueda = PanelBusqueda::Crear(this, frControles,
+                                      {.lugar = {3592, 3040},
+                                       .alto = 1875,
+                                       .etiqueta = {120, 60},
+                                       .texto = {120, 360, 3015},
+                                       .marco = {120, 720, 3015, 1095},
+                                       .criterios = {{"&Código", 120, 240, anchoIzq},
+                                                     {"&Nombre", 120, 490, anchoIzq},
+                                                     {"Nombre &Fiscal", 120, 750, anchoIzq},
+                                                     {"&Id. Fiscal", x34, 240, anchoDer},
+                                                     {m_d.criterioTelefono, x34, 490, anchoDer}},
+                                       .buscar = {3360, 360},
+                                       .cerrar = {3360, 720}});
+    picBuscarClientes = m_busqueda.picBuscarClientes;
+    Shape3 = m_busqueda.Shape3;
+    Shape4 = m_busqueda.Shape4;
+    lblArtBuscar = m_busqueda.lblArtBuscar;
+    txtArtBuscar = m_busqueda.txtArtBuscar;
+    frBuscarPor = m_busqueda.frBuscarPor;
+    for (int i = 0; i < 5; ++i)
+        chkBuscarPor[i] = m_busqueda.chkBuscarPor[size_t(i)];
+    cmdBuscarArt = m_busqueda.cmdBuscarArt;
+    cmdCancelarArt = m_busqueda.cmdCancelarArt;
 
     // Tab order: the list, the boxes in the order of the editor, the buttons,
     // then the search panel.
@@ -221,7 +201,7 @@ void VentanaSocios::crearControles()
 void VentanaSocios::conectarEventos()
 {
     auto clic = [this](BotonOrv* b, void (VentanaSocios::*h)()) {
-        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+        Conectar(b, &BotonOrv::Click, this, [this, h] { (this->*h)(); });
     };
     clic(cmdNuevo, &VentanaSocios::cmdNuevo_Click);
     clic(cmdGuardar, &VentanaSocios::cmdGuardar_Click);
@@ -230,12 +210,10 @@ void VentanaSocios::conectarEventos()
     clic(cmdCancelar, &VentanaSocios::cmdCancelar_Click);
     clic(cmdBuscar, &VentanaSocios::cmdBuscar_Click);
     clic(cmdImprimir, &VentanaSocios::cmdImprimir_Click);
-    clic(cmdBuscarArt, &VentanaSocios::cmdBuscarArt_Click);
-    clic(cmdCancelarArt, &VentanaSocios::cmdCancelarArt_Click);
 
-    connect(m_lista, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { listaColumnClick(c); }); });
-    connect(m_lista, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { listaItemClick(it); }); });
-    connect(m_lista, &ListView::KeyDown, this, [this](int& k, int s) { runHandler([&] { listaKeyDown(k, s); }); });
+    Conectar(m_lista, &ListView::ColumnClick, this, [this](int c) { listaColumnClick(c); });
+    Conectar(m_lista, &ListView::ItemClick, this, [this](ListItem* it) { listaItemClick(it); });
+    Conectar(m_lista, &ListView::KeyDown, this, [this](int& k, int s) { listaKeyDown(k, s); });
 
     // Enter moves to the next box (from the last one to "Guardar"); its
     // character is dropped so that no beep sounds.
@@ -255,18 +233,10 @@ void VentanaSocios::conectarEventos()
         });
     }
 
-    // Search panel.
-    connect(txtArtBuscar, &TextBox::KeyDown, this, [this](int& k, int) {
-        if (k == vbKeyReturn)
-            runHandler([&] { cmdBuscarArt_Click(); });
-    });
-    connect(txtArtBuscar, &TextBox::KeyPress, this, [](int& a) {
-        if (a == vbKeyReturn)
-            a = 0;
-    });
-    connect(txtArtBuscar, &TextBox::Change, this, [this] { PosBusqueda = 1; });
-    for (int i = 0; i < 5; ++i)
-        connect(chkBuscarPor[i], &CheckBox::Click, this, [this, i] { runHandler([&] { chkBuscarPor_Click(i); }); });
+    // Search panel; a new search text starts at the top.
+    m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
+                        [this](int i) { chkBuscarPor_Click(i); });
+    ReiniciarAlCambiar(*txtArtBuscar, PosBusqueda);
 }
 
 // ---- loading, keys, closing --------------------------------------------------------
@@ -299,7 +269,7 @@ void VentanaSocios::Form_KeyDown(int& keyCode, int)
         return;
     if (picBuscarClientes->Visible()) {
         cmdCancelarArt_Click();
-    } else if (EntradaEnCurso()) {
+    } else if (IngresoEnCurso()) {
         cmdCancelar_Click();
         m_lista->SetFocus();
     }
@@ -307,7 +277,7 @@ void VentanaSocios::Form_KeyDown(int& keyCode, int)
 
 void VentanaSocios::Form_QueryUnload(int& cancel, int unloadMode)
 {
-    if (unloadMode == vbFormMDIForm && EntradaEnCurso()) {
+    if (unloadMode == vbFormMDIForm && IngresoEnCurso()) {
         if (MsgBox(texto("Desea cerrar el programa sin completar el ingreso del %1?"),
                    vbYesNo | vbQuestion | vbDefaultButton2) == vbNo)
             cancel = 1;
@@ -316,15 +286,7 @@ void VentanaSocios::Form_QueryUnload(int& cancel, int unloadMode)
 
 void VentanaSocios::Form_Unload(int&)
 {
-    exportar(false);
-}
-
-void VentanaSocios::exportar(bool on)
-{
-    if (MainLink* m = mainLink()) {
-        m->SetExportarEnabled(on);
-        m->ActDesMenu(1, QStringLiteral("exportar"), on);
-    }
+    ActivarExportar(false);
 }
 
 void VentanaSocios::Form_Resize()
@@ -351,10 +313,7 @@ void VentanaSocios::Form_Resize()
         frIzquierda->setLeft(frControles->Width() / 4 - frIzquierda->Width() / 2);
         frDerecha->setLeft(frControles->Width() * 3 / 4 - frDerecha->Width() / 2);
         picControles->setLeft(frControles->Width() / 2 - picControles->Width() / 2);
-        picBuscarClientes->setLeft(W / 2 - picBuscarClientes->Width() / 2);
-        picBuscarClientes->setTop(frControles->Top() + m_d.topBuscar);
-        Shape3->Move(0, 0, picBuscarClientes->Width(), picBuscarClientes->Height());
-        Shape4->Move(30, 30, medida(picBuscarClientes->Width() - 60), medida(picBuscarClientes->Height() - 60));
+        m_busqueda.Colocar(W, frControles->Top() + m_d.topBuscar);
     } catch (const RuntimeError&) {
         // A window made too small keeps the places of the last step that fitted.
     }
@@ -400,23 +359,18 @@ void VentanaSocios::cargarLista()
             for (int j = 0; j < 4; ++j)
                 c[j + 1] = rs.columnIndex((b.*(m_d.campos[size_t(m_d.columnas[j])].campo)).DataField());
             std::vector<std::vector<QString>> filas;
-            rs.MoveFirst();
-            rs.MoveNext();
-            rs.MoveFirst();
-            const long long n = rs.RecordCount();
-            filas.reserve(size_t(n));
+            filas.reserve(size_t(rs.RecordCount()));
             try {
-                for (long long i = 0; i < n; ++i) {
+                LeerFilas(dat, [&] {
                     filas.push_back({rs.value(c[0]), rs.value(c[1]), rs.value(c[2]), rs.value(c[3]), rs.value(c[4]),
                                      rs.value(cId)});
-                    rs.MoveNext();
-                }
+                });
             } catch (const RuntimeError&) {
                 m_lista->AddRows(std::move(filas));
                 throw;
             }
             m_lista->AddRows(std::move(filas));
-            exportar(true);
+            ActivarExportar(true);
             mostrarSocio();
         }
         MostrarIconoOrden(*m_lista);
@@ -448,11 +402,7 @@ bool VentanaSocios::situarEn(const QString& id)
     Data& dat = B().*(m_d.dat);
     if (m_d.refrescarAlMostrar)
         dat.Refresh();
-    Recordset& rs = dat.Recordset();
-    rs.setIndex(QStringLiteral("primarykey"));
-    rs.MoveFirst();
-    rs.Seek(QStringLiteral("="), id);
-    return !rs.NoMatch();
+    return SituarEnId(dat, id);
 }
 
 void VentanaSocios::mostrarSocio()
@@ -492,7 +442,7 @@ void VentanaSocios::abandonarEscritura()
 {
     // Forget the written row the store refused, so no later move stores it.
     try {
-        (B().*(m_d.dat)).Recordset().afterRollback();
+        (B().*(m_d.dat)).Recordset().CancelUpdate();
     } catch (const RuntimeError&) {
     }
 }
@@ -500,11 +450,7 @@ void VentanaSocios::abandonarEscritura()
 void VentanaSocios::volverAlMostrado()
 {
     try {
-        Recordset& rs = (B().*(m_d.dat)).Recordset();
-        rs.setIndex(QStringLiteral("primarykey"));
-        rs.MoveFirst();
-        rs.Seek(QStringLiteral("="), m_idMostrado);
-        if (rs.NoMatch())
+        if (!SituarEnId(B().*(m_d.dat), m_idMostrado))
             m_idMostrado.clear();
     } catch (const RuntimeError&) {
         m_idMostrado.clear();
@@ -546,7 +492,7 @@ void VentanaSocios::cmdGuardar_Click()
     }
 
     Data& dat = B().*(m_d.dat);
-    if (!EntradaEnCurso()) {
+    if (!IngresoEnCurso()) {
         // A change of the partner shown; with none shown there is nothing to change.
         if (m_idMostrado.isEmpty())
             return;
@@ -615,7 +561,7 @@ void VentanaSocios::cmdEliminar_Click()
                vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
         const QString id = m_idMostrado;
         if (m_d.exportarOffAlBorrar)
-            exportar(false);
+            ActivarExportar(false);
         bool borrado = false;
         try {
             // Exactly the row on show is deleted.
@@ -632,7 +578,7 @@ void VentanaSocios::cmdEliminar_Click()
             m_idMostrado = id;
             volverAlMostrado();
             if (m_d.exportarOffAlBorrar)
-                exportar(true);
+                ActivarExportar(true);
         }
         if (borrado)
             cargarLista();
@@ -656,82 +602,33 @@ void VentanaSocios::cmdActualizar_Click()
 
 void VentanaSocios::cmdBuscar_Click()
 {
-    txtArtBuscar->setText(QString());
-    picBuscarClientes->setVisible(true);
-    picBuscarClientes->raise();
-    frControles->setEnabled(false);
-    txtArtBuscar->SetFocus();
+    m_busqueda.Abrir();
 }
 
 void VentanaSocios::cmdCancelarArt_Click()
 {
-    frControles->setEnabled(true);
-    picBuscarClientes->setVisible(false);
+    m_busqueda.Cerrar();
 }
 
 void VentanaSocios::chkBuscarPor_Click(int)
 {
-    if (picBuscarClientes->Visible())
-        txtArtBuscar->SetFocus();
+    m_busqueda.CriterioElegido();
 }
 
 void VentanaSocios::cmdBuscarArt_Click()
 {
-    bool alguno = false;
-    for (CheckBox* c : chkBuscarPor)
-        alguno = alguno || c->Value() == vbChecked;
-    if (!alguno) {
-        MsgBox(QStringLiteral("Debe seleccionar al menos un criterio de búsqueda."), vbInformation);
-        txtArtBuscar->SetFocus();
-        return;
-    }
-    const QString buscado = txtArtBuscar->Text().toLower();
-    if (buscado.isEmpty()) {
-        txtArtBuscar->SetFocus();
-        return;
-    }
-    ListItemsCollection& filas = m_lista->ListItems();
-    const long long n = filas.Count();
-    if (PosBusqueda > n)
-        PosBusqueda = 1;
-    for (long long i = PosBusqueda; i <= n; ++i) {
-        ListItem* it = filas.Item(int(i));
-        bool hit = false;
-        for (int col = 0; col < 5 && !hit; ++col)
-            hit = chkBuscarPor[col]->Value() == vbChecked && it->cell(col).toLower().contains(buscado);
-        if (!hit)
-            continue;
-        it->setSelected(true);
-        it->EnsureVisible();
-        txtArtBuscar->setBackColor(EntryFocusColor());
-        txtArtBuscar->selectAll();
-        ++PosBusqueda;
-        // The editor follows the highlighted row, so "Guardar" and "Eliminar"
-        // act on the partner found; during a new entry it keeps the entry.
-        if (!EntradaEnCurso())
-            mostrarSocio();
-        return;
-    }
-    // Nothing more from the start row on: the next search starts at the top.
-    PosBusqueda = 1;
-    txtArtBuscar->SetFocus();
+    // Nothing more from the start row on: the next search starts at the top,
+    // with no message. The editor follows the highlighted row, so "Guardar"
+    // and "Eliminar" act on the partner found; during a new entry it keeps
+    // the entry.
+    if (m_busqueda.Buscar(*m_lista, PosBusqueda, true) && !IngresoEnCurso())
+        mostrarSocio();
 }
 
 // ---- printing -------------------------------------------------------------------------------
 
 void VentanaSocios::cmdImprimir_Click()
 {
-    if (MsgBox(QStringLiteral("Desea imprimir el listado de %1?").arg(QString::fromUtf8(m_d.plural)),
-               vbYesNo | vbQuestion | vbDefaultButton1) != vbYes)
-        return;
-    try {
-        ImprimirListadoSocios(m_d, *m_lista);
-    } catch (const RuntimeError& e) {
-        if (e.Number() == ErrNum::PrinterError)
-            MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
-        else
-            MsgBox(QString::fromUtf8(m_d.errorImpresion), vbInformation);
-    } catch (const std::exception&) {
-        MsgBox(QString::fromUtf8(m_d.errorImpresion), vbInformation);
-    }
+    ComandoImprimirListado(QStringLiteral("Desea imprimir el listado de %1?").arg(QString::fromUtf8(m_d.plural)),
+                           *m_lista, ListadoSocios(m_d), {QString::fromUtf8(m_d.errorImpresion)});
 }

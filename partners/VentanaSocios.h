@@ -7,13 +7,15 @@
 // controls and routines their own names.
 //
 // A partner entry is in progress exactly while cmdNuevo is disabled: the main
-// window reads that before it switches sections, opens the options or backup
-// window, or closes.
+// window asks IngresoEnCurso before it switches sections, opens the options or
+// backup window, or closes; the export writes ListaExportable.
 #include <QColor>
 #include <QString>
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/PanelBusqueda.h"
+#include "ui/Ventanas.h"
 
 class BotonOrv;
 class BoundField;
@@ -65,7 +67,7 @@ struct DisenoSocios {
     const char* errorImpresion; // message for a print error other than "no printer"
 };
 
-class VentanaSocios : public Form {
+class VentanaSocios : public Form, public VentanaConIngreso, public VentanaExportable {
     Q_OBJECT
 public:
     explicit VentanaSocios(const DisenoSocios& d);
@@ -120,7 +122,8 @@ public:
     // empty while none is shown.
     QString IdMostrado() const { return m_idMostrado; }
     // A partner entry is in progress.
-    bool EntradaEnCurso() const;
+    bool IngresoEnCurso() const override;
+    ListView* ListaExportable() override { return m_lista; }
 
     // ---- handlers -------------------------------------------------------------
     void cmdNuevo_Click();
@@ -161,10 +164,10 @@ private:
     void abandonarEscritura();
     void volverAlMostrado();
     bool situarEn(const QString& id);
-    void exportar(bool on);
     QString texto(const char* plantilla) const;
 
     const DisenoSocios& m_d;
+    PanelBusqueda m_busqueda;
     Frame* m_marcoLista = nullptr;
     ListView* m_lista = nullptr;
     std::vector<TextBox*> m_cajas;

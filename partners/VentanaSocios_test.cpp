@@ -86,7 +86,7 @@ protected:
     QString t(const char* plantilla) const { return QString::fromUtf8(plantilla).arg(T::singular); }
 
     QTemporaryDir settingsDir;
-    FakeMain main;
+    FakeMainLink main;
     TestData data;
 };
 
@@ -176,12 +176,12 @@ TYPED_TEST(SociosVacios, EmptyTableLocksTheEditorUntilTheFirstPartnerIsStored)
 
     // "Cancelar" after "Nuevo" leaves no row
     f.cmdNuevo_Click();
-    EXPECT_TRUE(f.EntradaEnCurso());
+    EXPECT_TRUE(f.IngresoEnCurso());
     EXPECT_TRUE(f.txtCodigo->Enabled());
     EXPECT_FALSE(lv->Enabled());
     f.cmdCancelar_Click();
     EXPECT_TRUE(this->filas().isEmpty());
-    EXPECT_FALSE(f.EntradaEnCurso());
+    EXPECT_FALSE(f.IngresoEnCurso());
 
     // the first partner reloads the list, shows it and turns the export on
     f.cmdNuevo_Click();
@@ -324,7 +324,7 @@ TYPED_TEST(Socios, CodeAndNameAreRequiredAndNothingElseIsChecked)
         f.cmdGuardar_Click();
         EXPECT_TRUE(f.txtNombre->hasFocus());
     }
-    EXPECT_TRUE(f.EntradaEnCurso());
+    EXPECT_TRUE(f.IngresoEnCurso());
     f.txtNombre->setText("Repetido");
     f.cmdGuardar_Click();
     ASSERT_EQ(this->filas().size(), 9);
@@ -343,11 +343,11 @@ TYPED_TEST(Socios, EscClosesTheSearchPanelFirstThenDropsTheEntry)
     ui::key(f.txtArtBuscar, Qt::Key_Escape);
     EXPECT_FALSE(f.picBuscarClientes->Visible());
     EXPECT_TRUE(f.frControles->isEnabled());
-    EXPECT_TRUE(f.EntradaEnCurso());
+    EXPECT_TRUE(f.IngresoEnCurso());
     EXPECT_EQ(f.txtCodigo->Text(), "X9");
     ui::focus(f.txtCodigo);
     ui::key(f.txtCodigo, Qt::Key_Escape);
-    EXPECT_FALSE(f.EntradaEnCurso());
+    EXPECT_FALSE(f.IngresoEnCurso());
     EXPECT_TRUE(lv->view()->hasFocus());
     EXPECT_EQ(this->filas().size(), 8);
     EXPECT_EQ(lv->ListItems().Count(), 8);
@@ -465,7 +465,7 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
         boxes.expect(this->t("No se pudo guardar el %1.\nDisco lleno"), vbCritical);
         f.cmdGuardar_Click();
     }
-    EXPECT_TRUE(f.EntradaEnCurso());
+    EXPECT_TRUE(f.IngresoEnCurso());
     EXPECT_EQ(f.txtCodigo->Text(), "F1");
     EXPECT_EQ(fila(lv, "F1"), nullptr);
 
@@ -521,7 +521,7 @@ TYPED_TEST(Socios, ClosingTheProgramDuringAnEntryAsks)
         boxes.expect(this->t("Desea cerrar el programa sin completar el ingreso del %1?"), kPregunta, vbNo)
             .expect(this->t("Desea cerrar el programa sin completar el ingreso del %1?"), kPregunta, vbYes);
         EXPECT_FALSE(f.QueryUnload(vbFormMDIForm));
-        EXPECT_TRUE(f.EntradaEnCurso());
+        EXPECT_TRUE(f.IngresoEnCurso());
         EXPECT_TRUE(f.QueryUnload(vbFormMDIForm));
     }
     // closed by the section switch: the main window asks, not the window

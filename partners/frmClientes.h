@@ -3,9 +3,9 @@
 // customer, shows the selected one in fourteen edit boxes, adds, changes and
 // deletes customers, searches the list with the find-next panel and prints it.
 //
-// The main window reads `cmdNuevo->Enabled()` (false while a new customer is
-// being entered) and unloads the window through its default instance; the
-// export reads `LVClientes`.
+// The main window asks IngresoEnCurso (true while a new customer is being
+// entered) and unloads the window through its default instance; the export
+// reads `LVClientes`.
 #include "partners/VentanaSocios.h"
 
 class frmClientes : public VentanaSocios, public DefaultInstance<frmClientes> {

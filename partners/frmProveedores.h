@@ -2,9 +2,9 @@
 // The supplier window: the suppliers section of the main window, twin of the
 // customer window with its own table, eight edit boxes and texts.
 //
-// The main window reads `cmdNuevo->Enabled()` (false while a new supplier is
-// being entered) and unloads the window through its default instance; the
-// export reads `LVProveedores`.
+// The main window asks IngresoEnCurso (true while a new supplier is being
+// entered) and unloads the window through its default instance; the export
+// reads `LVProveedores`.
 #include "partners/VentanaSocios.h"
 
 class frmProveedores : public VentanaSocios, public DefaultInstance<frmProveedores> {

@@ -24,6 +24,7 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
+#include "platform/testing/ListRows.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
@@ -76,13 +77,7 @@ protected:
         ui::key(f.txtCantidad, Qt::Key_Return);
     }
 
-    static ListItem* fila(ListView* lv, const QString& codigo)
-    {
-        for (int i = 1; i <= lv->ListItems().Count(); ++i)
-            if (lv->ListItems().Item(i)->Text() == codigo)
-                return lv->ListItems().Item(i);
-        return nullptr;
-    }
+    static ListItem* fila(ListView* lv, const QString& codigo) { return rowWithText(lv, codigo); }
 
     static void elegirCliente(frmVentas& f, const QString& codigo)
     {
