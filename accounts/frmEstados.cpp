@@ -23,34 +23,13 @@
 #include "platform/forms/Toolbar.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/Controles.h"
 
 namespace {
 
 const QColor kBlanco(255, 255, 255);
 const QColor kTitulo(0xE1, 0xE4, 0xCF);
 const QColor kCaraBoton(212, 208, 200);
-
-template <class T>
-T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->Move(left, top, width, height);
-    return c;
-}
-
-Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width)
-{
-    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
-    l->setCaption(caption);
-    l->setBackStyle(0);
-    return l;
-}
-
-BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width = 1215)
-{
-    return BotonOrv::Create(parent, caption, left, top, width, 300, QString::fromLatin1(nombre));
-}
 
 ListView* lista(QWidget* parent, const char* nombre)
 {
@@ -87,52 +66,52 @@ frmEstados::~frmEstados() = default;
 void frmEstados::crearControles()
 {
     // Title strip.
-    CoolTitulo = crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
+    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
     CoolTitulo->setBorderStyle(1);
     CoolTitulo->setBackColor(kTitulo);
-    picTitulo = crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
+    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
     picTitulo->setBorderStyle(0);
     picTitulo->setBackColor(kTitulo);
-    lblTitulo = etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
+    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
     lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
 
     // View selection: "Caja" and, in one place, the range panel or the customer buttons.
-    frSeleccionar = crear<Frame>(this, "frSeleccionar", 30, 330, 11820, 615);
-    cmdCaja = boton(frSeleccionar, "cmdCaja", QStringLiteral("Caja"), 120, 195);
-    frCaja = crear<Frame>(frSeleccionar, "frCaja", 1440, 60, 10200, 495);
+    frSeleccionar = Crear<Frame>(this, "frSeleccionar", 30, 330, 11820, 615);
+    cmdCaja = Boton(frSeleccionar, "cmdCaja", QStringLiteral("Caja"), 120, 195);
+    frCaja = Crear<Frame>(frSeleccionar, "frCaja", 1440, 60, 10200, 495);
     frCaja->setBorderStyle(0);
-    lblDesde = etiqueta(frCaja, "lblDesde", QStringLiteral("Desde el"), 0, 165, 700);
+    lblDesde = Etiqueta(frCaja, "lblDesde", QStringLiteral("Desde el"), 0, 165, 700);
     DTPDesde = new DTPicker(frCaja, DTPicker::Date);
     DTPDesde->setObjectName(QStringLiteral("DTPDesde"));
     DTPDesde->Move(720, 120, 1300, 315);
-    lblDesdeHora = etiqueta(frCaja, "lblDesdeHora", QStringLiteral("a las"), 2120, 165, 450);
+    lblDesdeHora = Etiqueta(frCaja, "lblDesdeHora", QStringLiteral("a las"), 2120, 165, 450);
     DTPDesde1 = new DTPicker(frCaja, DTPicker::Time);
     DTPDesde1->setObjectName(QStringLiteral("DTPDesde1"));
     DTPDesde1->Move(2580, 120, 900, 315);
-    lblHasta = etiqueta(frCaja, "lblHasta", QStringLiteral("hasta el"), 3640, 165, 700);
+    lblHasta = Etiqueta(frCaja, "lblHasta", QStringLiteral("hasta el"), 3640, 165, 700);
     DTPHasta = new DTPicker(frCaja, DTPicker::Date);
     DTPHasta->setObjectName(QStringLiteral("DTPHasta"));
     DTPHasta->Move(4360, 120, 1300, 315);
-    lblHastaHora = etiqueta(frCaja, "lblHastaHora", QStringLiteral("a las"), 5760, 165, 450);
+    lblHastaHora = Etiqueta(frCaja, "lblHastaHora", QStringLiteral("a las"), 5760, 165, 450);
     DTPHasta1 = new DTPicker(frCaja, DTPicker::Time);
     DTPHasta1->setObjectName(QStringLiteral("DTPHasta1"));
     DTPHasta1->Move(6220, 120, 900, 315);
-    cmdVerCaja = boton(frCaja, "cmdVerCaja", QStringLiteral("Ver"), 7320, 135);
+    cmdVerCaja = Boton(frCaja, "cmdVerCaja", QStringLiteral("Ver"), 7320, 135);
     frCaja->setVisible(false);
 
-    frCont1 = crear<Frame>(frSeleccionar, "frCont1", 1440, 60, 10200, 495);
+    frCont1 = Crear<Frame>(frSeleccionar, "frCont1", 1440, 60, 10200, 495);
     frCont1->setBorderStyle(0);
-    cmdCliente = boton(frCont1, "cmdCliente", QStringLiteral("Seleccionar cliente"), 0, 135, 1695);
-    cmdContado = boton(frCont1, "cmdContado", QStringLiteral("Ventas contado"), 1815, 135, 1455);
-    lblCliente1 = etiqueta(frCont1, "lblCliente1", QStringLiteral("Cliente"), 3540, 165, 600);
+    cmdCliente = Boton(frCont1, "cmdCliente", QStringLiteral("Seleccionar cliente"), 0, 135, 1695);
+    cmdContado = Boton(frCont1, "cmdContado", QStringLiteral("Ventas contado"), 1815, 135, 1455);
+    lblCliente1 = Etiqueta(frCont1, "lblCliente1", QStringLiteral("Cliente"), 3540, 165, 600);
     lblCliente1->setVisible(false);
-    lblCliente = etiqueta(frCont1, "lblCliente", QString(), 4200, 165, 5800);
+    lblCliente = Etiqueta(frCont1, "lblCliente", QString(), 4200, 165, 5800);
     lblCliente->setFontBold(true);
-    lblIdCliente = etiqueta(frCont1, "lblIdCliente", QString(), 9900, 165, 200);
+    lblIdCliente = Etiqueta(frCont1, "lblIdCliente", QString(), 9900, 165, 200);
     lblIdCliente->setVisible(false);
 
     // The lists, the working box, the receipt box and the button row.
-    frEstado = crear<Frame>(this, "frEstado", 30, 900, 11820, 5580);
+    frEstado = Crear<Frame>(this, "frEstado", 30, 900, 11820, 5580);
     LVEstado = lista(frEstado, "LVEstado");
     LVEstadoContado = lista(frEstado, "LVEstadoContado");
     LVCaja = lista(frEstado, "LVCaja");
@@ -183,37 +162,37 @@ void frmEstados::crearControles()
     LVEstadoContado->setVisible(false);
     LVCaja->setVisible(false);
 
-    txtAux = crear<TextBox>(frEstado, "txtAux", 0, 0, 600, 285);
+    txtAux = Crear<TextBox>(frEstado, "txtAux", 0, 0, 600, 285);
     txtAux->setVisible(false);
-    cmdImprimir = boton(frEstado, "cmdImprimir", QStringLiteral("Imprimir"), 120, 5200);
-    cmdEliminar = boton(frEstado, "cmdEliminar", QStringLiteral("Ocultar contado"), 1440, 5200, 1455);
-    cmdDevolucion = boton(frEstado, "cmdDevolucion", QStringLiteral("Devolución"), 3000, 5200);
-    cmdRecibo = boton(frEstado, "cmdRecibo", QStringLiteral("Recibo"), 4320, 5200);
-    txtCantidad = crear<TextBox>(frEstado, "txtCantidad", 5640, 5207, 1215, 285);
+    cmdImprimir = Boton(frEstado, "cmdImprimir", QStringLiteral("Imprimir"), 120, 5200);
+    cmdEliminar = Boton(frEstado, "cmdEliminar", QStringLiteral("Ocultar contado"), 1440, 5200, 1455);
+    cmdDevolucion = Boton(frEstado, "cmdDevolucion", QStringLiteral("Devolución"), 3000, 5200);
+    cmdRecibo = Boton(frEstado, "cmdRecibo", QStringLiteral("Recibo"), 4320, 5200);
+    txtCantidad = Crear<TextBox>(frEstado, "txtCantidad", 5640, 5207, 1215, 285);
     txtCantidad->setAlignment(1);
     txtCantidad->setBackColor(kBlanco);
     txtCantidad->setVisible(false);
-    cmdContinuarDev = boton(frEstado, "cmdContinuarDev", QStringLiteral("Devolver"), 5640, 5200);
+    cmdContinuarDev = Boton(frEstado, "cmdContinuarDev", QStringLiteral("Devolver"), 5640, 5200);
     cmdContinuarDev->setVisible(false);
-    cmdAgregar = boton(frEstado, "cmdAgregar", QStringLiteral("Agregar"), 6960, 5200);
+    cmdAgregar = Boton(frEstado, "cmdAgregar", QStringLiteral("Agregar"), 6960, 5200);
     cmdAgregar->setVisible(false);
-    cmdCancelarDevolver = boton(frEstado, "cmdCancelarDevolver", QStringLiteral("Cancelar"), 6960, 5200);
+    cmdCancelarDevolver = Boton(frEstado, "cmdCancelarDevolver", QStringLiteral("Cancelar"), 6960, 5200);
     cmdCancelarDevolver->setVisible(false);
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo})
         b->setEnabled(false);
-    lblSaldo1 = etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 9000, 5210, 600);
+    lblSaldo1 = Etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 9000, 5210, 600);
     lblSaldo1->setFontBold(true);
     lblSaldo1->setAlignment(1);
-    lblSaldo = etiqueta(frEstado, "lblSaldo", QStringLiteral("0,00"), 9840, 5210, 1880);
+    lblSaldo = Etiqueta(frEstado, "lblSaldo", QStringLiteral("0,00"), 9840, 5210, 1880);
     lblSaldo->setFontBold(true);
     lblSaldo->setAlignment(1);
 
     // The customer picker, laid over the window.
-    picClientes = crear<PictureBox>(this, "picClientes", 1000, 1000, 9880, 4600);
+    picClientes = Crear<PictureBox>(this, "picClientes", 1000, 1000, 9880, 4600);
     picClientes->setBorderStyle(1);
     picClientes->setBackColor(kCaraBoton);
-    Shape1 = crear<Shape>(picClientes, "Shape1", 0, 60, 9880, 30);
-    frClientes = crear<Frame>(picClientes, "frClientes", 30, -60, 9820, 4640);
+    Shape1 = Crear<Shape>(picClientes, "Shape1", 0, 60, 9880, 30);
+    frClientes = Crear<Frame>(picClientes, "frClientes", 30, -60, 9820, 4640);
     LVClientes = lista(frClientes, "LVClientes");
     LVClientes->Move(45, 240, 9755, 4080);
     {
@@ -228,7 +207,7 @@ void frmEstados::crearControles()
     LVClientes->setSorted(true);
     LVClientes->setSortKey(0);
     LVClientes->setSortOrder(lvwAscending);
-    tbrClientes = crear<Toolbar>(frClientes, "tbrClientes", 45, 4345, 2400, 330);
+    tbrClientes = Crear<Toolbar>(frClientes, "tbrClientes", 45, 4345, 2400, 330);
     tbrClientes->setTextBelow(false);
     tbrClientes->AddButton(QStringLiteral("actualizar"), QStringLiteral("Actualizar"), QStringLiteral("Acualizar"));
     tbrClientes->AddButton(QStringLiteral("buscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar"), QString(), tbrDropdown);
@@ -236,12 +215,11 @@ void frmEstados::crearControles()
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("nombre"), QStringLiteral("Buscar por Nombre"));
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("telefono"), QStringLiteral("Buscar por Teléfono"));
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("ruc"), QStringLiteral("Buscar por I. Fiscal"));
-    txtBuscarClientes = crear<TextBox>(frClientes, "txtBuscarClientes", 2520, 4385, 2400, 285);
-    txtBuscarClientes->setEntryColors(true);
+    txtBuscarClientes = Caja(frClientes, "txtBuscarClientes", 2520, 4385, 2400, 285);
     txtBuscarClientes->setBackColor(kBlanco);
-    cmdBuscarClientes = boton(frClientes, "cmdBuscarClientes", QStringLiteral("Buscar por nombre"), 5000, 4380, 1695);
-    cmdAceptar = boton(frClientes, "cmdAceptar", QStringLiteral("Aceptar"), 7050, 4380);
-    cmdCancelar = boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4380);
+    cmdBuscarClientes = Boton(frClientes, "cmdBuscarClientes", QStringLiteral("Buscar por nombre"), 5000, 4380, 1695);
+    cmdAceptar = Boton(frClientes, "cmdAceptar", QStringLiteral("Aceptar"), 7050, 4380);
+    cmdCancelar = Boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4380);
     picClientes->setVisible(false);
 
     // Hidden lists of the printer choice.
@@ -265,7 +243,7 @@ void frmEstados::crearControles()
 void frmEstados::conectarEventos()
 {
     auto clic = [this](BotonOrv* b, void (frmEstados::*h)()) {
-        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+        Conectar(b, &BotonOrv::Click, this, [this, h] { (this->*h)(); });
     };
     clic(cmdCaja, &frmEstados::cmdCaja_Click);
     clic(cmdVerCaja, &frmEstados::cmdVerCaja_Click);
@@ -282,13 +260,11 @@ void frmEstados::conectarEventos()
     clic(cmdAceptar, &frmEstados::cmdAceptar_Click);
     clic(cmdCancelar, &frmEstados::cmdCancelar_Click);
 
-    connect(LVEstado, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVEstado_ColumnClick(c); }); });
-    connect(LVCaja, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVCaja_ColumnClick(c); }); });
-    connect(LVEstadoContado, &ListView::ColumnClick, this,
-            [this](int c) { runHandler([&] { LVEstadoContado_ColumnClick(c); }); });
-    connect(LVEstado, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVEstado_ItemCheck(it); }); });
-    connect(LVEstadoContado, &ListView::ItemCheck, this,
-            [this](ListItem* it) { runHandler([&] { LVEstadoContado_ItemCheck(it); }); });
+    Conectar(LVEstado, &ListView::ColumnClick, this, [this](int c) { LVEstado_ColumnClick(c); });
+    Conectar(LVCaja, &ListView::ColumnClick, this, [this](int c) { LVCaja_ColumnClick(c); });
+    Conectar(LVEstadoContado, &ListView::ColumnClick, this, [this](int c) { LVEstadoContado_ColumnClick(c); });
+    Conectar(LVEstado, &ListView::ItemCheck, this, [this](ListItem* it) { LVEstado_ItemCheck(it); });
+    Conectar(LVEstadoContado, &ListView::ItemCheck, this, [this](ListItem* it) { LVEstadoContado_ItemCheck(it); });
     // An empty list passes the focus on, as a Tab press would.
     for (ListView* lv : {LVEstado, LVCaja, LVEstadoContado}) {
         connect(lv, &ListView::GotFocus, this, [this, lv] {
@@ -297,28 +273,27 @@ void frmEstados::conectarEventos()
         });
     }
 
-    connect(LVClientes, &ListView::ColumnClick, this, [this](int c) { runHandler([&] { LVClientes_ColumnClick(c); }); });
-    connect(LVClientes, &ListView::DblClick, this, [this] { runHandler([&] { cmdAceptar_Click(); }); });
-    connect(LVClientes, &ListView::KeyDown, this, [this](int& k, int) {
+    Conectar(LVClientes, &ListView::ColumnClick, this, [this](int c) { LVClientes_ColumnClick(c); });
+    Conectar(LVClientes, &ListView::DblClick, this, [this] { cmdAceptar_Click(); });
+    Conectar(LVClientes, &ListView::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
-            runHandler([&] { cmdAceptar_Click(); });
+            cmdAceptar_Click();
     });
-    connect(tbrClientes, &Toolbar::ButtonClick, this,
-            [this](const QString& key) { runHandler([&] { tbrClientes_ButtonClick(key); }); });
-    connect(tbrClientes, &Toolbar::ButtonMenuClick, this,
-            [this](const QString&, const QString& key) { runHandler([&] { tbrClientes_ButtonMenuClick(key); }); });
-    connect(txtBuscarClientes, &TextBox::Change, this, [this] { runHandler([&] { txtBuscarClientes_Change(); }); });
-    connect(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int) {
+    Conectar(tbrClientes, &Toolbar::ButtonClick, this, [this](const QString& key) { tbrClientes_ButtonClick(key); });
+    Conectar(tbrClientes, &Toolbar::ButtonMenuClick, this,
+             [this](const QString&, const QString& key) { tbrClientes_ButtonMenuClick(key); });
+    Conectar(txtBuscarClientes, &TextBox::Change, this, [this] { txtBuscarClientes_Change(); });
+    Conectar(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
-            runHandler([&] { cmdBuscarClientes_Click(); });
+            cmdBuscarClientes_Click();
     });
     connect(txtBuscarClientes, &TextBox::KeyPress, this, [](int& a) {
         if (a == vbKeyReturn)
             a = 0;
     });
 
-    connect(txtCantidad, &TextBox::GotFocus, this, [this] { runHandler([&] { txtCantidad_GotFocus(); }); });
-    connect(txtCantidad, &TextBox::LostFocus, this, [this] { runHandler([&] { txtCantidad_LostFocus(); }); });
+    Conectar(txtCantidad, &TextBox::GotFocus, this, [this] { txtCantidad_GotFocus(); });
+    Conectar(txtCantidad, &TextBox::LostFocus, this, [this] { txtCantidad_LostFocus(); });
     connect(txtCantidad, &TextBox::KeyPress, this, [this](int& a) { txtCantidad_KeyPress(a); });
 }
 

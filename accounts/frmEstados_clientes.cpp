@@ -7,11 +7,12 @@
 #include "data/frmBases.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/ListView.h"
-#include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/BuscarSiguiente.h"
+#include "ui/LeerFilas.h"
 
 namespace {
 
@@ -60,21 +61,13 @@ void frmEstados::CargarClientes()
     frmBases& b = frmBases::instance();
     LVClientes->BeginUpdate();
     try {
-        Recordset& rs = b.datClientes.Recordset();
-        if (rs.RecordCount() > 0) {
-            rs.MoveFirst();
-            rs.MoveNext();
-            rs.MoveFirst();
-            const long long n = rs.RecordCount();
-            for (long long i = 0; i < n; ++i) {
-                ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
-                it->setSubItems(1, b.camCliNombre.Text());
-                it->setSubItems(2, b.camCliTel1.Text());
-                it->setSubItems(3, b.camCliIFiscal.Text());
-                it->setSubItems(4, b.camCliId.Text());
-                rs.MoveNext();
-            }
-        }
+        LeerFilas(b.datClientes, [&] {
+            ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
+            it->setSubItems(1, b.camCliNombre.Text());
+            it->setSubItems(2, b.camCliTel1.Text());
+            it->setSubItems(3, b.camCliIFiscal.Text());
+            it->setSubItems(4, b.camCliId.Text());
+        });
     } catch (const RuntimeError&) {
         // the rows read so far stay
     }
@@ -122,30 +115,18 @@ void frmEstados::cmdBuscarClientes_Click()
         txtBuscarClientes->SetFocus();
         return;
     }
-    ListItemsCollection& filas = LVClientes->ListItems();
-    const long long n = filas.Count();
-    if (PosBusqueda > n)
-        PosBusqueda = 1;
-    int columna = -1;
+    // The column is the one the button's caption names; a caption outside the
+    // table searches no column, so the search ends at once.
+    OpcionesBusqueda op;
+    op.avisarFin = true;
     for (const CampoBusqueda& c : kCampos)
         if (cmdBuscarClientes->Caption() == QString::fromUtf8(c.titulo))
-            columna = c.columna;
-    if (columna >= 0) {
-        const QString buscado = texto.toLower();
-        for (long long i = PosBusqueda; i <= n; ++i) {
-            ListItem* it = filas.Item(int(i));
-            const QString celda = columna == 0 ? it->Text() : it->SubItems(columna);
-            if (celda.toLower().contains(buscado)) {
-                it->setSelected(true);
-                it->EnsureVisible();
-                txtBuscarClientes->setBackColor(EntryFocusColor());
-                txtBuscarClientes->selectAll();
-                ++PosBusqueda;
-                return;
-            }
-        }
+            op.columnas = {c.columna};
+    if (BuscarSiguiente(*LVClientes, PosBusqueda, texto, op)) {
+        txtBuscarClientes->setBackColor(EntryFocusColor());
+        txtBuscarClientes->selectAll();
+        return;
     }
-    MsgBox(QStringLiteral("La búsqueda ha finalizado."), vbInformation);
     LVClientes->SetFocus();
 }
 

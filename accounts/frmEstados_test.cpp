@@ -26,6 +26,7 @@
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
+#include "platform/testing/ListRows.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
@@ -92,15 +93,7 @@ protected:
         return f;
     }
 
-    static ListItem* fila(ListView* lv, int columna, const QString& texto)
-    {
-        for (int i = 1; i <= lv->ListItems().Count(); ++i) {
-            ListItem* it = lv->ListItems().Item(i);
-            if ((columna == 0 ? it->Text() : it->SubItems(columna)) == texto)
-                return it;
-        }
-        return nullptr;
-    }
+    static ListItem* fila(ListView* lv, int columna, const QString& texto) { return rowWithText(lv, texto, columna); }
 
     // The statement of a customer, chosen in the picker.
     static void elegir(frmEstados& f, const QString& nombre)
