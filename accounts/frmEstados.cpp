@@ -28,7 +28,6 @@
 namespace {
 
 const QColor kBlanco(255, 255, 255);
-const QColor kTitulo(0xE1, 0xE4, 0xCF);
 const QColor kCaraBoton(212, 208, 200);
 
 ListView* lista(QWidget* parent, const char* nombre)
@@ -66,14 +65,7 @@ frmEstados::~frmEstados() = default;
 void frmEstados::crearControles()
 {
     // Title strip.
-    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
-    CoolTitulo->setBorderStyle(1);
-    CoolTitulo->setBackColor(kTitulo);
-    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
-    picTitulo->setBorderStyle(0);
-    picTitulo->setBackColor(kTitulo);
-    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
-    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+    std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(this, 30, 30, 11820, 11700, 6000);
 
     // View selection: "Caja" and, in one place, the range panel or the customer buttons.
     frSeleccionar = Crear<Frame>(this, "frSeleccionar", 30, 330, 11820, 615);

@@ -34,7 +34,6 @@
 namespace {
 
 const QColor kBlanco(255, 255, 255);
-const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
 const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
 
 // Gives a button of the bar its 16 x 16 picture (resources/articulos).
@@ -88,15 +87,8 @@ void frmArticulos::estiloEntrada(TextBox* caja)
 void frmArticulos::crearControles()
 {
     // Title band.
-    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
-    CoolTitulo->setBorderStyle(1);
-    CoolTitulo->setBackColor(kTitulo);
+    std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(this, 30, 30, 11820, 11700, 6000);
     CoolTitulo->setFocusPolicy(Qt::StrongFocus);
-    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
-    picTitulo->setBorderStyle(0);
-    picTitulo->setBackColor(kTitulo);
-    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
-    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
 
     // Article list and the hidden list of installed printers.
     frArticulos = Crear<Frame>(this, "frArticulos", 30, 280, 11820, 1820);

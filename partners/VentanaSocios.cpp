@@ -30,7 +30,6 @@ namespace {
 
 const QColor kBlanco(255, 255, 255);
 const QColor kGris(0xC0, 0xC0, 0xC0);
-const QColor kTitulo(0xE1, 0xE4, 0xCF);   // &HCFE4E1
 const QColor kCaraBoton(212, 208, 200);   // button face (&H8000000F)
 
 // List columns: code, name, fiscal name, fiscal id, phone, hidden id.
@@ -75,14 +74,7 @@ bool VentanaSocios::IngresoEnCurso() const
 void VentanaSocios::crearControles()
 {
     // Title band.
-    CoolTitulo = Crear<PictureBox>(this, "CoolTitulo", 30, 30, 11820, 315);
-    CoolTitulo->setBorderStyle(1);
-    CoolTitulo->setBackColor(kTitulo);
-    picTitulo = Crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 11700, 255);
-    picTitulo->setBorderStyle(0);
-    picTitulo->setBackColor(kTitulo);
-    lblTitulo = Etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 6000);
-    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+    std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(this, 30, 30, 11820, 11700, 6000);
 
     // The list and the hidden list of installed printers.
     m_marcoLista = Crear<Frame>(this, m_d.marcoLista, 30, 280, 11820, 2520);

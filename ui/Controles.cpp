@@ -2,6 +2,7 @@
 
 #include "button/BotonOrv.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 
 Label* Etiqueta(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width,
@@ -25,4 +26,19 @@ TextBox* Caja(QWidget* padre, const char* nombre, int left, int top, int width, 
 BotonOrv* Boton(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width, int height)
 {
     return BotonOrv::Create(padre, caption, left, top, width, height, QString::fromLatin1(nombre));
+}
+
+std::tuple<PictureBox*, PictureBox*, Label*> BandaTitulo(QWidget* padre, int left, int top, int width,
+                                                         int anchoInterior, int anchoEtiqueta)
+{
+    const QColor banda(0xE1, 0xE4, 0xCF);
+    auto* cool = Crear<PictureBox>(padre, "CoolTitulo", left, top, width, 315);
+    cool->setBorderStyle(1);
+    cool->setBackColor(banda);
+    auto* pic = Crear<PictureBox>(cool, "picTitulo", 30, 15, anchoInterior, 255);
+    pic->setBorderStyle(0);
+    pic->setBackColor(banda);
+    Label* lbl = Etiqueta(pic, "lblTitulo", QString(), 60, 15, anchoEtiqueta);
+    lbl->setFont(QStringLiteral("Arial"), 9.75, true);
+    return {cool, pic, lbl};
 }

@@ -6,6 +6,7 @@
 //   txtNombre = Caja(frDatos, "txtNombre", 1380, 180, 4150);
 //   LVClientes = Crear<ListView>(frClientes, "LVClientes", 60, 150, 11700, 1620);
 //   cmdGuardar = Boton(picControles, "cmdGuardar", QStringLiteral("&Guardar"), 1335, 60);
+//   std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(this, 30, 30, 11820, 11700, 6000);
 //
 //   Conectar(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
 //   Conectar(txtNombre, &TextBox::KeyDown, this, [this](int& k, int s) { txtNombre_KeyDown(k, s); });
@@ -15,11 +16,13 @@
 // arguments passed by reference (key codes) reach the handler by reference.
 #include <QString>
 #include <QWidget>
+#include <tuple>
 
 #include "platform/forms/Events.h"
 
 class BotonOrv;
 class Label;
+class PictureBox;
 class TextBox;
 
 template <class T>
@@ -42,6 +45,13 @@ TextBox* Caja(QWidget* padre, const char* nombre, int left, int top, int width, 
 // A button of the section windows (BotonOrv::Create, XP look), 1215 x 300 twips unless given.
 BotonOrv* Boton(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width = 1215,
                 int height = 300);
+
+// The title band at the top of a window: CoolTitulo (raised border, width
+// given, 315 high) holding picTitulo (borderless, `anchoInterior` wide) holding
+// the label lblTitulo (Arial 9.75 bold, `anchoEtiqueta` wide), in the band's
+// colour; the window sets the label's caption.
+std::tuple<PictureBox*, PictureBox*, Label*> BandaTitulo(QWidget* padre, int left, int top, int width,
+                                                         int anchoInterior, int anchoEtiqueta);
 
 template <class Sender, class Signal, class Fn>
 void Conectar(Sender* emisor, Signal senal, QObject* contexto, Fn manejador)
