@@ -12,24 +12,9 @@
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Settings.h"
+#include "platform/testing/RecordingMsgBox.h"
 
 namespace {
-
-// Records every message box and answers OK / No.
-class RecordingBoxes : public MsgBoxResponder {
-public:
-    RecordingBoxes() : previous(msgBoxResponder()) { setMsgBoxResponder(this); }
-    ~RecordingBoxes() override { setMsgBoxResponder(previous); }
-    MsgBoxResponder* previous;
-    int respond(const QString& text, int flags) override
-    {
-        texts << text;
-        this->flags << flags;
-        return (flags & vbButtonsMask) == vbYesNo ? vbNo : vbOK;
-    }
-    QStringList texts;
-    QList<int> flags;
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -49,7 +34,7 @@ protected:
 TEST_F(MainWindowTest, StartsOverTheDataFolderAndRemembersTheBars)
 {
     TestData data({}, false);
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     SaveSetting("BarEst", "Si");  // not a Boolean text: reads as the default
 
     frmPrincipal& p = frmPrincipal::instance();
@@ -94,7 +79,7 @@ TEST_F(MainWindowTest, AMissingDatabaseIsNamedAndTheProgramStillStarts)
 {
     TestData data({}, false);
     ASSERT_TRUE(QFile::remove(data.datosFolder() + "/ventas.mdb"));
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
 
     frmPrincipal& p = frmPrincipal::instance();
     EXPECT_FALSE(p.Terminando());
@@ -112,7 +97,7 @@ TEST_F(MainWindowTest, AMissingDatabaseIsNamedAndTheProgramStillStarts)
 TEST_F(MainWindowTest, SizesByScreenWidthAndHidesButtonsOnANarrowWindow)
 {
     TestData data({}, false);
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     frmPrincipal& p = frmPrincipal::instance();
     p.Show();
 

@@ -7,6 +7,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/testing/RecordingMsgBox.h"
 
 #include <sqlite3.h>
 
@@ -16,20 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers every box with OK and keeps what was shown.
-class RecordingBoxes : public MsgBoxResponder {
-public:
-    RecordingBoxes() : previous(msgBoxResponder()) { setMsgBoxResponder(this); }
-    ~RecordingBoxes() override { setMsgBoxResponder(previous); }
-    MsgBoxResponder* previous;
-    int respond(const QString& text, int flags) override
-    {
-        shown.append({text, flags});
-        return vbOK;
-    }
-    QList<QPair<QString, int>> shown;
-};
 
 QByteArray digest(const QString& path)
 {
@@ -49,13 +36,13 @@ void runSql(const QString& path, const char* sql)
 
 TEST(frmBases, LoadsEveryTableWithItsFieldsAndRegionalValues)
 {
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     TestData data([](const QString& datos) {
         TestData::insertRow(datos, "Ventas", {{"fecha", "01/02/2024"}, {"idcliente", "0"}, {"numcomp", "05"}});
         TestData::insertRow(datos, "Categorias", {{"codigo", "1"}, {"categoria", "Bebidas"}});
     });
     frmBases& b = data.bases();
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(b.Caption(), QStringLiteral("Bases de datos"));
     EXPECT_EQ(b.RutaEmp, data.programFolder() + QStringLiteral("/Datos/"));
     EXPECT_EQ(b.Reg_Decimal, QStringLiteral(","));
@@ -105,7 +92,7 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingBoxes boxes;
+        RecordingMsgBox boxes;
         QMap<QString, QByteArray> before;
         TestData data(
             [&](const QString& datos) {
@@ -116,9 +103,9 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
             false);
         frmBases& b = frmBases::instance();
 
-        ASSERT_EQ(boxes.shown.size(), 1);
-        EXPECT_EQ(boxes.shown[0].second, vbCritical);
-        const QString text = boxes.shown[0].first;
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.flags[0], vbCritical);
+        const QString text = boxes.texts[0];
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.inMessage))) << text.toStdString();
         QStringList failed;
         for (const auto& f : b.FallasApertura())
@@ -154,19 +141,19 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
 
 TEST(frmBases, FindsFilesWhateverTheirLetterCase)
 {
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     TestData data([](const QString& d) {
         QFile::rename(d + "/ventas.mdb", d + "/VENTAS.MDB");
         QFile::rename(d + "/config.mdb", d + "/Config.Mdb");
     });
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_TRUE(data.bases().datVentas.hasRecordset());
     EXPECT_TRUE(data.bases().datIVA.hasRecordset());
 }
 
 TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
 {
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     TestData data({}, false);
     const int savedTimeout = Database::busyTimeout();
     Database::setBusyTimeout(50);
@@ -180,10 +167,10 @@ TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
         EXPECT_EQ(e.Number(), 3008);
     }
     EXPECT_FALSE(frmBases::isLoaded());
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].first, QStringLiteral("La Base de datos se encuentra abierta en modo exclusivo por otro usuario, "
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("La Base de datos se encuentra abierta en modo exclusivo por otro usuario, "
                                                    "debe cerrarla antes de iniciar la aplicación."));
-    EXPECT_EQ(boxes.shown[0].second, vbInformation);
+    EXPECT_EQ(boxes.flags[0], vbInformation);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     Database::setBusyTimeout(savedTimeout);
@@ -238,7 +225,7 @@ TEST(frmBases, SaleAndStockCommitOrRollBackTogether)
 
 TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
 {
-    RecordingBoxes boxes;
+    RecordingMsgBox boxes;
     TestData data;
     frmBases& b = data.bases();
     b.datProveedores.Recordset().AddNew();
@@ -249,9 +236,9 @@ TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
     frmBases::unloadInstance();
     setWriteFaultHook({});
     EXPECT_FALSE(frmBases::isLoaded());
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].second, vbCritical);
-    EXPECT_TRUE(boxes.shown[0].first.contains(QStringLiteral("Proveedores: el disco está lleno"))) << boxes.shown[0].first.toStdString();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.flags[0], vbCritical);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Proveedores: el disco está lleno"))) << boxes.texts[0].toStdString();
 }
 
 TEST(Schema, CreatesMissingFilesAndNeverOverwrites)
