@@ -218,16 +218,7 @@ void frmArticulos::crearControles()
                                        .criterios = {{"&Código", 150, 240, 1200}, {"&Artículo", 150, 510, 1200}},
                                        .buscar = {960, 1110},
                                        .cerrar = {2520, 1110}});
-    picBuscarClientes = m_busqueda.picBuscarClientes;
-    Shape3 = m_busqueda.Shape3;
-    Shape4 = m_busqueda.Shape4;
-    lblArtBuscar = m_busqueda.lblArtBuscar;
-    txtArtBuscar = m_busqueda.txtArtBuscar;
-    frBuscarPor = m_busqueda.frBuscarPor;
-    chkBuscarPor[0] = m_busqueda.chkBuscarPor[0];
-    chkBuscarPor[1] = m_busqueda.chkBuscarPor[1];
-    cmdBuscarArt = m_busqueda.cmdBuscarArt;
-    cmdCancelarArt = m_busqueda.cmdCancelarArt;
+    m_busqueda.Repartir(*this);
 
     // Quick category panel.
     picNuevaCategoria = Crear<PictureBox>(this, "picNuevaCategoria", 4100, 2340, 3615, 1335);

@@ -162,16 +162,7 @@ void VentanaSocios::crearControles()
                                                      {m_d.criterioTelefono, x34, 490, anchoDer}},
                                        .buscar = {3360, 360},
                                        .cerrar = {3360, 720}});
-    picBuscarClientes = m_busqueda.picBuscarClientes;
-    Shape3 = m_busqueda.Shape3;
-    Shape4 = m_busqueda.Shape4;
-    lblArtBuscar = m_busqueda.lblArtBuscar;
-    txtArtBuscar = m_busqueda.txtArtBuscar;
-    frBuscarPor = m_busqueda.frBuscarPor;
-    for (int i = 0; i < 5; ++i)
-        chkBuscarPor[i] = m_busqueda.chkBuscarPor[size_t(i)];
-    cmdBuscarArt = m_busqueda.cmdBuscarArt;
-    cmdCancelarArt = m_busqueda.cmdCancelarArt;
+    m_busqueda.Repartir(*this);
 
     // Tab order: the list, the boxes in the order of the editor, the buttons,
     // then the search panel.

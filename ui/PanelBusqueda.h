@@ -10,7 +10,7 @@
 //       .lugar = {3592, 3040}, .alto = 1875, .etiqueta = {120, 60}, .texto = {120, 360, 3015}, .marco = {120, 720, 3015, 1095},
 //       .criterios = {{"&Código", 120, 240, 1200}, {"&Nombre", 120, 490, 1200}},
 //       .buscar = {3360, 360}, .cerrar = {3360, 720}});
-//   picBuscarClientes = m_busqueda.picBuscarClientes;  txtArtBuscar = m_busqueda.txtArtBuscar;  ...
+//   m_busqueda.Repartir(*this);   // picBuscarClientes, txtArtBuscar, chkBuscarPor[i], ... of the window
 //   m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
 //                       [this](int i) { chkBuscarPor_Click(i); });
 //
@@ -25,6 +25,7 @@
 //   // Form_Resize:  m_busqueda.Colocar(Width(), frControles->Top() + 300);
 #include <QString>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 class BotonOrv;
@@ -69,6 +70,24 @@ struct PanelBusqueda {
     // The controls, hidden, in `ventana`; the panel's label gives its access
     // key to the search text.
     static PanelBusqueda Crear(QWidget* ventana, Frame* zonaInferior, const Diseno& d);
+
+    // Copies the controls into the window's members of the same names
+    // (picBuscarClientes, Shape3, Shape4, lblArtBuscar, txtArtBuscar,
+    // frBuscarPor, the array chkBuscarPor, cmdBuscarArt, cmdCancelarArt).
+    template <class Ventana>
+    void Repartir(Ventana& v) const
+    {
+        v.picBuscarClientes = picBuscarClientes;
+        v.Shape3 = Shape3;
+        v.Shape4 = Shape4;
+        v.lblArtBuscar = lblArtBuscar;
+        v.txtArtBuscar = txtArtBuscar;
+        v.frBuscarPor = frBuscarPor;
+        for (size_t i = 0; i < std::size(v.chkBuscarPor) && i < chkBuscarPor.size(); ++i)
+            v.chkBuscarPor[i] = chkBuscarPor[i];
+        v.cmdBuscarArt = cmdBuscarArt;
+        v.cmdCancelarArt = cmdCancelarArt;
+    }
 
     // "Buscar" and Enter in the search text run `buscar` (the Enter character
     // is dropped), "Cerrar" runs `cerrar`, a click on check box i runs
