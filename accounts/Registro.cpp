@@ -1,33 +1,11 @@
 #include "accounts/Registro.h"
 
 #include "data/frmBases.h"
+#include "ui/Transaccion.h"
 
 namespace Cuentas {
 
 namespace {
-
-// Rolls the act back unless it was committed.
-class Transaccion {
-public:
-    Transaccion() { frmBases::instance().BeginTrans(); }
-    ~Transaccion()
-    {
-        if (!m_hecha) {
-            try {
-                frmBases::instance().Rollback();
-            } catch (...) {
-            }
-        }
-    }
-    void confirmar()
-    {
-        frmBases::instance().CommitTrans();
-        m_hecha = true;
-    }
-
-private:
-    bool m_hecha = false;
-};
 
 // Stands on the Ventas row of that id; false when there is none.
 bool IrAVenta(const QString& id)
@@ -53,7 +31,7 @@ void RegistrarRecibo(const Recibo& recibo)
     b.camVentTipo.setText(QStringLiteral("Recibo"));
     b.camVentTotal.setText(recibo.total);
     b.datVentas.Refresh();
-    t.confirmar();
+    t.Confirmar();
 }
 
 ResultadoDevolucion RegistrarDevolucion(const Devolucion& d)
@@ -81,7 +59,7 @@ ResultadoDevolucion RegistrarDevolucion(const Devolucion& d)
         b.camVentDescripcion.setText(d.notaCredito ? QStringLiteral("Factura crédito (D)") : QStringLiteral("Factura contado (D)"));
     }
     b.datVentas.Refresh();
-    t.confirmar();
+    t.Confirmar();
     return ResultadoDevolucion::Registrada;
 }
 
