@@ -174,10 +174,12 @@ CaptionLayout WrapCaption(const QString& text, const QFont& font, int avail)
     return L;
 }
 
-int avgCharWidth(const QFont& f)
-{
-    return std::max(1, QFontMetrics(f).averageCharWidth());
-}
+// Left and right margin of the caption, in pixels. The text formatting
+// takes the margins of its drawing parameters as pixels (only a tab stop is
+// counted in average character widths), so a caption keeps one pixel on
+// each side: "Venta contado" (about 70 pixels at Tahoma 8 pt) fits the 76 pixels
+// of an 83-pixel button on one line, as designed.
+constexpr int kCaptionMargin = 1;
 
 // Raises one event through the event boundary.
 void raiseEvent(const std::function<void()>& f)
@@ -1008,7 +1010,7 @@ void BotonOrv::CalcLayout()
 
 void BotonOrv::CalcCaptionRect(int& tw, int& th)
 {
-    const int a = avgCharWidth(m_surfaceFont);
+    const int a = kCaptionMargin;
     const CaptionLayout L = WrapCaption(m_caption, m_surfaceFont, m_T.width() - 2 * a);
     tw = L.width + 2 * a;
     th = m_caption.isEmpty() ? 0 : int(L.lines.size()) * L.lineHeight;
@@ -1084,7 +1086,7 @@ void BotonOrv::PaintCaption()
     const QRect spare = m_T;
     if (m_pressed)
         m_T.translate(1, 1);
-    const int a = avgCharWidth(m_surfaceFont);
+    const int a = kCaptionMargin;
     const CaptionLayout L = WrapCaption(m_caption, m_surfaceFont, m_T.width() - 2 * a);
     QPainter p(&m_face);
     p.setFont(m_surfaceFont);

@@ -185,7 +185,7 @@ void frmVentas::CrearDetalle()
     cmdQuitar->setEnabled(false);
     cmdNuevo = BotonOrv::Create(frDetalle, "Nueva Venta", 1620, 1775, 1300, 330, "cmdNuevo");
     cmdEmitir = BotonOrv::Create(frDetalle, "Emitir Comprobante", 2980, 1775, 1800, 330, "cmdEmitir");
-    lblNumComp = Etiqueta(frDetalle, nullptr, "Nº Comprobante", 9000, 1820, 1200);
+    lblNumComp = Etiqueta(frDetalle, nullptr, "Nº Comprobante", 8940, 1820, 1260);
     lblNumComp->setAlignment(1);
     txtNumComp = Caja(frDetalle, nullptr, 10220, 1775, 1500);
     txtAux = new TextBox(frDetalle);
