@@ -1,8 +1,11 @@
-// Every caption of the laid-out windows fits on one line inside its control,
-// at the fonts the windows were designed with (Tahoma 8 pt = 11 pixels).
-// A caption that does not fit wraps (buttons) or is cut (labels, boxes).
+// The laid-out windows as a user sees them, at the fonts they were designed
+// with (Tahoma 8 pt = 11 pixels): every caption fits on one line inside its
+// control (one that does not wraps or is cut), and no control is covered in
+// part by a neighbouring frame or cut by the edge of its own container.
 #include <QApplication>
+#include <algorithm>
 #include <QFontMetrics>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -36,12 +39,21 @@ QString sinMarcas(QString s)
     return s;
 }
 
+// The control's name, or its kind and geometry when it has none, with its
+// containers' names.
 QString nombre(const QWidget* w)
 {
-    QString n = w->objectName();
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (!p->objectName().isEmpty())
-            n = p->objectName() + QLatin1Char('.') + n;
+    auto uno = [](const QWidget* x) {
+        if (!x->objectName().isEmpty())
+            return x->objectName();
+        const QRect g = x->geometry();
+        return QStringLiteral("%1(%2,%3 %4x%5)").arg(QString::fromLatin1(x->metaObject()->className()))
+            .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    };
+    QString n = uno(w);
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow() && !qobject_cast<const Form*>(p);
+         p = p->parentWidget())
+        n = uno(p) + QLatin1Char('.') + n;
     return n;
 }
 
@@ -98,6 +110,51 @@ QStringList rotulosQueNoCaben(QWidget* ventana)
     return malos;
 }
 
+// The visible controls of the window that something hides in part: a
+// container stacked above one of the containers that hold it (its border
+// would cross the control), or the edge of its own container.
+QStringList controlesTapados(QWidget* ventana)
+{
+    QStringList malos;
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !dynamic_cast<Control*>(w) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        // Only the controls a window places (not the parts of a Qt widget).
+        if (!dynamic_cast<Control*>(w->parentWidget()) && !qobject_cast<Form*>(w->parentWidget()))
+            continue;
+        // Containers are judged by what they hold.
+        const QList<QWidget*> hijos = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(hijos.begin(), hijos.end(), [](QWidget* h) { return dynamic_cast<Control*>(h); }))
+            continue;
+        // What is left to see of it, in p's container; of a label, the ink
+        // of its text (drawn from its top).
+        QRect r = w->rect();
+        if (auto* l = qobject_cast<Label*>(w)) {
+            const QRect tinta = l->fontMetrics().tightBoundingRect(sinMarcas(l->Caption()));
+            r = QRect(0, l->contentsRect().top() + l->fontMetrics().ascent() + tinta.top(), l->width(),
+                      tinta.height());
+            if (r.isEmpty())
+                continue;
+        }
+        for (QWidget* p = w; p != ventana && p->parentWidget(); p = p->parentWidget()) {
+            QWidget* padre = p->parentWidget();
+            r.translate(p->pos());
+            if (p == w && !padre->rect().contains(r))
+                malos << QStringLiteral("%1 cortado por el borde de su contenedor").arg(nombre(w));
+            r &= padre->rect();
+            if (p == w)
+                continue;
+            const QObjectList& hermanos = padre->children();
+            for (qsizetype i = hermanos.indexOf(p) + 1; i < hermanos.size(); ++i) {
+                auto* s = qobject_cast<QWidget*>(hermanos[i]);
+                if (s && s->isVisible() && dynamic_cast<Control*>(s) && s->geometry().intersects(r))
+                    malos << QStringLiteral("%1 tapado por %2").arg(nombre(w), nombre(s));
+            }
+        }
+    }
+    return malos;
+}
+
 void llenar(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
@@ -129,7 +186,7 @@ protected:
     std::unique_ptr<TestData> m_data;
 };
 
-TEST_F(RotulosTest, EveryCaptionOfTheLaidOutWindowsFitsOnOneLine)
+TEST_F(RotulosTest, CaptionsFitOnOneLineAndNoControlIsCovered)
 {
     ScriptedMsgBox boxes;
     const std::vector<std::pair<const char*, std::function<Form&()>>> ventanas = {
@@ -141,8 +198,16 @@ TEST_F(RotulosTest, EveryCaptionOfTheLaidOutWindowsFitsOnOneLine)
         Form& f = abrir();
         f.Show();
         ui::pump();
-        const QStringList malos = rotulosQueNoCaben(&f);
-        EXPECT_TRUE(malos.isEmpty()) << cual << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+        // The layout follows the window's size: a few sizes, since each
+        // rounds twips to pixels its own way.
+        for (const QSize tam : {QSize(800, 600), QSize(800, 480), QSize(1000, 700), QSize(900, 650)}) {
+            if (&f != &frmPrincipal::instance())
+                f.Move(0, 0, tam.width() * 15, tam.height() * 15);
+            ui::pump();
+            const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f);
+            EXPECT_TRUE(malos.isEmpty()) << cual << " " << tam.width() << "x" << tam.height() << ":\n  "
+                                         << malos.join(QStringLiteral("\n  ")).toStdString();
+        }
     }
 }
 

@@ -107,6 +107,11 @@ void frmVentas::CrearControles()
     CrearDetalle();
     CrearDatos();
     CrearTotales();
+    // The sale lines' frame reaches 60 twips into the data and totals frames
+    // below it, and its row of buttons and voucher box into that strip: those
+    // two frames lie under it, so their borders do not cross the row.
+    frDatos->ZOrder(1);
+    frTotales->ZOrder(1);
     CrearClientes();
 
     Timer1 = new ::Timer(this, 1, true);
@@ -181,10 +186,10 @@ void frmVentas::CrearDetalle()
     c.Add("idArticulo", 0);
     c.Add("IVA", 0, lvwColumnRight);
 
-    cmdQuitar = BotonOrv::Create(frDetalle, "Quitar artículo", 60, 1775, 1500, 330, "cmdQuitar");
+    cmdQuitar = BotonOrv::Create(frDetalle, "Quitar artículo", 60, 1775, 1500, 315, "cmdQuitar");
     cmdQuitar->setEnabled(false);
-    cmdNuevo = BotonOrv::Create(frDetalle, "Nueva Venta", 1620, 1775, 1300, 330, "cmdNuevo");
-    cmdEmitir = BotonOrv::Create(frDetalle, "Emitir Comprobante", 2980, 1775, 1800, 330, "cmdEmitir");
+    cmdNuevo = BotonOrv::Create(frDetalle, "Nueva Venta", 1620, 1775, 1300, 315, "cmdNuevo");
+    cmdEmitir = BotonOrv::Create(frDetalle, "Emitir Comprobante", 2980, 1775, 1800, 315, "cmdEmitir");
     lblNumComp = Etiqueta(frDetalle, nullptr, "Nº Comprobante", 8940, 1820, 1260);
     lblNumComp->setAlignment(1);
     txtNumComp = Caja(frDetalle, nullptr, 10220, 1775, 1500);
