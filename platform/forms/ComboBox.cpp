@@ -1,5 +1,8 @@
 #include "platform/forms/ComboBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -220,6 +223,10 @@ void ComboBox::focusInEvent(QFocusEvent* e)
 void ComboBox::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
+    // The combo's own drop-down list taking the keys is not a loss of focus:
+    // the box keeps its focus colour and raises no LostFocus while it is open.
+    const QWidget* fw = QApplication::focusWidget();
+    if (fw && view() && fw->window() == view()->window() && fw->window() != window()) return;
     if (!lostFocusCounts(e)) return;
     if (m_entryColors) setBackColor(EntryLeaveColor());
     runHandler([this] { emit LostFocus(); });

@@ -217,6 +217,28 @@ TEST(ComboBoxTest, BackColorReadsWhatWasSet)
     EXPECT_EQ(c.BackColor(), EntryLeaveColor());
 }
 
+TEST(ComboBoxTest, AClickedDropDownListShowsTheFocusColour)
+{
+    // Clicked with the mouse while another box has the focus: the list drops
+    // down and closes again; the field is painted in the focus colour.
+    Window win;
+    TextBox other(&win.top);
+    ComboBox c(&win.top, vbComboDropdownList);
+    c.Move(600, 600, 2400, 315);
+    c.AddItem("01 - Ana");
+    c.setListIndex(0);
+    c.setEntryColors(true);
+    ui::focus(&other);
+    QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(20, c.height() / 2));
+    ui::pump();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &c, Qt::Key_Escape);
+    ui::pump();
+    EXPECT_EQ(QApplication::focusWidget(), &c);
+    EXPECT_EQ(c.BackColor(), EntryFocusColor());
+    const QImage cara = c.grab().toImage();
+    EXPECT_EQ(cara.pixelColor(c.width() / 2, c.height() / 2), EntryFocusColor());
+}
+
 TEST(ComboBoxTest, KeyboardChoiceIsAClick)
 {
     Window win;
