@@ -29,9 +29,9 @@ void ExcelFile::OpenFile(const QString& FileName)
 {
     m_file = std::make_unique<AtomicFile>(FileName);
     m_pendiente.clear();
-    // Version 2, document type 0x0010 (a worksheet): the one sheet type of the
-    // format, which strict readers insist on.
-    static const char bof[] = {0x09, 0x00, 0x04, 0x00, 0x02, 0x00, 0x10, 0x00};
+    // Version 2, document type 10: the header the program's sheets have always
+    // carried. A reader that accepts only the worksheet type 0x0010 refuses it.
+    static const char bof[] = {0x09, 0x00, 0x04, 0x00, 0x02, 0x00, 0x0A, 0x00};
     m_pendiente.append(bof, sizeof bof);
 }
 

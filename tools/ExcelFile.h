@@ -1,9 +1,9 @@
 #pragma once
-// A worksheet file in the BIFF2 binary format: one BOF record (version 2, a
-// worksheet), one record per
-// cell in call order, one EOF record; nothing else (no dimensions, fonts or
-// widths). Text cells (LABEL) hold up to 255 bytes in Windows-1252; integer
-// cells (INTEGER) an unsigned 16-bit value. Rows and columns are 1-based.
+// A worksheet file in the BIFF2 binary format: one BOF record (version 2,
+// document type 10), one record per cell in call order, one EOF record;
+// nothing else (no dimensions, fonts or widths). Text cells (LABEL) hold up
+// to 255 bytes in Windows-1252; integer cells (INTEGER) an unsigned 16-bit
+// value. Rows and columns are 1-based.
 //
 //   ExcelFile x;
 //   x.OpenFile(path);

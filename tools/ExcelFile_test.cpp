@@ -21,7 +21,7 @@ QByteArray hex(const char* h)
     return QByteArray::fromHex(h);
 }
 
-const QByteArray kBof = hex("0900040002001000");
+const QByteArray kBof = hex("0900040002000A00");
 const QByteArray kEof = hex("0A000000");
 
 struct Hoja : ::testing::Test {

@@ -24,7 +24,7 @@ QMap<QPair<int, int>, QString> celdas(const QString& ruta)
     const QByteArray b = f.readAll();
     QMap<QPair<int, int>, QString> out;
     auto u16 = [&](int at) { return int(quint8(b[at])) | int(quint8(b[at + 1])) << 8; };
-    EXPECT_EQ(b.left(8), QByteArray::fromHex("0900040002001000"));
+    EXPECT_EQ(b.left(8), QByteArray::fromHex("0900040002000A00"));
     int at = 8;
     while (at + 4 <= b.size()) {
         const int tipo = u16(at), largo = u16(at + 2);
