@@ -6,7 +6,8 @@
 //    under 2 s each.
 //  - Backup of the five databases through the backup window (data store
 //    closed and reopened, locks, checked copies) against a plain copy of the
-//    same files. Goal: within 1.5 times the plain copy.
+//    same files. Goal: within 1.5 times the plain copy. The integrity check of
+//    the sales file alone is timed too: the backup cannot end before it.
 #include "articles/frmArticulos.h"
 #include "bench/generate.h"
 #include "data/frmBases.h"
@@ -16,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
+#include "tools/CopiaBases.h"
 #include "tools/Exportar.h"
 #include "tools/frmRespaldo.h"
 
@@ -117,9 +119,25 @@ QString carpetaPropia()
         for (const QString& a : QDir(origen).entryList({QStringLiteral("*.mdb")}, QDir::Files))
             QFile::copy(origen + a, carpeta + QStringLiteral("/Datos/") + a);
         ProgramFolder::setOverride(carpeta);
+        // The data store adds its indexes on the first open: both the plain
+        // copy and the backup then handle the same files.
+        frmBases::instance();
+        frmBases::unloadInstance();
     }
     return carpeta;
 }
+
+// The integrity check of the largest file (the sales, with their indexes),
+// which every backup of it includes.
+void BM_IntegrityCheckVentas(benchmark::State& state)
+{
+    const QString ventas = CopiaBases::archivoEn(carpetaPropia() + QStringLiteral("/Datos"), QStringLiteral("ventas.mdb"));
+    for (auto _ : state)
+        if (!CopiaBases::verificarIntegridad(ventas).isEmpty())
+            state.SkipWithError("the check failed");
+    state.counters["MB"] = QFileInfo(ventas).size() / 1e6;
+}
+BENCHMARK(BM_IntegrityCheckVentas)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_PlainCopy(benchmark::State& state)
 {

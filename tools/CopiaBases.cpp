@@ -8,7 +8,11 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <map>
 #include <unistd.h>
 
 #include "platform/db/DbErrors.h"
@@ -64,6 +68,10 @@ QString verificarIntegridad(const QString& archivo)
     if (rc != SQLITE_OK) {
         falla = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     } else {
+        // Reading the file through a memory map instead of one read call per
+        // page makes the check of a large file with indexes markedly faster.
+        const QByteArray mapa = "PRAGMA mmap_size=" + QByteArray::number(QFileInfo(archivo).size());
+        sqlite3_exec(db, mapa.constData(), nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
@@ -83,53 +91,208 @@ QString verificarIntegridad(const QString& archivo)
     return falla;
 }
 
-void copiarVerificado(const QString& origen, const QString& destino, const Avance& avance)
+namespace {
+
+// The copy of origen into temporal (beside destino, the name the messages
+// and the test seam use), closed but not yet flushed to disk. Removes
+// temporal and throws on failure.
+void escribir(const QString& origen, const QString& destino, const QString& temporal, const Avance& avance)
 {
-    const QString nombre = nombreDe(destino);
     QFile in(origen);
     if (!in.open(QIODevice::ReadOnly))
         fallar(in.exists() ? ErrNum::FileAccess : ErrNum::FileNotFound,
                QStringLiteral("No se puede leer el archivo %1: %2.").arg(QDir::toNativeSeparators(origen), in.errorString()));
 
     // A leftover of an interrupted earlier run is overwritten.
-    const QString temporal = destino + QStringLiteral(".corvo-tmp");
     QFile out(temporal);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         fallar(ErrNum::FileAccess, QStringLiteral("No se puede escribir en la carpeta %1: %2.")
                                        .arg(QDir::toNativeSeparators(QFileInfo(destino).absolutePath()), out.errorString()));
     try {
-        QByteArray bloque;
+        const qint64 total = in.size();
+        QByteArray bloque;  // for a file system that cannot copy by itself
         qint64 copiados = 0;
-        for (;;) {
-            bloque = in.read(kBloque);
-            if (bloque.isEmpty()) {
-                if (in.error() != QFileDevice::NoError)
-                    fallar(ErrNum::FileAccess, QStringLiteral("No se puede leer el archivo %1: %2.").arg(QDir::toNativeSeparators(origen), in.errorString()));
-                break;
-            }
+        while (copiados < total) {
             if (g_falla)
                 g_falla(destino, copiados);
-            if (out.write(bloque) != bloque.size())
-                fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(QDir::toNativeSeparators(destino), out.errorString()));
-            copiados += bloque.size();
+            const qint64 pedido = std::min(kBloque, total - copiados);
+            // The kernel copies the block without passing it through here.
+            loff_t desde = copiados, hacia = copiados;
+            ssize_t n = ::copy_file_range(in.handle(), &desde, out.handle(), &hacia, size_t(pedido), 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                bloque.resize(pedido);
+                n = ::pread(in.handle(), bloque.data(), size_t(pedido), copiados);
+                if (n > 0 && ::pwrite(out.handle(), bloque.constData(), size_t(n), copiados) != n)
+                    fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.")
+                                                   .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            if (n < 0)
+                fallar(ErrNum::FileAccess, QStringLiteral("No se pudo copiar el archivo %1: %2.")
+                                               .arg(QDir::toNativeSeparators(origen), QString::fromLocal8Bit(std::strerror(errno))));
+            if (n == 0)
+                fallar(ErrNum::FileAccess, QStringLiteral("No se puede leer el archivo %1: se acortó durante la copia.")
+                                               .arg(QDir::toNativeSeparators(origen)));
+            copiados += n;
             if (avance)
                 avance();
         }
-        if (!out.flush() || ::fsync(out.handle()) != 0)
-            fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(QDir::toNativeSeparators(destino), out.errorString()));
         out.close();
-        in.close();
-
-        const QString falla = verificarIntegridad(temporal);
-        if (!falla.isEmpty())
-            fallar(DbErr::WriteFailed, QStringLiteral("La copia de %1 no pasó la verificación de integridad (%2).").arg(nombre, falla));
-
-        if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
-            fallar(ErrNum::FileAccess, QStringLiteral("No se pudo reemplazar el archivo %1: %2.")
-                                           .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno))));
+        if (out.error() != QFileDevice::NoError)
+            fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(QDir::toNativeSeparators(destino), out.errorString()));
     } catch (...) {
         out.close();
         QFile::remove(temporal);
+        throw;
+    }
+}
+
+struct Falla {
+    int numero = 0;
+    QString texto;
+    bool hay() const { return numero != 0; }
+};
+
+Falla sincronizar(const QString& temporal, const QString& destino)
+{
+    QFile f(temporal);
+    if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
+        return {ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.")
+                                        .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno)))};
+    return {};
+}
+
+// Flushes the copy to disk and reads it back against its source.
+Falla sincronizarYComparar(const QString& origen, const QString& destino, const QString& temporal)
+{
+    Falla f = sincronizar(temporal, destino);
+    if (f.hay())
+        return f;
+    QFile a(origen), b(temporal);
+    if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {ErrNum::FileAccess, QStringLiteral("No se pudo releer la copia de %1.").arg(nombreDe(destino))};
+    const QString distinta = QStringLiteral("La copia de %1 no coincide con el original.").arg(nombreDe(destino));
+    if (a.size() != b.size())
+        return {DbErr::WriteFailed, distinta};
+    QByteArray x(kBloque, Qt::Uninitialized), y(kBloque, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = a.read(x.data(), kBloque);
+        const qint64 m = n > 0 ? b.read(y.data(), n) : b.read(y.data(), 1);
+        if (n < 0 || m < 0)
+            return {ErrNum::FileAccess, QStringLiteral("No se pudo releer la copia de %1.").arg(nombreDe(destino))};
+        if (n == 0)
+            return m == 0 ? Falla{} : Falla{DbErr::WriteFailed, distinta};
+        if (m != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+            return {DbErr::WriteFailed, distinta};
+    }
+}
+
+void renombrar(const QString& temporal, const QString& destino)
+{
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
+        fallar(ErrNum::FileAccess, QStringLiteral("No se pudo reemplazar el archivo %1: %2.")
+                                       .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString temporalDe(const QString& destino)
+{
+    return destino + QStringLiteral(".corvo-tmp");
+}
+
+template <class Futuro>
+void esperar(const Futuro& f, const Avance& avance)
+{
+    while (f.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (avance)
+            avance();
+}
+
+}  // namespace
+
+void copiarVerificado(const QString& origen, const QString& destino, const Avance& avance)
+{
+    const QString temporal = temporalDe(destino);
+    escribir(origen, destino, temporal, avance);
+    try {
+        const Falla f = sincronizar(temporal, destino);
+        if (f.hay())
+            fallar(f.numero, f.texto);
+        const QString falla = verificarIntegridad(temporal);
+        if (!falla.isEmpty())
+            fallar(DbErr::WriteFailed, QStringLiteral("La copia de %1 no pasó la verificación de integridad (%2).").arg(nombreDe(destino), falla));
+        renombrar(temporal, destino);
+    } catch (...) {
+        QFile::remove(temporal);
+        throw;
+    }
+}
+
+struct Lote::Impl {
+    Avance avance;
+    std::map<QString, std::shared_future<QString>> verificaciones;  // by source
+    struct Pendiente {
+        QString origen, destino, temporal;
+        std::future<Falla> comparacion;
+    };
+    std::vector<Pendiente> pendientes;
+
+    void descartar()
+    {
+        // the workers still reading a temporary file finish first
+        for (Pendiente& p : pendientes)
+            if (p.comparacion.valid())
+                p.comparacion.wait();
+        for (const Pendiente& p : pendientes)
+            QFile::remove(p.temporal);
+        pendientes.clear();
+    }
+};
+
+Lote::Lote(Avance avance) : d(std::make_unique<Impl>())
+{
+    d->avance = std::move(avance);
+}
+
+Lote::~Lote()
+{
+    d->descartar();
+    for (auto& v : d->verificaciones)
+        v.second.wait();
+}
+
+void Lote::verificar(const QString& origen)
+{
+    if (d->verificaciones.count(origen) == 0)
+        d->verificaciones[origen] = std::async(std::launch::async, [origen] { return verificarIntegridad(origen); }).share();
+}
+
+void Lote::copiar(const QString& origen, const QString& destino)
+{
+    verificar(origen);
+    const QString temporal = temporalDe(destino);
+    escribir(origen, destino, temporal, d->avance);
+    d->pendientes.push_back({origen, destino, temporal,
+                             std::async(std::launch::async, [=] { return sincronizarYComparar(origen, destino, temporal); })});
+}
+
+void Lote::colocar()
+{
+    try {
+        while (!d->pendientes.empty()) {
+            Impl::Pendiente& p = d->pendientes.front();
+            esperar(p.comparacion, d->avance);
+            const Falla f = p.comparacion.get();
+            if (f.hay())
+                fallar(f.numero, f.texto);
+            const std::shared_future<QString>& v = d->verificaciones.at(p.origen);
+            esperar(v, d->avance);
+            if (!v.get().isEmpty())
+                fallar(DbErr::WriteFailed, QStringLiteral("La base de datos %1 no pasó la verificación de integridad (%2); no se copió.")
+                                               .arg(nombreDe(p.origen), v.get()));
+            renombrar(p.temporal, p.destino);
+            d->pendientes.erase(d->pendientes.begin());
+        }
+    } catch (...) {
+        d->descartar();
         throw;
     }
 }

@@ -3,9 +3,10 @@
 // emptying and restore of frmRespaldo run on these.
 //
 // Every replacement goes through a temporary file in the target folder that
-// is written completely, flushed to disk, checked with SQLite's integrity
-// check and only then renamed over the target, so a failed or interrupted
-// copy never leaves a live database or a backup half written.
+// is written completely, flushed to disk, checked (SQLite's integrity check
+// of the copy, or for a Lote a byte-for-byte match with a source that passed
+// it) and only then renamed over the target, so a failed or interrupted copy
+// never leaves a live database or a backup half written.
 //
 //   BloqueoBases bloqueo;
 //   bloqueo.tomar(carpetaDatos, archivos);          // refuses with the file's name
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/db/FileLock.h"
@@ -43,6 +45,45 @@ QString verificarIntegridad(const QString& archivo);
 // the companions "-journal", "-wal" and "-shm". Throws RuntimeError naming
 // the file when the database cannot be opened for that.
 void limpiarCompaneros(const QString& archivo);
+
+// A backup of several files at a time, as fast as the checks allow: the
+// integrity check of every source starts at once in a worker thread, each
+// copy is written to a temporary file beside its destination while the
+// checks run, then flushed to disk and read back byte for byte against its
+// source (also in a worker thread). A copy takes its destination's place only
+// when it matches its source and the source passed the check, so it holds
+// what a check of the copy would have passed. The sources must not change
+// meanwhile (the data store is closed and the files locked).
+//
+//   CopiaBases::Lote lote;
+//   for (...) lote.verificar(origen);        // the checks start
+//   for (...) lote.copiar(origen, destino);  // written, not yet in place
+//   lote.colocar();                          // waits, then renames in order
+//
+// A Lote destroyed without colocar (after an error) removes its temporary
+// files; copies already placed stay.
+class Lote {
+public:
+    explicit Lote(Avance avance = {});
+    ~Lote();
+    Lote(const Lote&) = delete;
+    Lote& operator=(const Lote&) = delete;
+
+    // Starts the integrity check of a source (once per file).
+    void verificar(const QString& origen);
+    // Copies origen to a temporary file beside destino and starts its
+    // comparison with origen. Throws RuntimeError naming the file.
+    void copiar(const QString& origen, const QString& destino);
+    // Waits for the checks and comparisons of the pending copies (calling
+    // avance meanwhile) and puts each in place, in the order copied. Throws
+    // RuntimeError naming the first file that failed; the copies after it are
+    // removed.
+    void colocar();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // Test seam: called before each block is written to a temporary file with
 // the final name and the bytes copied so far; it may throw to simulate a

@@ -357,21 +357,31 @@ void frmRespaldo::cmdIniciar_Click()
             throw RuntimeError(ErrNum::PathNotFound, QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(destino)));
         PB1->setRange(0, 5);
         PB1->setValue(1);
-        for (int i = 0; i < 5; ++i)
-            if (chkRespaldar[i]->Value() == vbChecked)
-                CopiaBases::limpiarCompaneros(CopiaBases::archivoEn(datos, Archivo(i)));
+        // The integrity checks of all the databases run in worker threads
+        // while the files are copied; the window keeps painting meanwhile.
+        CopiaBases::Lote lote([this] { repintar(); });
+        for (int i = 0; i < 5; ++i) {
+            if (chkRespaldar[i]->Value() != vbChecked)
+                continue;
+            const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
+            CopiaBases::limpiarCompaneros(vivo);
+            lote.verificar(vivo);
+        }
         for (int i = 0; i < 5; ++i) {
             PB1->setValue(i + 1);
             repintar();
             if (chkRespaldar[i]->Value() != vbChecked)
                 continue;
             const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
-            CopiaBases::copiarVerificado(vivo, destino + QLatin1Char('/') + Archivo(i), [this] { repintar(); });
+            lote.copiar(vivo, destino + QLatin1Char('/') + Archivo(i));
             if (chkVaciar[i]->Value() == vbChecked) {
+                // emptying always follows a completed, checked copy
+                lote.colocar();
                 CopiaBases::copiarVerificado(CopiaBases::archivoEn(carpetaVacio(), Archivo(i)), vivo, [this] { repintar(); });
                 m_bloqueo.renovar(vivo);
             }
         }
+        lote.colocar();
     } catch (const RuntimeError& e) {
         reabrirBases();
         MsgBox(e.Description(), vbCritical);

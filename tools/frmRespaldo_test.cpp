@@ -1,6 +1,7 @@
 #include "tools/frmRespaldo.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -52,6 +53,49 @@ QByteArray huella(const QString& ruta)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+// Breaks the first page of a table's tree (its cell count) so that SQLite's
+// integrity check fails while the file still opens.
+void danar(const QString& archivo, const char* tabla)
+{
+    sqlite3* db = nullptr;
+    int raiz = 0;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, tabla, -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        raiz = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const int pagina = [&] {
+        sqlite3_stmt* p = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &p, nullptr);
+        sqlite3_step(p);
+        const int n = sqlite3_column_int(p, 0);
+        sqlite3_finalize(p);
+        return n;
+    }();
+    sqlite3_close(db);
+    ASSERT_GT(raiz, 1);
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(raiz - 1) * pagina + 3);
+    f.write("\xFF\xFF", 2);
+}
+
+// Records every box; answers Yes to the restore question.
+struct Mensajes : MsgBoxResponder {
+    Mensajes() { setMsgBoxResponder(this); }
+    ~Mensajes() override { setMsgBoxResponder(nullptr); }
+    int respond(const QString& text, int flags) override
+    {
+        vistos << text;
+        iconos << (flags & 0xF0);
+        return (flags & vbButtonsMask) == vbYesNo ? vbYes : vbOK;
+    }
+    QStringList vistos;
+    QList<int> iconos;
+};
 
 struct Respaldo : ::testing::Test {
     TestData data{llenar};
@@ -409,4 +453,59 @@ TEST_F(Respaldo, AnotherRunningCopyMakesBackupAndRestoreRefuseTouchingNothing)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), 3008);
     }
+}
+
+TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
+{
+    // a first backup to restore from
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    esperarReposo();
+    const QString primero = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    danar(primero + "/ventas.mdb", "Ventas");
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    const QString segundo = data.programFolder() + "/Respaldo/2024 03 05-14 08 00";
+
+    struct Caso {
+        const char* que;
+        std::function<void()> danarYCorrer;
+        QString mensaje;        // how the box starts
+        QStringList quedan;     // files in the new backup folder afterwards
+    };
+    const Caso casos[] = {
+        {"backup of a damaged live file: the files before it are kept, the rest never appear",
+         [&] {
+             danar(datos("articulos.mdb"), "Articulos");
+             f().cmdIniciar_Click();
+         },
+         "La base de datos articulos.mdb no pasó la verificación de integridad (",
+         {"config.mdb", "ventas.mdb"}},
+        {"restore of a damaged backup file: the live one stays as it was",
+         [&] {
+             f().cmdRecuperar_Click();
+             ASSERT_EQ(f().lstRecuperar->currentItem()->text(), "2024 03 05-14 07 09");
+             f().chkRecuperar[1]->setValue(vbChecked);
+             f().cmdIniciarRecuperar_Click();
+         },
+         "No se pudo recuperar la base de datos de ventas (ventas.mdb).\nLa copia de ventas.mdb no pasó la verificación de integridad (",
+         {"config.mdb", "ventas.mdb"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        esperarReposo();
+        frmBases::unloadInstance();
+        Mensajes mensajes;
+        c.danarYCorrer();
+        ASSERT_FALSE(mensajes.vistos.isEmpty());
+        EXPECT_TRUE(mensajes.vistos.last().startsWith(c.mensaje)) << mensajes.vistos.join(" / ").toStdString();
+        EXPECT_EQ(mensajes.iconos.last(), vbCritical);
+        EXPECT_FALSE(f().Timer1->Enabled()) << "no success";
+        EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.quedan) << "nothing half written, no temporary file";
+        EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
+    }
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7) << "the live sales were not replaced";
+    EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
 }
