@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/Ventanas.h"
 
 class BotonOrv;
 class DTPicker;
@@ -27,7 +28,7 @@ class Shape;
 class TextBox;
 class Toolbar;
 
-class frmEstados : public Form, public DefaultInstance<frmEstados> {
+class frmEstados : public Form, public DefaultInstance<frmEstados>, public VentanaExportable {
     Q_OBJECT
 public:
     frmEstados();
@@ -97,6 +98,13 @@ public:
     long long PosBusqueda = 1;          // the picker's find-next start row
     bool DevolucionPendiente = false;   // start return mode at the next statement with rows
     QString& NombreImpresora;           // printer chosen last by this window
+
+    // ---- the export reads ------------------------------------------------------
+    // The visible list: the first shown of the cash sales, the statement and
+    // the cash sheet; null when none is.
+    ListView* ListaExportable() override;
+    QString ClienteExportable() const override;   // lblCliente
+    QString SaldoExportable() const override;     // lblSaldo
 
     // ---- public operations of the main window's return commands -------------
     void EjecutarContado();

@@ -152,6 +152,24 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
 
 // ---- the cash sales without customer --------------------------------------------------
 
+ListView* frmEstados::ListaExportable()
+{
+    for (ListView* lv : {LVEstadoContado, LVEstado, LVCaja})
+        if (lv->Visible())
+            return lv;
+    return nullptr;
+}
+
+QString frmEstados::ClienteExportable() const
+{
+    return lblCliente->Caption();
+}
+
+QString frmEstados::SaldoExportable() const
+{
+    return lblSaldo->Caption();
+}
+
 void frmEstados::cmdContado_Click()
 {
     lblSaldo1->setCaption(QStringLiteral("Total"));

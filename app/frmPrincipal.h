@@ -23,6 +23,7 @@
 #include "platform/forms/Toolbar.h"
 
 class cMenus;
+class VentanaExportable;
 
 class frmPrincipal : public Form, public DefaultInstance<frmPrincipal>, public MainLink {
     Q_OBJECT
@@ -139,6 +140,10 @@ public:
     void mnuDevContado_Click();
     void mnuDevCliente_Click();
     void CerrarSecciones();
+    // The window whose list the export writes: the first open one of the
+    // customer, article, supplier and account sections (their menus read in
+    // this order); null when none of them is open.
+    VentanaExportable* VentanaAExportar() const;
     void Timer1_Timer();
     // Options (F9), invoice designer and backup (F6): each closes the open
     // section after asking, then shows its dialog modally.

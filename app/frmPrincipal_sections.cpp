@@ -279,6 +279,17 @@ void frmPrincipal::mnuClientes_Click() { Conmutador(*this).ejecutar(Clientes); }
 void frmPrincipal::mnuProveedores_Click() { Conmutador(*this).ejecutar(Proveedores); }
 void frmPrincipal::mnuStats_Click() { Conmutador(*this).ejecutar(Stats); }
 
+VentanaExportable* frmPrincipal::VentanaAExportar() const
+{
+    for (Seccion s : {Clientes, Articulos, Proveedores, Estado}) {
+        if (!(this->*info(s).menu).Checked())
+            continue;
+        const VentanaSeccion& v = ventanaDe(s);
+        return v.existe() && v.cargada() ? dynamic_cast<VentanaExportable*>(v.forma()) : nullptr;
+    }
+    return nullptr;
+}
+
 void frmPrincipal::CerrarSecciones()
 {
     Conmutador c(*this);
