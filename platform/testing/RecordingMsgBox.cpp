@@ -14,5 +14,5 @@ int RecordingMsgBox::respond(const QString& text, int boxFlags)
 {
     texts << text;
     flags << boxFlags;
-    return (boxFlags & vbButtonsMask) == vbYesNo ? vbNo : vbOK;
+    return (boxFlags & vbButtonsMask) == vbYesNo ? yesNo : vbOK;
 }

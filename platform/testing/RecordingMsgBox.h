@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes for a test that only looks at what was shown: while one
-// exists, every MsgBox is recorded and answered No when it offers Yes/No,
-// otherwise OK. (ScriptedMsgBox is for a test that scripts the answers.)
+// exists, every MsgBox is recorded and answered `yesNo` (No unless the test
+// sets it) when it offers Yes/No, otherwise OK. (ScriptedMsgBox is for a test that scripts the answers.)
 //
 //   RecordingMsgBox boxes;
 //   ... code that may show boxes ...
@@ -23,6 +23,7 @@ public:
 
     QStringList texts;   // the boxes' texts, in order
     QList<int> flags;    // their flags
+    int yesNo = vbNo;    // the answer to a Yes/No box
 
 private:
     MsgBoxResponder* m_previous;
