@@ -23,6 +23,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/testing/RecordingMsgBox.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "tools/CopiaBases.h"
 #include "tools/MdLBrowse.h"
@@ -82,20 +83,6 @@ void danar(const QString& archivo, const char* tabla)
     f.seek(qint64(raiz - 1) * pagina + 3);
     f.write("\xFF\xFF", 2);
 }
-
-// Records every box; answers Yes to the restore question.
-struct Mensajes : MsgBoxResponder {
-    Mensajes() { setMsgBoxResponder(this); }
-    ~Mensajes() override { setMsgBoxResponder(nullptr); }
-    int respond(const QString& text, int flags) override
-    {
-        vistos << text;
-        iconos << (flags & 0xF0);
-        return (flags & vbButtonsMask) == vbYesNo ? vbYes : vbOK;
-    }
-    QStringList vistos;
-    QList<int> iconos;
-};
 
 struct Respaldo : ::testing::Test {
     TestData data{llenar};
@@ -497,11 +484,12 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
         SCOPED_TRACE(c.que);
         esperarReposo();
         frmBases::unloadInstance();
-        Mensajes mensajes;
+        RecordingMsgBox mensajes;
+        mensajes.yesNo = vbYes;  // the restore question
         c.danarYCorrer();
-        ASSERT_FALSE(mensajes.vistos.isEmpty());
-        EXPECT_TRUE(mensajes.vistos.last().startsWith(c.mensaje)) << mensajes.vistos.join(" / ").toStdString();
-        EXPECT_EQ(mensajes.iconos.last(), vbCritical);
+        ASSERT_FALSE(mensajes.texts.isEmpty());
+        EXPECT_TRUE(mensajes.texts.last().startsWith(c.mensaje)) << mensajes.texts.join(" / ").toStdString();
+        EXPECT_EQ(mensajes.flags.last() & vbIconMask, vbCritical);
         EXPECT_FALSE(f().Timer1->Enabled()) << "no success";
         EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.quedan) << "nothing half written, no temporary file";
         EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
