@@ -241,10 +241,10 @@ TEST_F(OpcionesTest, CustomerAndSupplierSectionsAskBeforeTheDialogs)
                  vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
     tecla(Qt::Key_F9);
     boxes.verify();
-    ui::pump();
+    // the button is released after the handler, when the unload has gone through
+    EXPECT_TRUE(ui::waitUntil([] { return !presionado("clientes"); }));
     EXPECT_EQ(abiertas, QStringList{"Configuración de impuestos"});
     EXPECT_FALSE(frmClientes::isLoaded());
-    EXPECT_FALSE(presionado("clientes"));
 
     // the suppliers before the backup window
     int respaldos = 0;
@@ -255,9 +255,8 @@ TEST_F(OpcionesTest, CustomerAndSupplierSectionsAskBeforeTheDialogs)
                  vbYesNo | vbDefaultButton2, vbYes);
     tecla(Qt::Key_F6);
     boxes.verify();
-    ui::pump();
+    EXPECT_TRUE(ui::waitUntil([&] { return respaldos == 1 && !p.mnuProveedores.Checked(); }));
     EXPECT_FALSE(frmProveedores::isLoaded());
-    EXPECT_FALSE(p.mnuProveedores.Checked());
     EXPECT_EQ(respaldos, 1);
 }
 
