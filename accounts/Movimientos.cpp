@@ -38,6 +38,21 @@ Tipo TipoDe(const QString& tipo)
     return Tipo::Otro;
 }
 
+Tipo TipoDe(QByteArrayView tipo)
+{
+    if (tipo == QByteArrayView("Credito"))
+        return Tipo::Credito;
+    if (tipo == QByteArrayView("Recibo"))
+        return Tipo::Recibo;
+    if (tipo == QByteArrayView("Contado"))
+        return Tipo::Contado;
+    if (tipo == QByteArrayView("DevContado"))
+        return Tipo::DevContado;
+    if (tipo == QByteArrayView("NotaCredito"))
+        return Tipo::NotaCredito;
+    return Tipo::Otro;
+}
+
 QString ClaveFecha(const QString& fecha)
 {
     if (fecha.size() != 10 || fecha[2] != u'/' || fecha[5] != u'/' || !digitos(fecha, 0, 2) || !digitos(fecha, 3, 2)
@@ -65,14 +80,12 @@ QString HoraDe(const QString& hora)
     return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
-Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir)
+Celdas CeldasDe(Tipo tipo, QByteArrayView total, const EscritorImporte& escribir, const QString& cero)
 {
     Celdas c;
     if (tipo == Tipo::Otro)
         return c;
-    const long long centavos = CentavosGuardados(total);
-    const QString monto = escribir(centavos);
-    const QString cero = escribir(0);
+    const QString monto = escribir(total);
     switch (tipo) {
     case Tipo::Credito:
         c.debe = monto;
@@ -93,7 +106,7 @@ Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir
     case Tipo::NotaCredito:
         c.debe = cero;
         c.haber = monto;
-        c.subtotal = escribir(-centavos);
+        c.subtotal = escribir(-CentavosGuardados(QString::fromUtf8(total)));
         c.columnaColor = 6;
         c.color = kRojo;
         break;
@@ -103,12 +116,24 @@ Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir
     return c;
 }
 
-QString TextoTipo(const QString& tipo)
+namespace {
+const QString& TextoConocido(Tipo t)
 {
     static const QString textos[] = {QStringLiteral("Credito"), QStringLiteral("Contado"), QStringLiteral("Recibo"),
                                      QStringLiteral("DevContado"), QStringLiteral("NotaCredito")};
+    return textos[int(t)];
+}
+}  // namespace
+
+QString TextoTipo(const QString& tipo)
+{
     const Tipo t = TipoDe(tipo);
-    return t == Tipo::Otro ? tipo : textos[int(t)];
+    return t == Tipo::Otro ? tipo : TextoConocido(t);
+}
+
+QString TextoTipo(Tipo tipo, QByteArrayView guardado)
+{
+    return tipo == Tipo::Otro ? QString::fromUtf8(guardado) : TextoConocido(tipo);
 }
 
 QColor ColorDetalle(const QString& descripcion)

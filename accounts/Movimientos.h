@@ -13,6 +13,7 @@
 // Stored values that cannot be read never stop a load: an unreadable amount
 // counts 0, an unreadable time counts "00:00", an unreadable date has no date
 // key (the cash sheet leaves such a row out; the statement keeps it).
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 
@@ -23,6 +24,7 @@ namespace Cuentas {
 enum class Tipo { Credito, Contado, Recibo, DevContado, NotaCredito, Otro };
 
 Tipo TipoDe(const QString& tipo);
+Tipo TipoDe(QByteArrayView tipo);   // the stored bytes
 
 // "yyyy/mm/dd" of a stored "dd/mm/yyyy" date; empty when it is no such date.
 QString ClaveFecha(const QString& fecha);
@@ -37,11 +39,14 @@ struct Celdas {
     int columnaColor = 0;
     QColor color;
 };
-Celdas CeldasDe(Tipo tipo, const QString& total, const EscritorImporte& escribir);
+// total is the stored amount (UTF-8), cero the writer's amount text of zero.
+Celdas CeldasDe(Tipo tipo, QByteArrayView total, const EscritorImporte& escribir, const QString& cero);
 
 // The stored tipo text of a kind, shared by every row of that kind (any
 // other text is kept as it is).
 QString TextoTipo(const QString& tipo);
+// The same for a kind read from the stored bytes (the bytes for any other kind).
+QString TextoTipo(Tipo tipo, QByteArrayView guardado);
 
 // Colour of the detail cell by the description: purple for "Nota..." and
 // "Devo...", brown for "Recibo..."; invalid (the list's own) otherwise.

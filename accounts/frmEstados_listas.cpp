@@ -53,39 +53,105 @@ bool VentasVacia()
     return rs.EOF();
 }
 
-// Texts that repeat from one row to the next (the day, the description)
-// share one string, so long lists stay small.
-class Repetidos {
+// The current Ventas row's texts as the lists show them, read from the stored
+// bytes. A long list keeps a string only for what it shows: the texts that
+// repeat from one row to the next (the day, its date key, the description)
+// share one string, and every time of day shares the one string of that time.
+class FilaVenta {
 public:
-    const QString& operator()(int campo, const QString& texto)
+    FilaVenta() : m_cero(m_escribir(0)) {}
+
+    const QString& fecha()
     {
-        QString& ultimo = m_ultimos[campo];
-        if (ultimo != texto)
-            ultimo = texto;
-        return ultimo;
+        const QByteArrayView v = m_b.camVentFecha.Utf8();
+        if (!m_hayFecha || v != m_fechaGuardada) {
+            m_hayFecha = true;
+            m_fechaGuardada = v.toByteArray();
+            m_fecha = QString::fromUtf8(v);
+            m_clave = Cuentas::ClaveFecha(m_fecha);
+        }
+        return m_fecha;
+    }
+    // "yyyy/mm/dd" of the date; empty when it is no date
+    const QString& claveFecha()
+    {
+        fecha();
+        return m_clave;
+    }
+    const QString& descripcion() { return m_descripcion(m_b.camVentDescripcion.Utf8()); }
+
+    const QString& hora()
+    {
+        const QByteArrayView v = m_b.camVentHora.Utf8();
+        int minuto = minutoDe(v);
+        if (minuto < 0)
+            minuto = minutoDe(Cuentas::HoraDe(QString::fromUtf8(v)).toLatin1());
+        QString& h = m_horas[size_t(minuto)];
+        if (h.isNull())
+            h = QStringLiteral("%1:%2").arg(minuto / 60, 2, 10, QLatin1Char('0')).arg(minuto % 60, 2, 10, QLatin1Char('0'));
+        return h;
     }
 
+    Tipo tipo() { return Cuentas::TipoDe(m_b.camVentTipo.Utf8()); }
+    QString textoTipo(Tipo t) { return Cuentas::TextoTipo(t, m_b.camVentTipo.Utf8()); }
+    QString numComp() { return QString::fromUtf8(m_b.camVentNumComp.Utf8()); }
+    QString id() { return m_b.camVentId.Text(); }
+    // the amount as amount text
+    QString total() { return m_escribir(m_b.camVentTotal.Utf8()); }
+    Cuentas::Celdas celdas(Tipo t) { return Cuentas::CeldasDe(t, m_b.camVentTotal.Utf8(), m_escribir, m_cero); }
+
 private:
-    QString m_ultimos[4];
+    // minutes of the day of a stored "HH:nn"; -1 when it is not exactly that
+    static int minutoDe(QByteArrayView v)
+    {
+        auto d = [&](int i) { return v[i] >= '0' && v[i] <= '9' ? v[i] - '0' : -100; };
+        if (v.size() != 5 || v[2] != ':')
+            return -1;
+        const int h = d(0) * 10 + d(1), m = d(3) * 10 + d(4);
+        return h >= 0 && h <= 23 && m >= 0 && m <= 59 ? h * 60 + m : -1;
+    }
+
+    struct Repetido {
+        QByteArray guardado;
+        QString texto;
+        bool hay = false;
+        const QString& operator()(QByteArrayView v)
+        {
+            if (!hay || v != guardado) {
+                hay = true;
+                guardado = v.toByteArray();
+                texto = QString::fromUtf8(v);
+            }
+            return texto;
+        }
+    };
+
+    frmBases& m_b = B();
+    const EscritorImporte m_escribir;
+    const QString m_cero;
+    QByteArray m_fechaGuardada;
+    QString m_fecha, m_clave;
+    bool m_hayFecha = false;
+    Repetido m_descripcion;
+    std::vector<QString> m_horas = std::vector<QString>(24 * 60);
 };
 
 // A movement as a row of the statement or the cash sheet.
-void AgregarMovimiento(ListView* lv, const QString& claveFecha, const EscritorImporte& escribir, Repetidos& rep)
+void AgregarMovimiento(ListView* lv, FilaVenta& f)
 {
-    frmBases& b = B();
-    const QString tipo = b.camVentTipo.Text();
-    const QString& descripcion = rep(1, b.camVentDescripcion.Text());
-    const Cuentas::Celdas c = Cuentas::CeldasDe(Cuentas::TipoDe(tipo), b.camVentTotal.Text(), escribir);
-    ListItem* it = lv->ListItems().Add(rep(0, b.camVentFecha.Text()));
-    it->setTag(Cuentas::TextoTipo(tipo));
-    it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
-    it->setSubItems(7, b.camVentId.Text());
-    it->setSubItems(8, rep(2, claveFecha));
+    const Tipo tipo = f.tipo();
+    const QString& descripcion = f.descripcion();
+    const Cuentas::Celdas c = f.celdas(tipo);
+    ListItem* it = lv->ListItems().Add(f.fecha());
+    it->setTag(f.textoTipo(tipo));
+    it->setSubItems(1, f.hora());
+    it->setSubItems(7, f.id());
+    it->setSubItems(8, f.claveFecha());
     const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
     if (colorDetalle.isValid())
         it->ListSubItems(2).setForeColor(colorDetalle);
     it->setSubItems(2, descripcion);
-    it->setSubItems(3, b.camVentNumComp.Text());
+    it->setSubItems(3, f.numComp());
     it->setSubItems(4, c.debe);
     it->setSubItems(5, c.haber);
     it->setSubItems(6, c.subtotal);
@@ -126,11 +192,10 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     if (VentasVacia())
         return;
 
-    const EscritorImporte escribir;
-    Repetidos rep;
+    FilaVenta fila;
     LVEstado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&] { AgregarMovimiento(LVEstado, Cuentas::ClaveFecha(B().camVentFecha.Text()), escribir, rep); });
+               [&] { AgregarMovimiento(LVEstado, fila); });
     LVEstado->EndUpdate();
 
     exportarActivo(true);
@@ -184,28 +249,20 @@ void frmEstados::cmdContado_Click()
         return;
 
     const QColor violeta(128, 0, 128);
-    const EscritorImporte escribir;
-    Repetidos rep;
-    QString ultimaFecha, ultimaClave;
+    FilaVenta fila;
     LVEstadoContado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
-        frmBases& b = B();
-        const QString& fecha = rep(0, b.camVentFecha.Text());
-        if (fecha != ultimaFecha) {
-            ultimaFecha = fecha;
-            ultimaClave = Cuentas::ClaveFecha(fecha);
-        }
-        const QString& descripcion = rep(1, b.camVentDescripcion.Text());
-        ListItem* it = LVEstadoContado->ListItems().Add(fecha);
-        it->setTag(Cuentas::TextoTipo(b.camVentTipo.Text()));
-        it->setSubItems(1, Cuentas::HoraDe(b.camVentHora.Text()));
+        const QString& descripcion = fila.descripcion();
+        ListItem* it = LVEstadoContado->ListItems().Add(fila.fecha());
+        it->setTag(fila.textoTipo(fila.tipo()));
+        it->setSubItems(1, fila.hora());
         if (descripcion.startsWith(QLatin1String("Devo")))
             it->ListSubItems(2).setForeColor(violeta);
         it->setSubItems(2, descripcion);
-        it->setSubItems(3, b.camVentNumComp.Text());
-        it->setSubItems(4, escribir(CentavosGuardados(b.camVentTotal.Text())));
-        it->setSubItems(5, b.camVentId.Text());
-        it->setSubItems(6, ultimaClave);
+        it->setSubItems(3, fila.numComp());
+        it->setSubItems(4, fila.total());
+        it->setSubItems(5, fila.id());
+        it->setSubItems(6, fila.claveFecha());
     });
     LVEstadoContado->EndUpdate();
 
@@ -262,25 +319,23 @@ void frmEstados::cmdVerCaja_Click()
     if (VentasVacia())
         return;
 
-    const EscritorImporte escribir;
-    Repetidos rep;
+    FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
     LVCaja->BeginUpdate();
     LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
                 {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
                [&] {
-                   frmBases& b = B();
                    // a date that is no date leaves the row out of the sheet
-                   const QString clave = Cuentas::ClaveFecha(b.camVentFecha.Text());
+                   const QString& clave = fila.claveFecha();
                    if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
                        return;
-                   const QString hora = Cuentas::HoraDe(b.camVentHora.Text());
+                   const QString& hora = fila.hora();
                    if (clave == claveDesde && hora < horaDesde)
                        return;
                    if (clave == claveHasta && hora > horaHasta)
                        return;
-                   AgregarMovimiento(LVCaja, clave, escribir, rep);
+                   AgregarMovimiento(LVCaja, fila);
                });
     LVCaja->EndUpdate();
 

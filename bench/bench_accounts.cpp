@@ -7,13 +7,16 @@
 // the window opened just before, nothing read yet), then warm. The memory is
 // the process's resident set after the cash-sales list is on screen.
 //
-// The data set is copied first: the opening adds the sales indexes when the
-// shared copy was made before them.
+// The data set is copied first and opened once, so that the opening adds the
+// sales indexes when the shared copy was made before them; the program then
+// runs itself again on that copy, and the measurements are those of that
+// fresh process.
 #include "accounts/frmEstados.h"
 #include "bench/generate.h"
 #include "data/frmBases.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/ListView.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -40,6 +44,16 @@ double memoriaMB()
             return linea.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
+
+// A message box in a benchmark means something went wrong: it is printed
+// and answered, so the run goes on instead of waiting for a click.
+struct Avisar : MsgBoxResponder {
+    int respond(const QString& text, int flags) override
+    {
+        std::fprintf(stderr, "Message: %s\n", qPrintable(text));
+        return MsgBoxCloseAnswer(flags);
+    }
+};
 
 frmEstados& ventana()
 {
@@ -122,31 +136,51 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList argumentos = app.arguments().mid(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    std::fprintf(stderr, "Preparing the data set...\n");
-    QTemporaryDir copia;
-    if (!copia.isValid() || !copiarDatos(bench::dataSetFolder(), copia.path())) {
-        std::fprintf(stderr, "Could not copy the data set.\n");
-        return 1;
-    }
-    ProgramFolder::setOverride(copia.path());
     Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    Avisar avisar;
+    setMsgBoxResponder(&avisar);
+
+    const char* const kCarpeta = "CORVO_BENCH_CUENTAS";
+    if (qEnvironmentVariableIsEmpty(kCarpeta)) {
+        // A copy of the data set, opened once here so that its opening adds
+        // the indexes the shared copy may lack; the measurements then run in
+        // a fresh process on it, as a shop's program opens its own files.
+        std::fprintf(stderr, "Preparing the data set...\n");
+        QTemporaryDir copia;
+        if (!copia.isValid() || !copiarDatos(bench::dataSetFolder(), copia.path())) {
+            std::fprintf(stderr, "Could not copy the data set.\n");
+            return 1;
+        }
+        ProgramFolder::setOverride(copia.path());
+        const double apertura = ms([] { frmBases::instance(); });
+        frmBases::unloadInstance();
+        std::fprintf(stderr, "data store opened once on the copy: %.0f ms (indexes added when missing)\n", apertura);
+        QProcess medir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kCarpeta), copia.path());
+        medir.setProcessEnvironment(env);
+        medir.setProcessChannelMode(QProcess::ForwardedChannels);
+        medir.start(QCoreApplication::applicationFilePath(), argumentos);
+        medir.waitForFinished(-1);
+        return medir.exitStatus() == QProcess::NormalExit ? medir.exitCode() : 1;
+    }
+    ProgramFolder::setOverride(qEnvironmentVariable(kCarpeta));
 
     // First loads of a fresh process.
     const double apertura = ms([] { frmBases::instance(); });
-    const QString id = clienteConMovimientos();
-    frmBases::unloadInstance();
-    frmBases::instance();
     const double ventanaMs = ms([] { ventana(); });
+    const QString id = clienteConMovimientos();
     frmEstados& f = ventana();
     const double estado = ms([&] { f.CargarEstado(id, QStringLiteral("Cliente")); });
     unMes(f);
     const double caja = ms([&] { f.cmdVerCaja_Click(); });
     const double contado = ms([&] { f.cmdContado_Click(); });
     std::fprintf(stderr,
-                 "first open: data store %.0f ms (indexes added when missing), window %.0f ms, statement %.1f ms (%d rows), "
+                 "first open: data store %.0f ms, window %.0f ms, statement %.1f ms (%d rows), "
                  "one-month cash sheet %.1f ms (%d rows), cash-sales list %.0f ms (%d rows), memory %.0f MB\n",
                  apertura, ventanaMs, estado, f.LVEstado->ListItems().Count(), caja, f.LVCaja->ListItems().Count(), contado,
                  f.LVEstadoContado->ListItems().Count(), memoriaMB());

@@ -123,6 +123,36 @@ EscritorImporte::EscritorImporte(bool conMoneda)
     m_decimal = CurrentNumberRegion().decimal;
     if (conMoneda)
         m_prefijo = regMoneda + u' ';
+    m_prefijoUtf8 = m_prefijo.toUtf8();
+    if (m_decimal.size() == 1 && m_decimal[0].unicode() < 0x80)
+        m_decimalAscii = char(m_decimal[0].unicode());
+    // a prefix holding what a number may start with would be read as part of it
+    for (const char c : std::as_const(m_prefijoUtf8))
+        if ((c >= '0' && c <= '9') || c == '-')
+            m_decimalAscii = 0;
+}
+
+QString EscritorImporte::operator()(QByteArrayView g) const
+{
+    // Is it exactly prefix, optional "-", the whole part without leading
+    // zeros, the separator and two digits (and no "-0,00")?
+    auto digito = [&](qsizetype i) { return i < g.size() && g[i] >= '0' && g[i] <= '9'; };
+    bool tal = m_decimalAscii != 0 && g.startsWith(m_prefijoUtf8);
+    qsizetype i = m_prefijoUtf8.size();
+    const bool negativo = tal && i < g.size() && g[i] == '-';
+    if (negativo)
+        ++i;
+    const qsizetype inicio = i;
+    while (tal && digito(i))
+        ++i;
+    const qsizetype entero = i - inicio;
+    tal = tal && entero >= 1 && entero <= 15 && (entero == 1 || g[inicio] != '0') && i + 3 == g.size()
+          && g[i] == m_decimalAscii && digito(i + 1) && digito(i + 2);
+    if (tal && negativo && entero == 1 && g[inicio] == '0' && g[i + 1] == '0' && g[i + 2] == '0')
+        tal = false;
+    if (tal)
+        return QString::fromUtf8(g);
+    return (*this)(CentavosGuardados(QString::fromUtf8(g)));
 }
 
 QString EscritorImporte::operator()(long long centavos) const

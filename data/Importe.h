@@ -33,6 +33,7 @@
 //   ValImporte("$ 12.50", "$")               // 12.5 whatever the regional separator
 #include "platform/system/Numbers.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 class TextBox;
@@ -69,10 +70,16 @@ class EscritorImporte {
 public:
     explicit EscritorImporte(bool conMoneda = true);
     QString operator()(long long centavos) const;
+    // A stored amount (UTF-8, read as CentavosGuardados reads it) written as
+    // this writer writes it. A stored text that already reads exactly so is
+    // taken as it stands, without reading and writing the number again.
+    QString operator()(QByteArrayView guardado) const;
 
 private:
     QString m_prefijo;
     QString m_decimal;
+    QByteArray m_prefijoUtf8;
+    char m_decimalAscii = 0;   // 0: the separator is no single ASCII character
 };
 
 // LeerImporteGuardado as a whole number of cents.

@@ -166,4 +166,24 @@ TEST(Importe, TheCentsWriterWritesWhatFormatearImporteWrites)
     EXPECT_EQ(CentavosGuardados("$ -150,00"), -15000);
     EXPECT_EQ(CentavosGuardados("$ 12,5"), 0);
 }
+
+TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
+{
+    // stored texts already in the writer's form are taken as they stand;
+    // every other one must come out as the reading and writing of its number
+    const char* guardados[] = {"$ 12,50",  "$ -150,00", "$ 0,05",     "$ -0,00",   "$ 0,00",     "$ 00,50",
+                               "$ 012,50", "US$ 12.50", "$ 12.50",    "$ 12,5",    "$ 12,500",   "$12,50",
+                               "12,50",    "",          "abc",        "$ ",        "$ 12,50 ",   "$ 1,234",
+                               "€ 7,25", "$ 1234567890123,45", "$ 12345678901234567,00", "$ -5,10"};
+    for (const char* decimal : {",", "."}) {
+        Regional::setOverride(RegionalValues{QString::fromLatin1(decimal), QStringLiteral("$")});
+        for (bool conMoneda : {true, false}) {
+            const EscritorImporte escribir(conMoneda);
+            for (const char* g : guardados)
+                EXPECT_EQ(escribir(QByteArrayView(g)), escribir(CentavosGuardados(QString::fromUtf8(g))))
+                    << g << " decimal " << decimal << " moneda " << conMoneda;
+        }
+    }
+    Regional::setOverride(std::nullopt);
+}
 }  // namespace

@@ -43,6 +43,12 @@ QString BoundField::Text() const
     return rs.value(resolve(rs));
 }
 
+QByteArrayView BoundField::Utf8() const
+{
+    ::Recordset& rs = m_data.Recordset();
+    return rs.valueUtf8(resolve(rs));
+}
+
 void BoundField::setText(const QString& text)
 {
     ::Recordset& rs = m_data.Recordset();

@@ -41,6 +41,8 @@ public:
 
     QString Text() const;
     void setText(const QString& text);
+    // Text as stored bytes, valid until the record set moves (Recordset::valueUtf8).
+    QByteArrayView Utf8() const;
 
     Data& DataSource() const { return m_data; }
     const QString& DataField() const { return m_column; }

@@ -54,7 +54,13 @@ void Recordset::setFilter(const QList<Condition>& conditions)
 {
     clearFilter();
     QStringList where;
+    // Equalities are read in blocks in id order like the whole table (the
+    // index of an equality keeps its rows in id order); a range is read in
+    // one block and put in id order after reading.
+    bool paged = true;
     for (const Condition& c : conditions) {
+        if (c.op != Condition::Equal || c.dateKey)
+            paged = false;
         const int col = columnIndex(c.column);
         if (col < 0)
             throw RuntimeError(DbErr::ItemNotFound,
@@ -67,9 +73,15 @@ void Recordset::setFilter(const QList<Condition>& conditions)
     for (const QString& c : m_def.columns)
         cols << quoteId(c);
     const QString cond = where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
-    // No ORDER BY: the planner then walks the index of the condition; the
-    // rows are put in id order after reading.
-    sqlite3_stmt* fetch = prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(QLatin1Char(',')), m_qualified, cond));
+    // No ORDER BY for a range: the planner then walks the index of the
+    // condition; the rows are put in id order after reading.
+    const int n = int(conditions.size());
+    const QString paging = paged ? QStringLiteral("%1 id >= ?%2 ORDER BY id LIMIT ?%3")
+                                       .arg(where.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"))
+                                       .arg(n + 1)
+                                       .arg(n + 2)
+                                 : QString();
+    sqlite3_stmt* fetch = prepare(QStringLiteral("SELECT %1 FROM %2%3%4").arg(cols.join(QLatin1Char(',')), m_qualified, cond, paging));
     sqlite3_stmt* count = nullptr;
     try {
         count = prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(m_qualified, cond));
@@ -84,6 +96,8 @@ void Recordset::setFilter(const QList<Condition>& conditions)
     storePending();
     m_filterFetch = fetch;
     m_filterCount = count;
+    m_filterPaged = paged;
+    m_filterConditions = n;
     m_positioned = false;
     m_stale = true;
 }
@@ -131,16 +145,30 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
     m_arena.clear();
     m_pos = -1;
     m_blockComplete = true;
-    // a filtered read takes every row it meets in one block
+    // a filtered read of a range takes every row it meets in one block
+    const bool oneBlock = m_filterFetch && !m_filterPaged;
     sqlite3_stmt* st = m_filterFetch ? m_filterFetch : m_fetch;
-    if (!m_filterFetch) {
-        sqlite3_bind_int64(st, 1, firstId);
-        sqlite3_bind_int(st, 2, limit);
+    if (!oneBlock) {
+        const int first = m_filterFetch ? m_filterConditions + 1 : 1;
+        sqlite3_bind_int64(st, first, firstId);
+        sqlite3_bind_int(st, first + 1, limit);
     }
     int rc;
     int rows = 0;
     const int textColumns = m_columns - 1;
+    size_t expected = 0;
+    if (oneBlock) {
+        // the whole filtered block is read at once: its size is known from
+        // the count, so the block grows once instead of by doubling
+        if (sqlite3_step(m_filterCount) == SQLITE_ROW)
+            expected = size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(m_filterCount, 0)));
+        sqlite3_reset(m_filterCount);
+        m_ids.reserve(expected);
+        m_cells.reserve(expected * size_t(textColumns));
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (rows == 64 && expected > 128)
+            m_arena.reserve(m_arena.size() / 64 * expected + expected * 8);
         m_ids.push_back(sqlite3_column_int64(st, 0));
         for (int c = 1; c <= textColumns; ++c) {
             const unsigned char* text = sqlite3_column_text(st, c);
@@ -157,9 +185,9 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         fail(rc, QStringLiteral("leer"));
-    if (m_filterFetch)
+    if (oneBlock)
         rows = keepFilteredFrom(firstId);
-    m_blockComplete = m_filterFetch ? true : rows < limit;
+    m_blockComplete = oneBlock ? true : rows < limit;
     m_blockFrom = firstId;
     m_stale = false;
     return rows > 0;
@@ -196,7 +224,7 @@ int Recordset::keepFilteredFrom(qint64 firstId)
 void Recordset::moveTo(qint64 id, bool small)
 {
     m_deleted = false;
-    if (m_filterFetch && !m_stale && m_blockFrom >= 0 && m_blockFrom <= id) {
+    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom >= 0 && m_blockFrom <= id) {
         // the filtered block already holds every row from here on
         const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
         if (it != m_ids.end()) {
@@ -264,7 +292,7 @@ QString Recordset::cellText(int row, int column) const
 
 long Recordset::RecordCount()
 {
-    if (m_filterFetch && !m_stale && m_blockFrom == 0 && m_mode != Mode::Add)
+    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom == 0 && m_mode != Mode::Add)
         return long(m_ids.size());
     sqlite3_stmt* st = m_filterFetch ? m_filterCount : m_count;
     const int rc = sqlite3_step(st);
@@ -355,6 +383,19 @@ QString Recordset::value(int column)
     if (column == 0)
         return QString::number(m_curId);
     return cellText(m_pos, column);
+}
+
+QByteArrayView Recordset::valueUtf8(int column)
+{
+    if (m_mode == Mode::Add || column == 0 || (m_mode == Mode::Edit && m_pending[size_t(column)])) {
+        m_viewScratch = value(column).toUtf8();
+        return m_viewScratch;
+    }
+    requireCurrent();
+    const Cell& cell = m_cells[size_t(m_pos) * size_t(m_columns - 1) + size_t(column - 1)];
+    if (cell.length <= 0)
+        return QByteArrayView("", 0);
+    return QByteArrayView(m_arena.data() + cell.offset, cell.length);
 }
 
 // ---- writing ----------------------------------------------------------------

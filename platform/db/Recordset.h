@@ -15,6 +15,8 @@
 #include <cstdio>  // EOF is a macro there; the member below takes its name
 #undef EOF
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,7 +61,8 @@ public:
     // While a filter is set the record set holds only the rows that meet every
     // condition, still in id order: RecordCount, the moves, EOF, Seek and the
     // bound fields work on them as they do on the whole table, and writes go on
-    // as usual. The filtered rows are read in one block. A condition's column
+    // as usual. Equalities are read in blocks, as the whole table is; the
+    // rows of a range are read in one block. A condition's column
     // must be one of the table's (or "id"); its value is bound, never part of
     // the statement.
     struct Condition {
@@ -81,6 +84,10 @@ public:
     int columnIndex(const QString& column) const;
     QString value(int column);
     void setValue(int column, const QString& text);
+    // The same text as stored bytes (UTF-8), without making a string of it:
+    // for long reads that compare or share the texts of many rows. The view
+    // holds until the next move, write or read of the record set.
+    QByteArrayView valueUtf8(int column);
 
     // Stores the pending new or changed row now (nothing when none is
     // written). A begun row with nothing written is dropped unless keepBlank.
@@ -133,6 +140,8 @@ private:
     sqlite3_stmt* m_count = nullptr;
     sqlite3_stmt* m_filterFetch = nullptr;  // SELECT .. WHERE <conditions>
     sqlite3_stmt* m_filterCount = nullptr;
+    bool m_filterPaged = false;  // equalities only: read in blocks like the whole table
+    int m_filterConditions = 0;
     qint64 m_blockFrom = -1;     // first id asked for by the block read last
 
     // the block of rows read last
@@ -153,6 +162,7 @@ private:
     qint64 m_newId = 0;
     std::vector<std::optional<QString>> m_pending;
     bool m_written = false;
+    QByteArray m_viewScratch;    // valueUtf8 of a pending or id value
 
     QString m_index;
     bool m_noMatch = false;

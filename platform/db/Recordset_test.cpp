@@ -421,6 +421,37 @@ TEST_F(RecordsetTest, FilteredReadKeepsIdOrderAndTheReadIdiom)
     EXPECT_FALSE(rs.isFiltered());
 }
 
+TEST_F(RecordsetTest, LongFilteredReadsGoOnAcrossBlocks)
+{
+    // more rows than the first block and a later one; every third row meets
+    // the equality, the range holds rows 1500..2999
+    run(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+             " INSERT INTO Movs(tipo, total) SELECT CASE WHEN i % 3 = 0 THEN 'x' ELSE 'y' END, printf('%04d', i) FROM n;");
+    open();
+    Recordset& rs = movs.Recordset();
+    const int total = rs.columnIndex(QStringLiteral("total"));
+    struct Caso {
+        QList<Recordset::Condition> condiciones;
+        int desde, paso, filas;
+    };
+    const Caso casos[] = {
+        {{{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("x")}}, 3, 3, 1000},
+        {{{QStringLiteral("total"), Recordset::Condition::AtLeast, QStringLiteral("1500")}}, 1500, 1, 1501},
+    };
+    for (const Caso& c : casos) {
+        FilteredRead f(rs, c.condiciones);
+        EXPECT_EQ(rs.RecordCount(), c.filas);
+        const QStringList leidas = readAll(movs, movTotal);
+        ASSERT_EQ(leidas.size(), c.filas);
+        for (int i = 0; i < c.filas; ++i)
+            ASSERT_EQ(leidas[i].toInt(), c.desde + i * c.paso) << i;
+        // the stored bytes of a row are its text
+        rs.MoveFirst();
+        EXPECT_EQ(rs.valueUtf8(total), rs.value(total).toUtf8());
+        EXPECT_EQ(rs.valueUtf8(0), QByteArray::number(c.desde));
+    }
+}
+
 TEST_F(RecordsetTest, WritesDuringAFilteredReadAreStoredAndSeenByTheNextRead)
 {
     open();

@@ -815,14 +815,31 @@ void ListView::sortNow()
         return;
     const SortTables& t = sortTables();
     const quint32* w = t.weight.data();
+    const auto ascending = [w](const SortEntry& a, const SortEntry& b) { return entryLess(a, b, w); };
+    const auto descending = [w](const SortEntry& a, const SortEntry& b) { return entryLess(b, a, w); };
+    {
+        // Rows are mostly added in their order already (by date, by code):
+        // then one pass, with no key table, tells that the stable sort would
+        // leave them as they are.
+        SortEntry previous = makeEntry(m_rows[0]->cell(m_sortKey), 0, t.rank.data());
+        size_t i = 1;
+        for (; i < n; ++i) {
+            const SortEntry current = makeEntry(m_rows[i]->cell(m_sortKey), i, t.rank.data());
+            if (m_sortOrder == lvwDescending ? descending(current, previous) : ascending(current, previous))
+                break;
+            previous = current;
+        }
+        if (i == n)
+            return;
+    }
     std::vector<SortEntry> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i)
         keys.push_back(makeEntry(m_rows[i]->cell(m_sortKey), i, t.rank.data()));
     if (m_sortOrder == lvwDescending)
-        std::stable_sort(keys.begin(), keys.end(), [w](const SortEntry& a, const SortEntry& b) { return entryLess(b, a, w); });
+        std::stable_sort(keys.begin(), keys.end(), descending);
     else
-        std::stable_sort(keys.begin(), keys.end(), [w](const SortEntry& a, const SortEntry& b) { return entryLess(a, b, w); });
+        std::stable_sort(keys.begin(), keys.end(), ascending);
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = keys[i].row;

@@ -124,6 +124,9 @@ TEST(ListViewSort, TextOrderTable)
         {"amount texts as text", {"$ 9,50", "$ 10,00", "$ 100,00"}, lvwAscending, {"$ 10,00", "$ 100,00", "$ 9,50"}},
         {"descending", {"9", "10", "2"}, lvwDescending, {"9", "2", "10"}},
         {"descending ignores case", {"a", "C", "b"}, lvwDescending, {"C", "b", "a"}},
+        {"rows already in order stay", {"a", "B", "b", "c"}, lvwAscending, {"a", "B", "b", "c"}},
+        {"only the last row out of order", {"a", "b", "c", "d", "B"}, lvwAscending, {"a", "b", "B", "c", "d"}},
+        {"descending already in order", {"c", "b", "B", "a"}, lvwDescending, {"c", "b", "B", "a"}},
     };
     for (const Case& c : cases) {
         ListView lv;
