@@ -12,38 +12,21 @@
 // runs itself again on that copy, and the measurements are those of that
 // fresh process.
 #include "accounts/frmEstados.h"
-#include "bench/generate.h"
+#include "bench/fresh.h"
 #include "data/frmBases.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 namespace {
-
-// Resident memory of the process, in MB.
-double memoriaMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmRSS:"))
-            return linea.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 // A message box in a benchmark means something went wrong: it is printed
 // and answered, so the run goes on instead of waiting for a click.
@@ -106,19 +89,9 @@ void BM_VentasContado(benchmark::State& state)
     for (auto _ : state)
         f.cmdContado_Click();
     state.counters["filas"] = f.LVEstadoContado->ListItems().Count();
-    state.counters["memoria_MB"] = memoriaMB();
+    state.counters["memoria_MB"] = bench::residentMB();
 }
 BENCHMARK(BM_VentasContado)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-bool copiarDatos(const QString& desde, const QString& hacia)
-{
-    QDir().mkpath(hacia + "/Datos");
-    const QDir origen(desde + "/Datos");
-    for (const QString& nombre : origen.entryList(QDir::Files))
-        if (!QFile::copy(origen.filePath(nombre), hacia + "/Datos/" + nombre))
-            return false;
-    return true;
-}
 
 template <class F>
 double ms(F&& f)
@@ -144,31 +117,8 @@ int main(int argc, char** argv)
     Avisar avisar;
     setMsgBoxResponder(&avisar);
 
-    const char* const kCarpeta = "CORVO_BENCH_CUENTAS";
-    if (qEnvironmentVariableIsEmpty(kCarpeta)) {
-        // A copy of the data set, opened once here so that its opening adds
-        // the indexes the shared copy may lack; the measurements then run in
-        // a fresh process on it, as a shop's program opens its own files.
-        std::fprintf(stderr, "Preparing the data set...\n");
-        QTemporaryDir copia;
-        if (!copia.isValid() || !copiarDatos(bench::dataSetFolder(), copia.path())) {
-            std::fprintf(stderr, "Could not copy the data set.\n");
-            return 1;
-        }
-        ProgramFolder::setOverride(copia.path());
-        const double apertura = ms([] { frmBases::instance(); });
-        frmBases::unloadInstance();
-        std::fprintf(stderr, "data store opened once on the copy: %.0f ms (indexes added when missing)\n", apertura);
-        QProcess medir;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kCarpeta), copia.path());
-        medir.setProcessEnvironment(env);
-        medir.setProcessChannelMode(QProcess::ForwardedChannels);
-        medir.start(QCoreApplication::applicationFilePath(), argumentos);
-        medir.waitForFinished(-1);
-        return medir.exitStatus() == QProcess::NormalExit ? medir.exitCode() : 1;
-    }
-    ProgramFolder::setOverride(qEnvironmentVariable(kCarpeta));
+    if (!bench::inFreshProcess())
+        return bench::prepareCopyAndRerun(argumentos);
 
     // First loads of a fresh process.
     const double apertura = ms([] { frmBases::instance(); });
@@ -183,7 +133,7 @@ int main(int argc, char** argv)
                  "first open: data store %.0f ms, window %.0f ms, statement %.1f ms (%d rows), "
                  "one-month cash sheet %.1f ms (%d rows), cash-sales list %.0f ms (%d rows), memory %.0f MB\n",
                  apertura, ventanaMs, estado, f.LVEstado->ListItems().Count(), caja, f.LVCaja->ListItems().Count(), contado,
-                 f.LVEstadoContado->ListItems().Count(), memoriaMB());
+                 f.LVEstadoContado->ListItems().Count(), bench::residentMB());
 
     benchmark::RunSpecifiedBenchmarks();
     frmEstados::unloadInstance();

@@ -29,8 +29,9 @@ std::vector<double> VentasPorDia(int anio, int mes)
     std::vector<long long> centavos(dias, 0);
     frmBases& b = frmBases::instance();
     Recordset& rs = b.datVentas.Recordset();
-    const QString desde = QDate(anio, mes, 1).toString(QStringLiteral("dd/MM/yyyy"));
-    const QString hasta = QDate(anio, mes, dias).toString(QStringLiteral("dd/MM/yyyy"));
+    // the filter compares the dates as "yyyy/mm/dd", so the ends are written so
+    const QString desde = QDate(anio, mes, 1).toString(QStringLiteral("yyyy/MM/dd"));
+    const QString hasta = QDate(anio, mes, dias).toString(QStringLiteral("yyyy/MM/dd"));
     FilteredRead filtro(rs, {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, desde, true},
                              {QStringLiteral("fecha"), Recordset::Condition::AtMost, hasta, true}});
     const long long n = rs.RecordCount();

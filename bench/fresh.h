@@ -1,0 +1,33 @@
+#pragma once
+// Benchmarks of "the first open of a fresh process" on a copy of the data set.
+//
+//   int main(...) {
+//       QApplication app(argc, argv);
+//       const QStringList args = app.arguments().mid(1);   // before benchmark::Initialize
+//       ...
+//       if (!bench::inFreshProcess())
+//           return bench::prepareCopyAndRerun(args);       // copies, opens once, runs itself again
+//       // here: ProgramFolder points at the prepared copy; nothing has been read yet
+//   }
+//
+// The copy is opened once before the fresh process starts, so that the
+// opening adds whatever indexes the shared data set lacks and the fresh
+// process meets the files as a shop's program meets its own.
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// True in the process started by prepareCopyAndRerun; ProgramFolder then
+// points at the prepared copy.
+bool inFreshProcess();
+
+// Copies the data set to a temporary folder, opens it once through the data
+// store, runs this program again on it with the same arguments and returns
+// that run's exit code. The copy is removed afterwards.
+int prepareCopyAndRerun(const QStringList& arguments);
+
+// Resident memory of this process, in MB.
+double residentMB();
+
+}
