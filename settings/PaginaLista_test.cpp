@@ -238,10 +238,12 @@ TEST_F(Paginas, AChangeAsksFirstAndSkipsOnlyTheRowBeingChanged)
             ui::click(d.guardar);
             boxes.verify();
             EXPECT_EQ(guardados(p), c.codigos);
-            if (c.respuesta == vbNo)   // the stored values are shown again
+            if (c.respuesta == vbNo) {   // the stored values are shown again
                 EXPECT_EQ((f.*p.nombreCaja)->Text(), "Uno");
-            if (QString::fromUtf8(c.mensaje) == "codigo")   // refused: the typing stays
+            }
+            if (QString::fromUtf8(c.mensaje) == "codigo") {   // refused: the typing stays
                 EXPECT_EQ((f.*p.codigo)->Text(), "ab");
+            }
         }
     }
 }

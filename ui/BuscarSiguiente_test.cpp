@@ -21,8 +21,9 @@ void llenar(ListView& lv, const QStringList& nombres)
 std::pair<int, long long> buscar(ListView& lv, long long& pos, const QString& texto, const OpcionesBusqueda& op)
 {
     ListItem* hit = BuscarSiguiente(lv, pos, texto, op);
-    if (hit)
+    if (hit) {
         EXPECT_EQ(lv.SelectedItem(), hit);
+    }
     return {hit ? hit->Index() : 0, pos};
 }
 

@@ -18,8 +18,8 @@ namespace {
 const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
                               {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
 const QList<TableDef> kTables{
-    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}},
-    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}},
+    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}, false, {}},
+    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}, false, {}},
 };
 
 void run(const QString& path, const char* sql)

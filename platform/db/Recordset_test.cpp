@@ -16,9 +16,9 @@ namespace {
 const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
                               {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
 const QList<TableDef> kTables{
-    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}},
-    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}},
-    {QStringLiteral("Conf"), QStringLiteral("dos.mdb"), {QStringLiteral("nombre")}, true},
+    {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}, false, {}},
+    {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}, false, {}},
+    {QStringLiteral("Conf"), QStringLiteral("dos.mdb"), {QStringLiteral("nombre")}, true, {}},
 };
 
 void run(const QString& path, const char* sql)
@@ -389,7 +389,8 @@ TEST_F(RecordsetTest, FilteredReadKeepsIdOrderAndTheReadIdiom)
 {
     fillMovs(dos);
     const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
-                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")}},
+                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
+                                              false, {}},
                                  kTables[2]};
     ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
     movs.setRecordset(db.recordset(QStringLiteral("Movs")));

@@ -654,7 +654,7 @@ TEST(TextBoxTest, PastedAndDroppedTextGoesThroughTheKeyFilter)
     // The edit menu's paste reaches the same filter.
     t.setText("1");
     cb->setText("x");
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), t.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&t, &menuEvent);
     QMenu* menu = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,35 @@
+# cmake -DSRC=<project root> -DCAPAS=<build>/capas.txt -P CheckLayers.cmake
+#
+# Every line of CAPAS is "file|folders it may include" (comma-separated): the
+# folders of the libraries it is built with, directly or through another
+# library. Each "folder/File.h" include must name the file's own folder or one
+# of those; otherwise the check lists every offending line and fails.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS ${CAPAS} lines)
+set(faltas "")
+foreach(line ${lines})
+  string(REPLACE "|" ";" parts "${line}")
+  list(GET parts 0 f)
+  list(LENGTH parts n)
+  set(allowed "")
+  if(n GREATER 1)
+    list(GET parts 1 allowed)
+    string(REPLACE "," ";" allowed "${allowed}")
+  endif()
+  if(NOT EXISTS ${f} OR IS_DIRECTORY ${f})
+    continue()
+  endif()
+  file(RELATIVE_PATH rel ${SRC} ${f})
+  get_filename_component(own ${rel} DIRECTORY)
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"/]+\"")
+  foreach(inc ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)/[^\"/]+\".*$" "\\1" target "${inc}")
+    if(NOT target STREQUAL own AND NOT target IN_LIST allowed)
+      list(APPEND faltas "${rel}: ${inc}  (not among the libraries it is built with)")
+    endif()
+  endforeach()
+endforeach()
+if(faltas)
+  list(JOIN faltas "\n" texto)
+  message(FATAL_ERROR "Includes that cross the layering:\n${texto}")
+endif()
