@@ -15,6 +15,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/Controles.h"
 
 namespace {
 
@@ -59,10 +60,9 @@ void frmFactura::CrearControles()
     txtImgLogo = new TextBox(this);
     txtImgLogo->setVisible(false);
 
-    frBotones = new Frame(this);
-    frBotones->Move(30, 0, 10815, 870);
-    struct Boton { BotonOrv** boton; const char* nombre; QString texto; int left, top; };
-    const Boton botones[] = {
+    frBotones = Crear<Frame>(this, "frBotones", 30, 0, 10815, 870);
+    struct BotonBarra { BotonOrv** boton; const char* nombre; QString texto; int left, top; };
+    const BotonBarra botones[] = {
         {&cmdAbrir, "cmdAbrir", QStringLiteral("Abrir factura"), 120, 180},
         {&cmdGuardar, "cmdGuardar", QStringLiteral("Guardar factura"), 120, 570},
         {&cmdSelImagen, "cmdSelImagen", QStringLiteral("Seleccionar imágen"), 2280, 180},
@@ -71,19 +71,18 @@ void frmFactura::CrearControles()
         {&cmdAdminCampos, "cmdAdminCampos", QStringLiteral("Administrar campos"), 4440, 570},
         {&cmdImprimir, "cmdImprimir", QStringLiteral("Imprimir prueba"), 6600, 180},
     };
-    for (const Boton& b : botones)
-        *b.boton = BotonOrv::Create(frBotones, b.texto, b.left, b.top, 1935, 300, QString::fromLatin1(b.nombre));
-    connect(cmdAbrir, &BotonOrv::Click, this, [this] { cmdAbrir_Click(); });
-    connect(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
-    connect(cmdSelImagen, &BotonOrv::Click, this, [this] { cmdSelImagen_Click(); });
-    connect(cmdSelFondo, &BotonOrv::Click, this, [this] { cmdSelFondo_Click(); });
-    connect(cmdInsEtiqueta, &BotonOrv::Click, this, [this] { cmdInsEtiqueta_Click(); });
-    connect(cmdAdminCampos, &BotonOrv::Click, this, [this] { cmdAdminCampos_Click(); });
-    connect(cmdImprimir, &BotonOrv::Click, this, [this] { cmdImprimir_Click(); });
+    for (const BotonBarra& b : botones)
+        *b.boton = Boton(frBotones, b.nombre, b.texto, b.left, b.top, 1935);
+    Conectar(cmdAbrir, &BotonOrv::Click, this, [this] { cmdAbrir_Click(); });
+    Conectar(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
+    Conectar(cmdSelImagen, &BotonOrv::Click, this, [this] { cmdSelImagen_Click(); });
+    Conectar(cmdSelFondo, &BotonOrv::Click, this, [this] { cmdSelFondo_Click(); });
+    Conectar(cmdInsEtiqueta, &BotonOrv::Click, this, [this] { cmdInsEtiqueta_Click(); });
+    Conectar(cmdAdminCampos, &BotonOrv::Click, this, [this] { cmdAdminCampos_Click(); });
+    Conectar(cmdImprimir, &BotonOrv::Click, this, [this] { cmdImprimir_Click(); });
 
-    lblAyuda = new Label(frBotones, QStringLiteral("Arrastre y coloque donde desee las etiquetas y campos"));
-    lblAyuda->Move(6600, 570, 4150, 270);
-    lblAyuda->setBackStyle(0);
+    lblAyuda = Etiqueta(frBotones, "lblAyuda", QStringLiteral("Arrastre y coloque donde desee las etiquetas y campos"),
+                        6600, 570, 4150, 270);
     // "1/2 A4": a "1" over a short line over a "2".
     lblTamano = new Label(frBotones);
     lblTamano->setTextFormat(Qt::RichText);
@@ -94,8 +93,7 @@ void frmFactura::CrearControles()
     lblTamano->Move(8640, 60, 2100, 480);
     lblTamano->setBackStyle(0);
 
-    frFactura = new Frame(this);
-    frFactura->Move(30, 840, 10815, 6720);
+    frFactura = Crear<Frame>(this, "frFactura", 30, 840, 10815, 6720);
     // A grey drop shadow and a thin dark border behind the white page.
     auto fondo = [this](const QColor& color, QRect px) {
         auto* w = new QWidget(frFactura);
@@ -109,11 +107,9 @@ void frmFactura::CrearControles()
     const QRect hoja(TwipsToPx(180), TwipsToPx(270), TwipsToPx(kAnchoHoja), TwipsToPx(kAltoHoja));
     picSombra = fondo(QColor(128, 128, 128), hoja.translated(5, 5));
     fondo(QColor(64, 64, 64), hoja.adjusted(-1, -1, 1, 1));
-    picFactura = new PictureBox(frFactura);
-    picFactura->setObjectName(QStringLiteral("picFactura"));
+    picFactura = Crear<PictureBox>(frFactura, "picFactura", 180, 270, kAnchoHoja, kAltoHoja);
     picFactura->setBackColor(QColor(255, 255, 255));
     picFactura->setBorderStyle(0);
-    picFactura->Move(180, 270, kAnchoHoja, kAltoHoja);
 
     const auto& campos = CamposFactura();
     for (int i = 0; i < kCamposFactura; ++i) {
@@ -142,15 +138,15 @@ void frmFactura::CrearControles()
         auto up = [this, item](int button, int, int, int) { Item_MouseUp(item, button); };
         auto dbl = [this, item] { Item_DblClick(item); };
         if (auto* l = qobject_cast<Label*>(w)) {
-            connect(l, &Label::MouseDown, this, down);
-            connect(l, &Label::MouseMove, this, move);
-            connect(l, &Label::MouseUp, this, up);
-            connect(l, &Label::DblClick, this, dbl);
+            Conectar(l, &Label::MouseDown, this, down);
+            Conectar(l, &Label::MouseMove, this, move);
+            Conectar(l, &Label::MouseUp, this, up);
+            Conectar(l, &Label::DblClick, this, dbl);
         } else if (auto* img = qobject_cast<Image*>(w)) {
-            connect(img, &Image::MouseDown, this, down);
-            connect(img, &Image::MouseMove, this, move);
-            connect(img, &Image::MouseUp, this, up);
-            connect(img, &Image::DblClick, this, dbl);
+            Conectar(img, &Image::MouseDown, this, down);
+            Conectar(img, &Image::MouseMove, this, move);
+            Conectar(img, &Image::MouseUp, this, up);
+            Conectar(img, &Image::DblClick, this, dbl);
         }
     }
 
@@ -400,23 +396,34 @@ void frmFactura::cmdGuardar_Click()
 
 // ---- pictures ------------------------------------------------------------------
 
-void frmFactura::cmdSelImagen_Click()
+// Asks for a picture file and reads it; a null picture when none was chosen
+// or the file is not a picture (said to the user).
+QImage frmFactura::ElegirImagen(const QString& titulo, QString& ruta)
 {
-    CD1.DialogTitle = QStringLiteral("Seleccione una imagen (160 x 90) pixels");
+    CD1.DialogTitle = titulo;
     CD1.InitDir.clear();
     CD1.Filter = kFiltroImagenes;
     CD1.FileName.clear();
     CD1.ShowOpen(this);
-    const QString ruta = CD1.FileName;
+    ruta = CD1.FileName;
     if (ruta.isEmpty())
-        return;
+        return QImage();
     try {
-        Diseno.imagenLogo = LeerImagenLogo(ruta);
+        return LeerImagenLogo(ruta);
     } catch (const ErrorLecturaFactura& e) {
         if (e.tipo == ErrorLecturaFactura::ImagenNoValida)
             MsgBox(QStringLiteral("La imagen seleccionada no es válida."), vbCritical);
-        return;
+        return QImage();
     }
+}
+
+void frmFactura::cmdSelImagen_Click()
+{
+    QString ruta;
+    const QImage imagen = ElegirImagen(QStringLiteral("Seleccione una imagen (160 x 90) pixels"), ruta);
+    if (imagen.isNull())
+        return;
+    Diseno.imagenLogo = imagen;
     Diseno.rutaLogo = ruta;
     Diseno.logo.visible = true;
     txtImgLogo->setText(ruta);
@@ -425,20 +432,10 @@ void frmFactura::cmdSelImagen_Click()
 
 void frmFactura::cmdSelFondo_Click()
 {
-    CD1.DialogTitle = QStringLiteral("Seleccione una imagen de fondo para prueba...");
-    CD1.InitDir.clear();
-    CD1.Filter = kFiltroImagenes;
-    CD1.FileName.clear();
-    CD1.ShowOpen(this);
-    const QString ruta = CD1.FileName;
-    if (ruta.isEmpty())
-        return;
-    try {
-        picFactura->setPicture(QPixmap::fromImage(LeerImagenLogo(ruta)));
-    } catch (const ErrorLecturaFactura& e) {
-        if (e.tipo == ErrorLecturaFactura::ImagenNoValida)
-            MsgBox(QStringLiteral("La imagen seleccionada no es válida."), vbCritical);
-    }
+    QString ruta;
+    const QImage imagen = ElegirImagen(QStringLiteral("Seleccione una imagen de fondo para prueba..."), ruta);
+    if (!imagen.isNull())
+        picFactura->setPicture(QPixmap::fromImage(imagen));
 }
 
 // ---- dialogs and printing ------------------------------------------------------

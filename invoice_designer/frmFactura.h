@@ -9,6 +9,7 @@
 //
 // The items live in `Diseno` (twips, exact); the controls on the page are
 // drawn from it after every change.
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -72,6 +73,7 @@ public:
     void cmdInsEtiqueta_Click();
     void cmdAdminCampos_Click();
     void cmdImprimir_Click();
+    QImage ElegirImagen(const QString& titulo, QString& ruta);
 
     // The item gestures, for item number `item` (see kItemLogo, kPrimerPers).
     void Item_MouseDown(int item, int button);

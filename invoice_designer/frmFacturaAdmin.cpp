@@ -2,6 +2,7 @@
 
 #include "invoice_designer/frmFactura.h"
 #include "platform/forms/Keys.h"
+#include "ui/Controles.h"
 
 frmFacturaAdmin::frmFacturaAdmin(frmFactura& designer) : m_designer(designer)
 {
@@ -10,28 +11,22 @@ frmFacturaAdmin::frmFacturaAdmin(frmFactura& designer) : m_designer(designer)
     setClientSize(4335, 5115);
     setFixedSize(size());
 
-    frAdmin = new Frame(this);
-    frAdmin->Move(90, 30, 4155, 4995);
-    lblMarcar = new Label(frAdmin, QStringLiteral("Marque los campos que serán incluidos en la impresión."));
-    lblMarcar->Move(180, 180, 3800, 420);
+    frAdmin = Crear<Frame>(this, "frAdmin", 90, 30, 4155, 4995);
+    lblMarcar = Etiqueta(frAdmin, "lblMarcar", QStringLiteral("Marque los campos que serán incluidos en la impresión."),
+                         180, 180, 3800, 420);
     lblMarcar->setWordWrap(true);
     lstCampos = new QListWidget(frAdmin);
     lstCampos->setObjectName(QStringLiteral("lstCampos"));
     lstCampos->setGeometry(TwipsToPx(180), TwipsToPx(660), TwipsToPx(3800), TwipsToPx(3150));
-    chkLogo = new CheckBox(frAdmin, QStringLiteral("Logotipo de la empresa"));
-    chkLogo->Move(180, 3930, 3800, 255);
-    cmdSelTodo = BotonOrv::Create(frAdmin, QStringLiteral("Seleccionar todo"), 180, 4380, 1815, 375,
-                                  QStringLiteral("cmdSelTodo"));
-    cmdSelInvertir = BotonOrv::Create(frAdmin, QStringLiteral("Invertir selección"), 2160, 4380, 1815, 375,
-                                      QStringLiteral("cmdSelInvertir"));
-    setTabOrder(lstCampos, chkLogo);
-    setTabOrder(chkLogo, cmdSelTodo);
-    setTabOrder(cmdSelTodo, cmdSelInvertir);
+    chkLogo = CrearConTexto<CheckBox>(frAdmin, "chkLogo", QStringLiteral("Logotipo de la empresa"), 180, 3930, 3800, 255);
+    cmdSelTodo = Boton(frAdmin, "cmdSelTodo", QStringLiteral("Seleccionar todo"), 180, 4380, 1815, 375);
+    cmdSelInvertir = Boton(frAdmin, "cmdSelInvertir", QStringLiteral("Invertir selección"), 2160, 4380, 1815, 375);
+    OrdenDeTabulacion({lstCampos, chkLogo, cmdSelTodo, cmdSelInvertir});
 
-    connect(lstCampos, &QListWidget::itemChanged, this, [this] { lstCampos_Click(); });
-    connect(chkLogo, &CheckBox::Click, this, [this] { chkLogo_Click(); });
-    connect(cmdSelTodo, &BotonOrv::Click, this, [this] { cmdSelTodo_Click(); });
-    connect(cmdSelInvertir, &BotonOrv::Click, this, [this] { cmdSelInvertir_Click(); });
+    Conectar(lstCampos, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { lstCampos_Click(); });
+    Conectar(chkLogo, &CheckBox::Click, this, [this] { chkLogo_Click(); });
+    Conectar(cmdSelTodo, &BotonOrv::Click, this, [this] { cmdSelTodo_Click(); });
+    Conectar(cmdSelInvertir, &BotonOrv::Click, this, [this] { cmdSelInvertir_Click(); });
 }
 
 void frmFacturaAdmin::Form_Load()

@@ -4,6 +4,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
+#include "ui/Controles.h"
 
 frmFacturaEtiqueta::frmFacturaEtiqueta(frmFactura& designer) : m_designer(designer)
 {
@@ -12,60 +13,41 @@ frmFacturaEtiqueta::frmFacturaEtiqueta(frmFactura& designer) : m_designer(design
     setClientSize(6255, 2715);
     setFixedSize(size());
 
-    frEtiqueta = new Frame(this);
-    frEtiqueta->Move(90, 30, 6075, 2595);
-    lblTexto = new Label(frEtiqueta, QStringLiteral("&Texto"));
-    lblTexto->Move(180, 240, 900, 240);
-    txtTexto = new TextBox(frEtiqueta);
-    txtTexto->Move(180, 480, 4200, 315);
+    frEtiqueta = Crear<Frame>(this, "frEtiqueta", 90, 30, 6075, 2595);
+    lblTexto = Etiqueta(frEtiqueta, "lblTexto", QStringLiteral("&Texto"), 180, 240, 900, 240);
+    txtTexto = Caja(frEtiqueta, "txtTexto", 180, 480, 4200);
     txtTexto->setMaxLength(100);
-    txtTexto->setEntryColors(true);
-    cmdAgregarEtiqueta = BotonOrv::Create(frEtiqueta, QStringLiteral("Agregar"), 4560, 480, 1335, 315,
-                                          QStringLiteral("cmdAgregarEtiqueta"));
-    lblSize = new Label(frEtiqueta, QStringLiteral("&Tamaño horizontal de la etiqueta"));
-    lblSize->Move(180, 975, 2640, 240);
-    txtSize = new TextBox(frEtiqueta);
-    txtSize->Move(2880, 930, 600, 315);
+    cmdAgregarEtiqueta = Boton(frEtiqueta, "cmdAgregarEtiqueta", QStringLiteral("Agregar"), 4560, 480, 1335, 315);
+    lblSize = Etiqueta(frEtiqueta, "lblSize", QStringLiteral("&Tamaño horizontal de la etiqueta"), 180, 975, 2640, 240);
+    txtSize = Caja(frEtiqueta, "txtSize", 2880, 930, 600);
     txtSize->setMaxLength(3);
     txtSize->setText(QStringLiteral("75"));
-    txtSize->setEntryColors(true);
-    lblPixels = new Label(frEtiqueta, QStringLiteral("pixels."));
-    lblPixels->Move(3570, 975, 700, 240);
+    lblPixels = Etiqueta(frEtiqueta, "lblPixels", QStringLiteral("pixels."), 3570, 975, 700, 240);
 
-    frAlineacion = new Frame(frEtiqueta, QStringLiteral("Alineación"));
-    frAlineacion->Move(180, 1380, 2760, 1035);
-    optIzq = new OptionButton(frAlineacion, QStringLiteral("&Izquierda"));
-    optIzq->Move(150, 270, 1300, 255);
+    frAlineacion = CrearConTexto<Frame>(frEtiqueta, "frAlineacion", QStringLiteral("Alineación"), 180, 1380, 2760, 1035);
+    optIzq = CrearConTexto<OptionButton>(frAlineacion, "optIzq", QStringLiteral("&Izquierda"), 150, 270, 1300, 255);
     optIzq->setValue(true);
-    optCen = new OptionButton(frAlineacion, QStringLiteral("&Centrar"));
-    optCen->Move(150, 615, 1300, 255);
-    optDer = new OptionButton(frAlineacion, QStringLiteral("&Derecha"));
-    optDer->Move(1500, 270, 1200, 255);
+    optCen = CrearConTexto<OptionButton>(frAlineacion, "optCen", QStringLiteral("&Centrar"), 150, 615, 1300, 255);
+    optDer = CrearConTexto<OptionButton>(frAlineacion, "optDer", QStringLiteral("&Derecha"), 1500, 270, 1200, 255);
 
-    chkNegrita = new CheckBox(frEtiqueta, QStringLiteral("&Negrita"));
-    chkNegrita->Move(3240, 1440, 1300, 255);
-    chkItalica = new CheckBox(frEtiqueta, QStringLiteral("C&ursiva"));
-    chkItalica->Move(3240, 1800, 1300, 255);
-    chkTachado = new CheckBox(frEtiqueta, QStringLiteral("&Tachado"));
-    chkTachado->Move(4560, 1440, 1300, 255);
-    chkSubrayado = new CheckBox(frEtiqueta, QStringLiteral("&Subrayado"));
-    chkSubrayado->Move(4560, 1800, 1300, 255);
+    chkNegrita = CrearConTexto<CheckBox>(frEtiqueta, "chkNegrita", QStringLiteral("&Negrita"), 3240, 1440, 1300, 255);
+    chkItalica = CrearConTexto<CheckBox>(frEtiqueta, "chkItalica", QStringLiteral("C&ursiva"), 3240, 1800, 1300, 255);
+    chkTachado = CrearConTexto<CheckBox>(frEtiqueta, "chkTachado", QStringLiteral("&Tachado"), 4560, 1440, 1300, 255);
+    chkSubrayado = CrearConTexto<CheckBox>(frEtiqueta, "chkSubrayado", QStringLiteral("&Subrayado"), 4560, 1800, 1300, 255);
 
-    QWidget* orden[] = {txtTexto, cmdAgregarEtiqueta, txtSize, optIzq, optCen, optDer,
-                        chkNegrita, chkItalica, chkTachado, chkSubrayado};
-    for (size_t i = 1; i < std::size(orden); ++i)
-        setTabOrder(orden[i - 1], orden[i]);
+    OrdenDeTabulacion({txtTexto, cmdAgregarEtiqueta, txtSize, optIzq, optCen, optDer, chkNegrita, chkItalica, chkTachado,
+                       chkSubrayado});
 
-    connect(cmdAgregarEtiqueta, &BotonOrv::Click, this, [this] { cmdAgregarEtiqueta_Click(); });
-    connect(chkNegrita, &CheckBox::Click, this, [this] { chkNegrita_Click(); });
-    connect(chkItalica, &CheckBox::Click, this, [this] { chkItalica_Click(); });
-    connect(chkTachado, &CheckBox::Click, this, [this] { chkTachado_Click(); });
-    connect(chkSubrayado, &CheckBox::Click, this, [this] { chkSubrayado_Click(); });
-    connect(optIzq, &OptionButton::Click, this, [this] { optIzq_Click(); });
-    connect(optCen, &OptionButton::Click, this, [this] { optCen_Click(); });
-    connect(optDer, &OptionButton::Click, this, [this] { optDer_Click(); });
-    connect(txtSize, &TextBox::KeyPress, this, [this](int& k) { txtSize_KeyPress(k); });
-    connect(txtTexto, &TextBox::KeyPress, this, [this](int& k) { txtTexto_KeyPress(k); });
+    Conectar(cmdAgregarEtiqueta, &BotonOrv::Click, this, [this] { cmdAgregarEtiqueta_Click(); });
+    Conectar(chkNegrita, &CheckBox::Click, this, [this] { chkNegrita_Click(); });
+    Conectar(chkItalica, &CheckBox::Click, this, [this] { chkItalica_Click(); });
+    Conectar(chkTachado, &CheckBox::Click, this, [this] { chkTachado_Click(); });
+    Conectar(chkSubrayado, &CheckBox::Click, this, [this] { chkSubrayado_Click(); });
+    Conectar(optIzq, &OptionButton::Click, this, [this] { optIzq_Click(); });
+    Conectar(optCen, &OptionButton::Click, this, [this] { optCen_Click(); });
+    Conectar(optDer, &OptionButton::Click, this, [this] { optDer_Click(); });
+    Conectar(txtSize, &TextBox::KeyPress, this, [this](int& k) { txtSize_KeyPress(k); });
+    Conectar(txtTexto, &TextBox::KeyPress, this, [this](int& k) { txtTexto_KeyPress(k); });
 }
 
 void frmFacturaEtiqueta::Form_KeyDown(int& keyCode, int shift)

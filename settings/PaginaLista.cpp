@@ -9,6 +9,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/TreeView.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/LeerFilas.h"
 
 #include <QWidget>
 
@@ -70,19 +71,14 @@ void PaginaLista::Cargar()
             m_def.cancelar->setEnabled(false);
             return;
         }
-        rs.MoveFirst();
-        rs.MoveNext();
-        rs.MoveFirst();
-        const long n = rs.RecordCount();
         frmBases& b = bases();
         lista.BeginUpdate();
         llenando = true;
-        for (long i = 0; i < n && !rs.EOF(); ++i) {
+        LeerFilas(datos(), [&] {
             ListItem* it = lista.ListItems().Add((b.*(m_def.columnas[0])).Text());
             for (size_t j = 1; j < m_def.columnas.size(); ++j)
                 it->setSubItems(int(j), (b.*(m_def.columnas[j])).Text());
-            rs.MoveNext();
-        }
+        });
         lista.EndUpdate();
         llenando = false;
         lista.ColumnHeaders().Item(m_def.columnaAjustable)->setWidth(
@@ -109,27 +105,18 @@ void PaginaLista::Mostrar()
 {
     Data& d = datos();
     d.Refresh();
-    Recordset& rs = d.Recordset();
     ListItem* sel = m_def.lista->SelectedItem();
-    if (!sel || rs.RecordCount() == 0)
+    if (!sel)
         return;
     const QString id = sel->SubItems(int(m_def.columnas.size()) - 1);
-    rs.MoveFirst();
-    rs.MoveNext();
-    rs.MoveFirst();
-    const long n = rs.RecordCount();
     frmBases& b = bases();
-    for (long i = 0; i < n && !rs.EOF(); ++i) {
-        if ((b.*(m_def.campoId)).Text() == id) {
-            for (const CajaPagina& c : m_def.cajas)
-                c.poner((b.*(c.campo)).Text());
-            m_idMostrado = id;
-            if (m_def.alMostrar)
-                m_def.alMostrar();
-            return;
-        }
-        rs.MoveNext();
-    }
+    if (!BuscarFila(d, [&] { return (b.*(m_def.campoId)).Text() == id; }))
+        return;
+    for (const CajaPagina& c : m_def.cajas)
+        c.poner((b.*(c.campo)).Text());
+    m_idMostrado = id;
+    if (m_def.alMostrar)
+        m_def.alMostrar();
 }
 
 void PaginaLista::asegurarSeleccion()

@@ -21,6 +21,7 @@
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/TreeView.h"
 #include "settings/PaginaLista.h"
+#include "ui/Controles.h"
 #include "platform/system/RuntimeError.h"
 
 #include <QPainter>
@@ -31,24 +32,12 @@ bool AbrirImpresion = false;
 
 namespace {
 
-const QColor kTitulo(0xE1, 0xE4, 0xCF);
 const QColor kBlanco(255, 255, 255);
-
-template <class T>
-T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->Move(left, top, width, height);
-    return c;
-}
 
 Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width,
                 QWidget* buddy = nullptr)
 {
-    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
-    l->setCaption(caption);
-    l->setBackStyle(0);
+    Label* l = Etiqueta(parent, nombre, caption, left, top, width);
     if (buddy)
         l->setBuddyControl(buddy);
     return l;
@@ -56,26 +45,33 @@ Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int
 
 TextBox* caja(QWidget* parent, const char* nombre, int left, int top, int width, int maxLength)
 {
-    auto* t = crear<TextBox>(parent, nombre, left, top, width, 285);
+    TextBox* t = Caja(parent, nombre, left, top, width, 285);
     t->setMaxLength(maxLength);
-    t->setEntryColors(true);
     t->setBackColor(kBlanco);
     return t;
 }
 
-BotonOrv* boton(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width = 1215)
-{
-    return BotonOrv::Create(parent, caption, left, top, width, 300, QString::fromLatin1(nombre));
-}
-
 ListView* lista(QWidget* parent, const char* nombre, int left, int top, int width, int height)
 {
-    auto* lv = new ListView(parent);
-    lv->setObjectName(QString::fromLatin1(nombre));
-    lv->Move(left, top, width, height);
+    auto* lv = Crear<ListView>(parent, nombre, left, top, width, height);
     lv->setFullRowSelect(true);
     lv->setHideSelection(false);
     return lv;
+}
+
+// The five buttons under a list page, named after the page (cmdCatNuevo...).
+void botonesDePagina(QWidget* pagina, const char* prefijo, BotonOrv** nuevo, BotonOrv** guardar, BotonOrv** eliminar,
+                     BotonOrv** actualizar, BotonOrv** cancelar)
+{
+    struct B { BotonOrv** boton; const char* texto; };
+    const B botones[] = {{nuevo, "Nuevo"}, {guardar, "Guardar"}, {eliminar, "Eliminar"}, {actualizar, "Actualizar"},
+                         {cancelar, "Cancelar"}};
+    int x = 60;
+    for (const B& b : botones) {
+        const QByteArray nombre = QByteArray(prefijo) + b.texto;
+        *b.boton = Boton(pagina, nombre.constData(), QString::fromLatin1(b.texto), x, 3840);
+        x += 1275;
+    }
 }
 
 ScrollBar* spinner(QWidget* parent, const char* nombre, int left, int top, int min, int max)
@@ -107,13 +103,7 @@ QPixmap dibujo(const std::function<void(QPainter&)>& pintar)
 
 frmConfig::frmConfig()
 {
-    setKeyPreview(true);
-    Form::setFont(QStringLiteral("Tahoma"), 8.25);
-    setCaption(QStringLiteral("Opciones"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setClientSize(9180, 4650);
-    setFixedSize(size());
+    DialogoFijo(*this, QStringLiteral("Opciones"), 9180, 4650);
     crearImagenes();
     crearControles();
     definirPaginas();
@@ -166,25 +156,18 @@ void frmConfig::crearImagenes()
 
 void frmConfig::crearControles()
 {
-    frFondo = crear<Frame>(this, "frFondo", 0, 0, 9180, 4650);
+    frFondo = Crear<Frame>(this, "frFondo", 0, 0, 9180, 4650);
     frFondo->setBorderStyle(0);
 
-    CoolTitulo = crear<PictureBox>(frFondo, "CoolTitulo", 1770, 60, 7305, 315);
-    CoolTitulo->setBorderStyle(1);
-    CoolTitulo->setBackColor(kTitulo);
-    picTitulo = crear<PictureBox>(CoolTitulo, "picTitulo", 30, 15, 7200, 255);
-    picTitulo->setBorderStyle(0);
-    picTitulo->setBackColor(kTitulo);
-    lblTitulo = etiqueta(picTitulo, "lblTitulo", QString(), 60, 15, 7000);
-    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
+    std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(frFondo, 1770, 60, 7305, 7200, 7000);
 
-    TVOpciones = crear<TreeView>(frFondo, "TVOpciones", 60, 60, 1635, 4530);
+    TVOpciones = Crear<TreeView>(frFondo, "TVOpciones", 60, 60, 1635, 4530);
     TVOpciones->setImageList(&imgTV);
 
-    frImpuestos = crear<Frame>(frFondo, "frImpuestos", 1770, 405, 7305, 4230);
-    frCategorias = crear<Frame>(frFondo, "frCategorias", 1770, 405, 7305, 4230);
-    frVendedores = crear<Frame>(frFondo, "frVendedores", 1770, 405, 7305, 4230);
-    frImpresion = crear<Frame>(frFondo, "frImpresion", 1770, 405, 7305, 4230);
+    frImpuestos = Crear<Frame>(frFondo, "frImpuestos", 1770, 405, 7305, 4230);
+    frCategorias = Crear<Frame>(frFondo, "frCategorias", 1770, 405, 7305, 4230);
+    frVendedores = Crear<Frame>(frFondo, "frVendedores", 1770, 405, 7305, 4230);
+    frImpresion = Crear<Frame>(frFondo, "frImpresion", 1770, 405, 7305, 4230);
     crearPaginaImpuestos();
     crearPaginaCategorias();
     crearPaginaVendedores();
@@ -196,7 +179,7 @@ void frmConfig::crearControles()
     picTicket->setVisible(false);
 
     // Tab order: the tree, then each page's controls in its own order.
-    QWidget* orden[] = {TVOpciones,
+    OrdenDeTabulacion({TVOpciones,
                         LVIVA, txtIVACodigo, txtIVATipo, txtIVAPorcentaje, FSB1, cmdIVANuevo, cmdIVAGuardar,
                         cmdIVAEliminar, cmdIVAActualizar, cmdIVACancelar, chkUtilizar, txtNomImp,
                         txtPersPorcentaje, FSB2, chkGravarSobre, chkGravarIFiscal, cmdGuardarPersonalizado,
@@ -206,9 +189,7 @@ void frmConfig::crearControles()
                         txtVenEmail, txtVenOtros, cmdVenNuevo, cmdVenGuardar, cmdVenEliminar, cmdVenActualizar,
                         cmdVenCancelar,
                         LVImpTick, LVImpList, cmdImpActualizar, cmdImpAgregar, txtLinDetalle, FSBLinDetalle, cmdTicket,
-                        txtLinea1, txtLinea2, txtLinea3, txtLinea4, txtlinea5, cmdGuardarTicket, cmdCerrarTicket};
-    for (size_t i = 1; i < std::size(orden); ++i)
-        QWidget::setTabOrder(orden[i - 1], orden[i]);
+                        txtLinea1, txtLinea2, txtLinea3, txtLinea4, txtlinea5, cmdGuardarTicket, cmdCerrarTicket});
 }
 
 void frmConfig::crearPaginaImpuestos()
@@ -239,8 +220,8 @@ void frmConfig::crearPaginaImpuestos()
     const int x = 4440;
     lblPersonalizado = etiqueta(p, "lblPersonalizado", QStringLiteral("Impuesto Personalizado"), x, 90, 2800);
     lblPersonalizado->setFont(QStringLiteral("Tahoma"), 8.25, true);
-    chkUtilizar = crear<CheckBox>(p, "chkUtilizar", x, 420, 2800, 255);
-    chkUtilizar->setCaption(QStringLiteral("&Utilizar impuesto personalizado"));
+    chkUtilizar =
+        CrearConTexto<CheckBox>(p, "chkUtilizar", QStringLiteral("&Utilizar impuesto personalizado"), x, 420, 2800, 255);
     txtNomImp = caja(p, "txtNomImp", x + 1080, 840, 1500, 8);
     lblNomPers = etiqueta(p, "lblNomPers", QStringLiteral("&Nombre"), x, 870, 1000, txtNomImp);
     txtPersPorcentaje = caja(p, "txtPersPorcentaje", x + 1080, 1200, 600, 2);
@@ -248,18 +229,12 @@ void frmConfig::crearPaginaImpuestos()
     txtPersPorcentaje->setText(QStringLiteral("0"));
     lblPersPorcentaje = etiqueta(p, "lblPersPorcentaje", QStringLiteral("P&orcentaje"), x, 1230, 1000, txtPersPorcentaje);
     FSB2 = spinner(p, "FSB2", x + 1680, 1200, -99, 0);
-    chkGravarSobre = crear<CheckBox>(p, "chkGravarSobre", x, 1620, 2800, 255);
-    chkGravarSobre->setCaption(QStringLiteral("&Gravar sobre I.V.A."));
-    chkGravarIFiscal = crear<CheckBox>(p, "chkGravarIFiscal", x, 1950, 2800, 255);
-    chkGravarIFiscal->setCaption(QStringLiteral("Gravar solo si existe I. &Fiscal"));
-    cmdGuardarPersonalizado = boton(p, "cmdGuardarPersonalizado", QStringLiteral("Guardar"), x, 2400);
+    chkGravarSobre = CrearConTexto<CheckBox>(p, "chkGravarSobre", QStringLiteral("&Gravar sobre I.V.A."), x, 1620, 2800, 255);
+    chkGravarIFiscal = CrearConTexto<CheckBox>(p, "chkGravarIFiscal", QStringLiteral("Gravar solo si existe I. &Fiscal"),
+                                               x, 1950, 2800, 255);
+    cmdGuardarPersonalizado = Boton(p, "cmdGuardarPersonalizado", QStringLiteral("Guardar"), x, 2400);
 
-    const int y = 3840;
-    cmdIVANuevo = boton(p, "cmdIVANuevo", QStringLiteral("Nuevo"), 60, y);
-    cmdIVAGuardar = boton(p, "cmdIVAGuardar", QStringLiteral("Guardar"), 1335, y);
-    cmdIVAEliminar = boton(p, "cmdIVAEliminar", QStringLiteral("Eliminar"), 2610, y);
-    cmdIVAActualizar = boton(p, "cmdIVAActualizar", QStringLiteral("Actualizar"), 3885, y);
-    cmdIVACancelar = boton(p, "cmdIVACancelar", QStringLiteral("Cancelar"), 5160, y);
+    botonesDePagina(p, "cmdIVA", &cmdIVANuevo, &cmdIVAGuardar, &cmdIVAEliminar, &cmdIVAActualizar, &cmdIVACancelar);
 }
 
 void frmConfig::crearPaginaCategorias()
@@ -269,9 +244,9 @@ void frmConfig::crearPaginaCategorias()
     LVCategorias->ColumnHeaders().Add(QStringLiteral("Código"), 900);
     LVCategorias->ColumnHeaders().Add(QStringLiteral("Categoría"), 2600);
     LVCategorias->ColumnHeaders().Add(QStringLiteral("id"), 0);
-    TVCategorias = crear<TreeView>(p, "TVCategorias", 3660, 120, 3580, 2895);
+    TVCategorias = Crear<TreeView>(p, "TVCategorias", 3660, 120, 3580, 2895);
     TVCategorias->setVisible(false);
-    Command1 = crear<CommandButton>(p, "Command1", 3660, 3090, 375, 285);
+    Command1 = Crear<CommandButton>(p, "Command1", 3660, 3090, 375, 285);
     Command1->setVisible(false);
 
     txtCatCodigo = caja(p, "txtCatCodigo", 1140, 3090, 795, 4);
@@ -279,12 +254,7 @@ void frmConfig::crearPaginaCategorias()
     txtCatCategoria = caja(p, "txtCatCategoria", 1140, 3420, 2505, 50);
     lblCatCategoria = etiqueta(p, "lblCatCategoria", QStringLiteral("C&ategoría"), 60, 3450, 1000, txtCatCategoria);
 
-    const int y = 3840;
-    cmdCatNuevo = boton(p, "cmdCatNuevo", QStringLiteral("Nuevo"), 60, y);
-    cmdCatGuardar = boton(p, "cmdCatGuardar", QStringLiteral("Guardar"), 1335, y);
-    cmdCatEliminar = boton(p, "cmdCatEliminar", QStringLiteral("Eliminar"), 2610, y);
-    cmdCatActualizar = boton(p, "cmdCatActualizar", QStringLiteral("Actualizar"), 3885, y);
-    cmdCatCancelar = boton(p, "cmdCatCancelar", QStringLiteral("Cancelar"), 5160, y);
+    botonesDePagina(p, "cmdCat", &cmdCatNuevo, &cmdCatGuardar, &cmdCatEliminar, &cmdCatActualizar, &cmdCatCancelar);
 }
 
 void frmConfig::crearPaginaVendedores()
@@ -312,17 +282,12 @@ void frmConfig::crearPaginaVendedores()
     lblVenTelefono = etiqueta(p, "lblVenTelefono", QStringLiteral("&Teléfono"), xl2, 2400, 980, txtVenTelefono);
     txtVenEmail = caja(p, "txtVenEmail", xb2, 2700, w, 100);
     lblVenEmail = etiqueta(p, "lblVenEmail", QStringLiteral("&e-mail"), xl2, 2730, 980, txtVenEmail);
-    txtVenOtros = crear<TextArea>(p, "txtVenOtros", xb, 3030, 6160, 735);
+    txtVenOtros = Crear<TextArea>(p, "txtVenOtros", xb, 3030, 6160, 735);
     txtVenOtros->setEntryColors(true);
     txtVenOtros->setBackColor(kBlanco);
     lblVenOtros = etiqueta(p, "lblVenOtros", QStringLiteral("&Otros"), xl, 3060, 980, txtVenOtros);
 
-    const int y = 3840;
-    cmdVenNuevo = boton(p, "cmdVenNuevo", QStringLiteral("Nuevo"), 60, y);
-    cmdVenGuardar = boton(p, "cmdVenGuardar", QStringLiteral("Guardar"), 1335, y);
-    cmdVenEliminar = boton(p, "cmdVenEliminar", QStringLiteral("Eliminar"), 2610, y);
-    cmdVenActualizar = boton(p, "cmdVenActualizar", QStringLiteral("Actualizar"), 3885, y);
-    cmdVenCancelar = boton(p, "cmdVenCancelar", QStringLiteral("Cancelar"), 5160, y);
+    botonesDePagina(p, "cmdVen", &cmdVenNuevo, &cmdVenGuardar, &cmdVenEliminar, &cmdVenActualizar, &cmdVenCancelar);
 }
 
 void frmConfig::crearPaginaImpresion()
@@ -336,21 +301,21 @@ void frmConfig::crearPaginaImpresion()
     LVImpList = lista(p, "LVImpList", 60, 1905, 7185, 1215);
     LVImpList->setCheckboxes(true);
     LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 7100);
-    cmdImpActualizar = boton(p, "cmdImpActualizar", QStringLiteral("Actualizar"), 4755, 3210);
-    cmdImpAgregar = boton(p, "cmdImpAgregar", QStringLiteral("Agregar"), 6030, 3210);
+    cmdImpActualizar = Boton(p, "cmdImpActualizar", QStringLiteral("Actualizar"), 4755, 3210);
+    cmdImpAgregar = Boton(p, "cmdImpAgregar", QStringLiteral("Agregar"), 6030, 3210);
 
-    txtLinDetalle = crear<TextBox>(p, "txtLinDetalle", 2280, 3240, 450, 285);
+    txtLinDetalle = Crear<TextBox>(p, "txtLinDetalle", 2280, 3240, 450, 285);
     txtLinDetalle->setMaxLength(2);
     txtLinDetalle->setAlignment(1);
     txtLinDetalle->setBackColor(kBlanco);
     lblLinDetalle = etiqueta(p, "lblLinDetalle", QStringLiteral("Líneas máximas de detalle"), 60, 3270, 2200);
     FSBLinDetalle = spinner(p, "FSBLinDetalle", 2730, 3240, -30, -1);
-    cmdTicket = boton(p, "cmdTicket", QStringLiteral("Diseñar factura"), 60, 3840, 1800);
+    cmdTicket = Boton(p, "cmdTicket", QStringLiteral("Diseñar factura"), 60, 3840, 1800);
 }
 
 void frmConfig::crearPanelTicket()
 {
-    picTicket = crear<PictureBox>(this, "picTicket", 2960, 1200, 4935, 2235);
+    picTicket = Crear<PictureBox>(this, "picTicket", 2960, 1200, 4935, 2235);
     picTicket->setBorderStyle(1);
     lblTextoTicket = etiqueta(picTicket, "lblTextoTicket", QStringLiteral("Encabezado del ticket"), 120, 60, 3000);
     lblTextoTicket->setFont(QStringLiteral("Tahoma"), 8.25, true);
@@ -363,18 +328,18 @@ void frmConfig::crearPanelTicket()
         TextBox* t = caja(picTicket, nombres[i], 120, y, 3600, 28);
         t->setAlignment(2);
         *lineas[i] = t;
-        Toolbar* b = crear<Toolbar>(picTicket, barras[i], 3750, y - 15, 360, 315);
+        Toolbar* b = Crear<Toolbar>(picTicket, barras[i], 3750, y - 15, 360, 315);
         b->setImageList(&imgTV);
         b->setTextBelow(false);
         b->AddButton(QStringLiteral("negrita"), QString(), QStringLiteral("Negrita"), QStringLiteral("negrita"), tbrCheck);
         *negritas[i] = b;
     }
-    tbrTicket = crear<Toolbar>(picTicket, "tbrTicket", 4200, 315, 600, 400);
+    tbrTicket = Crear<Toolbar>(picTicket, "tbrTicket", 4200, 315, 600, 400);
     tbrTicket->setImageList(&imgTicket);
     tbrTicket->AddButton(QStringLiteral("imprimir"), QString(), QStringLiteral("Imprimir ticket de prueba"),
                          QStringLiteral("imprimir"));
-    cmdGuardarTicket = boton(picTicket, "cmdGuardarTicket", QStringLiteral("Guardar"), 1080, 1890);
-    cmdCerrarTicket = boton(picTicket, "cmdCerrarTicket", QStringLiteral("Cerrar"), 2520, 1890);
+    cmdGuardarTicket = Boton(picTicket, "cmdGuardarTicket", QStringLiteral("Guardar"), 1080, 1890);
+    cmdCerrarTicket = Boton(picTicket, "cmdCerrarTicket", QStringLiteral("Cerrar"), 2520, 1890);
 }
 
 // ---- the three list pages ------------------------------------------------------

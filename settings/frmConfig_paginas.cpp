@@ -24,6 +24,8 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
 #include "settings/PaginaLista.h"
+#include "ui/Controles.h"
+#include "ui/Transaccion.h"
 
 #include <QKeyEvent>
 #include <QProcess>
@@ -110,7 +112,7 @@ bool AbrirConfigImpresorasDelSistema()
 void frmConfig::conectarEventos()
 {
     auto clic = [this](BotonOrv* b, void (frmConfig::*h)()) {
-        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
+        Conectar(b, &BotonOrv::Click, this, [this, h] { (this->*h)(); });
     };
     clic(cmdCatNuevo, &frmConfig::cmdCatNuevo_Click);
     clic(cmdCatGuardar, &frmConfig::cmdCatGuardar_Click);
@@ -133,33 +135,33 @@ void frmConfig::conectarEventos()
     clic(cmdTicket, &frmConfig::cmdTicket_Click);
     clic(cmdGuardarTicket, &frmConfig::cmdGuardarTicket_Click);
     clic(cmdCerrarTicket, &frmConfig::cmdCerrarTicket_Click);
-    connect(Command1, &CommandButton::Click, this, [this] { runHandler([&] { Command1_Click(); }); });
+    Conectar(Command1, &CommandButton::Click, this, [this] { Command1_Click(); });
 
     // Page tree.
-    connect(TVOpciones, &TreeView::NodeClick, this, [this](int n) { runHandler([&] { TVOpciones_NodeClick(n); }); });
-    connect(TVOpciones, &TreeView::KeyDown, this, [this](int& k, int s) { runHandler([&] { TVOpciones_KeyDown(k, s); }); });
+    Conectar(TVOpciones, &TreeView::NodeClick, this, [this](int n) { TVOpciones_NodeClick(n); });
+    Conectar(TVOpciones, &TreeView::KeyDown, this, [this](int& k, int s) { TVOpciones_KeyDown(k, s); });
 
     // The three list pages: a click (or the keyboard) shows the selected row,
     // Delete deletes it.
     for (PaginaLista* p : {m_categorias.get(), m_iva.get(), m_vendedores.get()}) {
         ListView* lv = p->definicion().lista;
-        connect(lv, &ListView::ItemClick, this, [p](ListItem*) { runHandler([&] { p->Mostrar(); }); });
-        connect(lv, &ListView::KeyDown, this, [p](int& k, int) { runHandler([&] { p->TeclaLista(k); }); });
+        Conectar(lv, &ListView::ItemClick, this, [p](ListItem*) { p->Mostrar(); });
+        Conectar(lv, &ListView::KeyDown, this, [p](int& k, int) { p->TeclaLista(k); });
     }
 
     auto enterTab = [this](TextBox* t, bool quitarEnter) {
-        connect(t, &TextBox::KeyDown, this, [this](int& k, int) {
+        Conectar(t, &TextBox::KeyDown, this, [this](int& k, int) {
             if (k == vbKeyReturn)
                 SendTab();
         });
         if (quitarEnter)
-            connect(t, &TextBox::KeyPress, this, [](int& a) {
+            Conectar(t, &TextBox::KeyPress, this, [](int& a) {
                 if (a == vbKeyReturn)
                     a = 0;
             });
     };
     auto digitos = [this](TextBox* t) {
-        connect(t, &TextBox::KeyPress, this, [](int& a) {
+        Conectar(t, &TextBox::KeyPress, this, [](int& a) {
             if (!soloDigitos(a))
                 a = 0;
         });
@@ -168,11 +170,11 @@ void frmConfig::conectarEventos()
     // Categories: digits only in the code; Enter in the name saves.
     digitos(txtCatCodigo);
     enterTab(txtCatCodigo, false);
-    connect(txtCatCategoria, &TextBox::KeyDown, this, [this](int& k, int) {
+    Conectar(txtCatCategoria, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
-            runHandler([&] { cmdCatGuardar_Click(); });
+            cmdCatGuardar_Click();
     });
-    connect(txtCatCategoria, &TextBox::KeyPress, this, [](int& a) {
+    Conectar(txtCatCategoria, &TextBox::KeyPress, this, [](int& a) {
         if (a == vbKeyReturn)
             a = 0;
     });
@@ -181,50 +183,50 @@ void frmConfig::conectarEventos()
     enterTab(txtIVACodigo, true);
     enterTab(txtIVATipo, true);
     digitos(txtIVAPorcentaje);
-    connect(txtIVAPorcentaje, &TextBox::KeyDown, this,
-            [this](int& k, int s) { runHandler([&] { txtIVAPorcentaje_KeyDown(k, s); }); });
-    connect(txtIVAPorcentaje, &TextBox::Change, this, [this] { runHandler([&] { txtIVAPorcentaje_Change(); }); });
-    connect(FSB1, &ScrollBar::Change, this, [this] { runHandler([&] { FSB1_Change(); }); });
+    Conectar(txtIVAPorcentaje, &TextBox::KeyDown, this,
+            [this](int& k, int s) { txtIVAPorcentaje_KeyDown(k, s); });
+    Conectar(txtIVAPorcentaje, &TextBox::Change, this, [this] { txtIVAPorcentaje_Change(); });
+    Conectar(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
 
     // Sellers: Enter moves on in every box but "Otros", where it starts a line.
     for (TextBox* t : {txtVenCodigo, txtVenNombre, txtVenDocumento, txtVenDireccion, txtVenTelefono, txtVenEmail})
         enterTab(t, true);
 
     // Custom tax.
-    connect(chkUtilizar, &CheckBox::Click, this, [this] { runHandler([&] { chkUtilizar_Click(); }); });
+    Conectar(chkUtilizar, &CheckBox::Click, this, [this] { chkUtilizar_Click(); });
     enterTab(txtNomImp, true);
     digitos(txtPersPorcentaje);
-    connect(txtPersPorcentaje, &TextBox::KeyDown, this,
-            [this](int& k, int s) { runHandler([&] { txtPersPorcentaje_KeyDown(k, s); }); });
-    connect(txtPersPorcentaje, &TextBox::Change, this, [this] { runHandler([&] { txtPersPorcentaje_Change(); }); });
-    connect(FSB2, &ScrollBar::Change, this, [this] { runHandler([&] { FSB2_Change(); }); });
+    Conectar(txtPersPorcentaje, &TextBox::KeyDown, this,
+            [this](int& k, int s) { txtPersPorcentaje_KeyDown(k, s); });
+    Conectar(txtPersPorcentaje, &TextBox::Change, this, [this] { txtPersPorcentaje_Change(); });
+    Conectar(FSB2, &ScrollBar::Change, this, [this] { FSB2_Change(); });
     for (CheckBox* c : {chkGravarSobre, chkGravarIFiscal}) {
         c->installEventFilter(this);
         c->setProperty("enterTab", true);
     }
 
     // Printing page.
-    connect(LVImpTick, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVImpTick_ItemCheck(it); }); });
-    connect(LVImpTick, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { LVImpTick_ItemClick(it); }); });
-    connect(LVImpList, &ListView::ItemCheck, this, [this](ListItem* it) { runHandler([&] { LVImpList_ItemCheck(it); }); });
-    connect(LVImpList, &ListView::ItemClick, this, [this](ListItem* it) { runHandler([&] { LVImpList_ItemClick(it); }); });
+    Conectar(LVImpTick, &ListView::ItemCheck, this, [this](ListItem* it) { LVImpTick_ItemCheck(it); });
+    Conectar(LVImpTick, &ListView::ItemClick, this, [this](ListItem* it) { LVImpTick_ItemClick(it); });
+    Conectar(LVImpList, &ListView::ItemCheck, this, [this](ListItem* it) { LVImpList_ItemCheck(it); });
+    Conectar(LVImpList, &ListView::ItemClick, this, [this](ListItem* it) { LVImpList_ItemClick(it); });
     digitos(txtLinDetalle);
-    connect(txtLinDetalle, &TextBox::Change, this, [this] { runHandler([&] { txtLinDetalle_Change(); }); });
-    connect(txtLinDetalle, &TextBox::KeyDown, this,
-            [this](int& k, int s) { runHandler([&] { txtLinDetalle_KeyDown(k, s); }); });
-    connect(txtLinDetalle, &TextBox::GotFocus, this, [this] {
+    Conectar(txtLinDetalle, &TextBox::Change, this, [this] { txtLinDetalle_Change(); });
+    Conectar(txtLinDetalle, &TextBox::KeyDown, this,
+            [this](int& k, int s) { txtLinDetalle_KeyDown(k, s); });
+    Conectar(txtLinDetalle, &TextBox::GotFocus, this, [this] {
         txtLinDetalle->setBackColor(EntryFocusColor());
         txtLinDetalle->selectAll();
     });
-    connect(txtLinDetalle, &TextBox::LostFocus, this, [this] { runHandler([&] { txtLinDetalle_LostFocus(); }); });
-    connect(FSBLinDetalle, &ScrollBar::Change, this, [this] { runHandler([&] { FSBLinDetalle_Change(); }); });
+    Conectar(txtLinDetalle, &TextBox::LostFocus, this, [this] { txtLinDetalle_LostFocus(); });
+    Conectar(FSBLinDetalle, &ScrollBar::Change, this, [this] { FSBLinDetalle_Change(); });
 
     // Ticket header panel.
     Toolbar* negritas[] = {tbrNegrita1, tbrNegrita2, tbrNegrita3, tbrNegrita4, tbrNegrita5};
     for (int i = 0; i < 5; ++i)
-        connect(negritas[i], &Toolbar::ButtonClick, this,
-                [this, i](const QString&) { runHandler([&] { tbrNegrita_ButtonClick(i + 1); }); });
-    connect(tbrTicket, &Toolbar::ButtonClick, this, [this](const QString&) { runHandler([&] { tbrTicket_ButtonClick(); }); });
+        Conectar(negritas[i], &Toolbar::ButtonClick, this,
+                [this, i](const QString&) { tbrNegrita_ButtonClick(i + 1); });
+    Conectar(tbrTicket, &Toolbar::ButtonClick, this, [this](const QString&) { tbrTicket_ButtonClick(); });
 }
 
 bool frmConfig::eventFilter(QObject* o, QEvent* e)
@@ -325,12 +327,15 @@ void frmConfig::cmdGuardarPersonalizado_Click()
         return;
     }
     auto siNo = [](bool v) { return v ? QStringLiteral("Si") : QStringLiteral("No"); };
+    // The five values are one act: stored together or not at all.
     frmBases& b = frmBases::instance();
+    Transaccion t(b);
     b.camImpUtilizar.setText(siNo(usar));
     b.camImpNombre.setText(txtNomImp->Text());
     b.camImpPorcentaje.setText(txtPersPorcentaje->Text());
     b.camImpSobreIVA.setText(siNo(chkGravarSobre->Value() == vbChecked));
     b.camImpExisteIFiscal.setText(siNo(chkGravarIFiscal->Value() == vbChecked));
+    t.Confirmar();
 }
 
 void frmConfig::txtPersPorcentaje_Change()
@@ -485,12 +490,15 @@ void frmConfig::cmdGuardarTicket_Click()
     frmBases& b = frmBases::instance();
     BoundField* lineas[] = {&b.camTicLinea1, &b.camTicLinea2, &b.camTicLinea3, &b.camTicLinea4, &b.camTicLinea5};
     BoundField* negritas[] = {&b.camTicN1, &b.camTicN2, &b.camTicN3, &b.camTicN4, &b.camTicN5};
+    // The whole header is one act: stored together or not at all.
+    Transaccion t(b);
     for (int i = 1; i <= 5; ++i)
         lineas[i - 1]->setText(lineaTicket(i)->Text());
     for (int i = 1; i <= 5; ++i)
         negritas[i - 1]->setText(
             negritaTicket(i)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed ? QStringLiteral("S")
                                                                                        : QStringLiteral("N"));
+    t.Confirmar();
 }
 
 void frmConfig::tbrTicket_ButtonClick()

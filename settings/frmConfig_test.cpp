@@ -373,4 +373,47 @@ TEST_F(Opciones, TicketHeaderPanelShowsSavesAndPrintsATestTicket)
     EXPECT_TRUE(frmConfig::isLoaded());
 }
 
+// Every box answered with OK and remembered, whatever its text.
+struct Avisos : MsgBoxResponder {
+    Avisos() : anterior(msgBoxResponder()) { setMsgBoxResponder(this); }
+    ~Avisos() override { setMsgBoxResponder(anterior); }
+    int respond(const QString& texto, int flags) override
+    {
+        textos << texto;
+        banderas << flags;
+        return vbOK;
+    }
+    MsgBoxResponder* anterior;
+    QStringList textos;
+    QList<int> banderas;
+};
+
+// The header's ten values are one act: a refusal half way stores none of them.
+TEST_F(Opciones, TicketHeaderIsStoredWholeOrNotAtAll)
+{
+    frmBases& b = frmBases::instance();
+    b.camTicLinea1.setText("Antes");
+    b.camTicN3.setText("N");
+    frmConfig& f = abrir();
+    b.BaseDatos().exec("CREATE TEMP TRIGGER negrita_rechazada BEFORE UPDATE ON Ticket "
+                       "WHEN NEW.negrita3 IS NOT OLD.negrita3 BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+    f.txtLinea1->setText("Despues");
+    f.tbrNegrita3->Buttons("negrita").setValue(tbrPressed);
+    {
+        Avisos avisos;
+        ui::click(f.cmdGuardarTicket);
+        ASSERT_EQ(avisos.textos.size(), 1);
+        EXPECT_TRUE(avisos.banderas.at(0) & vbCritical) << avisos.textos.at(0).toStdString();
+    }
+    b.BaseDatos().exec("DROP TRIGGER negrita_rechazada");
+    b.datTicket.Refresh();
+    EXPECT_EQ(b.camTicLinea1.Text(), "Antes");
+    EXPECT_EQ(b.camTicN3.Text(), "N");
+
+    // Accepted, all of it is stored.
+    ui::click(f.cmdGuardarTicket);
+    EXPECT_EQ(b.camTicLinea1.Text(), "Despues");
+    EXPECT_EQ(b.camTicN3.Text(), "S");
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
 #include "settings/ClaveUsuario.h"
+#include "ui/Controles.h"
+#include "ui/LeerFilas.h"
 
 namespace {
 
@@ -32,15 +34,6 @@ QString nombreRol(const QString& codigo)
     return QString();
 }
 
-template <class T>
-T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->Move(left, top, width, height);
-    return c;
-}
-
 QString comillas(const QString& t)
 {
     return QLatin1Char('"') + t + QLatin1Char('"');
@@ -50,13 +43,7 @@ QString comillas(const QString& t)
 
 frmUsuarios::frmUsuarios() : Timer1(this, 1, true), Timer2(this, 1, true)
 {
-    setKeyPreview(true);
-    Form::setFont(QStringLiteral("Tahoma"), 8.25);
-    setCaption(QStringLiteral("Configuración de usuarios"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setClientSize(6315, 4275);
-    setFixedSize(size());
+    DialogoFijo(*this, QStringLiteral("Configuración de usuarios"), 6315, 4275);
     crearControles();
     conectarEventos();
     CenterOnScreen();
@@ -66,32 +53,26 @@ frmUsuarios::~frmUsuarios() = default;
 
 void frmUsuarios::crearControles()
 {
-    frUsuarios = crear<Frame>(this, "frUsuarios", 60, 0, 6195, 2295);
-    LVUsuarios = new ListView(frUsuarios);
-    LVUsuarios->setObjectName(QStringLiteral("LVUsuarios"));
-    LVUsuarios->Move(120, 180, 5955, 2010);
+    frUsuarios = Crear<Frame>(this, "frUsuarios", 60, 0, 6195, 2295);
+    LVUsuarios = Crear<ListView>(frUsuarios, "LVUsuarios", 120, 180, 5955, 2010);
     LVUsuarios->setFullRowSelect(true);
     LVUsuarios->setHideSelection(false);
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("Nombre"), 4850);
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("Categoría"), 1200);
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("id"), 0);
 
-    frControles = crear<Frame>(this, "frControles", 60, 2310, 6195, 1905);
+    frControles = Crear<Frame>(this, "frControles", 60, 2310, 6195, 1905);
     auto etiqueta = [this](const char* nombre, const QString& texto, int left, int top) {
-        auto* l = crear<Label>(frControles, nombre, left, top, 1200, 255);
-        l->setCaption(texto);
-        l->setBackStyle(0);
-        return l;
+        return Etiqueta(frControles, nombre, texto, left, top, 1200);
     };
     auto caja = [this](const char* nombre, int left, int top, int width) {
-        auto* t = crear<TextBox>(frControles, nombre, left, top, width, 285);
-        t->setEntryColors(true);
+        auto* t = Caja(frControles, nombre, left, top, width, 285);
         t->setBackColor(kBlanco);
         return t;
     };
     lblUsuNombre = etiqueta("lblUsuNombre", QStringLiteral("Nombre"), 120, 270);
     txtUsuNombre = caja("txtUsuNombre", 1320, 240, 2700);
-    cboxCategoria = crear<ComboBox>(frControles, "cboxCategoria", 4140, 240, 1935, 315);
+    cboxCategoria = Crear<ComboBox>(frControles, "cboxCategoria", 4140, 240, 1935, 315);
     cboxCategoria->setEntryColors(true);
     cboxCategoria->setBackColor(kBlanco);
     lblUsuClave = etiqueta("lblUsuClave", QStringLiteral("Clave"), 120, 630);
@@ -107,58 +88,53 @@ void frmUsuarios::crearControles()
     }
 
     const int y = 1470;
-    cmdUsuEliminar = BotonOrv::Create(frControles, QStringLiteral("Eliminar"), 120, y, 1215, 300, QStringLiteral("cmdUsuEliminar"));
-    cmdUsuGuardar = BotonOrv::Create(frControles, QStringLiteral("Guardar"), 1620, y, 1215, 300, QStringLiteral("cmdUsuGuardar"));
-    cmdUsuNuevo = BotonOrv::Create(frControles, QStringLiteral("Nuevo"), 3120, y, 1215, 300, QStringLiteral("cmdUsuNuevo"));
-    cmdUsuActualizar = BotonOrv::Create(frControles, QStringLiteral("Actualizar"), 4620, y, 1215, 300, QStringLiteral("cmdUsuActualizar"));
+    cmdUsuEliminar = Boton(frControles, "cmdUsuEliminar", QStringLiteral("Eliminar"), 120, y);
+    cmdUsuGuardar = Boton(frControles, "cmdUsuGuardar", QStringLiteral("Guardar"), 1620, y);
+    cmdUsuNuevo = Boton(frControles, "cmdUsuNuevo", QStringLiteral("Nuevo"), 3120, y);
+    cmdUsuActualizar = Boton(frControles, "cmdUsuActualizar", QStringLiteral("Actualizar"), 4620, y);
 
-    QWidget* orden[] = {LVUsuarios, txtUsuNombre, cboxCategoria, txtUsuClave, txtUsuConfirma,
-                        cmdUsuEliminar, cmdUsuGuardar, cmdUsuNuevo, cmdUsuActualizar};
-    for (size_t i = 1; i < std::size(orden); ++i)
-        QWidget::setTabOrder(orden[i - 1], orden[i]);
+    OrdenDeTabulacion({LVUsuarios, txtUsuNombre, cboxCategoria, txtUsuClave, txtUsuConfirma, cmdUsuEliminar,
+                       cmdUsuGuardar, cmdUsuNuevo, cmdUsuActualizar});
 }
 
 void frmUsuarios::conectarEventos()
 {
-    auto clic = [this](BotonOrv* b, void (frmUsuarios::*h)()) {
-        connect(b, &BotonOrv::Click, this, [this, h] { runHandler([&] { (this->*h)(); }); });
-    };
-    clic(cmdUsuNuevo, &frmUsuarios::cmdUsuNuevo_Click);
-    clic(cmdUsuGuardar, &frmUsuarios::cmdUsuGuardar_Click);
-    clic(cmdUsuEliminar, &frmUsuarios::cmdUsuEliminar_Click);
-    clic(cmdUsuActualizar, &frmUsuarios::cmdUsuActualizar_Click);
-    connect(&Timer1, &::Timer::Tick, this, [this] { runHandler([&] { Timer1_Timer(); }); });
-    connect(&Timer2, &::Timer::Tick, this, [this] { runHandler([&] { Timer2_Timer(); }); });
-    connect(LVUsuarios, &ListView::ItemClick, this, [this](ListItem*) { runHandler([&] { MostrarUsuario(); }); });
+    Conectar(cmdUsuNuevo, &BotonOrv::Click, this, [this] { cmdUsuNuevo_Click(); });
+    Conectar(cmdUsuGuardar, &BotonOrv::Click, this, [this] { cmdUsuGuardar_Click(); });
+    Conectar(cmdUsuEliminar, &BotonOrv::Click, this, [this] { cmdUsuEliminar_Click(); });
+    Conectar(cmdUsuActualizar, &BotonOrv::Click, this, [this] { cmdUsuActualizar_Click(); });
+    Conectar(&Timer1, &::Timer::Tick, this, [this] { Timer1_Timer(); });
+    Conectar(&Timer2, &::Timer::Tick, this, [this] { Timer2_Timer(); });
+    Conectar(LVUsuarios, &ListView::ItemClick, this, [this](ListItem*) { MostrarUsuario(); });
 
-    connect(txtUsuClave, &TextBox::Change, this, [this] {
+    Conectar(txtUsuClave, &TextBox::Change, this, [this] {
         if (!m_llenandoClave)
             m_claveEscrita = true;
     });
 
     // Enter: name -> role -> password -> confirmation (when it is asked) -> save.
-    connect(txtUsuNombre, &TextBox::KeyDown, this, [this](int& k, int) {
+    Conectar(txtUsuNombre, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
             cboxCategoria->SetFocus();
     });
-    connect(cboxCategoria, &ComboBox::KeyDown, this, [this](int& k, int) {
+    Conectar(cboxCategoria, &ComboBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
             txtUsuClave->SetFocus();
     });
-    connect(txtUsuClave, &TextBox::KeyDown, this, [this](int& k, int) {
+    Conectar(txtUsuClave, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k != vbKeyReturn)
             return;
         if (txtUsuConfirma->Enabled())
             txtUsuConfirma->SetFocus();
         else
-            runHandler([&] { cmdUsuGuardar_Click(); });
+            cmdUsuGuardar_Click();
     });
-    connect(txtUsuConfirma, &TextBox::KeyDown, this, [this](int& k, int) {
+    Conectar(txtUsuConfirma, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
-            runHandler([&] { cmdUsuGuardar_Click(); });
+            cmdUsuGuardar_Click();
     });
     for (TextBox* t : {txtUsuNombre, txtUsuClave, txtUsuConfirma})
-        connect(t, &TextBox::KeyPress, this, [](int& a) {
+        Conectar(t, &TextBox::KeyPress, this, [](int& a) {
             if (a == vbKeyReturn)
                 a = 0;
         });
@@ -224,15 +200,12 @@ void frmUsuarios::CargarUsuarios()
     LVUsuarios->ListItems().Clear();
 
     frmBases& b = frmBases::instance();
-    Recordset& rs = b.datUsuarios.Recordset();
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-        while (!rs.EOF()) {
-            ListItem* it = LVUsuarios->ListItems().Add(b.camUsuNombre.Text());
-            it->setSubItems(1, nombreRol(b.camUsuCategoria.Text()));
-            it->setSubItems(2, b.camUsuId.Text());
-            rs.MoveNext();
-        }
+    LeerFilas(b.datUsuarios, [&] {
+        ListItem* it = LVUsuarios->ListItems().Add(b.camUsuNombre.Text());
+        it->setSubItems(1, nombreRol(b.camUsuCategoria.Text()));
+        it->setSubItems(2, b.camUsuId.Text());
+    });
+    if (LVUsuarios->ListItems().Count() > 0) {
         LVUsuarios->ColumnHeaders().Item(1)->setWidth(LVUsuarios->ListItems().Count() > 9 ? 4620 : 4850);
         ListItem* primera = LVUsuarios->ListItems().Item(1);
         LVUsuarios->setSelectedItem(primera);
@@ -269,16 +242,7 @@ void frmUsuarios::MostrarUsuario()
     if (!sel)
         return;
     const QString id = sel->SubItems(2);
-    Recordset& rs = b.datUsuarios.Recordset();
-    if (rs.RecordCount() == 0)
-        return;
-    rs.MoveFirst();
-    while (!rs.EOF()) {
-        if (b.camUsuId.Text() == id)
-            break;
-        rs.MoveNext();
-    }
-    if (rs.EOF())
+    if (!BuscarFila(b.datUsuarios, [&] { return b.camUsuId.Text() == id; }))
         return;
 
     txtUsuNombre->setText(b.camUsuNombre.Text());

@@ -1,6 +1,7 @@
 #include "ui/Controles.h"
 
 #include "button/BotonOrv.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
@@ -41,4 +42,25 @@ std::tuple<PictureBox*, PictureBox*, Label*> BandaTitulo(QWidget* padre, int lef
     Label* lbl = Etiqueta(pic, "lblTitulo", QString(), 60, 15, anchoEtiqueta);
     lbl->setFont(QStringLiteral("Arial"), 9.75, true);
     return {cool, pic, lbl};
+}
+
+void DialogoFijo(Form& ventana, const QString& caption, int ancho, int alto)
+{
+    ventana.setKeyPreview(true);
+    ventana.setFont(QStringLiteral("Tahoma"), 8.25);
+    ventana.setCaption(caption);
+    ventana.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    ventana.setClientSize(ancho, alto);
+    ventana.setFixedSize(ventana.size());
+}
+
+void OrdenDeTabulacion(std::initializer_list<QWidget*> orden)
+{
+    QWidget* anterior = nullptr;
+    for (QWidget* w : orden) {
+        if (anterior)
+            QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
 }

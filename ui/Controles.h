@@ -11,16 +11,21 @@
 //   Conectar(cmdGuardar, &BotonOrv::Click, this, [this] { cmdGuardar_Click(); });
 //   Conectar(txtNombre, &TextBox::KeyDown, this, [this](int& k, int s) { txtNombre_KeyDown(k, s); });
 //
+//   DialogoFijo(*this, QStringLiteral("Opciones"), 9180, 4650);
+//   OrdenDeTabulacion({LVUsuarios, txtUsuNombre, cmdUsuGuardar});
+//
 // Geometry in twips; a null name leaves the control unnamed. Conectar runs the handler at the event boundary
 // (runHandler): an error that escapes it is shown and the program goes on;
 // arguments passed by reference (key codes) reach the handler by reference.
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <tuple>
 
 #include "platform/forms/Events.h"
 
 class BotonOrv;
+class Form;
 class Label;
 class PictureBox;
 class TextBox;
@@ -32,6 +37,15 @@ T* Crear(QWidget* padre, const char* nombre, int left, int top, int width, int h
     if (nombre)
         c->setObjectName(QString::fromLatin1(nombre));
     c->Move(left, top, width, height);
+    return c;
+}
+
+// A control that shows a caption (check box, option button, frame).
+template <class T>
+T* CrearConTexto(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width, int height)
+{
+    T* c = Crear<T>(padre, nombre, left, top, width, height);
+    c->setCaption(caption);
     return c;
 }
 
@@ -52,6 +66,13 @@ BotonOrv* Boton(QWidget* padre, const char* nombre, const QString& caption, int 
 // colour; the window sets the label's caption.
 std::tuple<PictureBox*, PictureBox*, Label*> BandaTitulo(QWidget* padre, int left, int top, int width,
                                                          int anchoInterior, int anchoEtiqueta);
+
+// A modal dialog of fixed size: Tahoma 8.25, title and close button only, keys
+// seen by the window first (Esc closes it).
+void DialogoFijo(Form& ventana, const QString& caption, int ancho, int alto);
+
+// Tab goes from each control to the next one of the list.
+void OrdenDeTabulacion(std::initializer_list<QWidget*> orden);
 
 template <class Sender, class Signal, class Fn>
 void Conectar(Sender* emisor, Signal senal, QObject* contexto, Fn manejador)
