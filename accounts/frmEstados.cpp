@@ -16,7 +16,6 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListView.h"
-#include "platform/forms/MainLink.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
@@ -24,6 +23,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
+#include "ui/Ventanas.h"
 
 namespace {
 
@@ -322,15 +322,7 @@ void frmEstados::Form_Unload(int& cancel)
     Q_UNUSED(cancel);
     // a return asked for by the main window does not outlive the window
     DevolucionPendiente = false;
-    exportarActivo(false);
-}
-
-void frmEstados::exportarActivo(bool on)
-{
-    if (MainLink* m = mainLink()) {
-        m->SetExportarEnabled(on);
-        m->ActDesMenu(1, QStringLiteral("exportar"), on);
-    }
+    ActivarExportar(false);
 }
 
 void frmEstados::SeleccionarImpresora(const QString& tipo)

@@ -161,7 +161,6 @@ private:
     void conectarEventos();
     void ponerIconoOrden(ListView* lv, int columnaFecha);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
-    void exportarActivo(bool on);
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void anchoColumnasEstado();

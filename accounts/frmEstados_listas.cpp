@@ -17,6 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
+#include "ui/Ventanas.h"
 
 using Cuentas::Tipo;
 
@@ -198,7 +199,7 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
                [&] { AgregarMovimiento(LVEstado, fila); });
     LVEstado->EndUpdate();
 
-    exportarActivo(true);
+    ActivarExportar(true);
     CalcularSaldoEstado();
     cmdRecibo->setEnabled(true);
     const bool vacia = LVEstado->ListItems().Count() == 0;
@@ -281,7 +282,7 @@ void frmEstados::cmdContado_Click()
         c.Item(3)->setWidth(qMax(0, Width() - 4420));
         c.Item(5)->setWidth(1300);
     }
-    exportarActivo(true);
+    ActivarExportar(true);
     lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
     ponerIconoOrden(LVEstadoContado, 6);
     if (LVEstadoContado->SortKey() != 6)
@@ -339,7 +340,7 @@ void frmEstados::cmdVerCaja_Click()
                });
     LVCaja->EndUpdate();
 
-    exportarActivo(true);
+    ActivarExportar(true);
     CalcularSaldoCaja();
     cmdRecibo->setEnabled(false);
     txtCantidad->setVisible(false);

@@ -44,7 +44,11 @@ public:
         if (est == 1 && menu == QLatin1String("exportar"))
             exportar = exp;
     }
-    void SetExportarEnabled(bool on) override { mnuExportar = on; }
+    void SetCommandEnabled(const QString& key, bool on) override
+    {
+        if (key == QLatin1String("exportar"))
+            mnuExportar = on;
+    }
     void SetPanelText(const QString&, const QString&) override {}
     void SetToolbarPressed(const QString&, bool) override {}
     QWidget* MdiHost() override { return nullptr; }

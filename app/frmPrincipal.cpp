@@ -229,7 +229,12 @@ void frmPrincipal::mnuSalir_Click()
 // The options, designer and backup commands are in frmPrincipal_sections.cpp;
 // the export command in frmPrincipal_exportar.cpp.
 
-void frmPrincipal::SetExportarEnabled(bool enabled) { mnuExportar.setEnabled(enabled); }
+void frmPrincipal::SetCommandEnabled(const QString& key, bool enabled)
+{
+    // The commands a section window switches: only the export today.
+    if (key.compare(QLatin1String("exportar"), Qt::CaseInsensitive) == 0)
+        mnuExportar.setEnabled(enabled);
+}
 
 void frmPrincipal::SetPanelText(const QString& key, const QString& text)
 {

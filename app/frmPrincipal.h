@@ -113,7 +113,7 @@ public:
 
     // ---- MainLink ----------------------------------------------------------
     void ActDesMenu(int est, const QString& menu, bool exp) override;   // frmPrincipal_menus.cpp
-    void SetExportarEnabled(bool enabled) override;
+    void SetCommandEnabled(const QString& key, bool enabled) override;
     void SetPanelText(const QString& key, const QString& text) override;
     void SetToolbarPressed(const QString& key, bool pressed) override;
     QWidget* MdiHost() override;

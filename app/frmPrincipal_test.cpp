@@ -46,6 +46,13 @@ TEST_F(MainWindowTest, StartsOverTheDataFolderAndRemembersTheBars)
     EXPECT_TRUE(p.CoolBar1->Visible());
     EXPECT_TRUE(p.SB1->Visible());
     EXPECT_FALSE(p.mnuExportar.Enabled());
+    // A section window switches a command by its key; an unknown key does nothing.
+    p.SetCommandEnabled("Exportar", true);
+    EXPECT_TRUE(p.mnuExportar.Enabled());
+    p.SetCommandEnabled("imprimir", false);
+    EXPECT_TRUE(p.mnuExportar.Enabled());
+    p.SetCommandEnabled("exportar", false);
+    EXPECT_FALSE(p.mnuExportar.Enabled());
     EXPECT_EQ(p.mnuSalir.Caption(), "&Salir\tAlt+F4");
     EXPECT_EQ(p.tbrPrincipal->ButtonCount(), 15);
     EXPECT_EQ(p.SB1->Panels(1).Text(), "Orvantis Software");

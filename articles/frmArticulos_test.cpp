@@ -148,7 +148,7 @@ TEST_F(Articulos, ListShowsComputedPricesStockColoursAndTurnsExportOn)
     EXPECT_EQ(fila(f, "B002")->ListSubItems(2).ForeColor(), QColor(0, 0, 255));
     EXPECT_EQ(fila(f, "B002")->SubItems(8), "7");
     EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(1)->Icon(), "arriba");
-    EXPECT_TRUE(main.calls.contains("Exportar 1"));
+    EXPECT_TRUE(main.calls.contains("Comando exportar 1"));
     EXPECT_TRUE(main.calls.contains("ActDesMenu 1 exportar 1"));
     // the editor shows the selected article
     ASSERT_NE(f.LVArticulos->SelectedItem(), nullptr);
@@ -156,7 +156,7 @@ TEST_F(Articulos, ListShowsComputedPricesStockColoursAndTurnsExportOn)
 
     main.calls.clear();
     frmArticulos::unloadInstance();
-    EXPECT_EQ(main.calls, QStringList({"Exportar 0", "ActDesMenu 1 exportar 0"}));
+    EXPECT_EQ(main.calls, QStringList({"Comando exportar 0", "ActDesMenu 1 exportar 0"}));
 }
 
 TEST_F(Articulos, CategoryFilter)
@@ -284,7 +284,7 @@ TEST_F(ArticulosVacios, EmptyTableLocksTheEditor)
     EXPECT_TRUE(f.cmdActualizar->Enabled());
     for (BotonOrv* b : {f.cmdGuardar, f.cmdEliminar, f.cmdCancelar, f.cmdBuscar, f.cmdImprimir})
         EXPECT_FALSE(b->Enabled()) << b->Caption().toStdString();
-    EXPECT_FALSE(main.calls.contains("Exportar 1"));
+    EXPECT_FALSE(main.calls.contains("Comando exportar 1"));
 
     // "Nuevo" refills the locked combos and takes the first VAT type
     f.cmdNuevo_Click();

@@ -116,7 +116,7 @@ TYPED_TEST(Socios, ListIsSortedByTextShowsTheSelectedRowAndTurnsExportOn)
     EXPECT_EQ(lv->ColumnHeaders().Item(5)->Text(), QString::fromUtf8(TypeParam::Ventana::Diseno().columnaTelefono));
     EXPECT_EQ(lv->ColumnHeaders().Item(6)->Width(), 0);
     EXPECT_EQ(lv->ColumnHeaders().Item(1)->Icon(), "arriba");
-    EXPECT_EQ(this->main.calls, QStringList({"Exportar 1", "ActDesMenu 1 exportar 1"}));
+    EXPECT_EQ(this->main.calls, QStringList({"Comando exportar 1", "ActDesMenu 1 exportar 1"}));
 
     // the first row added (C4, stored first) is selected and shown
     ASSERT_NE(lv->SelectedItem(), nullptr);
@@ -149,7 +149,7 @@ TYPED_TEST(Socios, ListIsSortedByTextShowsTheSelectedRowAndTurnsExportOn)
 
     this->main.calls.clear();
     TypeParam::Ventana::unloadInstance();
-    EXPECT_EQ(this->main.calls, QStringList({"Exportar 0", "ActDesMenu 1 exportar 0"}));
+    EXPECT_EQ(this->main.calls, QStringList({"Comando exportar 0", "ActDesMenu 1 exportar 0"}));
 }
 
 TYPED_TEST(SociosVacios, EmptyTableLocksTheEditorUntilTheFirstPartnerIsStored)

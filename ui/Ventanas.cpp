@@ -5,7 +5,7 @@
 void ActivarExportar(bool activo)
 {
     if (MainLink* m = mainLink()) {
-        m->SetExportarEnabled(activo);
+        m->SetCommandEnabled(QStringLiteral("exportar"), activo);
         m->ActDesMenu(1, QStringLiteral("exportar"), activo);
     }
 }

@@ -116,7 +116,7 @@ public:
     void Form_QueryUnload(int&, int mode) override { Log::lines() << QString("Marco QueryUnload %1").arg(mode); }
     void Form_Unload(int&) override { Log::lines() << "Marco Unload"; }
     void ActDesMenu(int, const QString&, bool) override {}
-    void SetExportarEnabled(bool) override {}
+    void SetCommandEnabled(const QString&, bool) override {}
     void SetPanelText(const QString&, const QString&) override {}
     void SetToolbarPressed(const QString&, bool) override {}
     QWidget* MdiHost() override { return host->area(); }

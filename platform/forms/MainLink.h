@@ -12,8 +12,10 @@ public:
     // est 1: enabled state, est 2: checked state of the owner-drawn menu item
     // whose key is menu (key compared without regard to case); other est: nothing.
     virtual void ActDesMenu(int est, const QString& menu, bool exp) = 0;
-    // mnuExportar.Enabled of the hidden classic menu.
-    virtual void SetExportarEnabled(bool enabled) = 0;
+    // Enabled state of the main window's command whose key is key (its hidden
+    // classic menu item and shortcut); a key the main window does not know
+    // does nothing.
+    virtual void SetCommandEnabled(const QString& key, bool enabled) = 0;
     // Text of a status-bar panel by key ("separador").
     virtual void SetPanelText(const QString& key, const QString& text) = 0;
     // Pressed state of a toolbar check button, set without running its command.

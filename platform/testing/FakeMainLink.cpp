@@ -5,7 +5,7 @@ void FakeMainLink::ActDesMenu(int est, const QString& menu, bool exp)
     calls << QStringLiteral("ActDesMenu %1 %2 %3").arg(est).arg(menu).arg(exp ? "1" : "0");
 }
 
-void FakeMainLink::SetExportarEnabled(bool enabled)
+void FakeMainLink::SetCommandEnabled(const QString& key, bool enabled)
 {
-    calls << QStringLiteral("Exportar %1").arg(enabled ? "1" : "0");
+    calls << QStringLiteral("Comando %1 %2").arg(key, enabled ? "1" : "0");
 }
