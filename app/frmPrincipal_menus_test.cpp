@@ -146,8 +146,8 @@ TEST_F(MenuPrincipalTest, AltF4ClosesTheProgramThroughSalir)
 {
     key(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"salir"});
-    ui::pump(20);
-    EXPECT_FALSE(frmPrincipal::isLoaded());
+    // The command unloads the window from the event loop, right after the key.
+    EXPECT_TRUE(ui::waitUntil([] { return !frmPrincipal::isLoaded(); }));
 }
 
 TEST_F(MenuPrincipalTest, ActDesMenuSwitchesItemsByKeyIgnoringCase)

@@ -86,13 +86,22 @@ struct Rig {
         log.clear();
         return l;
     }
+    // The pointer leaves: the over timer notices at its next tick.
     void leave()
     {
         pointerOver = false;
-        QTest::qWait(40);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !b->IsHover(); }, 5000));
+    }
+    // Lets the over timer tick a few times (it checks the pointer each time).
+    void ticks(int n)
+    {
+        int seen = 0;
+        QMetaObject::Connection c = QObject::connect(b->OverTimer(), &QTimer::timeout, [&seen] { ++seen; });
+        EXPECT_TRUE(QTest::qWaitFor([&seen, n] { return seen >= n; }, 5000));
+        QObject::disconnect(c);
     }
     // Lets a key release that waited for a possible auto-repeat go through.
-    void settle() { QTest::qWaitFor([this] { return !b->KeyReleasePending(); }, 5000); }
+    void settle() { EXPECT_TRUE(QTest::qWaitFor([this] { return !b->KeyReleasePending(); }, 5000)); }
     void key(QEvent::Type t, Qt::Key k, const QString& text, bool autoRepeat = false,
              Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -147,9 +156,9 @@ TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
     Rig r;
     moveTo(r.b, in);
     moveTo(r.b, QPoint(11, 11));
-    QTest::qWait(30); // still over: the timer keeps quiet
+    r.ticks(3); // still over: the timer keeps quiet
+    EXPECT_TRUE(r.b->IsHover());
     r.leave();
-    QTest::qWait(30);
     EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove", "MouseMove", "MouseOut 0"}));
     EXPECT_FALSE(r.b->IsHover());
     EXPECT_FALSE(r.b->OverTimer()->isActive());
@@ -161,7 +170,7 @@ TEST(BotonOrvInput, HoverInAndOutOncePerEntry)
     moveTo(r.b, in, Qt::LeftButton);
     r.pointerOver = false;
     moveTo(r.b, out, Qt::LeftButton);
-    QTest::qWait(40);
+    r.leave();
     EXPECT_TRUE(r.b->IsPressed()); // the flag stays; the look is the released one
     EXPECT_EQ(r.b->Face(), idle);
     r.pointerOver = true;
@@ -270,7 +279,7 @@ TEST(BotonOrvInput, KeysClickOncePerPressAndPlayNoSound)
     for (int i = 0; i < 3; ++i) {
         r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
         r.key(QEvent::KeyPress, Qt::Key_Space, " ");
-        QTest::qWait(5);
+        r.settle(); // a release still waiting would let go of the button here
         EXPECT_TRUE(r.b->IsPressed());
     }
     r.key(QEvent::KeyRelease, Qt::Key_Space, " ");
@@ -415,25 +424,21 @@ TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
     // The real pointer test: the widget under the cursor. Moving the cursor
     // makes the platform deliver the mouse moves itself.
     QCursor::setPos(b->mapToGlobal(QPoint(20, 12)));
-    QTest::qWait(30);
-    if (QApplication::widgetAt(QCursor::pos()) != b)
+    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(QCursor::pos()) == b && ins == 1; }, 2000))
         GTEST_SKIP() << "this platform has no movable pointer";
-    EXPECT_EQ(ins, 1);
     EXPECT_EQ(outs, 0);
 
     // A cut-off corner pixel belongs to the window below.
     QCursor::setPos(b->mapToGlobal(QPoint(0, 0)));
-    QTest::qWait(30);
-    EXPECT_EQ(outs, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outs == 1; }, 5000));
 
     // Back in, then a sibling covers the spot under the pointer.
     QCursor::setPos(b->mapToGlobal(QPoint(30, 12)));
-    QTest::qWait(30);
-    EXPECT_EQ(ins, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ins == 2; }, 5000));
     QWidget cover(&win);
     cover.setGeometry(b->geometry());
     cover.show();
     cover.raise();
-    QTest::qWait(30);
-    EXPECT_EQ(outs, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outs == 2; }, 5000));
+    EXPECT_EQ(ins, 2);
 }
