@@ -1,9 +1,10 @@
-# corvo_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# corvo_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [TEST_HEADERS <files>...])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
 # Every *_test.cpp becomes its own test executable, linked with the folder's
 # library, its TEST_DEPS and the shared test main (QApplication + GoogleTest),
-# registered with CTest and run under the offscreen platform.
+# registered with CTest and run under the offscreen platform. TEST_HEADERS
+# names the folder's headers that only its tests include (shared test rigs).
 #
 # The include style is "folder/File.h" from the project root, so every folder
 # could name any other: corvo_layering_test() adds a CTest check that a
@@ -16,12 +17,14 @@ function(corvo_warnings target)
 endfunction()
 
 function(corvo_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(REMOVE_ITEM srcs ${tests} "")
+  list(TRANSFORM M_TEST_HEADERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(REMOVE_ITEM hdrs ${M_TEST_HEADERS} "")
   add_library(${name} STATIC ${srcs} ${hdrs} ${qrcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
@@ -32,7 +35,7 @@ function(corvo_module name)
   set_property(GLOBAL PROPERTY CORVO_DIR_${name} ${dir})
   set_property(GLOBAL PROPERTY CORVO_DEPS_${name} ${M_DEPS})
   set_property(GLOBAL PROPERTY CORVO_TEST_DEPS_${name} ${M_TEST_DEPS})
-  set_property(GLOBAL PROPERTY CORVO_TESTS_${name} ${tests})
+  set_property(GLOBAL PROPERTY CORVO_TESTS_${name} ${tests} ${M_TEST_HEADERS})
   foreach(t ${tests})
     get_filename_component(tn ${t} NAME_WE)
     add_executable(${tn} ${t})
