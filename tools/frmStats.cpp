@@ -86,8 +86,10 @@ void frmStats::cmdBuscar_Click()
     const std::vector<double> valores = VentasPorDia(d.year(), d.month());
 
     m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a);
+    for (QAbstractAxis* a : m_chart->axes()) {
+        m_chart->removeAxis(a);   // gives the axis back to us: it is ours to delete
+        delete a;
+    }
 
     auto* barras = new QBarSet(QStringLiteral("Ventas"));
     barras->setColor(QColor(49, 106, 197));

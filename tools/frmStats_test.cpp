@@ -3,6 +3,10 @@
 #include "tools/frmStats.h"
 
 #include <QDate>
+#include <QPointer>
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +81,17 @@ TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
     f.Show();
     const struct { int anio, mes, dias; } casos[] = {{2027, 2, 28}, {2028, 2, 29}, {2027, 4, 30}, {2027, 1, 31}};
     for (const auto& c : casos) {
+        // The axes of the month shown before are freed, not left behind on every click.
+        QList<QPointer<QAbstractAxis>> anteriores;
+        for (QAbstractAxis* a : f.Chart1->chart()->axes())
+            anteriores << a;
         f.DTPFecha->setDateValue(QDate(c.anio, c.mes, 10));
         f.cmdBuscar_Click();
         EXPECT_EQ(f.Filas().size(), c.dias) << c.anio << "/" << c.mes;
         EXPECT_EQ(f.Valores().size(), size_t(c.dias));
+        EXPECT_EQ(f.Chart1->chart()->axes().size(), 2);
+        for (const auto& a : anteriores)
+            EXPECT_TRUE(a.isNull()) << c.anio << "/" << c.mes;
     }
     // April 2027 holds the one sale of its first day.
     f.DTPFecha->setDateValue(QDate(2027, 4, 20));
