@@ -125,7 +125,8 @@ TEST_F(OpcionesTest, F9WithTheSaleOpenAsksAndNoKeepsTheSale)
     boxes.expect("Confirma que desea salir sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
     tecla(Qt::Key_F9);
     boxes.verify();
-    ui::pump(20);
+    // No presses the section's button again a moment later: wait for it.
+    ASSERT_TRUE(ui::waitUntil([] { return frmPrincipal::instance().BotonPendiente.isEmpty(); }));
     EXPECT_TRUE(abiertas.isEmpty());
     ASSERT_TRUE(frmVentas::isLoaded());
     EXPECT_EQ(frmVentas::instance().LVDetalle->ListItems().Count(), 1);
@@ -230,7 +231,7 @@ TEST_F(OpcionesTest, CustomerAndSupplierSectionsAskBeforeTheDialogs)
                  vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
     p.mnuFactura_Click();
     boxes.verify();
-    ui::pump(20);
+    ASSERT_TRUE(ui::waitUntil([&] { return p.BotonPendiente.isEmpty(); }));
     EXPECT_FALSE(AbrirImpresion);
     EXPECT_TRUE(abiertas.isEmpty());
     ASSERT_TRUE(frmClientes::isLoaded());
