@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test; then builds
+# everything a second time under AddressSanitizer and UndefinedBehaviorSanitizer
+# (in build-asan/) and runs the whole suite there too. Any sanitizer report
+# fails the test that made it, and so the run.
+# Arguments are passed to both ctest runs (for instance -R frmVentas).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# ccache makes the second and later runs fast; a cold cache works too.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths below the checkout are hashed relative to it, so another clone hits the same cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+fi
+
+echo "== Compilación normal (build/) =="
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+echo "== Pruebas (build/) =="
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@")
+
+echo "== Compilación con AddressSanitizer y UndefinedBehaviorSanitizer (build-asan/) =="
+# The benchmark programs are not tests and are left out of this build.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVO_SANITIZE=ON -DCORVO_BENCH_PROGRAMS=OFF \
+  "${launcher[@]}" >/dev/null
+cmake --build build-asan
+echo "== Pruebas con sanitizers (build-asan/) =="
+# Every report ends the test that made it with a failure; leaks are looked for too.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@")
