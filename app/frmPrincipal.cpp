@@ -193,7 +193,7 @@ void frmPrincipal::Form_Resize()
     tbrPrincipal->Buttons("ayuda").setVisible(Width() > 11000);
 }
 
-void frmPrincipal::Form_Unload(int& cancel)
+void frmPrincipal::Form_Unload(int& /*cancel*/)
 {
     LiberarMenus();
     frmBases::unloadInstance();

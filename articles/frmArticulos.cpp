@@ -384,7 +384,7 @@ void frmArticulos::showEvent(QShowEvent* e)
     Form::showEvent(e);
 }
 
-void frmArticulos::Form_KeyDown(int& keyCode, int shift)
+void frmArticulos::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode != vbKeyEscape)
         return;
@@ -408,7 +408,7 @@ void frmArticulos::Form_QueryUnload(int& cancel, int unloadMode)
     }
 }
 
-void frmArticulos::Form_Unload(int& cancel)
+void frmArticulos::Form_Unload(int& /*cancel*/)
 {
     ActivarExportar(false);
 }

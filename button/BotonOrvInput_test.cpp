@@ -49,7 +49,7 @@ struct Rig {
         win.resize(300, 200);
         b = BotonOrv::Create(&win, QStringLiteral("Aceptar"), 300, 300, 1500, 450, QStringLiteral("cmdAceptar"));
         QObject::connect(b, &BotonOrv::Click, [this] { log << "Click"; });
-        QObject::connect(b, &BotonOrv::KeyDown, [this](int k, int s) { log << QStringLiteral("KeyDown %1").arg(k); });
+        QObject::connect(b, &BotonOrv::KeyDown, [this](int k, int /*s*/) { log << QStringLiteral("KeyDown %1").arg(k); });
         QObject::connect(b, &BotonOrv::KeyPress, [this](int k) { log << QStringLiteral("KeyPress %1").arg(k); });
         QObject::connect(b, &BotonOrv::KeyUp, [this](int k, int) { log << QStringLiteral("KeyUp %1").arg(k); });
         QObject::connect(b, &BotonOrv::MouseDown,

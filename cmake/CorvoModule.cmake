@@ -13,7 +13,7 @@
 # The project's warning flags; every library, test, tool and benchmark is
 # built with them, and the build prints no warning.
 function(corvo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
 function(corvo_module name)

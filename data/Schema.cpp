@@ -105,7 +105,7 @@ QList<QPair<QString, QString>> firstRow(const QString& table)
     return {};
 }
 
-void check(sqlite3* db, int rc, const QString& file)
+void check(sqlite3* /*db*/, int rc, const QString& file)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo crear la base de datos %1: %2.")

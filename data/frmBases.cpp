@@ -57,7 +57,7 @@ void frmBases::Form_Load()
     LeerConfiguracionRegional();
 }
 
-void frmBases::Form_Unload(int& cancel)
+void frmBases::Form_Unload(int& /*cancel*/)
 {
     try {
         m_db.Close();

@@ -319,7 +319,7 @@ void frmFactura::Form_Load()
     }
 }
 
-void frmFactura::Form_KeyDown(int& keyCode, int shift)
+void frmFactura::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyEscape) {
         keyCode = 0;

@@ -40,7 +40,7 @@ void frmFacturaAdmin::Form_Load()
     lstCampos->setFocus(Qt::OtherFocusReason);
 }
 
-void frmFacturaAdmin::Form_KeyDown(int& keyCode, int shift)
+void frmFacturaAdmin::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyEscape) {
         keyCode = 0;

@@ -50,7 +50,7 @@ frmFacturaEtiqueta::frmFacturaEtiqueta(frmFactura& designer) : m_designer(design
     Conectar(txtTexto, &TextBox::KeyPress, this, [this](int& k) { txtTexto_KeyPress(k); });
 }
 
-void frmFacturaEtiqueta::Form_KeyDown(int& keyCode, int shift)
+void frmFacturaEtiqueta::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyEscape) {
         keyCode = 0;

@@ -381,7 +381,7 @@ void cMemDC::DrawEdge(int l, int t, int r, int b, UINT Edge, UINT Flags)
         ring(dk, light);
 }
 
-void cMemDC::DrawFrameControl(int l, int t, int r, int b, UINT Type_, UINT Style)
+void cMemDC::DrawFrameControl(int l, int t, int r, int b, UINT /*Type_*/, UINT Style)
 {
     QPainter* p = painter();
     if (!p)

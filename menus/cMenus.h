@@ -145,8 +145,8 @@ public:
     // ---- subclassing owner -------------------------------------------------
     void Before(win32::LRESULT& lHandled, win32::LRESULT& lReturn, HWND hwnd, win32::UINT uMsg, win32::WPARAM wParam,
                 win32::LPARAM lParam) override;
-    void After(win32::LRESULT& lReturn, HWND hwnd, win32::UINT uMsg, win32::WPARAM wParam,
-               win32::LPARAM lParam) override {}
+    void After(win32::LRESULT& /*lReturn*/, HWND /*hwnd*/, win32::UINT /*uMsg*/, win32::WPARAM /*wParam*/,
+               win32::LPARAM /*lParam*/) override {}
 
     // ---- colour functions of the classic painter --------------------------
     quint32 DeriveColor(OLE_COLOR c);

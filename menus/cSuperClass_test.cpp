@@ -54,7 +54,7 @@ TEST_F(SubclassTest, BeforeAnswersOnlyWhenHandled)
     sc.AddMsg(WM_COMMAND, true);
     sc.SubClass(hwnd, &owner);
 
-    owner.before = [](LRESULT& h, LRESULT& r, UINT) { r = 7; };   // result set, not handled
+    owner.before = [](LRESULT& /*h*/, LRESULT& r, UINT) { r = 7; };   // result set, not handled
     EXPECT_EQ(SendMessage(hwnd, WM_COMMAND, 0, 0), 42);
     EXPECT_EQ(calls.size(), 1u);
 

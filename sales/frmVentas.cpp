@@ -486,7 +486,7 @@ void frmVentas::Timer1_Timer()
     Timer1->setInterval(1000);
 }
 
-void frmVentas::Form_KeyDown(int& keyCode, int shift)
+void frmVentas::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode != vbKeyEscape)
         return;

@@ -117,7 +117,7 @@ void frmVentas::txtBuscar_LostFocus()
     txtBuscar->setBackColor(EntryLeaveColor());
 }
 
-void frmVentas::txtBuscar_KeyDown(int& keyCode, int shift)
+void frmVentas::txtBuscar_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn)
         cmdBuscar_Click();
@@ -176,7 +176,7 @@ void frmVentas::LVArticulos_DblClick()
     cmdAgregar_Click();
 }
 
-void frmVentas::LVArticulos_KeyDown(int keyCode, int shift)
+void frmVentas::LVArticulos_KeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn)
         txtCantidad->SetFocus();

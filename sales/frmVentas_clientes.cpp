@@ -129,7 +129,7 @@ void frmVentas::txtBuscarClientes_GotFocus()
     txtBuscarClientes->SelectAll();
 }
 
-void frmVentas::txtBuscarClientes_KeyDown(int& keyCode, int shift)
+void frmVentas::txtBuscarClientes_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn)
         cmdBuscarClientes_Click();
@@ -253,13 +253,13 @@ void frmVentas::txtCampoCliente_GotFocus(TextBox* box)
     box->SelectAll();
 }
 
-void frmVentas::txtCampoCliente_KeyDown(TextBox* box, int& keyCode, int shift)
+void frmVentas::txtCampoCliente_KeyDown(TextBox* /*box*/, int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn)
         SendTab();
 }
 
-void frmVentas::txtCampoCliente_KeyPress(TextBox* box, int& keyAscii)
+void frmVentas::txtCampoCliente_KeyPress(TextBox* /*box*/, int& keyAscii)
 {
     if (keyAscii == 13)
         keyAscii = 0;

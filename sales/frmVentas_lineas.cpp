@@ -108,13 +108,13 @@ void frmVentas::cmdQuitar_Click()
     LVArticulos->SetFocus();
 }
 
-void frmVentas::cmdAgregar_MouseIn(int shift)
+void frmVentas::cmdAgregar_MouseIn(int /*shift*/)
 {
     if (MainLink* m = mainLink())
         m->SetPanelText("separador", "");
 }
 
-void frmVentas::cmdAgregar_MouseOut(int shift)
+void frmVentas::cmdAgregar_MouseOut(int /*shift*/)
 {
     if (MainLink* m = mainLink())
         m->SetPanelText("separador", "");
@@ -126,7 +126,7 @@ void frmVentas::LVDetalle_DblClick()
         cmdQuitar_Click();
 }
 
-void frmVentas::LVDetalle_KeyDown(int keyCode, int shift)
+void frmVentas::LVDetalle_KeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyDelete && LVDetalle->ListItems().Count() > 0)
         cmdQuitar_Click();
@@ -144,7 +144,7 @@ void frmVentas::txtCantidad_KeyPress(int& keyAscii)
         keyAscii = 0;
 }
 
-void frmVentas::txtCantidad_KeyDown(int& keyCode, int shift)
+void frmVentas::txtCantidad_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn) {
         cmdAgregar_Click();

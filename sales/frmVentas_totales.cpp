@@ -45,7 +45,7 @@ void frmVentas::txtDescuento_GotFocus()
     txtDescuento->SelectAll();
 }
 
-void frmVentas::txtDescuento_KeyDown(int& keyCode, int shift)
+void frmVentas::txtDescuento_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyReturn)
         SendTab();

@@ -204,7 +204,7 @@ void frmRespaldo::Form_Load()
     txtRutaRecuperar->setText(defecto + QLatin1Char('/'));
 }
 
-void frmRespaldo::Form_KeyDown(int& keyCode, int shift)
+void frmRespaldo::Form_KeyDown(int& keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyEscape) {
         keyCode = 0;
@@ -243,7 +243,7 @@ void frmRespaldo::cmdRecuperar_Click()
         lstRecuperar_Click();
 }
 
-void frmRespaldo::cmdRespaldar_KeyDown(int keyCode, int shift)
+void frmRespaldo::cmdRespaldar_KeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyDown) {
         cmdRecuperar->SetFocus();
@@ -251,7 +251,7 @@ void frmRespaldo::cmdRespaldar_KeyDown(int keyCode, int shift)
     }
 }
 
-void frmRespaldo::cmdRecuperar_KeyDown(int keyCode, int shift)
+void frmRespaldo::cmdRecuperar_KeyDown(int keyCode, int /*shift*/)
 {
     if (keyCode == vbKeyUp) {
         cmdRespaldar->SetFocus();

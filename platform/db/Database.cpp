@@ -27,7 +27,7 @@ bool isLock(int rc)
     return p == SQLITE_BUSY || p == SQLITE_LOCKED;
 }
 
-QString reasonFor(sqlite3* db, int rc)
+QString reasonFor(sqlite3* /*db*/, int rc)
 {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:

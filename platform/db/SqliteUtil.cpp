@@ -53,7 +53,7 @@ QString causeOf(int rc)
     }
 }
 
-void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what, const QString& cause)
+void throwSqlError(sqlite3* /*db*/, int rc, const QString& table, const QString& what, const QString& cause)
 {
     const QString action = table.isEmpty() ? what : QStringLiteral("%1 la tabla %2").arg(what, table);
     const int number = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? DbErr::Locked : DbErr::WriteFailed;

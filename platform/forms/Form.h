@@ -124,8 +124,8 @@ public:
 
     // ---- events (override what the window handles) -----------------------
     virtual void Form_Load() {}
-    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
-    virtual void Form_Unload(int& cancel) {}
+    virtual void Form_QueryUnload(int& /*cancel*/, int /*unloadMode*/) {}
+    virtual void Form_Unload(int& /*cancel*/) {}
     virtual void Form_Resize() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
@@ -133,13 +133,13 @@ public:
     // control. keyCode = 0 in Form_KeyDown, or keyAscii = 0 in
     // Form_KeyPress, keeps the key from the control; a changed keyAscii
     // reaches the control as the new character.
-    virtual void Form_KeyDown(int& keyCode, int shift) {}
-    virtual void Form_KeyPress(int& keyAscii) {}
-    virtual void Form_KeyUp(int& keyCode, int shift) {}
+    virtual void Form_KeyDown(int& /*keyCode*/, int /*shift*/) {}
+    virtual void Form_KeyPress(int& /*keyAscii*/) {}
+    virtual void Form_KeyUp(int& /*keyCode*/, int /*shift*/) {}
     // Mouse over the window's own area (not over its controls); twips.
-    virtual void Form_MouseDown(int button, int shift, int xTwips, int yTwips) {}
-    virtual void Form_MouseUp(int button, int shift, int xTwips, int yTwips) {}
-    virtual void Form_MouseMove(int button, int shift, int xTwips, int yTwips) {}
+    virtual void Form_MouseDown(int /*button*/, int /*shift*/, int /*xTwips*/, int /*yTwips*/) {}
+    virtual void Form_MouseUp(int /*button*/, int /*shift*/, int /*xTwips*/, int /*yTwips*/) {}
+    virtual void Form_MouseMove(int /*button*/, int /*shift*/, int /*xTwips*/, int /*yTwips*/) {}
 
     // ---- test seam for modal windows -------------------------------------
     // When set, ShowModal shows the window, calls the runner instead of

@@ -67,7 +67,7 @@ public:
         Log::lines() << "Unload";
         cancel = cancelUnload;
     }
-    void Form_KeyDown(int& keyCode, int shift) override
+    void Form_KeyDown(int& keyCode, int /*shift*/) override
     {
         Log::lines() << QString("KeyDown %1").arg(keyCode);
         if (keyCode == vbKeyEscape) keyCode = 0;
