@@ -14,6 +14,9 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Paths below the checkout are hashed relative to it, so another clone hits the same cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  # Under -g the compiler writes the working folder into the object; leave it out of the hash
+  # so that a clone in another folder still hits the cache.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 
 echo "== Compilación normal (build/) =="
