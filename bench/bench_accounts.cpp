@@ -19,6 +19,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Regional.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,6 +107,7 @@ double ms(F&& f)
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

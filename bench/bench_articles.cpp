@@ -11,6 +11,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -71,6 +72,7 @@ BENCHMARK(BM_FilterWithoutCategory)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // ListView fill and sort: 100,000 rows of 9 columns, as the article list
 // holds them, sorted by one column. Goal: under 300 ms for fill and sort.
 #include "platform/forms/ListView.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -116,6 +117,7 @@ BENCHMARK(BM_ResortByHeaderClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

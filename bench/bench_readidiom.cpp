@@ -15,6 +15,7 @@
 #include "data/frmBases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
+#include "platform/system/Heap.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     QCoreApplication app(argc, argv);
     bench::Sizes sizes;
     for (int i = 1; i < argc; ++i) {

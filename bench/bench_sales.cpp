@@ -14,6 +14,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "sales/frmVentas.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,7 @@ bool copiarDatos(const QString& desde, const QString& hacia)
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 #include "platform/system/Regional.h"
 #include "tools/Estadisticas.h"
 #include "tools/frmStats.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -76,6 +77,7 @@ double ms(F&& f)
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

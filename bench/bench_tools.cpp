@@ -20,6 +20,7 @@
 #include "tools/CopiaBases.h"
 #include "tools/Exportar.h"
 #include "tools/frmRespaldo.h"
+#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -191,6 +192,7 @@ BENCHMARK(BM_BackupWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseReal
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();  // as the program does at start-up
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

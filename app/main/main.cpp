@@ -10,11 +10,13 @@
 #include "app/frmSplash.h"
 #include "invoice_designer/frmFactura.h"
 #include "platform/system/Fonts.h"
+#include "platform/system/Heap.h"
 #include "settings/frmConfig.h"
 #include "tools/frmRespaldo.h"
 
 int main(int argc, char** argv)
 {
+    Heap::PrepareHeap();
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvo");

@@ -1,0 +1,73 @@
+#include "platform/system/Heap.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+namespace Heap {
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+constexpr std::size_t kMB = std::size_t(1) << 20;
+constexpr std::size_t kLargePage = 2 * kMB;
+// Room the heap keeps ahead of what is in use: address space only, pages are
+// given when first written.
+constexpr std::size_t kReserve = 512 * kMB;
+
+// The [heap] range from /proc/self/maps; false when there is none.
+bool heapRange(std::uintptr_t& from, std::uintptr_t& to)
+{
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return false;
+    char line[512];
+    bool found = false;
+    while (std::fgets(line, sizeof line, maps)) {
+        if (std::strstr(line, "[heap]")) {
+            unsigned long a = 0, b = 0;
+            found = std::sscanf(line, "%lx-%lx", &a, &b) == 2;
+            from = a;
+            to = b;
+            break;
+        }
+    }
+    std::fclose(maps);
+    return found;
+}
+
+}  // namespace
+
+void PrepareHeap()
+{
+    // Blocks of list size come from the heap too, not from a mapping each
+    // (32 MB is the largest threshold the allocator takes).
+    mallopt(M_MMAP_THRESHOLD, int(32 * kMB));
+    mallopt(M_TOP_PAD, int(kReserve));
+    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
+    // One allocation beyond what is free makes the heap grow by the reserve now.
+    // (volatile: the compiler may otherwise drop the pair of calls.)
+    void* volatile grow = std::malloc(4 * kMB);
+    std::free(grow);
+    std::uintptr_t from = 0, to = 0;
+    if (!heapRange(from, to))
+        return;
+    from = (from + kLargePage - 1) & ~(kLargePage - 1);
+    to &= ~(kLargePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+#else
+
+void PrepareHeap() {}
+
+#endif
+
+}  // namespace Heap

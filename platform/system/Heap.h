@@ -1,0 +1,12 @@
+#pragma once
+// The lists of a shop hold hundreds of thousands of rows, built from small
+// strings. On a fresh process every page of that memory is met for the first
+// time, and on virtual machines each such first touch is costly. Called once at
+// start-up, before the first list is read, PrepareHeap lets the heap grow in
+// one large step and asks the system to back it with large pages, so that
+// filling a list touches a few hundred pages instead of tens of thousands.
+// It only affects speed: when the system does not offer large pages, or under
+// a memory checker that brings its own allocator, it does nothing.
+namespace Heap {
+void PrepareHeap();
+}
