@@ -104,11 +104,11 @@ struct SortEntry {
     size_t row;
 };
 
-SortEntry makeEntry(const QString& text, size_t row, const quint16* rank)
+SortEntry makeEntry(QStringView text, size_t row, const quint16* rank)
 {
     SortEntry e;
     e.prefix.fill(0);
-    e.text = reinterpret_cast<const char16_t*>(text.constData());
+    e.text = text.utf16();
     e.size = text.size();
     const qsizetype n = std::min<qsizetype>(e.size, PrefixLength);
     for (qsizetype i = 0; i < n; ++i)
@@ -408,28 +408,169 @@ QColor ListSubItem::ForeColor() const { return m_item->cellColor(m_index); }
 void ListSubItem::setForeColor(const QColor& color)
 {
     m_item->checkSubIndex(m_index);
-    if (m_item->m_cellColors.size() <= size_t(m_index))
-        m_item->m_cellColors.resize(size_t(m_index) + 1);
-    m_item->m_cellColors[size_t(m_index)] = color;
+    m_item->m_cellColors.set(m_index, color);
     m_item->m_owner->cellChanged(m_item, -1);
+}
+
+// ---------------------------------------------------------------------------
+// ListCells: one block of char16_t holding
+//   [0]            room for cells (offset slots)
+//   [1]            cells stored, n
+//   [2 + 2k, +1]   start of cell k (32 bits, low half first), k < room
+//   then the texts of the cells, each followed by a 0, so that a cell shared
+//   out of the block is terminated like any string.
+
+namespace {
+
+constexpr qsizetype headerSize(int room) { return 2 + 2 * qsizetype(room); }
+
+qsizetype startOf(const char16_t* b, int k)
+{
+    return qsizetype(b[2 + 2 * k]) | (qsizetype(b[3 + 2 * k]) << 16);
+}
+
+void setStart(char16_t* b, int k, qsizetype start)
+{
+    b[2 + 2 * k] = char16_t(start & 0xFFFF);
+    b[3 + 2 * k] = char16_t((start >> 16) & 0xFFFF);
+}
+
+constexpr int kMaxCells = 0xFFFF;
+
+}
+
+ListCells::ListCells(std::initializer_list<QStringView> cells)
+{
+    build(cells.begin(), int(cells.size()), int(cells.size()));
+}
+
+ListCells::ListCells(const std::vector<QString>& cells)
+{
+    std::vector<QStringView> views(cells.begin(), cells.end());
+    if (views.empty())
+        views.emplace_back();
+    build(views.data(), int(views.size()), int(views.size()));
+}
+
+ListCells::ListCells(QStringView first, int capacity)
+{
+    build(&first, 1, std::max(1, capacity));
+}
+
+void ListCells::build(const QStringView* cells, int n, int room)
+{
+    if (n > kMaxCells)
+        invalidProperty();
+    room = std::min(std::max(room, n), kMaxCells);
+    qsizetype total = headerSize(room);
+    for (int k = 0; k < n; ++k)
+        total += cells[k].size() + 1;
+    QString block(total, Qt::Uninitialized);
+    char16_t* b = reinterpret_cast<char16_t*>(block.data());
+    b[0] = char16_t(room);
+    b[1] = char16_t(n);
+    qsizetype at = headerSize(room);
+    for (int k = 0; k < n; ++k) {
+        setStart(b, k, at);
+        const qsizetype len = cells[k].size();
+        if (len)
+            std::copy_n(cells[k].utf16(), len, b + at);
+        at += len;
+        b[at++] = 0;
+    }
+    for (int k = n; k < room; ++k)
+        setStart(b, k, 0);
+    m_block = std::move(block);
+}
+
+int ListCells::count() const
+{
+    return m_block.isEmpty() ? 0 : int(m_block.utf16()[1]);
+}
+
+QStringView ListCells::view(int j) const
+{
+    if (j < 0 || j >= count())
+        return {};
+    const char16_t* b = reinterpret_cast<const char16_t*>(m_block.constData());
+    const qsizetype start = startOf(b, j);
+    const qsizetype end = (j + 1 < count() ? startOf(b, j + 1) : m_block.size()) - 1;
+    return QStringView(b + start, end - start);
+}
+
+QString ListCells::at(int j) const
+{
+    const QStringView v = view(j);
+    if (v.isEmpty())
+        return QString();
+    // The cell shares the row's block: no copy, and it stays valid however
+    // the row changes afterwards.
+    QString::DataPointer d = m_block.data_ptr();
+    d.setBegin(const_cast<char16_t*>(v.utf16()));
+    d.size = v.size();
+    return QString(std::move(d));
+}
+
+void ListCells::set(int j, QStringView text)
+{
+    if (j < 0 || j >= kMaxCells)
+        invalidProperty();
+    const int n = count();
+    const int room = n ? int(m_block.utf16()[0]) : 0;
+    if (j >= n && j < room) {
+        // A cell after the last one, within the room: appended in place.
+        // Cells already handed out keep the old block (writing detaches).
+        std::vector<qsizetype> starts;
+        starts.reserve(size_t(j - n + 1));
+        for (int k = n; k < j; ++k) {
+            starts.push_back(m_block.size());
+            m_block.append(QChar(0));
+        }
+        starts.push_back(m_block.size());
+        m_block.append(text);
+        m_block.append(QChar(0));
+        char16_t* b = reinterpret_cast<char16_t*>(m_block.data());
+        for (int k = n; k <= j; ++k)
+            setStart(b, k, starts[size_t(k - n)]);
+        b[1] = char16_t(j + 1);
+        return;
+    }
+    const QString old = m_block;  // keeps the views below alive
+    std::vector<QStringView> views(size_t(std::max(n, j + 1)));
+    for (int k = 0; k < n; ++k)
+        views[size_t(k)] = view(k);
+    views[size_t(j)] = text;
+    build(views.data(), int(views.size()), std::max(room, int(views.size())));
+}
+
+QColor ListCellColors::get(int j) const
+{
+    if (j == m_cell)
+        return m_color;
+    if (j >= 0 && size_t(j) < m_more.size())
+        return m_more[size_t(j)];
+    return QColor();
+}
+
+void ListCellColors::set(int j, const QColor& color)
+{
+    if (m_cell < 0 || m_cell == j) {
+        m_cell = j;
+        m_color = color;
+        return;
+    }
+    if (m_more.size() <= size_t(j))
+        m_more.resize(size_t(j) + 1);
+    m_more[size_t(j)] = color;
 }
 
 // ---------------------------------------------------------------------------
 // ListItem
 
-const QString& ListItem::cell(int j) const
-{
-    static const QString empty;
-    if (j < 0 || size_t(j) >= m_cells.size())
-        return empty;
-    return m_cells[size_t(j)];
-}
-
 QColor ListItem::cellColor(int j) const
 {
-    if (j >= 0 && size_t(j) < m_cellColors.size() && m_cellColors[size_t(j)].isValid())
-        return m_cellColors[size_t(j)];
-    return m_foreColor;
+    const QColor c = m_cellColors.get(j);
+    return c.isValid() ? c : m_foreColor;
 }
 
 void ListItem::checkSubIndex(int j) const
@@ -458,9 +599,7 @@ ListSubItem ListItem::ListSubItems(int j)
 
 void ListItem::setCell(int j, const QString& text)
 {
-    if (m_cells.size() <= size_t(j))
-        m_cells.resize(size_t(j) + 1);
-    m_cells[size_t(j)] = text;
+    m_cells.set(j, text);
     m_owner->cellChanged(this, j);
 }
 
@@ -568,8 +707,7 @@ void ColumnHeadersCollection::Clear()
 ListItem* ListItemsCollection::Add(const QString& text)
 {
     ListItem* item = m_owner->newItem();
-    item->m_cells.reserve(size_t(std::max(1, m_owner->m_columns.Count())));
-    item->m_cells.push_back(text);
+    item->m_cells = ListCells(text, m_owner->m_columns.Count());
     return item;
 }
 
@@ -725,10 +863,21 @@ void ListView::AddRows(std::vector<std::vector<QString>> rows)
     m_rows.reserve(m_rows.size() + rows.size());
     for (auto& cells : rows) {
         ListItem* item = newItem();
-        if (cells.empty())
-            cells.emplace_back();
-        item->m_cells = std::move(cells);
+        item->m_cells = ListCells(cells);
+        cells = {};
     }
+    sync();
+}
+
+void ListView::AddRows(std::vector<ListRow> rows)
+{
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (ListRow& row : rows) {
+        ListItem* item = newItem();
+        item->m_cells = std::move(row.m_cells);
+        item->m_cellColors = std::move(row.m_colors);
+    }
+    rows = {};
     sync();
 }
 
@@ -821,10 +970,10 @@ void ListView::sortNow()
         // Rows are mostly added in their order already (by date, by code):
         // then one pass, with no key table, tells that the stable sort would
         // leave them as they are.
-        SortEntry previous = makeEntry(m_rows[0]->cell(m_sortKey), 0, t.rank.data());
+        SortEntry previous = makeEntry(m_rows[0]->cellView(m_sortKey), 0, t.rank.data());
         size_t i = 1;
         for (; i < n; ++i) {
-            const SortEntry current = makeEntry(m_rows[i]->cell(m_sortKey), i, t.rank.data());
+            const SortEntry current = makeEntry(m_rows[i]->cellView(m_sortKey), i, t.rank.data());
             if (m_sortOrder == lvwDescending ? descending(current, previous) : ascending(current, previous))
                 break;
             previous = current;
@@ -835,7 +984,7 @@ void ListView::sortNow()
     std::vector<SortEntry> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        keys.push_back(makeEntry(m_rows[i]->cell(m_sortKey), i, t.rank.data()));
+        keys.push_back(makeEntry(m_rows[i]->cellView(m_sortKey), i, t.rank.data()));
     if (m_sortOrder == lvwDescending)
         std::stable_sort(keys.begin(), keys.end(), descending);
     else

@@ -27,7 +27,9 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -59,11 +61,62 @@ private:
     int m_index;
 };
 
+// The texts of one row's cells (0 = the row text) in one block: a list of a
+// hundred thousand rows keeps one allocation per row for its texts, and a
+// cell handed out shares the block instead of copying it.
+class ListCells {
+public:
+    ListCells() = default;
+    ListCells(std::initializer_list<QStringView> cells);
+    explicit ListCells(const std::vector<QString>& cells);
+    // A row begun with its text, with room for `capacity` cells.
+    ListCells(QStringView first, int capacity);
+
+    int count() const;
+    // Cell j, sharing the block; empty beyond the stored cells.
+    QString at(int j) const;
+    QStringView view(int j) const;
+    // Sets cell j, adding empty cells before it when needed.
+    void set(int j, QStringView text);
+
+private:
+    void build(const QStringView* cells, int n, int capacity);
+    QString m_block;
+};
+
+// Text colours of single cells: the usual one coloured cell of a row needs
+// no allocation of its own.
+class ListCellColors {
+public:
+    QColor get(int j) const;   // invalid when cell j has none
+    void set(int j, const QColor& color);
+
+private:
+    int m_cell = -1;
+    QColor m_color;
+    std::vector<QColor> m_more;
+};
+
+// One row for a bulk fill (ListView::AddRows): its cells and, optionally, the
+// text colours of some cells.
+class ListRow {
+public:
+    ListRow() = default;
+    ListRow(std::initializer_list<QStringView> cells) : m_cells(cells) {}
+    explicit ListRow(const std::vector<QString>& cells) : m_cells(cells) {}
+    void setCellColor(int j, const QColor& color) { m_colors.set(j, color); }
+
+private:
+    friend class ListView;
+    ListCells m_cells;
+    ListCellColors m_colors;
+};
+
 // A row. The pointer stays valid until the row is removed or the list is
 // cleared; sorting only changes its Index().
 class ListItem {
 public:
-    QString Text() const { return m_cells.empty() ? QString() : m_cells[0]; }
+    QString Text() const { return m_cells.at(0); }
     void setText(const QString& text) { setCell(0, text); }
     // Sub-item j, 1 <= j < ColumnHeaders().Count(); any other j raises
     // RuntimeError 380 as the original control did.
@@ -89,7 +142,8 @@ public:
     ListView* listView() const { return m_owner; }
 
     // Cell j as stored (0 = row text), empty beyond the stored cells; no range check.
-    const QString& cell(int j) const;
+    QString cell(int j) const { return m_cells.at(j); }
+    QStringView cellView(int j) const { return m_cells.view(j); }
     // Colour cell j is drawn with (its own, else the row's; invalid = default text colour).
     QColor cellColor(int j) const;
 
@@ -102,8 +156,8 @@ private:
     void checkSubIndex(int j) const;
 
     ListView* m_owner;
-    std::vector<QString> m_cells;
-    std::vector<QColor> m_cellColors;   // empty until a cell gets a colour
+    ListCells m_cells;
+    ListCellColors m_cellColors;
     QColor m_foreColor;
     QString m_tag;
     int m_row = 0;                      // 0-based position, kept by the list
@@ -183,6 +237,7 @@ public:
     // Bulk fill: each inner vector is one row, cell 0 the row text; the rows
     // are sorted in once.
     void AddRows(std::vector<std::vector<QString>> rows);
+    void AddRows(std::vector<ListRow> rows);
     void BeginUpdate();
     void EndUpdate();
 

@@ -311,6 +311,64 @@ TEST(ListViewItems, BulkRowsAreSortedOnceAndSeenByTheView)
     EXPECT_EQ(lv.view()->model()->index(3, 1).data().toString(), "3");
 }
 
+TEST(ListViewItems, BulkRowsCarryTheirCellColours)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre", "Stock"});
+    std::vector<ListRow> rows;
+    rows.emplace_back(std::initializer_list<QStringView>{u"A", u"Arroz", u"-3"});
+    rows.back().setCellColor(2, QColor(255, 0, 0));
+    rows.emplace_back(std::initializer_list<QStringView>{u"B", u"", u"5"});
+    rows.back().setCellColor(2, QColor(0, 0, 255));
+    rows.back().setCellColor(1, QColor(0, 128, 0));
+    lv.AddRows(std::move(rows));
+
+    ListItem* a = lv.ListItems().Item(1);
+    ListItem* b = lv.ListItems().Item(2);
+    EXPECT_EQ(a->SubItems(2), "-3");
+    EXPECT_EQ(b->SubItems(1), "");
+    EXPECT_EQ(a->ListSubItems(2).ForeColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(a->ListSubItems(1).ForeColor().isValid());
+    EXPECT_EQ(b->ListSubItems(1).ForeColor(), QColor(0, 128, 0));
+    EXPECT_EQ(b->ListSubItems(2).ForeColor(), QColor(0, 0, 255));
+}
+
+TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre", "Stock", "Precio"});
+    ListItem* it = lv.ListItems().Add("A1");
+    it->setSubItems(3, "$ 1,50");          // past cells never set
+    const QString antes = it->SubItems(3);
+    it->setSubItems(1, "Arroz largo fino");
+    it->setSubItems(3, "$ 12,75");         // a cell in the middle grows
+    it->setText("A");                      // and the first one shrinks
+    it->setSubItems(2, "");
+
+    EXPECT_EQ(it->Text(), "A");
+    EXPECT_EQ(it->SubItems(1), "Arroz largo fino");
+    EXPECT_EQ(it->SubItems(2), "");
+    EXPECT_EQ(it->SubItems(3), "$ 12,75");
+    EXPECT_EQ(antes, "$ 1,50");
+
+    // A text taken from the row is the caller's own: changing it leaves the row.
+    QString nombre = it->SubItems(1);
+    nombre += " x";
+    nombre[0] = 'B';
+    EXPECT_EQ(nombre, "Brroz largo fino x");
+    EXPECT_EQ(it->SubItems(1), "Arroz largo fino");
+    const QString celda = it->SubItems(1);
+    EXPECT_EQ(celda.utf16()[celda.size()], 0);   // terminated like any string
+
+    // A long row and many rows.
+    const QString largo(70000, QChar('z'));
+    it->setSubItems(2, largo);
+    EXPECT_EQ(it->SubItems(2), largo);
+    EXPECT_EQ(it->SubItems(3), "$ 12,75");
+    QApplication::processEvents();
+    EXPECT_EQ(lv.view()->model()->index(0, 3).data().toString(), "$ 12,75");
+}
+
 TEST(ListViewColumns, ZeroWidthColumnStaysHidden)
 {
     ShownList s(2);
