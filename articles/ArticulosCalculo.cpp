@@ -4,7 +4,9 @@
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace Articulos {
@@ -104,9 +106,9 @@ namespace {
 constexpr long long kTopeCentavos = 100000000000000LL;  // twelve integer digits
 constexpr long long kTopeExacto = 10000000000LL;          // 10^8 in cents
 
-// A plain amount ("-1234", "12,5", "7,05" with the regional separator after
-// the separators are made regional) in cents; nothing for any other text.
-std::optional<long long> Centavos(const QString& texto, QChar sep)
+// A plain amount ("-1234", "12,5", "7.05": either separator, as the stored
+// texts are read with the regional one) in cents; nothing for any other text.
+std::optional<long long> Centavos(QStringView texto)
 {
     const qsizetype n = texto.size();
     qsizetype i = 0;
@@ -130,8 +132,6 @@ std::optional<long long> Centavos(const QString& texto, QChar sep)
     long long fraccion = 0;
     if (i < n) {
         if (texto[i] == QLatin1Char(',') || texto[i] == QLatin1Char('.')) {
-            if (texto[i] != sep)
-                return std::nullopt;
             ++i;
             int decimales = 0;
             while (i < n && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9') && decimales < 2) {
@@ -151,12 +151,30 @@ std::optional<long long> Centavos(const QString& texto, QChar sep)
     return negativo ? -c : c;
 }
 
-QString TextoCentavos(long long c, QChar sep)
+// prefijo, then the amount in cents with two decimals: "$ -12,05".
+QString TextoCentavos(QStringView prefijo, long long c, QChar sep)
 {
     const bool negativo = c < 0;
-    const long long a = negativo ? -c : c;
-    QString t = QString::number(a / 100) + sep + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
-    return negativo ? QLatin1Char('-') + t : t;
+    unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
+    char16_t cifras[24];
+    int k = int(std::size(cifras));
+    cifras[--k] = char16_t(u'0' + a % 10);
+    a /= 10;
+    cifras[--k] = char16_t(u'0' + a % 10);
+    a /= 10;
+    cifras[--k] = sep.unicode();
+    do {
+        cifras[--k] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (negativo)
+        cifras[--k] = u'-';
+    const qsizetype largo = qsizetype(std::size(cifras)) - k;
+    QString t(prefijo.size() + largo, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(t.data());
+    std::copy_n(prefijo.utf16(), prefijo.size(), d);
+    std::copy_n(cifras + k, largo, d + prefijo.size());
+    return t;
 }
 
 }  // namespace
@@ -167,8 +185,8 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
     const NumberRegion region = CurrentNumberRegion();
     if ((regDecimal == QLatin1String(",") || regDecimal == QLatin1String(".")) && regDecimal == region.decimal) {
         const QChar sep = regDecimal[0];
-        const auto pc = Centavos(SeparadorRegional(pcompra, regDecimal), sep);
-        const auto sb = Centavos(SeparadorRegional(subtotal, regDecimal), sep);
+        const auto pc = Centavos(pcompra);
+        const auto sb = Centavos(subtotal);
         if (pc && sb) {
             std::optional<long long> vc = 0;
             if (porcentaje) {
@@ -181,17 +199,23 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
                     vc = n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100);
                 } else {
                     const double s = double(*sb) / 100.0;
-                    vc = Centavos(PrecioVenta(s, p, regDecimal), sep);
+                    vc = Centavos(PrecioVenta(s, p, regDecimal));
                 }
             }
             if (vc && *vc < kTopeCentavos && *vc > -kTopeCentavos) {
-                const QString prefijo = regMoneda + QLatin1Char(' ');
-                CeldasPrecio c;
-                c.pcompra = prefijo + TextoCentavos(*pc, sep);
-                c.subtotal = prefijo + TextoCentavos(*sb, sep);
-                c.venta = prefijo + TextoCentavos(*vc, sep);
-                c.iva = prefijo + TextoCentavos(*vc - *sb, sep);
-                return c;
+                char16_t prefijo[64];
+                const qsizetype largo = regMoneda.size() + 1;
+                if (largo <= qsizetype(std::size(prefijo))) {
+                    std::copy_n(reinterpret_cast<const char16_t*>(regMoneda.constData()), regMoneda.size(), prefijo);
+                    prefijo[largo - 1] = u' ';
+                    const QStringView p(prefijo, largo);
+                    CeldasPrecio c;
+                    c.pcompra = TextoCentavos(p, *pc, sep);
+                    c.subtotal = TextoCentavos(p, *sb, sep);
+                    c.venta = TextoCentavos(p, *vc, sep);
+                    c.iva = TextoCentavos(p, *vc - *sb, sep);
+                    return c;
+                }
             }
         }
     }

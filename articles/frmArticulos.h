@@ -28,7 +28,7 @@ class PictureBox;
 class Shape;
 class TextBox;
 struct TablaIva;
-struct FilaArticulo;
+class ListRow;
 
 class frmArticulos : public Form, public DefaultInstance<frmArticulos>, public VentanaConIngreso,
                      public VentanaExportable {
@@ -200,7 +200,7 @@ private:
     void aspectoNavegacion();
     void pintarCombo(ComboBox* combo, bool activo);
     long long filtroActual() const;
-    void agregarFila(const FilaArticulo& fila, const TablaIva& iva);
+    ListRow filaDeArticulo(const QString& idCategoria, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
     void escribirCampos(bool nuevo);

@@ -98,11 +98,6 @@ struct TablaIva {
     }
 };
 
-// One article as the list shows it, read before the list is touched.
-struct FilaArticulo {
-    QString codigo, nombre, stock, id, idCategoria, idTipoIva, pcompra, subtotal;
-};
-
 // ---- amounts ---------------------------------------------------------------------
 
 void frmArticulos::FormatearImporte(TextBox* caja, bool conMoneda)
@@ -176,13 +171,13 @@ void frmArticulos::CargarArticulos(long long filtro)
     // Everything is read first: a load that fails (a lock held too long, a
     // damaged page) says so and leaves the list as it was.
     bool vacia = true;
-    TablaIva iva;
-    std::vector<FilaArticulo> filas;
+    std::vector<ListRow> filas;
     try {
         Recordset& rs = b.datArticulos.Recordset();
         vacia = rs.RecordCount() == 0;
         if (!vacia) {
             // The lookups read once per load; an empty table is a failed lookup.
+            TablaIva iva;
             NumberRegion region;
             region.decimal = b.Reg_Decimal.isEmpty() ? QStringLiteral(".") : b.Reg_Decimal;
             LeerFilas(b.datIVA, [&] {
@@ -204,15 +199,14 @@ void frmArticulos::CargarArticulos(long long filtro)
                     return true;
                 });
             }
+            filas.reserve(size_t(rs.RecordCount()));
             LeerFilas(b.datArticulos, [&] {
                 const QString idCat = b.camArtIdCategoria1.Text();
                 bool listar = filtro == 0 || Val(idCat) == double(filtro);
                 if (!listar && filtro == -1)
                     listar = !categorias.contains(idCat);
                 if (listar)
-                    filas.push_back({b.camArtCodigo.Text(), b.camArtNombre.Text(), b.camArtStock.Text(),
-                                     b.camArtId.Text(), idCat, b.camArtIdTipoIVA.Text(), b.camArtPCompra.Text(),
-                                     b.camArtSubtotal.Text()});
+                    filas.push_back(filaDeArticulo(idCat, iva));
                 return true;
             });
         }
@@ -233,8 +227,7 @@ void frmArticulos::CargarArticulos(long long filtro)
     } else {
         aspectoNavegacion();
         LVArticulos->BeginUpdate();
-        for (const FilaArticulo& f : filas)
-            agregarFila(f, iva);
+        LVArticulos->AddRows(std::move(filas));
         LVArticulos->EndUpdate();
         ActivarExportar(true);
         MostrarArticulo();
@@ -242,26 +235,27 @@ void frmArticulos::CargarArticulos(long long filtro)
     MostrarIconoOrden(*LVArticulos);
 }
 
-void frmArticulos::agregarFila(const FilaArticulo& fila, const TablaIva& iva)
+ListRow frmArticulos::filaDeArticulo(const QString& idCategoria, const TablaIva& iva)
 {
     frmBases& b = B();
-    ListItem* it = LVArticulos->ListItems().Add(fila.codigo);
-    it->setSubItems(1, fila.nombre);
-    it->setSubItems(2, fila.stock);
-    it->setSubItems(7, fila.id);
-    it->ListSubItems(2).setForeColor(Articulos::ColorStock(fila.stock));
-    it->setSubItems(8, fila.idCategoria);
+    const QString stock = b.camArtStock.Text();
+    const QString idTipoIva = b.camArtIdTipoIVA.Text();
     // A VAT percentage that cannot be read leaves the amount cells empty; the
     // row and the rows after it are still listed.
-    const TablaIva::Fila* tipo = iva.buscar(fila.idTipoIva);
-    if (tipo && !tipo->legible)
-        return;
-    const Articulos::CeldasPrecio c = Articulos::CeldasDeArticulo(
-        fila.pcompra, fila.subtotal, tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
-    it->setSubItems(3, c.pcompra);
-    it->setSubItems(4, c.subtotal);
-    it->setSubItems(5, c.iva);
-    it->setSubItems(6, c.venta);
+    Articulos::CeldasPrecio c;
+    const TablaIva::Fila* tipo = iva.buscar(idTipoIva);
+    if (!tipo || tipo->legible) {
+        try {
+            c = Articulos::CeldasDeArticulo(b.camArtPCompra.Text(), b.camArtSubtotal.Text(),
+                                            tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
+        } catch (const RuntimeError&) {
+            c = {};
+        }
+    }
+    ListRow fila{b.camArtCodigo.Text(), b.camArtNombre.Text(), stock, c.pcompra, c.subtotal, c.iva, c.venta,
+                 b.camArtId.Text(), idCategoria};
+    fila.setCellColor(2, Articulos::ColorStock(stock));
+    return fila;
 }
 
 void frmArticulos::LlenarFiltroCategorias()

@@ -52,24 +52,25 @@ void frmVentas::CargarArticulos()
                 if (!tasas.contains(id))
                     tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
             });
-            LVArticulos->BeginUpdate();
-            LeerFilas(b.datArticulos, [&] {
-                ListItem* it = LVArticulos->ListItems().Add(b.camArtCodigo.Text());
-                it->setSubItems(1, b.camArtCodBarras1.Text());
-                it->setSubItems(2, b.camArtNombre.Text());
-                it->setSubItems(3, b.camArtStock.Text());
-                it->setSubItems(4, FormatearImporte(b.camArtSubtotal.Text(), true));
-                PintarStock(it);
-                const QString tipo = b.camArtIdTipoIVA.Text();
-                it->setSubItems(5, tasas.value(tipo));
-                it->setSubItems(6, b.camArtId.Text());
-                it->setSubItems(7, tipo);
-            });
-            LVArticulos->EndUpdate();
+            std::vector<ListRow> filas;
+            filas.reserve(size_t(rs.RecordCount()));
+            try {
+                LeerFilas(b.datArticulos, [&] {
+                    const QString stock = b.camArtStock.Text();
+                    const QString tipo = b.camArtIdTipoIVA.Text();
+                    filas.push_back(ListRow{b.camArtCodigo.Text(), b.camArtCodBarras1.Text(), b.camArtNombre.Text(),
+                                            stock, FormatearImporte(b.camArtSubtotal.Text(), true), tasas.value(tipo),
+                                            b.camArtId.Text(), tipo});
+                    filas.back().setCellColor(3, ColorStock(stock));
+                });
+            } catch (const RuntimeError&) {
+                // A table that cannot be read leaves the rows read so far.
+                LVArticulos->AddRows(std::move(filas));
+                throw;
+            }
+            LVArticulos->AddRows(std::move(filas));
         }
     } catch (const RuntimeError&) {
-        // A table that cannot be read leaves the rows read so far.
-        LVArticulos->EndUpdate();
     }
     MostrarIconoOrden(*LVArticulos);
     if (LVArticulos->ListItems().Count() > 0)
