@@ -29,6 +29,10 @@ namespace {
 
 const QColor kBlanco(255, 255, 255);
 const QColor kCaraBoton(212, 208, 200);
+// Height of the picker frame not taken by its list: the toolbar 25 below the
+// list, the search box and the buttons (300 high) 40 below the toolbar's top,
+// and the strip the panel's edge hides (the frame reaches 20 below it).
+constexpr int kBajoListaClientes = 680;
 
 ListView* lista(QWidget* parent, const char* nombre)
 {
@@ -186,7 +190,7 @@ void frmEstados::crearControles()
     Shape1 = Crear<Shape>(picClientes, "Shape1", 0, 60, 9880, 30);
     frClientes = Crear<Frame>(picClientes, "frClientes", 30, -60, 9820, 4640);
     LVClientes = lista(frClientes, "LVClientes");
-    LVClientes->Move(45, 240, 9755, 4080);
+    LVClientes->Move(45, 240, 9755, 3960);
     {
         ColumnHeadersCollection& c = LVClientes->ColumnHeaders();
         c.Add(QStringLiteral("Código"), 1100);
@@ -199,7 +203,7 @@ void frmEstados::crearControles()
     LVClientes->setSorted(true);
     LVClientes->setSortKey(0);
     LVClientes->setSortOrder(lvwAscending);
-    tbrClientes = Crear<Toolbar>(frClientes, "tbrClientes", 45, 4345, 2400, 330);
+    tbrClientes = Crear<Toolbar>(frClientes, "tbrClientes", 45, 4225, 2400, 330);
     tbrClientes->setTextBelow(false);
     tbrClientes->AddButton(QStringLiteral("actualizar"), QStringLiteral("Actualizar"), QStringLiteral("Acualizar"));
     tbrClientes->AddButton(QStringLiteral("buscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar"), QString(), tbrDropdown);
@@ -207,11 +211,11 @@ void frmEstados::crearControles()
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("nombre"), QStringLiteral("Buscar por Nombre"));
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("telefono"), QStringLiteral("Buscar por Teléfono"));
     tbrClientes->AddButtonMenu(QStringLiteral("buscar"), QStringLiteral("ruc"), QStringLiteral("Buscar por I. Fiscal"));
-    txtBuscarClientes = Caja(frClientes, "txtBuscarClientes", 2520, 4385, 2400, 285);
+    txtBuscarClientes = Caja(frClientes, "txtBuscarClientes", 2520, 4265, 2400, 285);
     txtBuscarClientes->setBackColor(kBlanco);
-    cmdBuscarClientes = Boton(frClientes, "cmdBuscarClientes", QStringLiteral("Buscar por nombre"), 5000, 4380, 1695);
-    cmdAceptar = Boton(frClientes, "cmdAceptar", QStringLiteral("Aceptar"), 7050, 4380);
-    cmdCancelar = Boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4380);
+    cmdBuscarClientes = Boton(frClientes, "cmdBuscarClientes", QStringLiteral("Buscar por nombre"), 5000, 4260, 1695);
+    cmdAceptar = Boton(frClientes, "cmdAceptar", QStringLiteral("Aceptar"), 7050, 4260);
+    cmdCancelar = Boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4260);
     picClientes->setVisible(false);
 
     // Hidden lists of the printer choice.
@@ -394,7 +398,8 @@ void frmEstados::Form_Resize()
         frClientes->Move(30, -60, medida(picClientes->Width() - 60), medida(picClientes->Height() + 40));
         LVClientes->setLeft(45);
         LVClientes->setWidth(medida(frClientes->Width() - 65));
-        LVClientes->setHeight(medida(frClientes->Height() - 560));
+        // the list leaves room below it for the toolbar and the 300-high buttons
+        LVClientes->setHeight(medida(frClientes->Height() - kBajoListaClientes));
         LVClientes->ColumnHeaders().Item(2)->setWidth(medida(W - 5880));
         LVClientes->ColumnHeaders().Item(1)->setWidth(FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 860 : 1100);
         tbrClientes->setTop(LVClientes->Top() + LVClientes->Height() + 25);
