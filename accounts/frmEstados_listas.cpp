@@ -57,7 +57,8 @@ bool VentasVacia()
 // The current Ventas row's texts as the lists show them, read from the stored
 // bytes. A long list keeps a string only for what it shows: the texts that
 // repeat from one row to the next (the day, its date key, the description)
-// share one string, and every time of day shares the one string of that time.
+// share one string, and every time of day shares the one string of that time;
+// the texts of each row are made in strings kept from row to row.
 class FilaVenta {
 public:
     FilaVenta() : m_cero(m_escribir(0)) {}
@@ -95,10 +96,20 @@ public:
 
     Tipo tipo() { return Cuentas::TipoDe(m_b.camVentTipo.Utf8()); }
     QString textoTipo(Tipo t) { return Cuentas::TextoTipo(t, m_b.camVentTipo.Utf8()); }
-    QString numComp() { return QString::fromUtf8(m_b.camVentNumComp.Utf8()); }
+    // The texts of every row (voucher number, amount) are written into one
+    // string each, valid until the next row: the list keeps its own copy.
+    const QString& numComp()
+    {
+        TextoGuardadoEn(m_b.camVentNumComp.Utf8(), m_numComp);
+        return m_numComp;
+    }
     QString id() { return m_b.camVentId.Text(); }
     // the amount as amount text
-    QString total() { return m_escribir(m_b.camVentTotal.Utf8()); }
+    const QString& total()
+    {
+        m_escribir(m_b.camVentTotal.Utf8(), m_total);
+        return m_total;
+    }
     Cuentas::Celdas celdas(Tipo t) { return Cuentas::CeldasDe(t, m_b.camVentTotal.Utf8(), m_escribir, m_cero); }
 
 private:
@@ -132,6 +143,7 @@ private:
     const QString m_cero;
     QByteArray m_fechaGuardada;
     QString m_fecha, m_clave;
+    QString m_numComp, m_total;
     bool m_hayFecha = false;
     Repetido m_descripcion;
     std::vector<QString> m_horas = std::vector<QString>(24 * 60);

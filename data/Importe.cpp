@@ -132,10 +132,27 @@ EscritorImporte::EscritorImporte(bool conMoneda)
             m_decimalAscii = 0;
 }
 
-QString EscritorImporte::operator()(QByteArrayView g) const
+void TextoGuardadoEn(QByteArrayView g, QString& destino)
 {
-    // Is it exactly prefix, optional "-", the whole part without leading
-    // zeros, the separator and two digits (and no "-0,00")?
+    const qsizetype n = g.size();
+    for (const char c : g)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            destino = QString::fromUtf8(g);
+            return;
+        }
+    if (destino.isDetached() && destino.capacity() >= n)
+        destino.resize(n);
+    else
+        destino = QString(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(destino.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = static_cast<unsigned char>(g[i]);
+}
+
+// Is it exactly prefix, optional "-", the whole part without leading zeros,
+// the separator and two digits (and no "-0,00")?
+bool EscritorImporte::comoLoEscribe(QByteArrayView g) const
+{
     auto digito = [&](qsizetype i) { return i < g.size() && g[i] >= '0' && g[i] <= '9'; };
     bool tal = m_decimalAscii != 0 && g.startsWith(m_prefijoUtf8);
     qsizetype i = m_prefijoUtf8.size();
@@ -150,9 +167,22 @@ QString EscritorImporte::operator()(QByteArrayView g) const
           && g[i] == m_decimalAscii && digito(i + 1) && digito(i + 2);
     if (tal && negativo && entero == 1 && g[inicio] == '0' && g[i + 1] == '0' && g[i + 2] == '0')
         tal = false;
-    if (tal)
+    return tal;
+}
+
+QString EscritorImporte::operator()(QByteArrayView g) const
+{
+    if (comoLoEscribe(g))
         return QString::fromUtf8(g);
     return (*this)(CentavosGuardados(QString::fromUtf8(g)));
+}
+
+void EscritorImporte::operator()(QByteArrayView g, QString& destino) const
+{
+    if (comoLoEscribe(g))
+        TextoGuardadoEn(g, destino);
+    else
+        destino = (*this)(CentavosGuardados(QString::fromUtf8(g)));
 }
 
 QString EscritorImporte::operator()(long long centavos) const

@@ -74,13 +74,24 @@ public:
     // this writer writes it. A stored text that already reads exactly so is
     // taken as it stands, without reading and writing the number again.
     QString operator()(QByteArrayView guardado) const;
+    // The same into `destino`, as TextoGuardadoEn writes a text.
+    void operator()(QByteArrayView guardado, QString& destino) const;
 
 private:
+    bool comoLoEscribe(QByteArrayView guardado) const;
+
     QString m_prefijo;
     QString m_decimal;
     QByteArray m_prefijoUtf8;
     char m_decimalAscii = 0;   // 0: the separator is no single ASCII character
 };
+
+// A stored text (UTF-8) written into `destino`, a string kept from one row to
+// the next: while nothing else holds a copy of it and it is large enough, its
+// own buffer is written again and nothing is allocated; a copy someone kept
+// (a list cell) is never changed, destino then gets a buffer of its own of
+// the exact size.
+void TextoGuardadoEn(QByteArrayView guardado, QString& destino);
 
 // LeerImporteGuardado as a whole number of cents.
 long long CentavosGuardados(const QString& importe, bool* ok = nullptr);

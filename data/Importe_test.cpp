@@ -179,9 +179,20 @@ TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
         Regional::setOverride(RegionalValues{QString::fromLatin1(decimal), QStringLiteral("$")});
         for (bool conMoneda : {true, false}) {
             const EscritorImporte escribir(conMoneda);
-            for (const char* g : guardados)
-                EXPECT_EQ(escribir(QByteArrayView(g)), escribir(CentavosGuardados(QString::fromUtf8(g))))
-                    << g << " decimal " << decimal << " moneda " << conMoneda;
+            // also written into strings kept from one amount to the next: one
+            // whose last text a list cell still holds, one held by nobody else
+            QString retenido, propio;
+            for (const char* g : guardados) {
+                const QString esperado = escribir(CentavosGuardados(QString::fromUtf8(g)));
+                EXPECT_EQ(escribir(QByteArrayView(g)), esperado) << g << " decimal " << decimal << " moneda " << conMoneda;
+                const QString celda = retenido;
+                const QString textoCelda(celda.constData(), celda.size());
+                escribir(QByteArrayView(g), retenido);
+                escribir(QByteArrayView(g), propio);
+                EXPECT_EQ(retenido, esperado) << g;
+                EXPECT_EQ(propio, esperado) << g;
+                EXPECT_EQ(celda, textoCelda) << g;
+            }
         }
     }
     Regional::setOverride(std::nullopt);
