@@ -1,6 +1,9 @@
 #include "data/Importe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "data/frmBases.h"
 #include "platform/forms/TextBox.h"
@@ -25,9 +28,90 @@ void valoresRegionales(QString& regDecimal, QString& regMoneda)
 
 }  // namespace
 
+namespace {
+
+// A plain amount: an optional "-", one to twelve digits (leading zeros
+// aside) and, after a "," or ".", one or two more. Its text in cents is what
+// reading and writing the number gives (fourteen digits at most are exact).
+std::optional<long long> centavosSencillos(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    const bool negativo = n > 0 && t[0] == u'-';
+    if (negativo)
+        ++i;
+    const qsizetype inicio = i;
+    long long entero = 0;
+    int cifras = 0;
+    for (; i < n && t[i] >= u'0' && t[i] <= u'9'; ++i) {
+        entero = entero * 10 + (t[i].unicode() - u'0');
+        if (entero != 0 && ++cifras > 12)
+            return std::nullopt;
+    }
+    if (i == inicio)
+        return std::nullopt;
+    long long fraccion = 0;
+    if (i < n) {
+        if (t[i] != u',' && t[i] != u'.')
+            return std::nullopt;
+        ++i;
+        const qsizetype decimales = n - i;
+        if (decimales < 1 || decimales > 2)
+            return std::nullopt;
+        for (; i < n; ++i) {
+            if (t[i] < u'0' || t[i] > u'9')
+                return std::nullopt;
+            fraccion = fraccion * 10 + (t[i].unicode() - u'0');
+        }
+        if (decimales == 1)
+            fraccion *= 10;
+    }
+    const long long c = entero * 100 + fraccion;
+    return negativo ? -c : c;
+}
+
+// prefijo, then the cents as "-12,05".
+QString textoCentavos(QStringView prefijo, long long c, char16_t sep)
+{
+    unsigned long long a = c < 0 ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
+    char16_t cifras[24];
+    int k = int(std::size(cifras));
+    for (int d = 0; d < 2; ++d, a /= 10)
+        cifras[--k] = char16_t(u'0' + a % 10);
+    cifras[--k] = sep;
+    do {
+        cifras[--k] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (c < 0)
+        cifras[--k] = u'-';
+    const qsizetype largo = qsizetype(std::size(cifras)) - k;
+    QString t(prefijo.size() + largo, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(t.data());
+    std::copy_n(prefijo.utf16(), prefijo.size(), d);
+    std::copy_n(cifras + k, largo, d + prefijo.size());
+    return t;
+}
+
+}  // namespace
+
 QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
                          const QString& regMoneda, const NumberRegion& region)
 {
+    // Long lists write plain amounts without reading them as a number.
+    if (regDecimal.size() == 1 && regDecimal == region.decimal
+        && (regDecimal[0] == u',' || regDecimal[0] == u'.') && regMoneda.size() < 60) {
+        if (const auto c = centavosSencillos(texto)) {
+            char16_t prefijo[64];
+            qsizetype largo = 0;
+            if (conMoneda) {
+                std::copy_n(reinterpret_cast<const char16_t*>(regMoneda.constData()), regMoneda.size(), prefijo);
+                largo = regMoneda.size();
+                prefijo[largo++] = u' ';
+            }
+            return textoCentavos(QStringView(prefijo, largo), *c, regDecimal[0].unicode());
+        }
+    }
     QString t = texto;
     if (regDecimal == QLatin1String(","))
         t.replace(u'.', u',');

@@ -35,6 +35,22 @@ TEST(Importe, FormatearImporteUnderBothSeparators)
         {"-150", true, "$ -150,00", "$ -150.00"},
         {"", true, "$ 0,00", "$ 0.00"},        // no number: zero
         {"abc", false, "0,00", "0.00"},
+        // plain amounts (written without reading them as a number) and texts
+        // next to them, which take the general reading
+        {"007,5", true, "$ 7,50", "$ 7.50"},
+        {"-0", true, "$ 0,00", "$ 0.00"},
+        {"-0,00", false, "0,00", "0.00"},
+        {"-0,01", false, "-0,01", "-0.01"},
+        {"123456789012,34", true, "$ 123456789012,34", "$ 123456789012.34"},
+        {"-999999999999.99", false, "-999999999999,99", "-999999999999.99"},
+        {"1234567890123", false, "1234567890123,00", "1234567890123.00"},
+        {"5.", false, "5,00", "5.00"},
+        {".5", false, "0,50", "0.50"},
+        {"1,2,3", false, "0,00", "0.00"},
+        {"-", false, "0,00", "0.00"},
+        {"+5", false, "5,00", "5.00"},
+        {" 5", false, "5,00", "5.00"},
+        {"5 ", false, "5,00", "5.00"},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(FormatearImporte(c.texto, c.conMoneda, ",", "$", kComma), QString::fromUtf8(c.coma)) << c.texto;
