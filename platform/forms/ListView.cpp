@@ -844,8 +844,13 @@ QTableView* ListView::view() const { return m_view; }
 
 ListItem* ListView::newItem()
 {
-    auto item = std::unique_ptr<ListItem>(new ListItem(this));
+    return adopt(std::unique_ptr<ListItem>(new ListItem(this)));
+}
+
+ListItem* ListView::adopt(std::unique_ptr<ListItem> item)
+{
     ListItem* raw = item.get();
+    raw->m_owner = this;
     raw->m_row = int(m_rows.size());
     m_rows.push_back(std::move(item));
     if (!m_selected) {
@@ -872,13 +877,21 @@ void ListView::AddRows(std::vector<std::vector<QString>> rows)
 void ListView::AddRows(std::vector<ListRow> rows)
 {
     m_rows.reserve(m_rows.size() + rows.size());
-    for (ListRow& row : rows) {
-        ListItem* item = newItem();
-        item->m_cells = std::move(row.m_cells);
-        item->m_cellColors = std::move(row.m_colors);
-    }
-    rows = {};
+    for (ListRow& row : rows)
+        if (row.m_item)   // a row moved away from is no row
+            adopt(std::move(row.m_item));
+    std::vector<ListRow>().swap(rows);
     sync();
+}
+
+ListRow::ListRow(std::initializer_list<QStringView> cells) : m_item(new ListItem(nullptr))
+{
+    m_item->m_cells = ListCells(cells);
+}
+
+ListRow::ListRow(const std::vector<QString>& cells) : m_item(new ListItem(nullptr))
+{
+    m_item->m_cells = ListCells(cells);
 }
 
 void ListView::BeginUpdate()

@@ -97,21 +97,6 @@ private:
     std::vector<QColor> m_more;
 };
 
-// One row for a bulk fill (ListView::AddRows): its cells and, optionally, the
-// text colours of some cells.
-class ListRow {
-public:
-    ListRow() = default;
-    ListRow(std::initializer_list<QStringView> cells) : m_cells(cells) {}
-    explicit ListRow(const std::vector<QString>& cells) : m_cells(cells) {}
-    void setCellColor(int j, const QColor& color) { m_colors.set(j, color); }
-
-private:
-    friend class ListView;
-    ListCells m_cells;
-    ListCellColors m_colors;
-};
-
 // A row. The pointer stays valid until the row is removed or the list is
 // cleared; sorting only changes its Index().
 class ListItem {
@@ -151,6 +136,7 @@ private:
     friend class ListView;
     friend class ListSubItem;
     friend class ListItemsCollection;
+    friend class ListRow;
     explicit ListItem(ListView* owner) : m_owner(owner) {}
     void setCell(int j, const QString& text);
     void checkSubIndex(int j) const;
@@ -162,6 +148,20 @@ private:
     QString m_tag;
     int m_row = 0;                      // 0-based position, kept by the list
     bool m_checked = false;
+};
+
+// One row for a bulk fill (ListView::AddRows): its cells and, optionally, the
+// text colours of some cells. It is the list's row already, not yet in a
+// list: the fill only hands it over.
+class ListRow {
+public:
+    ListRow(std::initializer_list<QStringView> cells);
+    explicit ListRow(const std::vector<QString>& cells);
+    void setCellColor(int j, const QColor& color) { m_item->m_cellColors.set(j, color); }
+
+private:
+    friend class ListView;
+    std::unique_ptr<ListItem> m_item;
 };
 
 // One column header.
@@ -315,6 +315,7 @@ private:
     void userToggledCheck(ListItem* item);
     void userSelectedRow(int row);
     ListItem* newItem();
+    ListItem* adopt(std::unique_ptr<ListItem> item);
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
