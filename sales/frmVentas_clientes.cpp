@@ -42,21 +42,22 @@ void frmVentas::CargarClientes()
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        LVClientes->BeginUpdate();
-        LeerFilas(b.datClientes, [&] {
-            ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
-            it->setSubItems(1, b.camCliNombre.Text());
-            it->setSubItems(2, b.camCliTel1.Text());
-            it->setSubItems(3, b.camCliIFiscal.Text());
-            it->setSubItems(4, b.camCliId.Text());
-        });
-        LVClientes->EndUpdate();
+        std::vector<ListRow> filas;
+        try {
+            LeerFilas(b.datClientes, [&] {
+                filas.push_back(ListRow{b.camCliCodigo.Text(), b.camCliNombre.Text(), b.camCliTel1.Text(),
+                                        b.camCliIFiscal.Text(), b.camCliId.Text()});
+            });
+        } catch (const RuntimeError&) {
+            LVClientes->AddRows(std::move(filas));
+            throw;
+        }
+        LVClientes->AddRows(std::move(filas));
         LVClientes->ColumnHeaders().Item(1)->setWidth(
             FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 855 : 1100);
         MostrarIconoOrden(*LVClientes);
     } catch (const RuntimeError&) {
         // A table that cannot be read leaves the rows read so far.
-        LVClientes->EndUpdate();
     }
     if (LVClientes->ListItems().Count() > 0)
         LVClientes->setSelectedItem(LVClientes->ListItems().Item(1));
