@@ -173,8 +173,8 @@ void frmArticulos::CargarArticulos(long long filtro)
     bool vacia = true;
     std::vector<ListRow> filas;
     try {
-        Recordset& rs = b.datArticulos.Recordset();
-        vacia = rs.RecordCount() == 0;
+        const long total = b.datArticulos.Recordset().RecordCount();
+        vacia = total == 0;
         if (!vacia) {
             // The lookups read once per load; an empty table is a failed lookup.
             TablaIva iva;
@@ -199,7 +199,7 @@ void frmArticulos::CargarArticulos(long long filtro)
                     return true;
                 });
             }
-            filas.reserve(size_t(rs.RecordCount()));
+            filas.reserve(size_t(total));
             LeerFilas(b.datArticulos, [&] {
                 const QString idCat = b.camArtIdCategoria1.Text();
                 bool listar = filtro == 0 || Val(idCat) == double(filtro);

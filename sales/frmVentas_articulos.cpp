@@ -43,8 +43,8 @@ void frmVentas::CargarArticulos()
     LVArticulos->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        Recordset& rs = b.datArticulos.Recordset();
-        if (rs.RecordCount() != 0) {
+        const long total = b.datArticulos.Recordset().RecordCount();
+        if (total != 0) {
             // The VAT rate of each type: the first row of Iva with that id.
             QHash<QString, QString> tasas;
             LeerFilas(b.datIVA, [&] {
@@ -53,7 +53,7 @@ void frmVentas::CargarArticulos()
                     tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
             });
             std::vector<ListRow> filas;
-            filas.reserve(size_t(rs.RecordCount()));
+            filas.reserve(size_t(total));
             try {
                 LeerFilas(b.datArticulos, [&] {
                     const QString stock = b.camArtStock.Text();
