@@ -149,6 +149,70 @@ private:
     std::vector<QString> m_horas = std::vector<QString>(24 * 60);
 };
 
+// The rows of a long list added in batches of prepared rows, each made in
+// one piece with its cells (a row added cell by cell grows as it goes). The
+// list is sorted once at the end, and each row gets its tag; the rows of a
+// batch not yet added when the reading fails are added all the same.
+class FilasEnLotes {
+public:
+    explicit FilasEnLotes(ListView* lv) : m_lv(lv), m_ordenada(lv->Sorted())
+    {
+        m_lv->setSorted(false);
+        m_filas.reserve(kLote);
+        m_tags.reserve(kLote);
+    }
+    ~FilasEnLotes()
+    {
+        try {
+            terminar();
+        } catch (...) {
+            // the list stays as far as it was filled
+        }
+    }
+    FilasEnLotes(const FilasEnLotes&) = delete;
+    FilasEnLotes& operator=(const FilasEnLotes&) = delete;
+
+    ListRow& agregar(const QString& tag, std::initializer_list<QStringView> celdas)
+    {
+        if (m_filas.size() == kLote)
+            volcar();
+        m_tags.push_back(tag);
+        m_filas.emplace_back(celdas);
+        return m_filas.back();
+    }
+
+    void terminar()
+    {
+        volcar();
+        if (m_ordenada && !m_lv->Sorted())
+            m_lv->setSorted(true);
+    }
+
+private:
+    static constexpr size_t kLote = 16384;
+
+    void volcar()
+    {
+        if (m_filas.empty())
+            return;
+        ListItemsCollection& items = m_lv->ListItems();
+        const int antes = items.Count();
+        std::vector<ListRow> lote;
+        lote.swap(m_filas);
+        m_lv->AddRows(std::move(lote));
+        // unsorted meanwhile: the rows stand where they were added
+        for (size_t k = 0; k < m_tags.size(); ++k)
+            items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
+        m_tags.clear();
+        m_filas.reserve(kLote);
+    }
+
+    ListView* m_lv;
+    const bool m_ordenada;
+    std::vector<ListRow> m_filas;
+    std::vector<QString> m_tags;
+};
+
 // A movement as a row of the statement or the cash sheet.
 void AgregarMovimiento(ListView* lv, FilaVenta& f)
 {
@@ -263,20 +327,16 @@ void frmEstados::cmdContado_Click()
 
     const QColor violeta(128, 0, 128);
     FilaVenta fila;
+    FilasEnLotes lotes(LVEstadoContado);
     LVEstadoContado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
         const QString& descripcion = fila.descripcion();
-        ListItem* it = LVEstadoContado->ListItems().Add(fila.fecha());
-        it->setTag(fila.textoTipo(fila.tipo()));
-        it->setSubItems(1, fila.hora());
+        ListRow& f = lotes.agregar(fila.textoTipo(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
+                                                                 fila.total(), fila.id(), fila.claveFecha()});
         if (descripcion.startsWith(QLatin1String("Devo")))
-            it->ListSubItems(2).setForeColor(violeta);
-        it->setSubItems(2, descripcion);
-        it->setSubItems(3, fila.numComp());
-        it->setSubItems(4, fila.total());
-        it->setSubItems(5, fila.id());
-        it->setSubItems(6, fila.claveFecha());
+            f.setCellColor(2, violeta);
     });
+    lotes.terminar();
     LVEstadoContado->EndUpdate();
 
     CalcularTotalContado();

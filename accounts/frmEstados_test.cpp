@@ -30,6 +30,8 @@
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using Fila = TestData::Row;
@@ -378,6 +380,35 @@ TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
     EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3);
     EXPECT_TRUE(f.cmdCliente->Enabled());
     (void)idVenta;
+}
+
+TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
+{
+    // more rows than the list is given at once: 20,000 sales of $ 1,00, then a
+    // return of $ 5,00 on the next day, in a list sorted by date descending
+    TestData data([&](const QString& d) { venta(d, "01/01/2024", "08:00", "0", "Contado", "Factura contado", "$ 1,00"); });
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                           "INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
+                           "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    venta(data.datosFolder(), "02/01/2024", "09:00", "0", "DevContado", "Devolución contado (01/01/2024 - 08:00)", "$ 5,00");
+
+    frmEstados& f = abrir();
+    f.LVEstadoContado->setSortOrder(lvwDescending);
+    ui::click(f.cmdContado);
+    ListItemsCollection& items = f.LVEstadoContado->ListItems();
+    ASSERT_EQ(items.Count(), 20001);
+    EXPECT_TRUE(f.LVEstadoContado->Sorted());
+    EXPECT_EQ(items.Item(1)->SubItems(2), "Devolución contado (01/01/2024 - 08:00)");
+    EXPECT_EQ(items.Item(1)->Tag(), "DevContado");
+    EXPECT_EQ(items.Item(1)->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
+    EXPECT_EQ(items.Item(20001)->Tag(), "Contado");
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
 TEST_F(EstadosTest, CreditNoteFromTheStatementLowersTheBalanceOfTheShownCustomer)
