@@ -149,7 +149,7 @@ private:
     std::vector<QString> m_horas = std::vector<QString>(24 * 60);
 };
 
-// The rows of a long list added in batches of prepared rows, each made in
+// The rows of a list added in batches of prepared rows, each made in
 // one piece with its cells (a row added cell by cell grows as it goes). The
 // list is sorted once at the end, and each row gets its tag; the rows of a
 // batch not yet added when the reading fails are added all the same.
@@ -158,8 +158,6 @@ public:
     explicit FilasEnLotes(ListView* lv) : m_lv(lv), m_ordenada(lv->Sorted())
     {
         m_lv->setSorted(false);
-        m_filas.reserve(kLote);
-        m_tags.reserve(kLote);
     }
     ~FilasEnLotes()
     {
@@ -197,6 +195,7 @@ private:
             return;
         ListItemsCollection& items = m_lv->ListItems();
         const int antes = items.Count();
+        const bool lleno = m_filas.size() == kLote;
         std::vector<ListRow> lote;
         lote.swap(m_filas);
         m_lv->AddRows(std::move(lote));
@@ -204,7 +203,8 @@ private:
         for (size_t k = 0; k < m_tags.size(); ++k)
             items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
         m_tags.clear();
-        m_filas.reserve(kLote);
+        if (lleno)
+            m_filas.reserve(kLote);
     }
 
     ListView* m_lv;
@@ -214,26 +214,18 @@ private:
 };
 
 // A movement as a row of the statement or the cash sheet.
-void AgregarMovimiento(ListView* lv, FilaVenta& f)
+void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
 {
     const Tipo tipo = f.tipo();
     const QString& descripcion = f.descripcion();
     const Cuentas::Celdas c = f.celdas(tipo);
-    ListItem* it = lv->ListItems().Add(f.fecha());
-    it->setTag(f.textoTipo(tipo));
-    it->setSubItems(1, f.hora());
-    it->setSubItems(7, f.id());
-    it->setSubItems(8, f.claveFecha());
+    ListRow& fila = lotes.agregar(f.textoTipo(tipo), {f.fecha(), f.hora(), descripcion, f.numComp(), c.debe, c.haber,
+                                                      c.subtotal, f.id(), f.claveFecha()});
     const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
     if (colorDetalle.isValid())
-        it->ListSubItems(2).setForeColor(colorDetalle);
-    it->setSubItems(2, descripcion);
-    it->setSubItems(3, f.numComp());
-    it->setSubItems(4, c.debe);
-    it->setSubItems(5, c.haber);
-    it->setSubItems(6, c.subtotal);
+        fila.setCellColor(2, colorDetalle);
     if (c.columnaColor)
-        it->ListSubItems(c.columnaColor).setForeColor(c.color);
+        fila.setCellColor(c.columnaColor, c.color);
 }
 
 }  // namespace
@@ -270,9 +262,11 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
         return;
 
     FilaVenta fila;
+    FilasEnLotes lotes(LVEstado);
     LVEstado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&] { AgregarMovimiento(LVEstado, fila); });
+               [&] { AgregarMovimiento(lotes, fila); });
+    lotes.terminar();
     LVEstado->EndUpdate();
 
     ActivarExportar(true);
@@ -395,6 +389,7 @@ void frmEstados::cmdVerCaja_Click()
     FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
+    FilasEnLotes lotes(LVCaja);
     LVCaja->BeginUpdate();
     LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
                 {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
@@ -408,8 +403,9 @@ void frmEstados::cmdVerCaja_Click()
                        return;
                    if (clave == claveHasta && hora > horaHasta)
                        return;
-                   AgregarMovimiento(LVCaja, fila);
+                   AgregarMovimiento(lotes, fila);
                });
+    lotes.terminar();
     LVCaja->EndUpdate();
 
     ActivarExportar(true);
