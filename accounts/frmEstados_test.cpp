@@ -411,6 +411,39 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
+TEST_F(EstadosTest, CashListOfAnEmptyTableLeavesTotalTitleAndButtonsAsTheyWere)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Credito", "Factura crédito", "$ 50,00");
+    });
+    // a fresh window: "Imprimir" stays disabled as the window opened
+    frmEstados& f = abrir();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Ventas", nullptr, nullptr, nullptr), SQLITE_OK);
+    ui::click(f.cmdContado);
+    EXPECT_TRUE(f.LVEstadoContado->Visible());
+    EXPECT_FALSE(f.cmdImprimir->Enabled());
+    EXPECT_FALSE(f.cmdDevolucion->Enabled());
+    EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta");
+
+    // after a statement: its total, title and buttons stay
+    venta(data.datosFolder(), "05/03/2024", "14:30", "1", "Credito", "Factura crédito", "$ 50,00");
+    elegir(f, "Bodega Sur");
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 50,00");
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Ventas", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ui::click(f.cmdContado);
+    EXPECT_TRUE(f.LVEstadoContado->Visible());
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 0);
+    EXPECT_EQ(f.lblSaldo1->Caption(), "Total");
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 50,00");
+    EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta");
+    EXPECT_TRUE(f.cmdImprimir->Enabled());
+    EXPECT_TRUE(f.cmdRecibo->Enabled());
+}
+
 TEST_F(EstadosTest, CreditNoteFromTheStatementLowersTheBalanceOfTheShownCustomer)
 {
     TestData data([](const QString& d) {
