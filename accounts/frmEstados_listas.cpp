@@ -34,9 +34,10 @@ void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::funct
 {
     Recordset& rs = B().datVentas.Recordset();
     FilteredRead filtro(rs, condiciones);
-    if (rs.RecordCount() == 0)
-        return;
+    // (a count of a long filtered read walks every row it counts: asked once)
     rs.MoveFirst();
+    if (rs.EOF())
+        return;
     rs.MoveNext();
     rs.MoveFirst();
     const long long n = rs.RecordCount();
