@@ -547,8 +547,8 @@ QColor ListCellColors::get(int j) const
 {
     if (j == m_cell)
         return m_color;
-    if (j >= 0 && size_t(j) < m_more.size())
-        return m_more[size_t(j)];
+    if (m_more && j >= 0 && size_t(j) < m_more->size())
+        return (*m_more)[size_t(j)];
     return QColor();
 }
 
@@ -559,9 +559,11 @@ void ListCellColors::set(int j, const QColor& color)
         m_color = color;
         return;
     }
-    if (m_more.size() <= size_t(j))
-        m_more.resize(size_t(j) + 1);
-    m_more[size_t(j)] = color;
+    if (!m_more)
+        m_more = std::make_unique<std::vector<QColor>>();
+    if (m_more->size() <= size_t(j))
+        m_more->resize(size_t(j) + 1);
+    (*m_more)[size_t(j)] = color;
 }
 
 // ---------------------------------------------------------------------------
@@ -570,7 +572,7 @@ void ListCellColors::set(int j, const QColor& color)
 QColor ListItem::cellColor(int j) const
 {
     const QColor c = m_cellColors.get(j);
-    return c.isValid() ? c : m_foreColor;
+    return c.isValid() ? c : ForeColor();
 }
 
 void ListItem::checkSubIndex(int j) const
@@ -603,6 +605,19 @@ void ListItem::setCell(int j, const QString& text)
     m_owner->cellChanged(this, j);
 }
 
+ListItem::Extra& ListItem::extra()
+{
+    if (!m_extra)
+        m_extra = std::make_unique<Extra>();
+    return *m_extra;
+}
+
+void ListItem::setTag(const QString& tag)
+{
+    if (m_extra || !tag.isNull())
+        extra().tag = tag;
+}
+
 void ListItem::setChecked(bool checked)
 {
     if (m_checked == checked)
@@ -613,7 +628,7 @@ void ListItem::setChecked(bool checked)
 
 void ListItem::setForeColor(const QColor& color)
 {
-    m_foreColor = color;
+    extra().foreColor = color;
     m_owner->cellChanged(this, -1);
 }
 

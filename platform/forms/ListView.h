@@ -94,7 +94,7 @@ public:
 private:
     int m_cell = -1;
     QColor m_color;
-    std::vector<QColor> m_more;
+    std::unique_ptr<std::vector<QColor>> m_more;
 };
 
 // A row. The pointer stays valid until the row is removed or the list is
@@ -113,7 +113,7 @@ public:
     void setChecked(bool checked);   // raises no ItemCheck
 
     // Text colour of the whole row (cells with a colour of their own keep it).
-    QColor ForeColor() const { return m_foreColor; }
+    QColor ForeColor() const { return m_extra ? m_extra->foreColor : QColor(); }
     void setForeColor(const QColor& color);
 
     bool Selected() const;
@@ -121,8 +121,8 @@ public:
     void EnsureVisible();             // scrolls the row into view
     int Index() const;                // 1-based position in the list's current order
 
-    QString Tag() const { return m_tag; }
-    void setTag(const QString& tag) { m_tag = tag; }
+    QString Tag() const { return m_extra ? m_extra->tag : QString(); }
+    void setTag(const QString& tag);
 
     ListView* listView() const { return m_owner; }
 
@@ -143,9 +143,15 @@ private:
 
     ListView* m_owner;
     ListCells m_cells;
+    // What few rows have: a row colour, a tag.
+    struct Extra {
+        QColor foreColor;
+        QString tag;
+    };
+    Extra& extra();
+
     ListCellColors m_cellColors;
-    QColor m_foreColor;
-    QString m_tag;
+    std::unique_ptr<Extra> m_extra;
     int m_row = 0;                      // 0-based position, kept by the list
     bool m_checked = false;
 };
