@@ -131,9 +131,9 @@ QString TextoTipo(const QString& tipo)
     return t == Tipo::Otro ? tipo : TextoConocido(t);
 }
 
-QString TextoTipo(Tipo tipo, QByteArrayView guardado)
+QString TagCaja(Tipo tipo)
 {
-    return tipo == Tipo::Otro ? QString::fromUtf8(guardado) : TextoConocido(tipo);
+    return SignoCaja(tipo) == 1 ? QString() : TextoConocido(tipo);
 }
 
 QColor ColorDetalle(const QString& descripcion)

@@ -45,12 +45,16 @@ Celdas CeldasDe(Tipo tipo, QByteArrayView total, const EscritorImporte& escribir
 // The stored tipo text of a kind, shared by every row of that kind (any
 // other text is kept as it is).
 QString TextoTipo(const QString& tipo);
-// The same for a kind read from the stored bytes (the bytes for any other kind).
-QString TextoTipo(Tipo tipo, QByteArrayView guardado);
 
 // Colour of the detail cell by the description: purple for "Nota..." and
 // "Devo...", brown for "Recibo..."; invalid (the list's own) otherwise.
 QColor ColorDetalle(const QString& descripcion);
+
+// The tag a list row keeps of its movement's kind: the stored tipo of a kind
+// that does not simply add its amount to the cash sums (a cash return, a
+// credit note); empty for every other kind, which adds (an empty tag reads
+// as such). Most rows so carry no tag at all.
+QString TagCaja(Tipo tipo);
 
 // The sign of a movement's amount in the cash-sales total (its amount cell)
 // and the cash-sheet balance (its Haber cell): -1, 0 or +1.

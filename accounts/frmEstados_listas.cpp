@@ -96,7 +96,6 @@ public:
     }
 
     Tipo tipo() { return Cuentas::TipoDe(m_b.camVentTipo.Utf8()); }
-    QString textoTipo(Tipo t) { return Cuentas::TextoTipo(t, m_b.camVentTipo.Utf8()); }
     // The texts of every row (voucher number, amount) are written into one
     // string each, valid until the next row: the list keeps its own copy.
     const QString& numComp()
@@ -152,7 +151,7 @@ private:
 
 // The rows of a list added in batches of prepared rows, each made in
 // one piece with its cells (a row added cell by cell grows as it goes). The
-// list is sorted once at the end, and each row gets its tag; the rows of a
+// list is sorted once at the end, and the rows that have a tag get it; the rows of a
 // batch not yet added when the reading fails are added all the same.
 class FilasEnLotes {
 public:
@@ -202,7 +201,8 @@ private:
         m_lv->AddRows(std::move(lote));
         // unsorted meanwhile: the rows stand where they were added
         for (size_t k = 0; k < m_tags.size(); ++k)
-            items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
+            if (!m_tags[k].isNull())
+                items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
         m_tags.clear();
         if (lleno)
             m_filas.reserve(kLote);
@@ -220,7 +220,7 @@ void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
     const Tipo tipo = f.tipo();
     const QString& descripcion = f.descripcion();
     const Cuentas::Celdas c = f.celdas(tipo);
-    ListRow& fila = lotes.agregar(f.textoTipo(tipo), {f.fecha(), f.hora(), descripcion, f.numComp(), c.debe, c.haber,
+    ListRow& fila = lotes.agregar(Cuentas::TagCaja(tipo), {f.fecha(), f.hora(), descripcion, f.numComp(), c.debe, c.haber,
                                                       c.subtotal, f.id(), f.claveFecha()});
     const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
     if (colorDetalle.isValid())
@@ -326,7 +326,7 @@ void frmEstados::cmdContado_Click()
     LVEstadoContado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
         const QString& descripcion = fila.descripcion();
-        ListRow& f = lotes.agregar(fila.textoTipo(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
+        ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
                                                                  fila.total(), fila.id(), fila.claveFecha()});
         if (descripcion.startsWith(QLatin1String("Devo")))
             f.setCellColor(2, violeta);

@@ -407,7 +407,7 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(items.Item(1)->SubItems(2), "Devolución contado (01/01/2024 - 08:00)");
     EXPECT_EQ(items.Item(1)->Tag(), "DevContado");
     EXPECT_EQ(items.Item(1)->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
-    EXPECT_EQ(items.Item(20001)->Tag(), "Contado");
+    EXPECT_EQ(items.Item(20001)->Tag(), "");
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
