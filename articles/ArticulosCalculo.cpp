@@ -106,77 +106,6 @@ namespace {
 constexpr long long kTopeCentavos = 100000000000000LL;  // twelve integer digits
 constexpr long long kTopeExacto = 10000000000LL;          // 10^8 in cents
 
-// A plain amount ("-1234", "12,5", "7.05": either separator, as the stored
-// texts are read with the regional one) in cents; nothing for any other text.
-std::optional<long long> Centavos(QStringView texto)
-{
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
-    bool negativo = false;
-    if (i < n && texto[i] == QLatin1Char('-')) {
-        negativo = true;
-        ++i;
-    }
-    long long entero = 0;
-    int digitos = 0;
-    while (i < n && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9')) {
-        entero = entero * 10 + (texto[i].unicode() - '0');
-        if (entero != 0 || digitos > 0)
-            ++digitos;
-        ++i;
-        if (digitos > 12)
-            return std::nullopt;
-    }
-    if (i == (negativo ? 1 : 0))
-        return std::nullopt;  // no integer digit
-    long long fraccion = 0;
-    if (i < n) {
-        if (texto[i] == QLatin1Char(',') || texto[i] == QLatin1Char('.')) {
-            ++i;
-            int decimales = 0;
-            while (i < n && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9') && decimales < 2) {
-                fraccion = fraccion * 10 + (texto[i].unicode() - '0');
-                ++decimales;
-                ++i;
-            }
-            if (decimales == 0 || i < n)
-                return std::nullopt;
-            if (decimales == 1)
-                fraccion *= 10;
-        } else {
-            return std::nullopt;
-        }
-    }
-    const long long c = entero * 100 + fraccion;
-    return negativo ? -c : c;
-}
-
-// prefijo, then the amount in cents with two decimals: "$ -12,05".
-QString TextoCentavos(QStringView prefijo, long long c, QChar sep)
-{
-    const bool negativo = c < 0;
-    unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
-    char16_t cifras[24];
-    int k = int(std::size(cifras));
-    cifras[--k] = char16_t(u'0' + a % 10);
-    a /= 10;
-    cifras[--k] = char16_t(u'0' + a % 10);
-    a /= 10;
-    cifras[--k] = sep.unicode();
-    do {
-        cifras[--k] = char16_t(u'0' + a % 10);
-        a /= 10;
-    } while (a);
-    if (negativo)
-        cifras[--k] = u'-';
-    const qsizetype largo = qsizetype(std::size(cifras)) - k;
-    QString t(prefijo.size() + largo, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
-    std::copy_n(prefijo.utf16(), prefijo.size(), d);
-    std::copy_n(cifras + k, largo, d + prefijo.size());
-    return t;
-}
-
 }  // namespace
 
 CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
@@ -184,9 +113,9 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
 {
     const NumberRegion region = CurrentNumberRegion();
     if ((regDecimal == QLatin1String(",") || regDecimal == QLatin1String(".")) && regDecimal == region.decimal) {
-        const QChar sep = regDecimal[0];
-        const auto pc = Centavos(pcompra);
-        const auto sb = Centavos(subtotal);
+        const char16_t sep = regDecimal[0].unicode();
+        const auto pc = CentavosSencillos(pcompra);
+        const auto sb = CentavosSencillos(subtotal);
         if (pc && sb) {
             std::optional<long long> vc = 0;
             if (porcentaje) {
@@ -199,7 +128,7 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
                     vc = n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100);
                 } else {
                     const double s = double(*sb) / 100.0;
-                    vc = Centavos(PrecioVenta(s, p, regDecimal));
+                    vc = CentavosSencillos(PrecioVenta(s, p, regDecimal));
                 }
             }
             if (vc && *vc < kTopeCentavos && *vc > -kTopeCentavos) {

@@ -28,12 +28,10 @@ void valoresRegionales(QString& regDecimal, QString& regMoneda)
 
 }  // namespace
 
-namespace {
-
 // A plain amount: an optional "-", one to twelve digits (leading zeros
 // aside) and, after a "," or ".", one or two more. Its text in cents is what
 // reading and writing the number gives (fourteen digits at most are exact).
-std::optional<long long> centavosSencillos(QStringView t)
+std::optional<long long> CentavosSencillos(QStringView t)
 {
     const qsizetype n = t.size();
     qsizetype i = 0;
@@ -70,8 +68,7 @@ std::optional<long long> centavosSencillos(QStringView t)
     return negativo ? -c : c;
 }
 
-// prefijo, then the cents as "-12,05".
-QString textoCentavos(QStringView prefijo, long long c, char16_t sep)
+QString TextoCentavos(QStringView prefijo, long long c, char16_t sep)
 {
     unsigned long long a = c < 0 ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
     char16_t cifras[24];
@@ -93,7 +90,6 @@ QString textoCentavos(QStringView prefijo, long long c, char16_t sep)
     return t;
 }
 
-}  // namespace
 
 QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
                          const QString& regMoneda, const NumberRegion& region)
@@ -101,7 +97,7 @@ QString FormatearImporte(const QString& texto, bool conMoneda, const QString& re
     // Long lists write plain amounts without reading them as a number.
     if (regDecimal.size() == 1 && regDecimal == region.decimal
         && (regDecimal[0] == u',' || regDecimal[0] == u'.') && regMoneda.size() < 60) {
-        if (const auto c = centavosSencillos(texto)) {
+        if (const auto c = CentavosSencillos(texto)) {
             char16_t prefijo[64];
             qsizetype largo = 0;
             if (conMoneda) {
@@ -109,7 +105,7 @@ QString FormatearImporte(const QString& texto, bool conMoneda, const QString& re
                 largo = regMoneda.size();
                 prefijo[largo++] = u' ';
             }
-            return textoCentavos(QStringView(prefijo, largo), *c, regDecimal[0].unicode());
+            return TextoCentavos(QStringView(prefijo, largo), *c, regDecimal[0].unicode());
         }
     }
     QString t = texto;

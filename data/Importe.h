@@ -35,6 +35,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 class TextBox;
 
@@ -61,6 +64,15 @@ double LeerImporte(const QString& importe, const QString& regMoneda, const Numbe
 // set to false.
 //   LeerImporteGuardado("$ -150,00") == -150;  LeerImporteGuardado("US$ 12.50") == 12.5
 double LeerImporteGuardado(const QString& importe, bool* ok = nullptr);
+
+// A plain amount: an optional "-", one to twelve digits (leading zeros aside)
+// and, after a "," or "." (either, whatever the regional separator), one or two
+// more; in cents. Nothing for any other text ("5.", "+5", " 5", "1,234").
+//   CentavosSencillos(u"-12,5") == -1250
+std::optional<long long> CentavosSencillos(QStringView texto);
+// `prefijo` and then the cents with two decimals after `separador`:
+//   TextoCentavos(u"$ ", -1205, u',') == "$ -12,05"
+QString TextoCentavos(QStringView prefijo, long long centavos, char16_t separador);
 
 // Amount text of a whole number of cents, exactly as FormatearImporte writes
 // that amount, without reading the number back: for long lists. It takes the
