@@ -13,13 +13,13 @@
 // fresh process.
 #include "accounts/frmEstados.h"
 #include "bench/fresh.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Regional.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,16 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-// A message box in a benchmark means something went wrong: it is printed
-// and answered, so the run goes on instead of waiting for a click.
-struct Avisar : MsgBoxResponder {
-    int respond(const QString& text, int flags) override
-    {
-        std::fprintf(stderr, "Message: %s\n", qPrintable(text));
-        return MsgBoxCloseAnswer(flags);
-    }
-};
 
 frmEstados& ventana()
 {
@@ -94,43 +84,29 @@ void BM_VentasContado(benchmark::State& state)
 }
 BENCHMARK(BM_VentasContado)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-template <class F>
-double ms(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList argumentos = app.arguments().mid(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
-    Avisar avisar;
+    bench::AvisarMensajes avisar;
     setMsgBoxResponder(&avisar);
 
     if (!bench::inFreshProcess())
-        return bench::prepareCopyAndRerun(argumentos);
+        return bench::prepareCopyAndRerun(programa.argumentos());
 
     // First loads of a fresh process.
-    const double apertura = ms([] { frmBases::instance(); });
-    const double ventanaMs = ms([] { ventana(); });
+    const double apertura = bench::ms([] { frmBases::instance(); });
+    const double ventanaMs = bench::ms([] { ventana(); });
     const QString id = clienteConMovimientos();
     frmEstados& f = ventana();
-    const double estado = ms([&] { f.CargarEstado(id, QStringLiteral("Cliente")); });
+    const double estado = bench::ms([&] { f.CargarEstado(id, QStringLiteral("Cliente")); });
     unMes(f);
-    const double caja = ms([&] { f.cmdVerCaja_Click(); });
-    const double contado = ms([&] { f.cmdContado_Click(); });
+    const double caja = bench::ms([&] { f.cmdVerCaja_Click(); });
+    const double contado = bench::ms([&] { f.cmdContado_Click(); });
     std::fprintf(stderr,
                  "first open: data store %.0f ms, window %.0f ms, statement %.1f ms (%d rows), "
                  "one-month cash sheet %.1f ms (%d rows), cash-sales list %.0f ms (%d rows), memory %.0f MB\n",

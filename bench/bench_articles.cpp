@@ -6,12 +6,12 @@
 // category up.
 #include "articles/frmArticulos.h"
 #include "bench/generate.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListView.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -72,12 +72,8 @@ BENCHMARK(BM_FilterWithoutCategory)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     std::fprintf(stderr, "Preparing the data set...\n");
     ProgramFolder::setOverride(bench::dataSetFolder());

@@ -1,7 +1,7 @@
 // ListView fill and sort: 100,000 rows of 9 columns, as the article list
 // holds them, sorted by one column. Goal: under 300 ms for fill and sort.
+#include "bench/programa.h"
 #include "platform/forms/ListView.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -117,12 +117,8 @@ BENCHMARK(BM_ResortByHeaderClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     sampleRows();
     benchmark::RunSpecifiedBenchmarks();

@@ -4,13 +4,13 @@
 // read) is timed once before the repeated, warm opens; so is the supplier
 // window (50 suppliers) for comparison.
 #include "bench/generate.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "platform/forms/ListView.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,12 +67,8 @@ BENCHMARK(BM_ShowAnotherCustomer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     std::fprintf(stderr, "Preparing the data set...\n");
     ProgramFolder::setOverride(bench::dataSetFolder());

@@ -9,12 +9,12 @@
 // The sales are written to a copy of the data set, so the shared one stays as
 // generated.
 #include "bench/generate.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "sales/frmVentas.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,12 +127,8 @@ bool copiarDatos(const QString& desde, const QString& hacia)
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     std::fprintf(stderr, "Preparing the data set...\n");
     QTemporaryDir copia;

@@ -5,6 +5,7 @@
 // "Visualizar" step alone, the day totals alone, and the step with the chart
 // drawn.
 #include "bench/fresh.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/MsgBox.h"
@@ -12,7 +13,6 @@
 #include "platform/system/Regional.h"
 #include "tools/Estadisticas.h"
 #include "tools/frmStats.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -23,14 +23,6 @@
 #include <numeric>
 
 namespace {
-
-struct Avisar : MsgBoxResponder {
-    int respond(const QString& text, int flags) override
-    {
-        std::fprintf(stderr, "Message: %s\n", qPrintable(text));
-        return MsgBoxCloseAnswer(flags);
-    }
-};
 
 const QDate kDia(2023, 3, 15);
 
@@ -64,42 +56,28 @@ void BM_VisualizarYDibujar(benchmark::State& state)
 }
 BENCHMARK(BM_VisualizarYDibujar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-template <class F>
-double ms(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList argumentos = app.arguments().mid(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
-    Avisar avisar;
+    bench::AvisarMensajes avisar;
     setMsgBoxResponder(&avisar);
     if (!bench::inFreshProcess())
-        return bench::prepareCopyAndRerun(argumentos);
+        return bench::prepareCopyAndRerun(programa.argumentos());
 
     Clock::setFixed(QDateTime(kDia, QTime(12, 0)));
-    const double datos = ms([] { frmBases::instance(); });
+    const double datos = bench::ms([] { frmBases::instance(); });
     frmStats* f = nullptr;
-    const double abrir = ms([&] {
+    const double abrir = bench::ms([&] {
         f = &frmStats::instance();
         f->Show();
     });
     const std::vector<double> v = f->Valores();
-    const double dibujar = ms([&] { f->Chart1->grab(); });
+    const double dibujar = bench::ms([&] { f->Chart1->grab(); });
     std::fprintf(stderr,
                  "first open: data store %.0f ms, statistics window charting March 2023 %.0f ms (%zu bars, month total %.2f), "
                  "first drawing %.0f ms, memory %.0f MB\n",

@@ -10,6 +10,7 @@
 //    the sales file alone is timed too: the backup cannot end before it.
 #include "articles/frmArticulos.h"
 #include "bench/generate.h"
+#include "bench/programa.h"
 #include "data/frmBases.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
@@ -20,7 +21,6 @@
 #include "tools/CopiaBases.h"
 #include "tools/Exportar.h"
 #include "tools/frmRespaldo.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -192,12 +192,8 @@ BENCHMARK(BM_BackupWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseReal
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::Programa programa(argc, argv);
+    if (!programa.argumentosValidos())
         return 1;
     std::fprintf(stderr, "Preparing the data set...\n");
     ProgramFolder::setOverride(bench::dataSetFolder());

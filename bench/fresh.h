@@ -2,11 +2,10 @@
 // Benchmarks of "the first open of a fresh process" on a copy of the data set.
 //
 //   int main(...) {
-//       QApplication app(argc, argv);
-//       const QStringList args = app.arguments().mid(1);   // before benchmark::Initialize
+//       bench::Programa programa(argc, argv);              // bench/programa.h
 //       ...
-//       if (!bench::inFreshProcess())
-//           return bench::prepareCopyAndRerun(args);       // copies, opens once, runs itself again
+//       if (!bench::inFreshProcess())                      // copies, opens once, runs itself again
+//           return bench::prepareCopyAndRerun(programa.argumentos());
 //       // here: ProgramFolder points at the prepared copy; nothing has been read yet
 //   }
 //

@@ -1,0 +1,72 @@
+#pragma once
+// What every benchmark program does first, and the small pieces the
+// benchmarks share.
+//
+//   int main(int argc, char** argv) {
+//       bench::Programa programa(argc, argv);
+//       if (!programa.argumentosValidos())
+//           return 1;
+//       ...
+//       const double apertura = bench::ms([] { frmBases::instance(); });
+//   }
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Heap.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+
+// The heap prepared as the program prepares it at start-up, the offscreen
+// platform unless another is asked for, the application, and Google
+// Benchmark's own arguments taken out.
+class Programa {
+public:
+    Programa(int& argc, char** argv)
+    {
+        Heap::PrepareHeap();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(argc, argv);
+        m_argumentos = m_app->arguments().mid(1);
+        benchmark::Initialize(&argc, argv);
+        m_validos = !benchmark::ReportUnrecognizedArguments(argc, argv);
+    }
+    // False when an argument was not understood (already reported).
+    bool argumentosValidos() const { return m_validos; }
+    // The arguments as given, Google Benchmark's included: what a rerun in a
+    // fresh process (prepareCopyAndRerun) is given.
+    const QStringList& argumentos() const { return m_argumentos; }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+    QStringList m_argumentos;
+    bool m_validos = false;
+};
+
+// A message box in a benchmark means something went wrong: it is printed
+// and answered, so the run goes on instead of waiting for a click.
+struct AvisarMensajes : MsgBoxResponder {
+    int respond(const QString& text, int flags) override
+    {
+        std::fprintf(stderr, "Message: %s\n", qPrintable(text));
+        return MsgBoxCloseAnswer(flags);
+    }
+};
+
+// Milliseconds that f takes.
+template <class F>
+double ms(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace bench
