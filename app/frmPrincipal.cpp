@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/frmBases.h"
-#include "tools/frmCalc.h"
+#include "calculator/frmCalc.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"

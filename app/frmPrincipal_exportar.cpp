@@ -1,12 +1,12 @@
 // The export command: the list of the open section, written to the file the
-// user chooses (tools/Exportar.h). Which list it is the section's window tells
+// user chooses (export/Exportar.h). Which list it is the section's window tells
 // (ui/Ventanas.h); the list view's name gives its layout.
 #include "app/frmPrincipal.h"
 
 #include <optional>
 
 #include "platform/forms/ListView.h"
-#include "tools/Exportar.h"
+#include "export/Exportar.h"
 #include "ui/Ventanas.h"
 
 namespace {

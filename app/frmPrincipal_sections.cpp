@@ -17,8 +17,8 @@
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
-#include "tools/frmCalc.h"
-#include "tools/frmStats.h"
+#include "calculator/frmCalc.h"
+#include "statistics/frmStats.h"
 #include "ui/Ventanas.h"
 
 namespace {

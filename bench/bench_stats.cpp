@@ -11,8 +11,8 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Regional.h"
-#include "tools/Estadisticas.h"
-#include "tools/frmStats.h"
+#include "statistics/Estadisticas.h"
+#include "statistics/frmStats.h"
 
 #include <QApplication>
 #include <QChartView>

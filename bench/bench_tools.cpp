@@ -18,9 +18,9 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
-#include "tools/CopiaBases.h"
-#include "tools/Exportar.h"
-#include "tools/frmRespaldo.h"
+#include "backup/CopiaBases.h"
+#include "export/Exportar.h"
+#include "backup/frmRespaldo.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "platform/system/Fonts.h"
 #include "platform/system/Heap.h"
 #include "settings/frmConfig.h"
-#include "tools/frmRespaldo.h"
+#include "backup/frmRespaldo.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "tools/frmRespaldo.h"
+#include "backup/frmRespaldo.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,8 +25,8 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/RecordingMsgBox.h"
 #include "platform/testing/ScriptedMsgBox.h"
-#include "tools/CopiaBases.h"
-#include "tools/MdLBrowse.h"
+#include "backup/CopiaBases.h"
+#include "backup/MdLBrowse.h"
 
 namespace {
 

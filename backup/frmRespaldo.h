@@ -4,14 +4,14 @@
 // and copies an earlier backup back over the live files. Shown modally by
 // the main window's backup command; Esc closes it.
 //
-// Every file is replaced through a checked temporary copy (tools/CopiaBases.h)
+// Every file is replaced through a checked temporary copy (backup/CopiaBases.h)
 // while the data store is closed and every live database is locked against
 // other running copies of the program; the data store is opened again after
 // the file work, also after an error.
 #include <QString>
 
 #include "platform/forms/Form.h"
-#include "tools/CopiaBases.h"
+#include "backup/CopiaBases.h"
 
 class BotonOrv;
 class CheckBox;

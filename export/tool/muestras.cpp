@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/forms/ListView.h"
-#include "tools/Exportar.h"
+#include "export/Exportar.h"
 
 using namespace Exportar;
 

@@ -1,4 +1,4 @@
-#include "tools/frmRespaldo.h"
+#include "backup/frmRespaldo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +20,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
-#include "tools/MdLBrowse.h"
+#include "backup/MdLBrowse.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/ExcelFile.h"
+#include "export/ExcelFile.h"
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/RuntimeError.h"

@@ -1,4 +1,4 @@
-#include "tools/Calculadora.h"
+#include "calculator/Calculadora.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/ExcelFile.h"
+#include "export/ExcelFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/MdLBrowse.h"
+#include "backup/MdLBrowse.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "tools/frmStats.h"
+#include "statistics/frmStats.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -22,7 +22,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
-#include "tools/Estadisticas.h"
+#include "statistics/Estadisticas.h"
 
 namespace {
 const QColor kTitulo(8, 36, 107);

@@ -1,6 +1,6 @@
 // The calculator window: keys typed while it is active work its buttons and
 // never reach the display, F5 closes it, and it stays above other windows.
-#include "tools/frmCalc.h"
+#include "calculator/frmCalc.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "tools/Exportar.h"
+#include "export/Exportar.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -8,7 +8,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
-#include "tools/ExcelFile.h"
+#include "export/ExcelFile.h"
 #include "platform/forms/MsgBox.h"
 
 namespace Exportar {

@@ -1,4 +1,4 @@
-#include "tools/Estadisticas.h"
+#include "statistics/Estadisticas.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "tools/frmCalc.h"
+#include "calculator/frmCalc.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 #include "platform/forms/MainLink.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/TextBox.h"
-#include "tools/OnTop.h"
+#include "calculator/OnTop.h"
 
 namespace {
 

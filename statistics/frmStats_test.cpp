@@ -1,6 +1,6 @@
 // The statistics window: one bar per day of the chosen month, each the
 // day's net sales read from table Ventas.
-#include "tools/frmStats.h"
+#include "statistics/frmStats.h"
 
 #include <QDate>
 #include <QPointer>
@@ -15,7 +15,7 @@
 #include "platform/forms/Label.h"
 #include "platform/system/Clock.h"
 #include "platform/testing/UiDriver.h"
-#include "tools/Estadisticas.h"
+#include "statistics/Estadisticas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/Exportar.h"
+#include "export/Exportar.h"
 
 #include <gtest/gtest.h>
 

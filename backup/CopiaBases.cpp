@@ -1,4 +1,4 @@
-#include "tools/CopiaBases.h"
+#include "backup/CopiaBases.h"
 
 #include <sqlite3.h>
 

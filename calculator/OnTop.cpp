@@ -1,4 +1,4 @@
-#include "tools/OnTop.h"
+#include "calculator/OnTop.h"
 
 #include <QWidget>
 #include <QWindow>
