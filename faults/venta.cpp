@@ -1,18 +1,14 @@
-// corvo_faults: puts a sale's commit through a fault at every file operation.
+// The sale: its commit through a fault at every file operation of the data
+// store (FaultVfs).
 //
-//   corvo_faults kill    a child process stores the sale and is killed (SIGKILL)
-//                        at the n-th write, sync, journal removal or folder sync,
-//                        for every n; the files are then opened as the program
-//                        opens them and checked: the sale is wholly stored or
-//                        wholly absent, every file passes the integrity check,
-//                        and no journal is left behind.
-//   corvo_faults errors  the same operations fail in turn (input/output error,
-//                        then disk full) inside one process; what the sale is
-//                        told (stored / not stored) must match the files.
-//
-// With --sin-sync the syncs are counted and faulted but not passed on to the
-// disk (quick; a kill keeps what the system holds anyway).
-// Prints the figures and exits with 1 when any check failed.
+//   kill    a child process stores the sale and is killed (SIGKILL) at the
+//           n-th write, sync, journal removal or folder sync, for every n; the
+//           files are then opened as the program opens them and checked: the
+//           sale is wholly stored or wholly absent, every file passes the
+//           integrity check, and no journal is left behind.
+//   errors  the same operations fail in turn (input/output error, then disk
+//           full) inside one process; what the sale is told (stored / not
+//           stored) must match the files.
 #include <cstdio>
 #include <functional>
 #include <sys/wait.h>
@@ -26,6 +22,7 @@
 
 #include "data/Schema.h"
 #include "data/TestData.h"
+#include "faults/Faults.h"
 #include "platform/db/Data.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -47,13 +44,6 @@ void prepare(const QString& datos)
                              {QStringLiteral("nombre"), QStringLiteral("Artículo %1").arg(i)},
                              {QStringLiteral("stock"), QStringLiteral("100")}});
     TestData::insertRow(datos, QStringLiteral("Vendedores"), {{QStringLiteral("codigo"), QStringLiteral("V1")}});
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QString& f : QDir(from).entryList(QDir::Files))
-        QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
 }
 
 // The sale as the sale window stores it: the sale row, then each article's
@@ -149,7 +139,7 @@ Check inspect(const QString& datos)
 // Counts the file operations of one sale's commit.
 int countOperations(const QString& tmpl, const QString& work)
 {
-    copyFolder(tmpl, work);
+    Faults::copiarCarpeta(tmpl, work);
     Database db;
     db.Open(work, Schema::files(), Schema::tables());
     FaultVfs::reset();
@@ -159,13 +149,13 @@ int countOperations(const QString& tmpl, const QString& work)
     return n;
 }
 
-int runKills(const QString& root, const QString& tmpl)
+void runKills(const QString& root, const QString& tmpl, std::vector<Faults::Fila>& tabla)
 {
     const int ops = countOperations(tmpl, root + QStringLiteral("/count"));
     int runs = 0, kills = 0, partial = 0, damaged = 0, leftovers = 0, stored = 0;
     for (int k = 1; k <= ops; ++k) {
         const QString datos = root + QStringLiteral("/kill%1").arg(k);
-        copyFolder(tmpl, datos);
+        Faults::copiarCarpeta(tmpl, datos);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -192,18 +182,22 @@ int runKills(const QString& root, const QString& tmpl)
     }
     std::printf("kill -9: operations=%d runs=%d kills=%d stored=%d absent=%d partial=%d damaged=%d leftovers=%d\n", ops, runs,
                 kills, stored, runs - stored, partial, damaged, leftovers);
-    return partial == 0 && damaged == 0 && leftovers == 0 && kills == runs ? 0 : 1;
+    // A run the kill did not reach proves nothing: it counts against the tool.
+    tabla.push_back({QStringLiteral("venta"), QStringLiteral("kill -9"), runs, kills,
+                     partial + damaged + leftovers + (runs - kills)});
 }
 
-int runErrors(const QString& root, const QString& tmpl)
+void runErrors(const QString& root, const QString& tmpl, std::vector<Faults::Fila>& tabla)
 {
     const int ops = countOperations(tmpl, root + QStringLiteral("/count"));
     int runs = 0, falseNotStored = 0, falseStored = 0, unknown = 0, partial = 0, damaged = 0, badText = 0;
     int storedRuns = 0;
     for (FaultVfs::Fault fault : {FaultVfs::Fault::Error, FaultVfs::Fault::DiskFull}) {
+        Faults::Fila fila{QStringLiteral("venta"), fault == FaultVfs::Fault::Error ? QStringLiteral("EIO") : QStringLiteral("ENOSPC")};
+        const int antes = falseNotStored + falseStored + partial + damaged + badText;
         for (int k = 1; k <= ops; ++k) {
             const QString datos = root + QStringLiteral("/err%1_%2").arg(int(fault)).arg(k);
-            copyFolder(tmpl, datos);
+            Faults::copiarCarpeta(tmpl, datos);
             QString message;
             int told;
             {
@@ -225,8 +219,10 @@ int runErrors(const QString& root, const QString& tmpl)
                 ++falseStored;
             partial += c.partial;
             damaged += c.damaged;
-            if (message.contains(QLatin1String("sin haberla iniciado")) || message.contains(QLatin1String("unable"))
-                || message.contains(QLatin1String("disk")) || message.contains(QLatin1String("database")))
+            const bool fired = FaultVfs::fired();
+            ++fila.ejecuciones;
+            fila.inyectadas += fired;
+            if (message.contains(QLatin1String("sin haberla iniciado")) || Faults::textoEnIngles(message))
                 ++badText;
             if ((told == 0 && c.sales == 1) || (told == 1 && c.sales != 1) || c.partial || c.damaged)
                 std::printf("  %s at %d (%s %s): told=%d sales=%d %s\n", fault == FaultVfs::Fault::Error ? "error" : "full", k,
@@ -234,31 +230,24 @@ int runErrors(const QString& root, const QString& tmpl)
                             FaultVfs::log().empty() ? "" : qPrintable(FaultVfs::log()[size_t(k - 1)].file), told, c.sales,
                             qPrintable(message));
         }
+        fila.violaciones = falseNotStored + falseStored + partial + damaged + badText - antes;
+        tabla.push_back(fila);
     }
     std::printf("errors: operations=%d runs=%d told-stored=%d false-not-stored=%d false-stored=%d unknown=%d partial=%d "
                 "damaged=%d engine-or-bad-texts=%d\n",
                 ops, runs, storedRuns, falseNotStored, falseStored, unknown, partial, damaged, badText);
-    return falseNotStored == 0 && falseStored == 0 && partial == 0 && damaged == 0 && badText == 0 ? 0 : 1;
 }
+
+void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
+{
+    const QString tmpl = entorno.raiz + QStringLiteral("/plantilla");
+    prepare(tmpl);
+    if (entorno.modo == Faults::Modo::Kill)
+        runKills(entorno.raiz, tmpl, tabla);
+    else
+        runErrors(entorno.raiz, tmpl, tabla);
+}
+
+const Faults::Grupo grupo{"venta", &ejecutar};
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("kill") && mode != QLatin1String("errors") && mode != QLatin1String("all")) {
-        std::fprintf(stderr, "uso: corvo_faults kill|errors|all [--sin-sync]\n");
-        return 2;
-    }
-    FaultVfs::install();
-    FaultVfs::setSkipDiskSyncs(argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--sin-sync"));
-    QTemporaryDir root;
-    const QString tmpl = root.filePath(QStringLiteral("plantilla"));
-    prepare(tmpl);
-    int rc = 0;
-    if (mode != QLatin1String("errors"))
-        rc |= runKills(root.path(), tmpl);
-    if (mode != QLatin1String("kill"))
-        rc |= runErrors(root.path(), tmpl);
-    return rc;
-}
