@@ -17,6 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
+#include "ui/LeerFilas.h"
 #include "ui/Ventanas.h"
 
 using Cuentas::Tipo;
@@ -26,25 +27,6 @@ namespace {
 frmBases& B()
 {
     return frmBases::instance();
-}
-
-// The rows of table Ventas that meet the conditions, in table order; fila is
-// called on each with the bound fields standing on it.
-void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
-{
-    Recordset& rs = B().datVentas.Recordset();
-    FilteredRead filtro(rs, condiciones);
-    // (a count of a long filtered read walks every row it counts: asked once)
-    rs.MoveFirst();
-    if (rs.EOF())
-        return;
-    rs.MoveNext();
-    rs.MoveFirst();
-    const long long n = rs.RecordCount();
-    for (long long i = 0; i < n; ++i) {
-        fila();
-        rs.MoveNext();
-    }
 }
 
 // Whether table Ventas holds no row at all.
@@ -265,8 +247,8 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     FilaVenta fila;
     FilasEnLotes lotes(LVEstado);
     LVEstado->BeginUpdate();
-    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&] { AgregarMovimiento(lotes, fila); });
+    LeerFilasFiltradas(B().datVentas, {{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
+                       [&] { AgregarMovimiento(lotes, fila); });
     lotes.terminar();
     LVEstado->EndUpdate();
 
@@ -324,7 +306,7 @@ void frmEstados::cmdContado_Click()
     FilaVenta fila;
     FilasEnLotes lotes(LVEstadoContado);
     LVEstadoContado->BeginUpdate();
-    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
+    LeerFilasFiltradas(B().datVentas, {{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
         const QString& descripcion = fila.descripcion();
         ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
                                                                  fila.total(), fila.id(), fila.claveFecha()});
@@ -392,20 +374,21 @@ void frmEstados::cmdVerCaja_Click()
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
     FilasEnLotes lotes(LVCaja);
     LVCaja->BeginUpdate();
-    LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
-                {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
-               [&] {
-                   // a date that is no date leaves the row out of the sheet
-                   const QString& clave = fila.claveFecha();
-                   if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
-                       return;
-                   const QString& hora = fila.hora();
-                   if (clave == claveDesde && hora < horaDesde)
-                       return;
-                   if (clave == claveHasta && hora > horaHasta)
-                       return;
-                   AgregarMovimiento(lotes, fila);
-               });
+    LeerFilasFiltradas(B().datVentas,
+                       {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
+                        {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
+                       [&] {
+                           // a date that is no date leaves the row out of the sheet
+                           const QString& clave = fila.claveFecha();
+                           if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
+                               return;
+                           const QString& hora = fila.hora();
+                           if (clave == claveDesde && hora < horaDesde)
+                               return;
+                           if (clave == claveHasta && hora > horaHasta)
+                               return;
+                           AgregarMovimiento(lotes, fila);
+                       });
     lotes.terminar();
     LVCaja->EndUpdate();
 

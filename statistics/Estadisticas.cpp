@@ -4,7 +4,7 @@
 
 #include "data/Importe.h"
 #include "data/frmBases.h"
-#include "platform/db/Recordset.h"
+#include "ui/LeerFilas.h"
 
 int DiasDelMes(int anio, int mes) { return QDate(anio, mes, 1).daysInMonth(); }
 
@@ -28,24 +28,19 @@ std::vector<double> VentasPorDia(int anio, int mes)
     // Sums in whole cents, so thirty thousand rows add up exactly.
     std::vector<long long> centavos(dias, 0);
     frmBases& b = frmBases::instance();
-    Recordset& rs = b.datVentas.Recordset();
     // the filter compares the dates as "yyyy/mm/dd", so the ends are written so
     const QString desde = QDate(anio, mes, 1).toString(QStringLiteral("yyyy/MM/dd"));
     const QString hasta = QDate(anio, mes, dias).toString(QStringLiteral("yyyy/MM/dd"));
-    FilteredRead filtro(rs, {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, desde, true},
-                             {QStringLiteral("fecha"), Recordset::Condition::AtMost, hasta, true}});
-    const long long n = rs.RecordCount();
-    if (n > 0) {
-        rs.MoveFirst();
-        for (long long i = 0; i < n && !rs.EOF(); ++i) {
-            const QDate d = QDate::fromString(b.camVentFecha.Text(), QStringLiteral("dd/MM/yyyy"));
-            if (d.isValid() && d.year() == anio && d.month() == mes) {
-                const double v = AporteDelDia(b.camVentTipo.Text(), b.camVentTotal.Text());
-                centavos[d.day() - 1] += static_cast<long long>(v >= 0 ? v * 100 + 0.5 : v * 100 - 0.5);
-            }
-            rs.MoveNext();
-        }
-    }
+    LeerFilasFiltradas(b.datVentas,
+                       {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, desde, true},
+                        {QStringLiteral("fecha"), Recordset::Condition::AtMost, hasta, true}},
+                       [&] {
+                           const QDate d = QDate::fromString(b.camVentFecha.Text(), QStringLiteral("dd/MM/yyyy"));
+                           if (!d.isValid() || d.year() != anio || d.month() != mes)
+                               return;
+                           const double v = AporteDelDia(b.camVentTipo.Text(), b.camVentTotal.Text());
+                           centavos[d.day() - 1] += static_cast<long long>(v >= 0 ? v * 100 + 0.5 : v * 100 - 0.5);
+                       });
     std::vector<double> r(dias);
     for (int i = 0; i < dias; ++i)
         r[i] = centavos[i] / 100.0;

@@ -16,6 +16,15 @@ void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
     }
 }
 
+void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+{
+    Recordset& rs = tabla.Recordset();
+    FilteredRead filtro(rs, condiciones);
+    // (no count first: a count of a filtered read walks every row it counts)
+    for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext())
+        fila();
+}
+
 bool SituarEnId(Data& tabla, const QString& id)
 {
     Recordset& rs = tabla.Recordset();

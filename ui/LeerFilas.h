@@ -16,6 +16,14 @@
 //       return false;                // found: the row stays current
 //   });
 //
+// Reading only the rows that meet some conditions on their columns (values
+// are bound, never part of the statement), still in stored order, with the
+// same bound fields; the whole table is back afterwards:
+//
+//   LeerFilasFiltradas(b.datVentas, {{"idcliente", Recordset::Condition::Equal, id}}, [&] {
+//       saldo += ...b.camVentTotal.Text()...;
+//   });
+//
 // Standing on one row by its id (the primary key):
 //
 //   if (!SituarEnId(b.datClientes, id)) return;   // no such row
@@ -26,10 +34,13 @@
 // change it). Errors of the data store (a table that did not open, a read that
 // fails) are RuntimeErrors and travel to the caller; the rows read before stay
 // read.
+#include <QList>
 #include <QString>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/db/Recordset.h"
 
 class Data;
 
@@ -48,6 +59,11 @@ void LeerFilas(Data& tabla, F&& fila)
     else
         LeerFilasHasta(tabla, [&] { return bool(fila()); });
 }
+
+// The rows that meet every condition (a filtered read of the record set),
+// in stored order; fila is called on each. The filter is gone afterwards,
+// also when the read or the callback fails.
+void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila);
 
 // Stands on the first row for which `es` is true; false (and no row
 // guaranteed current) when none is.

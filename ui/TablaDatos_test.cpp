@@ -45,6 +45,35 @@ TEST(LeerFilas, ReadsEveryRowInOrderOrStopsOnTheRowAsked)
     EXPECT_EQ(llamadas, 0) << "an empty table reads nothing";
 }
 
+TEST(LeerFilas, FilteredReadGivesTheRowsThatMeetEveryConditionThenTheWholeTable)
+{
+    TestData data(categorias);
+    frmBases& b = data.bases();
+    using C = Recordset::Condition;
+    const struct {
+        QList<C> condiciones;
+        QStringList ids;
+    } casos[] = {
+        {{{"codigo", C::Equal, "01"}}, {"1", "3"}},
+        {{{"codigo", C::Equal, "01"}, {"id", C::AtLeast, "2"}}, {"3"}},
+        {{{"id", C::AtLeast, "2"}, {"id", C::AtMost, "2"}}, {"2"}},
+        {{{"codigo", C::Equal, "09"}}, {}},
+    };
+    for (const auto& caso : casos) {
+        QStringList ids;
+        LeerFilasFiltradas(b.datCategorias, caso.condiciones, [&] { ids << b.camCatId.Text(); });
+        EXPECT_EQ(ids, caso.ids) << caso.condiciones.first().column.toStdString();
+        EXPECT_EQ(b.datCategorias.Recordset().RecordCount(), 3) << "the whole table is back";
+    }
+
+    // a failing callback leaves no filter behind
+    EXPECT_THROW(LeerFilasFiltradas(b.datCategorias, {{"codigo", C::Equal, "02"}}, [] { throw RuntimeError(5, "x"); }),
+                 RuntimeError);
+    EXPECT_FALSE(b.datCategorias.Recordset().isFiltered());
+    // an unknown column is refused before anything is read
+    EXPECT_THROW(LeerFilasFiltradas(b.datCategorias, {{"nada", C::Equal, "1"}}, [] {}), RuntimeError);
+}
+
 TEST(ComboTabla, FillsEntriesAndFindsIdsBothWays)
 {
     TestData data(categorias);
