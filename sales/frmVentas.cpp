@@ -480,9 +480,14 @@ void frmVentas::Timer1_Timer()
         cmdBuscar->setEnabled(true);
         tbrControles->Buttons("buscar").setValue(tbrPressed);
     }
+    // every second: the labels are touched only when their text changes
     const QDateTime ahora = Clock::now();
-    lblFecha->setCaption(FormatDate(ahora.date()));
-    lblHora->setCaption(FormatTime(ahora.time()));
+    const QString fecha = FormatDate(ahora.date());
+    const QString hora = FormatTime(ahora.time());
+    if (lblFecha->Caption() != fecha)
+        lblFecha->setCaption(fecha);
+    if (lblHora->Caption() != hora)
+        lblHora->setCaption(hora);
     Timer1->setInterval(1000);
 }
 

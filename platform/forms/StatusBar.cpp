@@ -28,16 +28,32 @@ StatusBar::LockReader& lockReader()
 int g_lastCaps = -1;
 int g_lastNum = -1;
 
-// The keyboard LEDs as the kernel shows them; -1 when there is none.
+// The keyboard LEDs as the kernel shows them; -1 when there is none. The
+// folder is listed once; again only when one of the files it gave cannot be
+// read any more (a keyboard unplugged).
 int ledState(const QString& suffix)
 {
-    const QDir leds(QStringLiteral("/sys/class/leds"));
-    if (!leds.exists()) return -1;
+    struct Leds {
+        bool listed = false;
+        QStringList files;
+    };
+    static Leds leds;
+    if (!leds.listed) {
+        leds.listed = true;
+        const QDir dir(QStringLiteral("/sys/class/leds"));
+        if (dir.exists())
+            for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (name.contains(QLatin1String("::")))
+                    leds.files << dir.filePath(name) + QStringLiteral("/brightness");
+    }
     int state = -1;
-    for (const QString& name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.endsWith(suffix)) continue;
-        QFile f(leds.filePath(name) + QStringLiteral("/brightness"));
-        if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QString& path : std::as_const(leds.files)) {
+        if (!path.endsWith(suffix + QStringLiteral("/brightness"))) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            leds.listed = false;
+            continue;
+        }
         const int v = f.readAll().trimmed().toInt();
         if (v > 0) return 1;
         state = 0;
@@ -161,12 +177,13 @@ bool StatusBar::SystemLockState(int style)
 void StatusBar::updatePanel(StatusPanel& p)
 {
     if (!p.m_label) return;
-    QString shown = p.m_text;
     p.m_active = true;
+    QString shown;
     switch (p.m_style) {
     case sbrCaps:
     case sbrNum:
         p.m_active = lockReader() ? lockReader()(p.m_style) : SystemLockState(p.m_style);
+        shown = p.m_text;
         break;
     case sbrDate:
         shown = Clock::now().date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -175,10 +192,12 @@ void StatusBar::updatePanel(StatusPanel& p)
         shown = Clock::now().time().toString(QStringLiteral("HH:mm"));
         break;
     default:
+        shown = p.m_text;
         break;
     }
-    p.m_label->setText(shown);
-    p.m_label->setEnabled(p.m_active);
+    // Refreshed every second: the label is touched only when it changes.
+    if (p.m_label->text() != shown) p.m_label->setText(shown);
+    if (p.m_label->isEnabledTo(this) != p.m_active) p.m_label->setEnabled(p.m_active);
 }
 
 bool StatusBar::LockWatcher::eventFilter(QObject* o, QEvent* e)
