@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/forms/MsgBox.h"
+#include "platform/system/Heap.h"
 #include "accounts/frmEstados.h"
 #include "articles/frmArticulos.h"
 #include "partners/frmClientes.h"
@@ -183,6 +184,9 @@ public:
             return;
         frmPrincipal* p = &m;
         QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
+        // Once the window and its lists are gone, what they held goes back to
+        // the system.
+        QObject::connect(f, &QObject::destroyed, p, [] { Heap::ReturnFreeMemory(); }, Qt::QueuedConnection);
     }
 
     void soltar(Seccion s) const

@@ -42,16 +42,11 @@ bool heapRange(std::uintptr_t& from, std::uintptr_t& to)
     return found;
 }
 
-}  // namespace
-
-void PrepareHeap()
+// One allocation beyond what is free makes the heap grow by the reserve; the
+// grown range is marked for large pages (a range the heap gained later is not
+// marked by itself).
+void growAhead()
 {
-    // Blocks of list size come from the heap too, not from a mapping each
-    // (32 MB is the largest threshold the allocator takes).
-    mallopt(M_MMAP_THRESHOLD, int(32 * kMB));
-    mallopt(M_TOP_PAD, int(kReserve));
-    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
-    // One allocation beyond what is free makes the heap grow by the reserve now.
     // (volatile: the compiler may otherwise drop the pair of calls.)
     void* volatile grow = std::malloc(4 * kMB);
     std::free(grow);
@@ -64,9 +59,32 @@ void PrepareHeap()
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+}  // namespace
+
+void PrepareHeap()
+{
+    // Blocks of list size come from the heap too, not from a mapping each
+    // (32 MB is the largest threshold the allocator takes).
+    mallopt(M_MMAP_THRESHOLD, int(32 * kMB));
+    mallopt(M_TOP_PAD, int(kReserve));
+    // Nothing is given back on its own: a list that is cleared and filled
+    // again would give back and touch again the same pages every time.
+    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
+    growAhead();
+}
+
+void ReturnFreeMemory()
+{
+    // Every free page of every arena back to the system, the top of the heap
+    // cut down to what is in use.
+    malloc_trim(0);
+    growAhead();
+}
+
 #else
 
 void PrepareHeap() {}
+void ReturnFreeMemory() {}
 
 #endif
 

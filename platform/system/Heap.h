@@ -7,6 +7,13 @@
 // filling a list touches a few hundred pages instead of tens of thousands.
 // It only affects speed: when the system does not offer large pages, or under
 // a memory checker that brings its own allocator, it does nothing.
+//
+// The heap keeps what a closed list freed (it would otherwise give back and
+// take again the same pages during every fill). ReturnFreeMemory gives every
+// freed page back to the system at once, then grows the heap ahead again
+// (address space only), so the next list opens as fast as the first: called
+// when a section's window has gone.
 namespace Heap {
 void PrepareHeap();
+void ReturnFreeMemory();
 }

@@ -3,34 +3,98 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || !defined(__linux__) || !defined(__GLIBC__)
+#define HEAP_OF_ITS_OWN 0
+#else
+#define HEAP_OF_ITS_OWN 1
+#endif
+
+namespace {
+
+struct HeapMap {
+    qulonglong size = 0;
+    QByteArray flags;
+};
+
+HeapMap heapMap()
+{
+    HeapMap m;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return m;
+    bool inHeap = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.endsWith("[heap]")) {
+            inHeap = true;
+            const QList<QByteArray> range = line.split(' ').first().split('-');
+            m.size += range[1].toULongLong(nullptr, 16) - range[0].toULongLong(nullptr, 16);
+        } else if (inHeap && line.startsWith("VmFlags:")) {
+            m.flags += line;
+            inHeap = false;
+        }
+    }
+    return m;
+}
+
+// Grown ahead by the reserve, and marked for large pages where the system has them.
+void expectGrownAheadAndMarked()
+{
+    const HeapMap m = heapMap();
+    EXPECT_GE(m.size, 512ull << 20);
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (thp.open(QIODevice::ReadOnly) && !thp.readAll().contains("[never]")) {
+        EXPECT_TRUE(m.flags.contains(" hg")) << m.flags.constData();
+    }
+}
+
+double residentMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+}  // namespace
+
 // The heap is grown ahead in one step and marked for large pages. A slip in
 // either (an allocation the compiler drops, a threshold the allocator refuses)
 // leaves the heap small and unmarked, and every list open pays for it.
 TEST(Heap, GrowsAheadAndAsksForLargePages)
 {
-#if defined(__SANITIZE_ADDRESS__) || !defined(__linux__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap belongs to the memory checker here";
-#else
+    if (!HEAP_OF_ITS_OWN)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
     Heap::PrepareHeap();
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    ASSERT_TRUE(smaps.open(QIODevice::ReadOnly));
-    bool inHeap = false;
-    qulonglong size = 0;
-    QByteArray flags;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        if (line.endsWith("[heap]")) {
-            inHeap = true;
-            const QList<QByteArray> range = line.split(' ').first().split('-');
-            size += range[1].toULongLong(nullptr, 16) - range[0].toULongLong(nullptr, 16);
-        } else if (inHeap && line.startsWith("VmFlags:")) {
-            flags += line;
-            inHeap = false;
+    expectGrownAheadAndMarked();
+}
+
+// A long list freed: the heap keeps its pages until they are asked back, then
+// gives them all to the system and is ready for the next list as for the first.
+TEST(Heap, GivesFreedPagesBackWhenAskedAndGrowsAheadAgain)
+{
+    if (!HEAP_OF_ITS_OWN)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    Heap::PrepareHeap();
+    const double before = residentMB();
+    {
+        // 256 MB in small blocks, as a list's rows are
+        std::vector<void*> blocks(size_t(2) << 20);
+        for (void*& b : blocks) {
+            b = std::malloc(112);
+            std::memset(b, 1, 112);
         }
+        for (void* b : blocks)
+            std::free(b);
     }
-    EXPECT_GE(size, 512ull << 20);
-    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (thp.open(QIODevice::ReadOnly) && !thp.readAll().contains("[never]")) {
-        EXPECT_TRUE(flags.contains(" hg")) << flags.constData();
-    }
-#endif
+    EXPECT_GT(residentMB() - before, 200) << "freed pages are kept for the next fill";
+    Heap::ReturnFreeMemory();
+    EXPECT_LT(residentMB() - before, 20);
+    expectGrownAheadAndMarked();
 }
