@@ -279,6 +279,8 @@ void frmEstados::conectarEventos()
     Conectar(tbrClientes, &Toolbar::ButtonMenuClick, this,
              [this](const QString&, const QString& key) { tbrClientes_ButtonMenuClick(key); });
     Conectar(txtBuscarClientes, &TextBox::Change, this, [this] { txtBuscarClientes_Change(); });
+    Conectar(txtBuscarClientes, &TextBox::GotFocus, this, [this] { txtBuscarClientes_GotFocus(); });
+    Conectar(txtBuscarClientes, &TextBox::LostFocus, this, [this] { txtBuscarClientes_LostFocus(); });
     Conectar(txtBuscarClientes, &TextBox::KeyDown, this, [this](int& k, int) {
         if (k == vbKeyReturn)
             cmdBuscarClientes_Click();

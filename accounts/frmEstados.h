@@ -130,6 +130,8 @@ public:
     void tbrClientes_ButtonMenuClick(const QString& key);
     void cmdBuscarClientes_Click();
     void txtBuscarClientes_Change();
+    void txtBuscarClientes_GotFocus();
+    void txtBuscarClientes_LostFocus();
     void LVClientes_ColumnClick(int columnIndex);
     // receipts
     void cmdRecibo_Click();

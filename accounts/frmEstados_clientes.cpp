@@ -123,11 +123,24 @@ void frmEstados::cmdBuscarClientes_Click()
         if (cmdBuscarClientes->Caption() == QString::fromUtf8(c.titulo))
             op.columnas = {c.columna};
     if (BuscarSiguiente(*LVClientes, PosBusqueda, texto, op)) {
-        txtBuscarClientes->setBackColor(EntryFocusColor());
-        txtBuscarClientes->selectAll();
+        txtBuscarClientes_GotFocus();
         return;
     }
+    // The focus goes to the list, also when the search box did not hold it
+    // (the search ran from the button).
+    txtBuscarClientes_LostFocus();
     LVClientes->SetFocus();
+}
+
+void frmEstados::txtBuscarClientes_GotFocus()
+{
+    txtBuscarClientes->setBackColor(EntryFocusColor());
+    txtBuscarClientes->selectAll();
+}
+
+void frmEstados::txtBuscarClientes_LostFocus()
+{
+    txtBuscarClientes->setBackColor(EntryLeaveColor());
 }
 
 void frmEstados::LVClientes_ColumnClick(int columnIndex)

@@ -222,16 +222,30 @@ TEST_F(EstadosTest, PickerFindsNextByTheChosenColumnAndAcceptWithoutChoiceOnlyCl
     EXPECT_FALSE(f.frEstado->isEnabled());
     EXPECT_EQ(f.cmdBuscarClientes->Caption(), "Buscar por nombre");
     ui::type(f.txtBuscarClientes, "ana");
-    // rows 2 and 5 match: 2, 2, 5, 5, 5, then the end of the search
-    const int esperadas[] = {2, 2, 5, 5, 5};
+    // rows 2 and 5 match: one press each, then the end of the search, which
+    // leaves the focus in the list and the search box without its focus look;
+    // the next pass starts from the top, from the button as from Enter
+    const int esperadas[] = {2, 5};
     for (int esperada : esperadas) {
         ui::key(f.txtBuscarClientes, Qt::Key_Return);
         ASSERT_EQ(f.LVClientes->SelectedItem()->Index(), esperada);
+        EXPECT_EQ(f.txtBuscarClientes->BackColor(), EntryFocusColor());
     }
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect("La búsqueda ha finalizado.", vbInformation);
-        ui::key(f.txtBuscarClientes, Qt::Key_Return);
+    for (bool boton : {false, true}) {
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect("La búsqueda ha finalizado.", vbInformation);
+            if (boton)
+                ui::click(f.cmdBuscarClientes);
+            else
+                ui::key(f.txtBuscarClientes, Qt::Key_Return);
+        }
+        EXPECT_TRUE(f.LVClientes->hasFocus());
+        EXPECT_EQ(f.txtBuscarClientes->BackColor(), EntryLeaveColor());
+        ui::click(f.cmdBuscarClientes);
+        EXPECT_EQ(f.LVClientes->SelectedItem()->Index(), 2);
+        ui::click(f.cmdBuscarClientes);
+        EXPECT_EQ(f.LVClientes->SelectedItem()->Index(), 5);
     }
     // by code, chosen from the menu
     f.tbrClientes_ButtonMenuClick("codigo");

@@ -348,7 +348,7 @@ void frmArticulos::conectarEventos()
     Conectar(txtStockMin, &TextBox::LostFocus, this, [this] { txtStockMin_LostFocus(); });
 
     // Search panel.
-    m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
+    m_busqueda.Conectar(this, PosBusqueda, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
                         [this](int i) { chkBuscarPor_Click(i); });
 }
 
@@ -467,7 +467,7 @@ void frmArticulos::cmdBuscarArt_Click()
 {
     // The editor follows the highlighted row, so "Guardar" and "Eliminar"
     // act on the article found; during a new entry it keeps the entry.
-    if (m_busqueda.Buscar(*LVArticulos, PosBusqueda, false) && cmdNuevo->Enabled())
+    if (m_busqueda.Buscar(*LVArticulos, PosBusqueda) && cmdNuevo->Enabled())
         MostrarArticulo();
 }
 

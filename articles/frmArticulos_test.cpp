@@ -613,20 +613,18 @@ TEST_F(Articulos, SearchFindsNextAndShowsTheArticleFound)
     EXPECT_TRUE(f.picBuscarClientes->Visible());
     EXPECT_FALSE(f.frControles->isEnabled());
     ui::type(f.txtArtBuscar, "b0");
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    // PosBusqueda moves by one per hit: the hit on row 3 comes back until it is passed
-    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
-    EXPECT_EQ(f.txtCodigo->Text(), "B001");
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B002");
-    EXPECT_EQ(f.PosBusqueda, 5);
-    ui::key(f.txtArtBuscar, Qt::Key_Return);  // past the end: from row 1 again
-    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B001");
+    // each press finds the next matching row; after the last row, row 1 again
+    const char* esperado[] = {"B001", "B002", "B001"};
+    for (const char* e : esperado) {
+        ui::key(f.txtArtBuscar, Qt::Key_Return);
+        ASSERT_EQ(f.LVArticulos->SelectedItem()->Text(), e);
+        EXPECT_EQ(f.txtCodigo->Text(), e);
+    }
     EXPECT_TRUE(f.txtArtBuscar->hasFocus());
+    // a new text starts from the first row
+    f.txtArtBuscar->setText("0");
+    ui::key(f.txtArtBuscar, Qt::Key_Return);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "A001");
 
     // the name box alone
     f.chkBuscarPor[0]->setValue(vbUnchecked);

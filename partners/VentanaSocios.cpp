@@ -17,7 +17,6 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
-#include "ui/BuscarSiguiente.h"
 #include "ui/Controles.h"
 #include "ui/LeerFilas.h"
 #include "ui/ListadoImpreso.h"
@@ -217,9 +216,8 @@ void VentanaSocios::conectarEventos()
     }
 
     // Search panel; a new search text starts at the top.
-    m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
+    m_busqueda.Conectar(this, PosBusqueda, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
                         [this](int i) { chkBuscarPor_Click(i); });
-    ReiniciarAlCambiar(*txtArtBuscar, PosBusqueda);
 }
 
 // ---- loading, keys, closing --------------------------------------------------------
@@ -604,7 +602,7 @@ void VentanaSocios::cmdBuscarArt_Click()
     // with no message. The editor follows the highlighted row, so "Guardar"
     // and "Eliminar" act on the partner found; during a new entry it keeps
     // the entry.
-    if (m_busqueda.Buscar(*m_lista, PosBusqueda, true) && !IngresoEnCurso())
+    if (m_busqueda.Buscar(*m_lista, PosBusqueda) && !IngresoEnCurso())
         mostrarSocio();
 }
 

@@ -375,11 +375,12 @@ TYPED_TEST(Socios, FindNextSelectsAndShowsEachHitAndStartsAgainAfterAMiss)
     EXPECT_EQ(lv->SelectedItem()->Text(), "C4");
     EXPECT_EQ(f.PosBusqueda, 1);
 
-    // by name: rows 3 and 5; the start row moves on by one per hit
+    // by name: rows 3 and 5; each press finds the next one, a press that finds
+    // nothing more ends the pass and the next one starts from the top
     f.chkBuscarPor[1]->setValue(vbChecked);
     EXPECT_TRUE(f.txtArtBuscar->hasFocus());
     f.chkBuscarPor[0]->setValue(vbUnchecked);
-    const char* esperado[] = {"C3", "C3", "C3", "C5", "C5"};
+    const char* esperado[] = {"C3", "C5", "C5", "C3"};
     for (const char* e : esperado) {
         ui::key(f.txtArtBuscar, Qt::Key_Return);
         ASSERT_EQ(lv->SelectedItem()->Text(), e);
@@ -387,19 +388,13 @@ TYPED_TEST(Socios, FindNextSelectsAndShowsEachHitAndStartsAgainAfterAMiss)
         EXPECT_EQ(f.txtCodigo->Text(), e);
         EXPECT_EQ(f.IdMostrado(), lv->SelectedItem()->SubItems(5));
     }
-    EXPECT_EQ(f.PosBusqueda, 6);
-    ui::key(f.txtArtBuscar, Qt::Key_Return);  // nothing from row 6 on: back to the top
-    EXPECT_EQ(lv->SelectedItem()->Text(), "C5");
-    EXPECT_EQ(f.PosBusqueda, 1);
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    EXPECT_EQ(lv->SelectedItem()->Text(), "C3");
+    EXPECT_EQ(f.PosBusqueda, 4);
 
     // a new search text starts from the top again
     ui::key(f.txtArtBuscar, Qt::Key_Return);
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    ui::key(f.txtArtBuscar, Qt::Key_Return);
-    EXPECT_EQ(f.PosBusqueda, 5);
+    EXPECT_EQ(f.PosBusqueda, 6);
     f.txtArtBuscar->setText("luz");
+    EXPECT_EQ(f.PosBusqueda, 1);
     ui::key(f.txtArtBuscar, Qt::Key_Return);
     EXPECT_EQ(lv->SelectedItem()->Text(), "C2");
 

@@ -99,6 +99,9 @@ void frmVentas::cmdBuscar_Click()
             txtBuscar_GotFocus();
         return;
     }
+    // The focus goes to the list, also when the search box did not hold it
+    // (the search ran from the button).
+    txtBuscar_LostFocus();
     LVArticulos->SetFocus();
 }
 

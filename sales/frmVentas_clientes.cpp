@@ -116,6 +116,9 @@ void frmVentas::cmdBuscarClientes_Click()
         txtBuscarClientes_GotFocus();
         return;
     }
+    // The focus goes to the list, also when the search box did not hold it
+    // (the search ran from the button).
+    txtBuscarClientes_LostFocus();
     LVClientes->SetFocus();
 }
 

@@ -477,7 +477,7 @@ TEST_F(VentasTest, DiscountIsReadFromItsDigitsEvenWhileBeingEdited)
     EXPECT_EQ(f.lblDescuento->Caption(), "$ 102,85");
 }
 
-TEST_F(VentasTest, ArticleSearchMovesOnOneRowPerHit)
+TEST_F(VentasTest, ArticleSearchFindsTheNextRowEachPressAndEndsThePassWithTheMessage)
 {
     TestData data([](const QString& d) {
         llenar(d);
@@ -490,17 +490,23 @@ TEST_F(VentasTest, ArticleSearchMovesOnOneRowPerHit)
     ui::type(f.txtBuscar, "arroz");
     // Rows by code: A001 Arroz largo, A002, BArroz fino, BAzucar, BHarina, BSal.
     QStringList hits;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         ui::key(f.txtBuscar, Qt::Key_Return);
         hits << f.LVArticulos->SelectedItem()->Text();
     }
-    EXPECT_EQ(hits, (QStringList{"A001", "BArroz fino", "BArroz fino"}));
+    EXPECT_EQ(hits, (QStringList{"A001", "BArroz fino"}));
     EXPECT_EQ(f.PosBusqueda, 4);
-    boxes.expect("La búsqueda ha finalizado.", vbInformation).expect("La búsqueda ha finalizado.", vbInformation);
-    ui::key(f.txtBuscar, Qt::Key_Return);
-    ui::key(f.txtBuscar, Qt::Key_Return);
+    // nothing more: the message ends the pass, the search box loses its focus
+    // look though the search ran from the button, and the next press starts at the top
+    f.txtBuscar_GotFocus();
+    boxes.expect("La búsqueda ha finalizado.", vbInformation);
+    ui::click(f.cmdBuscar);
     boxes.verify();
-    EXPECT_EQ(f.PosBusqueda, 4);
+    EXPECT_EQ(f.PosBusqueda, 1);
+    EXPECT_TRUE(f.LVArticulos->hasFocus());
+    EXPECT_EQ(f.txtBuscar->BackColor(), EntryLeaveColor());
+    ui::key(f.txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "A001");
     ui::type(f.txtBuscar, "x");
     EXPECT_EQ(f.PosBusqueda, 1);
 

@@ -16,7 +16,7 @@ ListItem* BuscarSiguiente(ListView& lista, long long& PosBusqueda, const QString
         return nullptr;
     ListItemsCollection& filas = lista.ListItems();
     const long long n = filas.Count();
-    if (PosBusqueda > n)
+    if (PosBusqueda > n || PosBusqueda < 1)
         PosBusqueda = 1;
     const QString buscado = texto.toLower();
     for (long long i = PosBusqueda; i <= n; ++i) {
@@ -33,11 +33,10 @@ ListItem* BuscarSiguiente(ListView& lista, long long& PosBusqueda, const QString
             continue;
         lista.setSelectedItem(it);
         it->EnsureVisible();
-        ++PosBusqueda;
+        PosBusqueda = i + 1;
         return it;
     }
-    if (opciones.reiniciarSinHallazgo)
-        PosBusqueda = 1;
+    PosBusqueda = 1;
     if (opciones.avisarFin)
         MsgBox(QStringLiteral("La búsqueda ha finalizado."), vbInformation);
     return nullptr;

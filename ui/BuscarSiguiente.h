@@ -21,14 +21,12 @@
 //   - rows are tried in the list's current order from the start row to the
 //     last; a row is a hit when one of the chosen columns contains the search
 //     text, both in lower case (an empty cell never matches);
-//   - a hit is selected and scrolled into view, and the start row grows by
-//     ONE (not to the row after the hit): pressing again finds the same row
-//     until the start row has passed it;
-//   - no hit: the start row keeps its value (unless reiniciarSinHallazgo) and,
-//     with avisarFin, "La búsqueda ha finalizado." is shown (information icon).
-// Resetting the start row when the search text changes is the window's choice:
-// ReiniciarAlCambiar connects it, or the window's own Change handler sets
-// PosBusqueda = 1.
+//   - a hit is selected and scrolled into view, and the start row becomes the
+//     row after the hit, so each press finds the next matching row;
+//   - no hit: the pass is over and the next one starts at row 1; with
+//     avisarFin, "La búsqueda ha finalizado." is shown (information icon).
+// A new search text starts at row 1 too: the window's Change handler sets
+// PosBusqueda = 1, or ReiniciarAlCambiar connects it.
 #include <QString>
 #include <vector>
 
@@ -38,9 +36,8 @@ class TextBox;
 class QObject;
 
 struct OpcionesBusqueda {
-    std::vector<int> columnas;          // 0: the item text, k: sub-item k
-    bool avisarFin = false;             // "La búsqueda ha finalizado." when nothing is found
-    bool reiniciarSinHallazgo = false;  // a pass that found nothing starts the next one at row 1
+    std::vector<int> columnas;  // 0: the item text, k: sub-item k
+    bool avisarFin = false;     // "La búsqueda ha finalizado." when nothing more is found
 };
 
 // The hit, already selected and shown; null when none (after the message, if any).

@@ -29,56 +29,63 @@ std::pair<int, long long> buscar(ListView& lv, long long& pos, const QString& te
 
 }  // namespace
 
-TEST(BuscarSiguiente, EachHitMovesTheStartRowOnByOne)
+TEST(BuscarSiguiente, EachPressFindsTheNextMatchingRowAndAPassWithoutOneStartsAgain)
 {
     ListView lv;
-    llenar(lv, {"Plaza", "Pozo", "ZAMORA"});
+    llenar(lv, {"Plaza", "Pozo", "ZAMORA", "Lima", "Zaragoza"});
     OpcionesBusqueda op;
     op.columnas = {1};
+    // One row per press: the row selected (0: none) and the start row after it.
+    struct Paso {
+        const char* texto;
+        int fila;
+        long long inicio;
+    };
+    const Paso pasos[] = {
+        {"za", 1, 2}, {"za", 3, 4},  // lower case on both sides; on after the hit
+        {"za", 5, 6},                // the last row: the start row is past it
+        {"za", 1, 2},                // so the next press starts from row 1
+        {"lima", 4, 5},              // a hit below the start row leaves the rows between alone
+        {"lima", 0, 1},              // nothing from row 5 on: the pass is over
+        {"lima", 4, 5},              // and the next one starts from row 1
+        {"", 0, 5},                  // an empty text finds nothing and changes nothing
+        {"xyz", 0, 1},
+    };
     long long pos = 1;
-    // lower case on both sides; the start row grows by one, not past the hit
-    EXPECT_EQ(buscar(lv, pos, "za", op), std::make_pair(1, 2LL));
-    EXPECT_EQ(buscar(lv, pos, "za", op), std::make_pair(3, 3LL));
-    EXPECT_EQ(buscar(lv, pos, "za", op), std::make_pair(3, 4LL));
-    // beyond the last row: starts again from row 1
-    EXPECT_EQ(buscar(lv, pos, "za", op), std::make_pair(1, 2LL));
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.texto);
+        EXPECT_EQ(buscar(lv, pos, p.texto, op), std::make_pair(p.fila, p.inicio));
+    }
+    // a start row beyond the rows (the list was reloaded shorter) starts from row 1
+    pos = 9;
+    EXPECT_EQ(buscar(lv, pos, "pozo", op), std::make_pair(2, 3LL));
 
-    // only row 2 of 3 matches and the start row is past it: nothing, start row kept
-    pos = 3;
-    EXPECT_EQ(buscar(lv, pos, "pozo", op), std::make_pair(0, 3LL));
-    EXPECT_EQ(buscar(lv, pos, "pozo", op), std::make_pair(0, 3LL));
-    // the item text is column 0; an empty cell never matches; an empty text finds nothing
+    // the item text is column 0; an empty cell never matches
     op.columnas = {0, 1};
     pos = 1;
-    EXPECT_EQ(buscar(lv, pos, "FILA 2", op), std::make_pair(2, 2LL));
-    EXPECT_EQ(buscar(lv, pos, "", op), std::make_pair(0, 2LL));
-    lv.ListItems().Item(1)->setSubItems(1, QString());
+    EXPECT_EQ(buscar(lv, pos, "FILA 2", op), std::make_pair(2, 3LL));
     EXPECT_FALSE(CeldaContiene(QString(), QString()));
     EXPECT_TRUE(CeldaContiene("Tabla", "AB"));
 }
 
-TEST(BuscarSiguiente, EndOfSearchMessageAndResetRulesAreTheCallersChoice)
+TEST(BuscarSiguiente, EndOfSearchMessageEndsThePassWhereTheWindowAsksForIt)
 {
     ListView lv;
-    llenar(lv, {"Ana", "Beto", "Ana María"});
+    llenar(lv, {"Ana", "Ana María", "Beto"});
     OpcionesBusqueda op;
     op.columnas = {1};
     op.avisarFin = true;
-    long long pos = 4;  // beyond the rows
+    long long pos = 1;
+    EXPECT_EQ(buscar(lv, pos, "ana", op), std::make_pair(1, 2LL));
+    EXPECT_EQ(buscar(lv, pos, "ana", op), std::make_pair(2, 3LL));
     {
         ScriptedMsgBox boxes;
         boxes.expect("La búsqueda ha finalizado.", vbInformation);
-        EXPECT_EQ(buscar(lv, pos, "zz", op), std::make_pair(0, 1LL));
+        EXPECT_EQ(buscar(lv, pos, "ana", op), std::make_pair(0, 1LL));
     }
-    pos = 3;
-    op.reiniciarSinHallazgo = true;
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect("La búsqueda ha finalizado.", vbInformation);
-        EXPECT_EQ(buscar(lv, pos, "beto", op), std::make_pair(0, 1LL));
-    }
-    EXPECT_EQ(buscar(lv, pos, "beto", op), std::make_pair(2, 2LL));
+    EXPECT_EQ(buscar(lv, pos, "ana", op), std::make_pair(1, 2LL));
 
+    // a new text starts from the first row
     TextBox caja;
     ReiniciarAlCambiar(caja, pos);
     caja.setText("otra");

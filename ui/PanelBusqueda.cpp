@@ -49,9 +49,10 @@ PanelBusqueda PanelBusqueda::Crear(QWidget* ventana, Frame* zonaInferior, const 
     return p;
 }
 
-void PanelBusqueda::Conectar(QObject* contexto, std::function<void()> buscar, std::function<void()> cerrar,
-                             std::function<void(int)> criterio) const
+void PanelBusqueda::Conectar(QObject* contexto, long long& PosBusqueda, std::function<void()> buscar,
+                             std::function<void()> cerrar, std::function<void(int)> criterio) const
 {
+    ReiniciarAlCambiar(*txtArtBuscar, PosBusqueda);
     ::Conectar(cmdBuscarArt, &BotonOrv::Click, contexto, [buscar] { buscar(); });
     ::Conectar(cmdCancelarArt, &BotonOrv::Click, contexto, [cerrar] { cerrar(); });
     ::Conectar(txtArtBuscar, &TextBox::KeyDown, contexto, [buscar](int& k, int) {
@@ -87,10 +88,9 @@ void PanelBusqueda::CriterioElegido() const
         txtArtBuscar->SetFocus();
 }
 
-ListItem* PanelBusqueda::Buscar(ListView& lista, long long& PosBusqueda, bool reiniciarSinHallazgo) const
+ListItem* PanelBusqueda::Buscar(ListView& lista, long long& PosBusqueda) const
 {
     OpcionesBusqueda op;
-    op.reiniciarSinHallazgo = reiniciarSinHallazgo;
     for (size_t i = 0; i < chkBuscarPor.size(); ++i)
         if (chkBuscarPor[i]->Value() == vbChecked)
             op.columnas.push_back(int(i));

@@ -11,7 +11,7 @@
 //       .criterios = {{"&Código", 120, 240, 1200}, {"&Nombre", 120, 490, 1200}},
 //       .buscar = {3360, 360}, .cerrar = {3360, 720}});
 //   m_busqueda.Repartir(*this);   // picBuscarClientes, txtArtBuscar, chkBuscarPor[i], ... of the window
-//   m_busqueda.Conectar(this, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
+//   m_busqueda.Conectar(this, PosBusqueda, [this] { cmdBuscarArt_Click(); }, [this] { cmdCancelarArt_Click(); },
 //                       [this](int i) { chkBuscarPor_Click(i); });
 //
 //   void frmClientes::cmdBuscar_Click() { m_busqueda.Abrir(); }
@@ -19,7 +19,7 @@
 //   void frmClientes::chkBuscarPor_Click(int) { m_busqueda.CriterioElegido(); }
 //   void frmClientes::cmdBuscarArt_Click()
 //   {
-//       if (m_busqueda.Buscar(*LVClientes, PosBusqueda, true) && !IngresoEnCurso())
+//       if (m_busqueda.Buscar(*LVClientes, PosBusqueda) && !IngresoEnCurso())
 //           MostrarCliente();
 //   }
 //   // Form_Resize:  m_busqueda.Colocar(Width(), frControles->Top() + 300);
@@ -91,9 +91,10 @@ struct PanelBusqueda {
 
     // "Buscar" and Enter in the search text run `buscar` (the Enter character
     // is dropped), "Cerrar" runs `cerrar`, a click on check box i runs
-    // `criterio(i)`; each at the event boundary.
-    void Conectar(QObject* contexto, std::function<void()> buscar, std::function<void()> cerrar,
-                  std::function<void(int)> criterio) const;
+    // `criterio(i)`; each at the event boundary. A change of the search text
+    // sets the window's `PosBusqueda` (which outlives the panel) to 1.
+    void Conectar(QObject* contexto, long long& PosBusqueda, std::function<void()> buscar,
+                  std::function<void()> cerrar, std::function<void(int)> criterio) const;
 
     // Opening: empty search text, panel shown on top, lower area disabled,
     // the focus in the search text.
@@ -106,11 +107,10 @@ struct PanelBusqueda {
 
     // One press of "Buscar": with no criterion ticked, "Debe seleccionar al
     // menos un criterio de búsqueda."; with no search text, nothing; else the
-    // next row (BuscarSiguiente over the ticked columns) selected, and the
-    // search text given its focus look again. `reiniciarSinHallazgo`: a pass
-    // that finds nothing starts the next one at row 1. The hit, or null (the
-    // focus then in the search text).
-    ListItem* Buscar(ListView& lista, long long& PosBusqueda, bool reiniciarSinHallazgo) const;
+    // next row (BuscarSiguiente over the ticked columns, no message at the
+    // end of a pass) selected, and the search text given its focus look
+    // again. The hit, or null (the focus then in the search text).
+    ListItem* Buscar(ListView& lista, long long& PosBusqueda) const;
 
     // Centred on a window `anchoVentana` wide, at `top`; the borders follow.
     void Colocar(int anchoVentana, int top) const;
