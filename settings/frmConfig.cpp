@@ -213,6 +213,7 @@ void frmConfig::crearPaginaImpuestos()
     txtIVAPorcentaje->setText(QStringLiteral("0"));
     lblIVAPorcentaje = etiqueta(p, "lblIVAPorcentaje", QStringLiteral("Po&rcentaje"), 2400, 3120, 930, txtIVAPorcentaje);
     FSB1 = spinner(p, "FSB1", 3930, 3090, -99, 0);
+    m_flechasIVA = CajaConFlechas(txtIVAPorcentaje, FSB1, 0, 99);
     txtIVATipo = caja(p, "txtIVATipo", 1380, 3420, 2805, 50);
     lblIVATipo = etiqueta(p, "lblIVATipo", QStringLiteral("&Tipo de I.V.A."), 60, 3450, 1300, txtIVATipo);
 
@@ -229,6 +230,7 @@ void frmConfig::crearPaginaImpuestos()
     txtPersPorcentaje->setText(QStringLiteral("0"));
     lblPersPorcentaje = etiqueta(p, "lblPersPorcentaje", QStringLiteral("P&orcentaje"), x, 1230, 1000, txtPersPorcentaje);
     FSB2 = spinner(p, "FSB2", x + 1680, 1200, -99, 0);
+    m_flechasPers = CajaConFlechas(txtPersPorcentaje, FSB2, 0, 99);
     chkGravarSobre = CrearConTexto<CheckBox>(p, "chkGravarSobre", QStringLiteral("&Gravar sobre I.V.A."), x, 1620, 2800, 255);
     chkGravarIFiscal = CrearConTexto<CheckBox>(p, "chkGravarIFiscal", QStringLiteral("Gravar solo si existe I. &Fiscal"),
                                                x, 1950, 2800, 255);
@@ -310,6 +312,7 @@ void frmConfig::crearPaginaImpresion()
     txtLinDetalle->setBackColor(kBlanco);
     lblLinDetalle = etiqueta(p, "lblLinDetalle", QStringLiteral("Líneas máximas de detalle"), 60, 3270, 2200);
     FSBLinDetalle = spinner(p, "FSBLinDetalle", 2730, 3240, -30, -1);
+    m_flechasLineas = CajaConFlechas(txtLinDetalle, FSBLinDetalle, 1, 30);
     cmdTicket = Boton(p, "cmdTicket", QStringLiteral("Diseñar factura"), 60, 3840, 1800);
 }
 
@@ -377,7 +380,8 @@ void frmConfig::definirPaginas()
         d.campoId = &frmBases::camIVAId;
         d.columnas = {&frmBases::camIVACodigo, &frmBases::camIVATipo, &frmBases::camIVAPorcentaje, &frmBases::camIVAId};
         d.cajas = {cajaDePagina(txtIVACodigo, &frmBases::camIVACodigo), cajaDePagina(txtIVATipo, &frmBases::camIVATipo),
-                   cajaDePagina(txtIVAPorcentaje, &frmBases::camIVAPorcentaje)};
+                   CajaPagina{txtIVAPorcentaje, txtIVAPorcentaje, [this] { return m_flechasIVA.Guardado(); },
+                              [this](const QString& t) { txtIVAPorcentaje->setText(t); }, &frmBases::camIVAPorcentaje}};
         d.requeridos = {{0, QStringLiteral("Código")}, {1, QStringLiteral("Tipo de IVA")}};
         d.unicos = {{0, 0, QStringLiteral("El código ingresado ya existe en la base de datos.")},
                     {1, 1, QStringLiteral("El tipo de iva ingresado ya existe en la base de datos.")}};
@@ -397,13 +401,8 @@ void frmConfig::definirPaginas()
         d.cancelar = cmdIVACancelar;
         d.focoNuevo = txtIVACodigo;
         d.alVaciar = [this] { FSB1->setEnabled(false); };
-        d.alMostrar = [this] {
-            try {
-                FSB1->setValue(-NumeroDeCaja(txtIVAPorcentaje->Text()));
-            } catch (const RuntimeError&) {
-                // A stored rate the spinner cannot show leaves it where it was.
-            }
-        };
+        // A stored rate the spinner cannot show leaves it where it was.
+        d.alMostrar = [this] { m_flechasIVA.CajaCambiada(); };
         d.alNuevo = [this] {
             txtIVAPorcentaje->setText(QStringLiteral("0"));
             FSB1->setValue(0);

@@ -17,6 +17,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/ImageList.h"
+#include "settings/CajaConFlechas.h"
 
 class BotonOrv;
 class CheckBox;
@@ -50,10 +51,6 @@ void setAbrirConfigImpresoras(AbrirConfigImpresorasFn abrir);
 // through a shell), else the print server's page through the desktop
 // opener. False when neither is there.
 bool AbrirConfigImpresorasDelSistema();
-
-// The number a number box holds: the value of its text's leading digits, 0
-// when there are none (an empty box reads 0).
-int NumeroDeCaja(const QString& texto);
 
 class frmConfig : public Form, public DefaultInstance<frmConfig> {
     Q_OBJECT
@@ -266,4 +263,8 @@ private:
     std::unique_ptr<PaginaLista> m_categorias;
     std::unique_ptr<PaginaLista> m_iva;
     std::unique_ptr<PaginaLista> m_vendedores;
+    // The three number boxes with their spinners.
+    CajaConFlechas m_flechasIVA;
+    CajaConFlechas m_flechasPers;
+    CajaConFlechas m_flechasLineas;
 };

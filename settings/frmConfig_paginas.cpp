@@ -50,32 +50,12 @@ AbrirConfigImpresorasFn& abrirConfigImpresoras()
     return f;
 }
 
-// Sets a spinner, leaving it where it was when it cannot take the value.
-void ponerSpinner(ScrollBar* s, int valor)
-{
-    try {
-        s->setValue(valor);
-    } catch (const RuntimeError&) {
-    }
-}
-
 bool soloDigitos(int a)
 {
     return a == vbKeyBack || (a >= '0' && a <= '9');
 }
 
 }  // namespace
-
-int NumeroDeCaja(const QString& texto)
-{
-    int n = 0;
-    for (QChar c : texto) {
-        if (!c.isDigit() || c.unicode() > '9')
-            break;
-        n = std::min(n * 10 + (c.unicode() - '0'), 1'000'000);
-    }
-    return n;
-}
 
 void setMostrarDisenador(MostrarDisenadorFn mostrar) { mostrarDisenador() = std::move(mostrar); }
 
@@ -187,6 +167,7 @@ void frmConfig::conectarEventos()
             [this](int& k, int s) { txtIVAPorcentaje_KeyDown(k, s); });
     Conectar(txtIVAPorcentaje, &TextBox::Change, this, [this] { txtIVAPorcentaje_Change(); });
     Conectar(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
+    m_flechasIVA.ConectarFlechas(this);
 
     // Sellers: Enter moves on in every box but "Otros", where it starts a line.
     for (TextBox* t : {txtVenCodigo, txtVenNombre, txtVenDocumento, txtVenDireccion, txtVenTelefono, txtVenEmail})
@@ -200,6 +181,7 @@ void frmConfig::conectarEventos()
             [this](int& k, int s) { txtPersPorcentaje_KeyDown(k, s); });
     Conectar(txtPersPorcentaje, &TextBox::Change, this, [this] { txtPersPorcentaje_Change(); });
     Conectar(FSB2, &ScrollBar::Change, this, [this] { FSB2_Change(); });
+    m_flechasPers.ConectarFlechas(this);
     for (CheckBox* c : {chkGravarSobre, chkGravarIFiscal}) {
         c->installEventFilter(this);
         c->setProperty("enterTab", true);
@@ -220,6 +202,7 @@ void frmConfig::conectarEventos()
     });
     Conectar(txtLinDetalle, &TextBox::LostFocus, this, [this] { txtLinDetalle_LostFocus(); });
     Conectar(FSBLinDetalle, &ScrollBar::Change, this, [this] { FSBLinDetalle_Change(); });
+    m_flechasLineas.ConectarFlechas(this);
 
     // Ticket header panel.
     Toolbar* negritas[] = {tbrNegrita1, tbrNegrita2, tbrNegrita3, tbrNegrita4, tbrNegrita5};
@@ -254,29 +237,21 @@ void frmConfig::Form_Unload(int&)
 
 void frmConfig::txtIVAPorcentaje_Change()
 {
-    ponerSpinner(FSB1, -NumeroDeCaja(txtIVAPorcentaje->Text()));
+    m_flechasIVA.CajaCambiada();
 }
 
 void frmConfig::FSB1_Change()
 {
-    txtIVAPorcentaje->setText(QString::number(-FSB1->Value()));
+    m_flechasIVA.FlechasCambiadas();
 }
 
 void frmConfig::txtIVAPorcentaje_KeyDown(int& keyCode, int)
 {
-    const int n = NumeroDeCaja(txtIVAPorcentaje->Text());
-    if (keyCode == vbKeyUp) {
-        if (n >= 99)
-            return;
-        txtIVAPorcentaje->setText(QString::number(n + 1));
-    } else if (keyCode == vbKeyDown) {
-        if (n <= 0)
-            return;
-        txtIVAPorcentaje->setText(QString::number(n - 1));
-    } else if (keyCode == vbKeyReturn) {
+    if (!m_flechasIVA.Paso(keyCode))
+        return;
+    if (keyCode == vbKeyReturn)
         cmdIVAGuardar->SetFocus();
-    }
-    ponerSpinner(FSB1, -NumeroDeCaja(txtIVAPorcentaje->Text()));
+    m_flechasIVA.CajaCambiada();
 }
 
 // ---- custom tax ------------------------------------------------------------------
@@ -309,7 +284,7 @@ void frmConfig::MostrarImpuesto()
     chkGravarSobre->setValue(b.camImpSobreIVA.Text() == QLatin1String("Si") ? vbChecked : vbUnchecked);
     txtNomImp->setText(b.camImpNombre.Text());
     txtPersPorcentaje->setText(b.camImpPorcentaje.Text());
-    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+    m_flechasPers.CajaCambiada();
     chkGravarIFiscal->setValue(b.camImpExisteIFiscal.Text() == QLatin1String("Si") ? vbChecked : vbUnchecked);
 }
 
@@ -332,7 +307,7 @@ void frmConfig::cmdGuardarPersonalizado_Click()
     Transaccion t(b);
     b.camImpUtilizar.setText(siNo(usar));
     b.camImpNombre.setText(txtNomImp->Text());
-    b.camImpPorcentaje.setText(txtPersPorcentaje->Text());
+    b.camImpPorcentaje.setText(m_flechasPers.Guardado());
     b.camImpSobreIVA.setText(siNo(chkGravarSobre->Value() == vbChecked));
     b.camImpExisteIFiscal.setText(siNo(chkGravarIFiscal->Value() == vbChecked));
     t.Confirmar();
@@ -340,29 +315,21 @@ void frmConfig::cmdGuardarPersonalizado_Click()
 
 void frmConfig::txtPersPorcentaje_Change()
 {
-    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+    m_flechasPers.CajaCambiada();
 }
 
 void frmConfig::FSB2_Change()
 {
-    txtPersPorcentaje->setText(QString::number(-FSB2->Value()));
+    m_flechasPers.FlechasCambiadas();
 }
 
 void frmConfig::txtPersPorcentaje_KeyDown(int& keyCode, int)
 {
-    const int n = NumeroDeCaja(txtPersPorcentaje->Text());
-    if (keyCode == vbKeyUp) {
-        if (n >= 99)
-            return;
-        txtPersPorcentaje->setText(QString::number(n + 1));
-    } else if (keyCode == vbKeyDown) {
-        if (n <= 0)
-            return;
-        txtPersPorcentaje->setText(QString::number(n - 1));
-    } else if (keyCode == vbKeyReturn) {
+    if (!m_flechasPers.Paso(keyCode))
+        return;
+    if (keyCode == vbKeyReturn)
         SendTab();
-    }
-    ponerSpinner(FSB2, -NumeroDeCaja(txtPersPorcentaje->Text()));
+    m_flechasPers.CajaCambiada();
 }
 
 // ---- printing page -------------------------------------------------------------------
@@ -408,37 +375,25 @@ void frmConfig::cmdTicket_Click()
 
 void frmConfig::txtLinDetalle_Change()
 {
-    const int n = NumeroDeCaja(txtLinDetalle->Text());
-    if (n >= 1 && n <= 30)
-        ponerSpinner(FSBLinDetalle, -n);
+    m_flechasLineas.CajaCambiada();
     try {
-        frmBases::instance().camFacCantLineas.setText(QString::number(n));
+        frmBases::instance().camFacCantLineas.setText(QString::number(m_flechasLineas.Numero()));
     } catch (const RuntimeError&) {
     }
 }
 
 void frmConfig::FSBLinDetalle_Change()
 {
-    txtLinDetalle->setText(QString::number(-FSBLinDetalle->Value()));
+    m_flechasLineas.FlechasCambiadas();
 }
 
 void frmConfig::txtLinDetalle_KeyDown(int& keyCode, int)
 {
-    const int n = NumeroDeCaja(txtLinDetalle->Text());
-    if (keyCode == vbKeyReturn) {
+    if (!m_flechasLineas.Paso(keyCode))
+        return;
+    if (keyCode == vbKeyReturn)
         SendTab();
-    } else if (keyCode == vbKeyUp) {
-        if (n >= 30)
-            return;
-        txtLinDetalle->setText(QString::number(n + 1));
-    } else if (keyCode == vbKeyDown) {
-        if (n <= 1)
-            return;
-        txtLinDetalle->setText(QString::number(n - 1));
-    }
-    const int ahora = NumeroDeCaja(txtLinDetalle->Text());
-    if (ahora >= 1 && ahora <= 30)
-        ponerSpinner(FSBLinDetalle, -ahora);
+    m_flechasLineas.CajaCambiada();
 }
 
 void frmConfig::txtLinDetalle_LostFocus()

@@ -21,6 +21,7 @@
 #include "platform/testing/UiDriver.h"
 
 #include <QApplication>
+#include <functional>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -203,6 +204,80 @@ TEST_F(Opciones, PercentageBoxesStepWithinTheirRange)
         EXPECT_EQ(caja->Text(), "4");
         fsb->setValue(-7);   // the spinner writes the box
         EXPECT_EQ(caja->Text(), "7");
+    }
+}
+
+TEST_F(Opciones, NumberBoxesMayBeEmptiedWhileTypingAndTheirArrowsAndStoredValueReadEmptyAsZero)
+{
+    frmBases& b = frmBases::instance();
+    frmConfig& f = abrir();
+    f.chkUtilizar->setValue(vbChecked);
+    f.txtNomImp->setText("Municipal");
+    // Each box with its spinner and the act that stores it, giving the stored text.
+    struct Caja {
+        TextBox* caja;
+        ScrollBar* flechas;
+        std::function<QString()> guardar;
+    };
+    const Caja cajas[] = {
+        {f.txtIVAPorcentaje, f.FSB1,
+         [&] {
+             ScriptedMsgBox boxes;
+             boxes.expect("Está seguro de querer modificar los datos del Tipo de IVA seleccionado?",
+                          vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+             ui::click(f.cmdIVAGuardar);
+             return TestData::readRows(data.datosFolder(), "Iva")[0]["porcentaje"];
+         }},
+        {f.txtPersPorcentaje, f.FSB2,
+         [&] {
+             ui::click(f.cmdGuardarPersonalizado);
+             return TestData::readRows(data.datosFolder(), "Impuesto")[0]["porcentaje"];
+         }},
+        {f.txtLinDetalle, f.FSBLinDetalle, [&] { return b.camFacCantLineas.Text(); }},
+    };
+    for (const Caja& c : cajas) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        if (c.caja == f.txtLinDetalle)
+            f.TVOpciones_NodeClick(4);
+        // erasing "10" and typing "9" gives 9, the spinner following
+        c.caja->setText("10");
+        ui::focus(c.caja);
+        c.caja->setCursorPosition(2);
+        ui::key(c.caja, Qt::Key_Backspace);
+        ui::key(c.caja, Qt::Key_Backspace);
+        EXPECT_EQ(c.caja->Text(), "");
+        ui::type(c.caja, "9");
+        EXPECT_EQ(c.caja->Text(), "9");
+        EXPECT_EQ(c.flechas->Value(), -9);
+        EXPECT_EQ(c.guardar(), "9");
+        // an empty box is stored as 0
+        c.caja->setText("");
+        EXPECT_EQ(c.guardar(), "0");
+        // the arrows step from 0 within the limits: the upper one raises the number
+        struct Paso {
+            const char* antes;
+            QAbstractSlider::SliderAction flecha;
+            const char* despues;
+        };
+        const bool lineas = c.caja == f.txtLinDetalle;
+        const Paso pasos[] = {
+            {"", QAbstractSlider::SliderSingleStepSub, "1"},
+            {"", QAbstractSlider::SliderSingleStepAdd, ""},
+            {"7", QAbstractSlider::SliderSingleStepSub, "8"},
+            {"7", QAbstractSlider::SliderSingleStepAdd, "6"},
+            {lineas ? "30" : "99", QAbstractSlider::SliderSingleStepSub, lineas ? "30" : "99"},
+            {lineas ? "1" : "0", QAbstractSlider::SliderSingleStepAdd, lineas ? "1" : "0"},
+        };
+        for (const Paso& p : pasos) {
+            SCOPED_TRACE(std::string(p.antes) + (p.flecha == QAbstractSlider::SliderSingleStepSub ? " up" : " down"));
+            c.caja->setText("5");
+            c.caja->setText(QString::fromUtf8(p.antes));
+            c.flechas->triggerAction(p.flecha);
+            EXPECT_EQ(c.caja->Text(), QString::fromUtf8(p.despues));
+            if (!c.caja->Text().isEmpty()) {
+                EXPECT_EQ(c.flechas->Value(), -c.caja->Text().toInt());
+            }
+        }
     }
 }
 
