@@ -213,8 +213,14 @@ void frmEstados::cmdContinuarDev_Click()
         d.idCliente = idCliente;
         d.total = estado ? it->SubItems(credito ? 6 : 5) : it->SubItems(4);
         try {
-            if (Cuentas::RegistrarDevolucion(d) == Cuentas::ResultadoDevolucion::YaDevuelta)
+            if (Cuentas::RegistrarDevolucion(d) == Cuentas::ResultadoDevolucion::YaDevuelta) {
+                // Returned meanwhile from another running copy: nothing stored for it.
+                MsgBox(QStringLiteral("La venta %1 - %2 - %3 no se devolvió: ya había sido devuelta desde otra "
+                                      "copia del programa.")
+                           .arg(d.fechaVenta, d.horaVenta, detalle),
+                       vbExclamation);
                 continue;
+            }
         } catch (const RuntimeError& e) {
             // Nothing of this return is stored (or, when the store cannot tell,
             // the reload shows what is); the returns before it are. The list is

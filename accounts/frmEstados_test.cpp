@@ -533,6 +533,45 @@ TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
 }
 
+TEST_F(EstadosTest, ACheckedSaleReturnedMeanwhileFromAnotherCopyIsNamedAndTheOthersAreReturned)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
+        venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
+    });
+    frmEstados& f = abrir();
+    elegir(f, "Bodega Sur");
+    ui::click(f.cmdDevolucion);
+    for (int i = 1; i <= 2; ++i)
+        f.LVEstado->ListItems().Item(i)->setChecked(true);
+    // another running copy returns the cash sale now
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE Ventas SET descripcion = 'Factura contado (D)' WHERE id = 1;"
+                           "INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) VALUES"
+                           " ('07/03/2024', '08:00', '1', 'DevContado', 'Devolución contado (05/03/2024 - 14:30)', '$ 50,00')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La venta 05/03/2024 - 14:30 - Factura contado no se devolvió: ya había sido devuelta desde "
+                     "otra copia del programa.",
+                     vbExclamation)
+            .expect("Desea imprimir el comprobante?\n06/03/2024 - 10:00 - Factura crédito", vbQuestion, vbNo);
+        ui::click(f.cmdContinuarDev);
+    }
+    QStringList tipos;
+    for (const auto& r : TestData::readRows(data.datosFolder(), "Ventas"))
+        tipos << r["tipo"] + " " + r["descripcion"];
+    EXPECT_EQ(tipos, (QStringList{"Contado Factura contado (D)", "Credito Factura crédito (D)",
+                                  "DevContado Devolución contado (05/03/2024 - 14:30)",
+                                  "NotaCredito Nota de crédito (06/03/2024 - 10:00)"}));
+    EXPECT_FALSE(f.cmdContinuarDev->Visible());
+}
+
 TEST_F(EstadosTest, APrinterErrorOnOneVoucherStillRecordsEveryCheckedReturn)
 {
     TestData data([](const QString& d) {
