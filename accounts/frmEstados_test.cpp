@@ -72,6 +72,14 @@ void clientes(const QString& d)
     TestData::insertRow(d, "Clientes", {{"codigo", "C2"}, {"nombre", "Juan Perez"}, {"tel1", "9911"}, {"ifiscal", ""}});
 }
 
+// The customers, and a cash sale and a credit sale of Bodega Sur.
+void contadoYCredito(const QString& d)
+{
+    clientes(d);
+    venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
+    venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
+}
+
 class EstadosTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,6 +116,16 @@ protected:
         ASSERT_TRUE(f.picClientes->Visible());
         f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, nombre));
         ui::click(f.cmdAceptar);
+    }
+
+    // Return mode on the customer's statement, every row checked.
+    static void devolverTodo(frmEstados& f, const QString& nombre)
+    {
+        elegir(f, nombre);
+        ui::click(f.cmdDevolucion);
+        ListItemsCollection& items = f.LVEstado->ListItems();
+        for (int i = 1; i <= items.Count(); ++i)
+            items.Item(i)->setChecked(true);
     }
 
     // Every row of a list: its cells from 0 to `hasta`.
@@ -535,16 +553,9 @@ TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
 
 TEST_F(EstadosTest, ACheckedSaleReturnedMeanwhileFromAnotherCopyIsNamedAndTheOthersAreReturned)
 {
-    TestData data([](const QString& d) {
-        clientes(d);
-        venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
-        venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
-    });
+    TestData data(contadoYCredito);
     frmEstados& f = abrir();
-    elegir(f, "Bodega Sur");
-    ui::click(f.cmdDevolucion);
-    for (int i = 1; i <= 2; ++i)
-        f.LVEstado->ListItems().Item(i)->setChecked(true);
+    devolverTodo(f, "Bodega Sur");
     // another running copy returns the cash sale now
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((data.datosFolder() + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
@@ -574,16 +585,9 @@ TEST_F(EstadosTest, ACheckedSaleReturnedMeanwhileFromAnotherCopyIsNamedAndTheOth
 
 TEST_F(EstadosTest, APrinterErrorOnOneVoucherStillRecordsEveryCheckedReturn)
 {
-    TestData data([](const QString& d) {
-        clientes(d);
-        venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
-        venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
-    });
+    TestData data(contadoYCredito);
     frmEstados& f = abrir();
-    elegir(f, "Bodega Sur");
-    ui::click(f.cmdDevolucion);
-    for (int i = 1; i <= 2; ++i)
-        f.LVEstado->ListItems().Item(i)->setChecked(true);
+    devolverTodo(f, "Bodega Sur");
     {
         ScriptedMsgBox boxes;
         boxes.expectThen("Desea imprimir el comprobante?\n05/03/2024 - 14:30 - Factura contado", vbQuestion, vbYes,
