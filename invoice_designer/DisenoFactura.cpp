@@ -33,24 +33,25 @@ public:
             formato();
         return m_items[m_next++];
     }
-    double numero()
+    // A whole number: an optional minus sign and decimal digits, within the
+    // range of a 32-bit integer. Positions and widths are whole twips; a
+    // fraction, an exponent, "inf" or "nan" is no layout of this program.
+    int numero()
     {
         const QString t = texto().trimmed();
-        bool ok = false;
-        double v = t.toDouble(&ok);
-        if (!ok) {
-            QString alt = t;
-            v = alt.replace(u',', u'.').toDouble(&ok);
-        }
-        if (!ok || t.isEmpty())
+        const qsizetype desde = t.startsWith(u'-') ? 1 : 0;
+        bool ok = t.size() > desde;
+        for (qsizetype i = desde; ok && i < t.size(); ++i)
+            ok = t[i] >= u'0' && t[i] <= u'9';
+        const int v = ok ? t.toInt(&ok) : 0;
+        if (!ok)
             formato();
         return v;
     }
     bool bandera() { return numero() != 0; }
     int alineacion()
     {
-        const double v = numero();
-        const int a = int(std::nearbyint(v));
+        const int a = numero();
         if (a < 0 || a > 2)
             formato();
         return a;

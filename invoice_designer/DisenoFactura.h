@@ -52,7 +52,7 @@ struct EtiquetaPers {
     double top = 0;
     double width = kAnchoPers;
     QString texto = QStringLiteral("Pers");
-    int alineacion = 0;  // 0 left, 1 right, 2 centred
+    int alineacion = 2;  // 0 left, 1 right, 2 centred
     bool negrita = false;
     bool cursiva = false;
     bool tachado = false;

@@ -89,6 +89,19 @@ TEST_F(ArchivoFacturaTest, OneLineOf368ItemsInTheWindowsCodePage)
     EXPECT_TRUE(b.contains(QByteArray("1,-45,123,150,A\xF1o fiscal \x96 \x93Se\xF1or\x94,1,1,0,1,0,")));
 }
 
+TEST_F(ArchivoFacturaTest, TheInitialLayoutEndsWithTheLogoAndThirtyFreeCentredLabels)
+{
+    // The logo at 240, 240; custom label k hidden at 240 + 240 (k div 10),
+    // 2400 + 240 (k mod 10), 1125 wide, "Pers", centred, no styles; no logo path.
+    QByteArray esperado = "1,240,240,";
+    for (int k = 0; k < kEtiquetasPers; ++k)
+        esperado += "0," + QByteArray::number(240 + 240 * (k / 10)) + ',' + QByteArray::number(2400 + 240 * (k % 10))
+                    + ",1125,Pers,2,0,0,0,0,";
+    esperado += ",\r\n";
+    const QByteArray b = LineaArchivoFactura(DisenoFactura::Inicial(), kMomento);
+    EXPECT_EQ(b.right(esperado.size()), esperado);
+}
+
 TEST_F(ArchivoFacturaTest, WhatIsWrittenReadsBackExactly)
 {
     DisenoFactura d = muestra();
@@ -143,6 +156,52 @@ TEST_F(ArchivoFacturaTest, AFileThatCannotBeWrittenIsError75)
         }
     }
     EXPECT_TRUE(QFileInfo(ruta("carpeta.ovf")).isDir());
+}
+
+// Positions, widths, flags and alignments are whole numbers: anything else
+// stops the reading there, so that no such value reaches the layout.
+TEST_F(ArchivoFacturaTest, NumbersAreWholeNumbersOfAnInteger)
+{
+    const QByteArray bueno = LineaArchivoFactura(muestra(), kMomento);
+    const QList<QByteArray> items = bueno.left(bueno.size() - 3).split(',');
+    constexpr int logoLeft = 65, persAncho = 67 + 10 * 3 + 3, persAlineacion = 67 + 10 * 3 + 5;
+    struct Caso {
+        int item;            // 0-based place in the line
+        const char* valor;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {logoLeft, "-45", true},          {logoLeft, " 7 ", true},      {logoLeft, "2147483647", true},
+        {logoLeft, "inf", false},         {logoLeft, "1e300", false},   {logoLeft, "nan", false},
+        {logoLeft, "1.5", false},         {logoLeft, "+5", false},      {logoLeft, "0x10", false},
+        {logoLeft, "-", false},           {logoLeft, "", false},        {logoLeft, "2147483648", false},
+        {logoLeft, "-9223372036854775808", false},
+        {persAncho, "150.0", false},      {persAlineacion, "1.6", false}, {persAlineacion, "2", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.item) + " '" + c.valor + "'");
+        QList<QByteArray> its = items;
+        its[c.item] = c.valor;
+        escribir(ruta("n.ovf"), its.join(',') + ",\r\n");
+        DisenoFactura d = enBlanco();
+        if (c.valido) {
+            EXPECT_NO_THROW(LeerArchivoFactura(ruta("n.ovf"), d));
+            if (c.item == logoLeft) {
+                EXPECT_EQ(d.logo.left, QByteArray(c.valor).trimmed().toInt());
+            }
+            continue;
+        }
+        try {
+            LeerArchivoFactura(ruta("n.ovf"), d);
+            ADD_FAILURE() << "la lectura no falló";
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(e.tipo, ErrorLecturaFactura::Formato);
+            EXPECT_EQ(MensajeErrorFactura(e), "No se reconoce el formato del archivo.");
+        }
+        EXPECT_EQ(d.campos[19].left, 9065);                  // applied before it
+        EXPECT_FALSE(d.pers[3].visible);                     // not reached
+        EXPECT_FALSE(LineaArchivoFactura(d, kMomento).contains("9223372036854775808"));
+    }
 }
 
 // Each broken file fails with its kind, keeping what was applied before the failing item.

@@ -1,6 +1,7 @@
 #include "invoice_designer/frmFactura.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -22,7 +23,14 @@ namespace {
 const QString kFiltroFacturas = QStringLiteral("Facturas Orvantis|*.ovf");
 const QString kFiltroImagenes = QStringLiteral("Todas las imágenes|*.jpg;*.jpeg;*.bmp;*.gif");
 
-QString carpetaFacturas() { return ProgramFolder::path() + QStringLiteral("/facturas"); }
+// Where the layout dialogs start: the "facturas" folder, or the program
+// folder when that one is missing (a dialog given a folder that does not
+// exist would offer its name as the file name).
+QString carpetaDialogos()
+{
+    const QString carpeta = CarpetaFacturas();
+    return QFileInfo(carpeta).isDir() ? carpeta : ProgramFolder::path();
+}
 
 // Horizontal alignment of a custom label: 0 left, 1 right, 2 centred.
 Qt::Alignment alineacionQt(int a)
@@ -346,7 +354,7 @@ void frmFactura::CargarFactura(const QString& ruta)
 void frmFactura::cmdAbrir_Click()
 {
     CD1.DialogTitle = QStringLiteral("Abrir factura...");
-    CD1.InitDir = carpetaFacturas();
+    CD1.InitDir = carpetaDialogos();
     CD1.Filter = kFiltroFacturas;
     CD1.FileName.clear();
     CD1.ShowOpen(this);
@@ -368,7 +376,7 @@ void frmFactura::cmdGuardar_Click()
     QString ruta;
     for (;;) {
         CD1.DialogTitle = QStringLiteral("Guardar factura...");
-        CD1.InitDir = carpetaFacturas();
+        CD1.InitDir = carpetaDialogos();
         CD1.Filter = kFiltroFacturas;
         CD1.FileName.clear();
         CD1.ShowSave(this);
@@ -469,6 +477,16 @@ void frmFactura::cmdImprimir_Click()
     } catch (const RuntimeError&) {
         MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
+}
+
+QString CarpetaFacturas() { return ProgramFolder::path() + QStringLiteral("/facturas"); }
+
+bool CrearCarpetaFacturas()
+{
+    const QString carpeta = CarpetaFacturas();
+    if (!QFileInfo(carpeta).isDir())
+        QDir().mkpath(carpeta);
+    return QFileInfo(carpeta).isDir();
 }
 
 void MostrarDisenadorFacturas(QWidget* owner)

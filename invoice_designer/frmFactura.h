@@ -108,3 +108,9 @@ private:
 // Shows the designer modally, owned by `owner`, and discards it once closed:
 // each opening loads the current layout afresh.
 void MostrarDisenadorFacturas(QWidget* owner);
+
+// The folder "facturas" of the program folder, where the layout dialogs start.
+QString CarpetaFacturas();
+// Makes that folder when it is missing (the program does it at start-up);
+// false when there is no such folder afterwards.
+bool CrearCarpetaFacturas();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "data/TestData.h"
@@ -32,7 +33,7 @@ protected:
         Settings::setFileOverride(m_settings.filePath("corvo.ini"));
         SaveSetting("ImpTick", "Tickets");
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
-        QDir(m_data.programFolder()).mkdir("facturas");
+        ASSERT_TRUE(CrearCarpetaFacturas());  // as the program's start does
     }
     void TearDown() override
     {
@@ -59,6 +60,7 @@ protected:
         m_respuestas = respuestas;
         CommonDialog::setResponder([this](const CommonDialog& d, bool save) {
             m_titulos << d.DialogTitle + (save ? " (guardar)" : "");
+            m_carpetas << d.InitDir;
             return m_respuestas.isEmpty() ? QString() : m_respuestas.takeFirst();
         });
     }
@@ -77,7 +79,7 @@ protected:
     QTemporaryDir m_settings;
     TestData m_data;
     FakePrinters m_printers{{"Otra", "Tickets"}};
-    QStringList m_respuestas, m_titulos;
+    QStringList m_respuestas, m_titulos, m_carpetas;
 };
 
 TEST_F(FacturaTest, WithNoCurrentLayoutTheItemsStandWhereDesigned)
@@ -91,6 +93,51 @@ TEST_F(FacturaTest, WithNoCurrentLayoutTheItemsStandWhereDesigned)
         EXPECT_FALSE(l->Visible());
     EXPECT_EQ(f.lblPers[12]->geometry().topLeft(), QPoint(16 + 16, 160 + 32));
     EXPECT_EQ(Printer().DeviceName(), "Tickets");  // the ticket printer is current
+}
+
+// The start makes the "facturas" folder and leaves what it holds; the open and
+// save dialogs start there, or in the program folder when a file has its name.
+TEST_F(FacturaTest, TheLayoutDialogsStartInTheFacturasFolderThatTheStartMakes)
+{
+    frmFactura& f = abrir();
+    const QString programa = m_data.programFolder();
+    const QString carpeta = facturas("").chopped(1);
+    auto escribir = [](const QString& ruta) {
+        QFile a(ruta);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("de antes");
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        bool hecha;
+        QString inicio;
+    };
+    const Caso casos[] = {
+        {"sin carpeta", [&] { ASSERT_TRUE(QDir(carpeta).removeRecursively()); }, true, carpeta},
+        {"con un diseño", [&] { escribir(facturas("a.ovf")); }, true, carpeta},
+        {"un archivo en su lugar",
+         [&] {
+             ASSERT_TRUE(QDir(carpeta).removeRecursively());
+             escribir(carpeta);
+         },
+         false, programa},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.preparar();
+        EXPECT_EQ(CrearCarpetaFacturas(), c.hecha);
+        m_carpetas.clear();
+        dialogos({"", ""});
+        f.cmdAbrir_Click();
+        f.cmdGuardar_Click();
+        EXPECT_EQ(m_carpetas, QStringList({c.inicio, c.inicio}));
+    }
+    EXPECT_TRUE(QFileInfo(carpeta).isFile());
+    QFile a(carpeta);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "de antes");
+    EXPECT_TRUE(frmBases::instance().camFacRutaFactura.Text().isEmpty());
 }
 
 // Drag, hide, add a label, save "prueba.ovf", reopen: everything comes back.

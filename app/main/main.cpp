@@ -31,8 +31,10 @@ int main(int argc, char** argv)
     if (qtEs.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtEs);
 
-    // "Diseñar factura" on the options window opens the invoice designer.
+    // "Diseñar factura" on the options window opens the invoice designer,
+    // whose dialogs start in the program's "facturas" folder.
     setMostrarDisenador(MostrarDisenadorFacturas);
+    CrearCarpetaFacturas();
     frmPrincipal::MostrarRespaldo = [](QWidget* owner) { frmRespaldo::Mostrar(owner); };
 
     frmSplash::instance().Show();
