@@ -6,6 +6,7 @@
 
 #include "platform/forms/ListView.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
 #include "export/ExcelFile.h"
@@ -199,6 +200,8 @@ void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
         if (e.Number() == ErrNum::FileAccess || e.Number() == ErrNum::PathNotFound)
             MsgBox(QStringLiteral("No es posible continuar.\nAsegúrese de que el archivo no está abierto ni protegido contra escritura."),
                    vbCritical);
+        else if (e.Number() == ErrNum::WriteUnconfirmed)
+            MsgBox(e.Description(), vbExclamation);
         else
             MsgBox(QStringLiteral("No se pudo exportar la lista.\n%1").arg(e.Description()), vbCritical);
     }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "platform/forms/ListView.h"
+#include "platform/system/OpArchivo.h"
 #include "platform/system/Windows1252.h"
 #include "platform/testing/ScriptedMsgBox.h"
 
@@ -259,4 +261,32 @@ TEST_F(Exportacion, CommandAsksBeforeReplacingAndKeepsTheEarlierFileOnFailure)
         Ejecutar({Lista::Clientes, &l.lv}, dialogo);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), antes);
+}
+
+TEST_F(Exportacion, AFullDiskKeepsTheEarlierFileAndSaysSo)
+{
+    Vista l(6);
+    for (int i = 0; i < 2000; ++i)
+        l.fila({QStringLiteral("C%1").arg(i), "Ana", "", "20-1", "555", "1"});
+    for (const char* nombre : {"clientes.xls", "clientes.txt"}) {
+        for (OpArchivo::Op op : {OpArchivo::Op::Escritura, OpArchivo::Op::Sincronizacion}) {
+            SCOPED_TRACE(std::string(nombre) + " " + OpArchivo::nombre(op));
+            const QString destino = ruta(nombre);
+            {
+                QFile f(destino);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("anterior");
+            }
+            OpArchivo::setGancho([&](OpArchivo::Op o, const QString&) { return o == op ? ENOSPC : 0; });
+            {
+                ScriptedMsgBox boxes;
+                boxes.expect("\"" + destino + "\" ya existe.\nDesea reemplazarlo?", vbYesNo, vbYes)
+                    .expect("No se pudo exportar la lista.\nNo hay espacio suficiente en el disco: " + destino, vbCritical);
+                Ejecutar({Lista::Clientes, &l.lv}, [&](const QString&, const QString&, int&) { return destino; });
+            }
+            OpArchivo::setGancho(nullptr);
+            EXPECT_EQ(leer(destino), QByteArray("anterior"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp"), QStringList());
+        }
+    }
 }

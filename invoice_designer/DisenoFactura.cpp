@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "platform/forms/MsgBox.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
@@ -158,10 +158,7 @@ QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
 
 void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, const QDateTime& momento)
 {
-    const QByteArray datos = LineaArchivoFactura(diseno, momento);
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-        throw RuntimeError(ErrNum::FileAccess, QStringLiteral("Error de acceso a la ruta o al archivo"));
+    writeFileAtomically(ruta, LineaArchivoFactura(diseno, momento));
 }
 
 QImage LeerImagenLogo(const QString& ruta)

@@ -95,9 +95,10 @@ struct ErrorLecturaFactura {
 // line break, which the reader could never take back: nothing is written then.
 QByteArray LineaArchivoFactura(const DisenoFactura& diseno, const QDateTime& momento);
 
-// Writes the layout file: to a temporary name beside it, then renamed into
-// place, so a failure leaves any old file as it was. Throws RuntimeError 75
-// when the file cannot be written.
+// Writes the layout file through the program's atomic writer (AtomicFile):
+// a failure leaves any old file as it was and throws the cause in Spanish
+// (75 no access, 61 disk full...; ErrNum::WriteUnconfirmed when the new file
+// is in place but the disk did not confirm it).
 void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, const QDateTime& momento);
 
 // Reads a layout file into `diseno`, item after item, as far as it goes: what

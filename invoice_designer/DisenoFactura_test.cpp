@@ -144,15 +144,16 @@ TEST_F(ArchivoFacturaTest, ACommaOrLineBreakInALabelIsNeverWritten)
     }
 }
 
-TEST_F(ArchivoFacturaTest, AFileThatCannotBeWrittenIsError75)
+TEST_F(ArchivoFacturaTest, AFileThatCannotBeWrittenIsAPathError)
 {
     QDir(m_dir.path()).mkdir("carpeta.ovf");
-    for (const QString& r : {ruta("no/hay/f.ovf"), ruta("carpeta.ovf")}) {
+    const QPair<QString, int> casos[] = {{ruta("no/hay/f.ovf"), ErrNum::PathNotFound}, {ruta("carpeta.ovf"), ErrNum::FileAccess}};
+    for (const auto& [r, numero] : casos) {
         try {
             GuardarArchivoFactura(r, DisenoFactura::Inicial(), kMomento);
-            ADD_FAILURE() << "se esperaba el error 75";
+            ADD_FAILURE() << "se esperaba un error";
         } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.Number(), ErrNum::FileAccess);
+            EXPECT_EQ(e.Number(), numero);
         }
     }
     EXPECT_TRUE(QFileInfo(ruta("carpeta.ovf")).isDir());

@@ -14,6 +14,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Errores.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
@@ -392,12 +393,14 @@ void frmFactura::cmdGuardar_Click()
     try {
         GuardarArchivoFactura(ruta, Diseno, Clock::now());
     } catch (const RuntimeError& e) {
-        if (e.Number() == ErrNum::FileAccess)
+        if (e.Number() == ErrNum::FileAccess || e.Number() == ErrNum::PathNotFound)
             MsgBox(QStringLiteral("No es posible continuar.\nAsegúrese de que el archivo no está abierto ni protegido contra escritura."),
                    vbCritical);
         else
-            MsgBox(e.Description(), vbCritical);
-        return;
+            MsgBox(e.Description(), e.Number() == ErrNum::WriteUnconfirmed ? vbExclamation : vbCritical);
+        // an unconfirmed file is in place, whole: it is the layout now
+        if (e.Number() != ErrNum::WriteUnconfirmed)
+            return;
     }
     frmBases::instance().camFacRutaFactura.setText(ruta);
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <cerrno>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "invoice_designer/frmFacturaEtiqueta.h"
 #include "platform/forms/Keys.h"
 #include "platform/system/Clock.h"
+#include "platform/system/OpArchivo.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -266,6 +268,45 @@ TEST_F(FacturaTest, SavingOverAFileAsksAndNoShowsTheDialogAgain)
     EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("a.ovf"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll().count(','), kItemsArchivoFactura);
+}
+
+TEST_F(FacturaTest, ASaveTheDiskRefusesKeepsTheOldLayoutAndSaysWhy)
+{
+    frmFactura& f = abrir();
+    struct Caso {
+        OpArchivo::Op op;
+        int errnum;
+        QString mensaje;
+        int icono;
+        bool nuevo;  // the new layout is in place and current
+    };
+    const Caso casos[] = {
+        {OpArchivo::Op::Escritura, ENOSPC, "No hay espacio suficiente en el disco: " + facturas("a.ovf"), vbCritical, false},
+        {OpArchivo::Op::Sincronizacion, EIO, "Error de entrada/salida en el disco: " + facturas("a.ovf"), vbCritical, false},
+        {OpArchivo::Op::SincronizacionCarpeta, EIO,
+         "El archivo " + facturas("a.ovf") + " quedó escrito, pero el disco no confirmó que se guardara (error de entrada/salida en el disco).",
+         vbExclamation, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(OpArchivo::nombre(c.op));
+        frmBases::instance().camFacRutaFactura.setText(facturas("antes.ovf"));
+        QFile viejo(facturas("a.ovf"));
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        OpArchivo::setGancho([&](OpArchivo::Op op, const QString&) { return op == c.op ? c.errnum : 0; });
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect("\"" + facturas("a.ovf") + "\" ya existe.\n\nDesea reemplazarlo?", vbYesNo, vbYes).expect(c.mensaje, c.icono);
+            dialogos({facturas("a.ovf")});
+            f.cmdGuardar_Click();
+        }
+        OpArchivo::setGancho(nullptr);
+        ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(viejo.readAll() == "viejo", !c.nuevo);
+        viejo.close();
+        EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), c.nuevo ? facturas("a.ovf") : facturas("antes.ovf"));
+    }
 }
 
 TEST_F(FacturaTest, AnUnreadableCurrentLayoutIsToldAndKept)

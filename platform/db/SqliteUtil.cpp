@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/DbErrors.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
 namespace db_detail {
@@ -16,41 +17,7 @@ QString quoteId(const QString& name)
 
 QString causeOf(int rc)
 {
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("la base de datos está bloqueada por otro usuario");
-    case SQLITE_READONLY:
-        return QStringLiteral("la base de datos es de sólo lectura");
-    case SQLITE_FULL:
-        return QStringLiteral("el disco está lleno");
-    case SQLITE_IOERR:
-        return QStringLiteral("error de lectura o escritura en el disco");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("el archivo de la base de datos está dañado");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("no se puede abrir o crear un archivo en la carpeta de los datos");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("no hay permiso para usar el archivo");
-    case SQLITE_NOMEM:
-        return QStringLiteral("no hay memoria suficiente");
-    case SQLITE_NOLFS:
-    case SQLITE_TOOBIG:
-        return QStringLiteral("el dato o el archivo es demasiado grande");
-    case SQLITE_PROTOCOL:
-        return QStringLiteral("no se pudo bloquear el archivo para escribir en él");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("el dato no cumple una regla de la tabla");
-    case SQLITE_INTERRUPT:
-    case SQLITE_ABORT:
-        return QStringLiteral("la operación se interrumpió");
-    case SQLITE_SCHEMA:
-        return QStringLiteral("la estructura de la base de datos cambió mientras se usaba");
-    default:
-        return QStringLiteral("error %1 del motor de las bases de datos").arg(rc & 0xff);
-    }
+    return CausaDelMotor(rc);
 }
 
 void throwSqlError(sqlite3* /*db*/, int rc, const QString& table, const QString& what, const QString& cause)

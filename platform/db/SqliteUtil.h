@@ -13,7 +13,7 @@ namespace db_detail {
 QString quoteId(const QString& name);
 
 // The cause of a failed SQLite call in Spanish ("el disco está lleno"), never
-// the engine's own English text.
+// the engine's own English text (the error catalogue's CausaDelMotor).
 QString causeOf(int rc);
 
 // The RuntimeError for a failed SQLite call: a lock of another program gives

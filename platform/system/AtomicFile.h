@@ -1,27 +1,34 @@
 #pragma once
-// Files the program writes (shortcuts, layouts, exports, backups) are written
-// under a temporary name in the target folder and renamed into place once
-// complete, so a failure half way never destroys the earlier file.
+// The one writer of the files the program writes (shortcuts, layouts,
+// exports; the backup's copies share its commit step). A file is written
+// under a temporary name in its folder and takes the old one's place only
+// when all of it is on disk:
 //
-//   writeFileAtomically(path, toWindows1252(text));     // throws RuntimeError 75
+//   writeFileAtomically(path, toWindows1252(text));
 //
 //   AtomicFile f(path);                                 // for long files
 //   f.write(bytes); f.write(more);
 //   f.commit();                                         // the file appears here
 //   // leaving the scope without commit() discards the new file
 //
-// A failure (folder missing or read-only, disk full, the file held by another
-// program) throws RuntimeError 75 (path or file access error); the file that
-// was there before is left as it was.
+// Every write is checked, and so are the last one and the close; commit()
+// syncs the file to disk, renames it over the old one and syncs the folder,
+// so the new name lasts too. Any failure before the rename throws the cause
+// in Spanish (ErrorDeArchivo: 61 disk full, 57 input/output error, 76 folder
+// missing, 75 no access...) and leaves the old file as it was, with no
+// temporary file behind. When only the folder's sync fails, after the
+// rename, the new file is in place but its lasting is not confirmed: that
+// throws ErrNum::WriteUnconfirmed naming the file.
+//
+// Every system call that can lose or damage a file goes through OpArchivo
+// (platform/system/OpArchivo.h), the fault tool's seam.
 #include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QSaveFile;
 
 class AtomicFile {
 public:
-    // Opens the temporary file beside path; throws RuntimeError 75 when it cannot.
+    // Makes the temporary file beside path; throws when it cannot. A path
+    // that is a symbolic link writes the file it points to.
     explicit AtomicFile(const QString& path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -34,11 +41,22 @@ public:
     const QString& path() const { return m_path; }
 
 private:
-    [[noreturn]] void fail() const;
+    void volcar();
+    [[noreturn]] void fallar(int errnum);
 
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
-    bool m_committed = false;
+    QString m_path;      // as given
+    QString m_destino;   // the file replaced (a link's target)
+    QString m_temporal;
+    int m_fd = -1;
+    QByteArray m_pendiente;
+    bool m_terminado = false;  // committed or failed: nothing more is written
 };
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The commit step of every file the program replaces (AtomicFile, the
+// backup's copies): syncs the complete temporary file, renames it over
+// destino (sinReemplazar: fails when destino exists) and syncs destino's
+// folder. Throws as AtomicFile::commit does; before the rename, temporal and
+// destino are as they were.
+void ColocarArchivo(const QString& temporal, const QString& destino, bool sinReemplazar = false);

@@ -1,10 +1,13 @@
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Errores.h"
+#include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,4 +73,70 @@ TEST(AtomicFile, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(contents(path), "viejo");
     EXPECT_THROW(writeFileAtomically(dir.filePath("no/existe/x.txt"), "x"), RuntimeError);
+}
+
+TEST(AtomicFile, AFailureAtAnyStepKeepsTheOldFileAndSaysWhyInSpanish)
+{
+    using OpArchivo::Op;
+    struct Caso {
+        Op op;
+        int errnum;
+        int numero;          // the error raised
+        const char* texto;   // how its text starts
+        const char* queda;   // the file afterwards
+    };
+    const Caso casos[] = {
+        {Op::Escritura, ENOSPC, ErrNum::DiskFull, "No hay espacio suficiente en el disco: ", "viejo"},
+        {Op::Escritura, EIO, ErrNum::DeviceIO, "Error de entrada/salida en el disco: ", "viejo"},
+        {Op::Sincronizacion, ENOSPC, ErrNum::DiskFull, "No hay espacio suficiente en el disco: ", "viejo"},
+        {Op::Sincronizacion, EIO, ErrNum::DeviceIO, "Error de entrada/salida en el disco: ", "viejo"},
+        {Op::Renombre, EIO, ErrNum::DeviceIO, "Error de entrada/salida en el disco: ", "viejo"},
+        {Op::Renombre, EACCES, ErrNum::FileAccess, "No hay permiso de acceso a la ruta o al archivo: ", "viejo"},
+        // renamed, then the folder's sync fails: the new file is there, unconfirmed
+        {Op::SincronizacionCarpeta, EIO, ErrNum::WriteUnconfirmed, "El archivo ", "nuevo contenido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(OpArchivo::nombre(c.op)) + " " + std::to_string(c.errnum));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lista.xls"));
+        writeFileAtomically(path, "viejo");
+        OpArchivo::setGancho([&](Op op, const QString&) { return op == c.op ? c.errnum : 0; });
+        try {
+            AtomicFile f(path);
+            f.write("nuevo ");
+            f.write("contenido");
+            f.commit();
+            ADD_FAILURE() << "no error raised";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), c.numero);
+            EXPECT_TRUE(e.Description().startsWith(QString::fromUtf8(c.texto))) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("lista.xls"))) << "names the file";
+        }
+        OpArchivo::setGancho(nullptr);
+        EXPECT_EQ(contents(path), c.queda);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lista.xls")})
+            << "no temporary file left";
+    }
+}
+
+TEST(AtomicFile, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("diseno.ovf"));
+    QStringList ops;
+    OpArchivo::setGancho([&](OpArchivo::Op op, const QString&) {
+        ops << QString::fromLatin1(OpArchivo::nombre(op));
+        return 0;
+    });
+    AtomicFile f(path);
+    f.write(QByteArray(100 * 1024, 'x'));  // more than one block
+    f.write("fin");
+    f.commit();
+    OpArchivo::setGancho(nullptr);
+    EXPECT_EQ(ops, (QStringList{"write", "write", "sync", "rename", "dirsync"}));
+    EXPECT_EQ(contents(path), QByteArray(100 * 1024, 'x') + "fin");
+    // the permissions of the file replaced are kept
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    writeFileAtomically(path, "otro");
+    EXPECT_EQ(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
