@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "platform/forms/Events.h"
+#include "platform/forms/MsgBox.h"
 
 namespace {
 CommonDialog::Responder& responderSlot()
@@ -26,6 +28,25 @@ QStringList CommonDialogFilters(const QString& filter)
     return out;
 }
 
+DialogoArchivos::DialogoArchivos(QWidget* owner, const QString& title, const QString& folder, bool save)
+    : QFileDialog(owner, title, folder), m_save(save)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+}
+
+void DialogoArchivos::accept()
+{
+    const QLineEdit* nombre = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (m_save && nombre && nombre->text().contains(u'"')) {
+        MsgBox(QStringLiteral("El nombre del archivo no puede contener comillas (\").\nEscriba otro nombre."), vbExclamation);
+        return;
+    }
+    QFileDialog::accept();
+}
+
 void CommonDialog::setResponder(Responder responder) { responderSlot() = std::move(responder); }
 
 void CommonDialog::ShowOpen(QWidget* owner) { show(owner, false); }
@@ -42,11 +63,7 @@ void CommonDialog::show(QWidget* owner, bool save)
         qWarning("Diálogo de archivos sin respuesta en la plataforma offscreen, se cancela: %s",
                  qPrintable(DialogTitle));
     } else {
-        QFileDialog dlg(owner ? owner : QApplication::activeWindow(), DialogTitle, m_lastDir);
-        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        DialogoArchivos dlg(owner ? owner : QApplication::activeWindow(), DialogTitle, m_lastDir, save);
         const QStringList filters = CommonDialogFilters(Filter);
         dlg.setNameFilters(filters);
         if (FilterIndex >= 1 && FilterIndex <= filters.size())

@@ -14,6 +14,7 @@
 // Every dialog goes through one responder. The real one shows a modal file
 // dialog; tests install their own. On the offscreen platform, where no one
 // could answer, a dialog without a responder is reported and cancelled.
+#include <QFileDialog>
 #include <QString>
 
 #include <functional>
@@ -49,3 +50,16 @@ private:
 
 // "Facturas Orvantis|*.ovf" as the toolkit's filter list: "Facturas Orvantis (*.ovf)".
 QStringList CommonDialogFilters(const QString& filter);
+
+// The toolkit's file dialog as the real responder shows it. The toolkit reads
+// a typed name holding double quotes as a list of quoted names and would
+// answer one of them, a file the user never chose; a save dialog refuses such
+// a name (the user is told, the dialog stays open).
+class DialogoArchivos : public QFileDialog {
+public:
+    DialogoArchivos(QWidget* owner, const QString& title, const QString& folder, bool save);
+    void accept() override;
+
+private:
+    bool m_save;
+};

@@ -9,11 +9,15 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/ImageList.h"
@@ -693,4 +697,25 @@ TEST(TextBoxTest, PastedAndDroppedTextGoesThroughTheKeyFilter)
         QTest::mouseClick(&t, Qt::MiddleButton, Qt::NoModifier, QPoint(t.width() - 4, 11));
         EXPECT_EQ(t.Text(), "53");
     }
+}
+
+TEST(DialogoArchivos, ASaveRefusesANameWithDoubleQuotesAndStaysOpen)
+{
+    QTemporaryDir dir;
+    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), true);
+    dlg.show();
+    auto* nombre = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    nombre->setText(QStringLiteral("mi \"z\" diseño.ovf"));
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El nombre del archivo no puede contener comillas (\").\nEscriba otro nombre.", vbExclamation);
+        dlg.accept();
+    }
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    nombre->setText(QStringLiteral("mi diseño.ovf"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.selectedFiles(), QStringList{QDir(dir.path()).filePath(QStringLiteral("mi diseño.ovf"))});
 }
