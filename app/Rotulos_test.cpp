@@ -4,7 +4,9 @@
 // part by a neighbouring frame or cut by the edge of its own container.
 #include <QApplication>
 #include <algorithm>
+#include <functional>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,6 +23,7 @@
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/OptionButton.h"
+#include "platform/forms/StatusBar.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -30,6 +33,9 @@
 static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
+
+// The sizes the windows are laid out at: each rounds twips to pixels its own way.
+const QSize kTamanios[] = {QSize(800, 600), QSize(800, 480), QSize(1000, 700), QSize(900, 650)};
 
 QString sinMarcas(QString s)
 {
@@ -155,6 +161,44 @@ QStringList controlesTapados(QWidget* ventana)
     return malos;
 }
 
+// The panels of the status bar cut by its edge, or too narrow for their text.
+QStringList panelesCortados(StatusBar* barra)
+{
+    QStringList malos;
+    for (int i = 1; i <= barra->PanelCount(); ++i) {
+        const QLabel* l = barra->Panels(i).label();
+        if (l->geometry().right() > barra->rect().right())
+            malos << QStringLiteral("panel %1 \"%2\" cortado por el borde: termina en %3, la barra en %4")
+                         .arg(i).arg(l->text()).arg(l->geometry().right()).arg(barra->rect().right());
+        const int necesita = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->indent();
+        if (necesita > l->contentsRect().width())
+            malos << QStringLiteral("panel %1 \"%2\": %3 px en %4").arg(i).arg(l->text()).arg(necesita)
+                         .arg(l->contentsRect().width());
+    }
+    return malos;
+}
+
+// Runs revisar on the main window at each size it has as a normal window,
+// maximised and full screen; como names the state.
+void enCadaTamanioDelPrincipal(const std::function<void(const QString& como)>& revisar)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    for (const QSize tam : kTamanios) {
+        p.setWindowState(vbNormal);
+        p.Move(0, 0, tam.width() * 15, tam.height() * 15);
+        ui::pump();
+        revisar(QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height()));
+    }
+    p.setWindowState(vbMaximized);
+    ui::pump();
+    revisar(QStringLiteral("maximizada"));
+    p.mnuPantComp_Click();
+    ui::pump();
+    revisar(QStringLiteral("pantalla completa"));
+    p.mnuPantComp_Click();
+    ui::pump();
+}
+
 void llenar(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
@@ -198,9 +242,8 @@ TEST_F(RotulosTest, CaptionsFitOnOneLineAndNoControlIsCovered)
         Form& f = abrir();
         f.Show();
         ui::pump();
-        // The layout follows the window's size: a few sizes, since each
-        // rounds twips to pixels its own way.
-        for (const QSize tam : {QSize(800, 600), QSize(800, 480), QSize(1000, 700), QSize(900, 650)}) {
+        // The layout follows the window's size.
+        for (const QSize tam : kTamanios) {
             if (&f != &frmPrincipal::instance())
                 f.Move(0, 0, tam.width() * 15, tam.height() * 15);
             ui::pump();
@@ -209,6 +252,18 @@ TEST_F(RotulosTest, CaptionsFitOnOneLineAndNoControlIsCovered)
                                          << malos.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+}
+
+TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal& p = frmPrincipal::instance();
+    p.Show();
+    ui::pump();
+    enCadaTamanioDelPrincipal([&](const QString& como) {
+        const QStringList malos = panelesCortados(p.SB1);
+        EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+    });
 }
 
 }  // namespace

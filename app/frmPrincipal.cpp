@@ -186,7 +186,11 @@ void frmPrincipal::Form_Resize()
     // Layout errors (a window made very small) are ignored.
     try {
         const int w = Width();
-        SB1->Panels("separador").setWidth(w - (WindowState() == vbMaximized ? 4340 : 4560));
+        const int regla = w - (WindowState() == vbMaximized ? 4340 : 4560);
+        // The rule measures the outer window, but the bar is as wide as the
+        // window's inside: the separator never pushes the date out of it
+        // (a maximised or full-screen window has no frame to make up for).
+        SB1->Panels("separador").setWidth(qMin(regla, qMax(0, SB1->RoomFor(2, width()))));
     } catch (const RuntimeError&) {
     }
     tbrPrincipal->Buttons("salir").setVisible(Width() > 11950);

@@ -274,6 +274,16 @@ void StatusBar::placePanels()
     updateGeometry();
 }
 
+int StatusBar::RoomFor(int index, int barWidthPx) const
+{
+    if (index < 1 || index > m_panels.size()) notFound();
+    int resto = barWidthPx - 1;
+    for (const StatusPanel* p : m_panels)
+        resto -= (p->m_index == index ? 0 : p->m_widthPx) + kGap;
+    // the gap after the last panel is not needed
+    return PxToTwips(resto + kGap);
+}
+
 QSize StatusBar::sizeHint() const
 {
     int w = 1;

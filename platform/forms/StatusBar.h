@@ -58,6 +58,11 @@ public:
     StatusPanel& Panels(int index);
     StatusPanel& Panels(const QString& key);
 
+    // The width in twips panel `index` may take for the last panel to end
+    // inside a bar `barWidthPx` pixels wide, the other panels keeping theirs
+    // (negative when even a panel of no width leaves them too little room).
+    int RoomFor(int index, int barWidthPx) const;
+
     // Re-reads the lock states and the date now.
     void Refresh();
     // Re-reads the lock states alone (every key, the program back in front).
