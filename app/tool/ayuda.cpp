@@ -9,7 +9,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextStream>
 
 #include <cstdio>
@@ -44,6 +48,25 @@ int main(int argc, char** argv)
         doc.setDefaultStyleSheet(QStringLiteral("table { border-collapse: collapse; } td, th { padding: 4px; }"));
         doc.setMarkdown(markdown);
         doc.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
+        // A paragraph that the foot of a page would split starts the next page
+        // instead: the printing draws a split paragraph's last line above the
+        // page's top once more, out of sight but in the text that search and
+        // copy read. (Table rows are never split.)
+        const qreal alto = doc.pageSize().height();
+        for (bool movido = true; movido;) {
+            movido = false;
+            for (QTextBlock b = doc.begin(); b.isValid() && !movido; b = b.next()) {
+                if (QTextCursor(b).currentFrame() != doc.rootFrame())
+                    continue;
+                const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+                if (r.height() >= alto || int(r.top() / alto) == int((r.bottom() - 1) / alto))
+                    continue;
+                QTextBlockFormat f;
+                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(b).mergeBlockFormat(f);
+                movido = true;
+            }
+        }
         doc.print(&pdf);
     }
     QFile::remove(out);
