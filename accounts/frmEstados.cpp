@@ -147,6 +147,12 @@ void frmEstados::crearControles()
     }
     imgLV = new ImageList(this);
     for (ListView* lv : {LVEstado, LVCaja, LVEstadoContado}) {
+        // The widths the layout gives are kept as far as the list's inside
+        // allows: "Detalle" gives way, so that every column, a date beside its
+        // check box too, shows whole.
+        lv->setFitColumn(3);
+        lv->ColumnHeaders().Item(1)->setWidestText(QStringLiteral("00/00/0000"));
+        lv->ColumnHeaders().Item(2)->setWidestText(QStringLiteral("00:00"));
         lv->Move(60, 150, 11700, 5020);
         lv->setColumnHeaderIcons(imgLV);
         lv->setSorted(true);
@@ -199,6 +205,7 @@ void frmEstados::crearControles()
         c.Add(QStringLiteral("I. Fiscal"), 1800);
         c.Add(QStringLiteral("id"), 0);
     }
+    LVClientes->setFitColumn(2);   // "Nombre" gives way
     LVClientes->setColumnHeaderIcons(imgLV);
     LVClientes->setSorted(true);
     LVClientes->setSortKey(0);

@@ -4,31 +4,40 @@
 // part by a neighbouring frame or cut by the edge of its own container.
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "accounts/frmEstados.h"
 #include "app/frmPrincipal.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/TestData.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
+#include "platform/forms/DTPicker.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "sales/frmVentas.h"
+#include "settings/frmUsuarios.h"
 
 static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
@@ -178,24 +187,78 @@ QStringList panelesCortados(StatusBar* barra)
     return malos;
 }
 
-// Runs revisar on the main window at each size it has as a normal window,
-// maximised and full screen; como names the state.
-void enCadaTamanioDelPrincipal(const std::function<void(const QString& como)>& revisar)
+// The columns of the window's shown lists that do not show whole in the
+// list's inside: a column that ends beyond it (cut, or behind a horizontal
+// scroll bar), a header or a cell of the rows in sight too wide for its column.
+QStringList columnasCortadas(QWidget* ventana)
+{
+    QStringList malos;
+    for (ListView* lv : ventana->findChildren<ListView*>()) {
+        if (!lv->isVisible())
+            continue;
+        const QTableView* v = lv->view();
+        const QHeaderView* h = v->horizontalHeader();
+        const int adentro = v->viewport()->width();
+        QStyleOptionViewItem opt;
+        opt.initFrom(v);
+        const int filas = v->model()->rowCount();
+        const int primera = std::max(0, v->rowAt(0));
+        const int ultima = v->rowAt(v->viewport()->height() - 1) < 0 ? filas - 1 : v->rowAt(v->viewport()->height() - 1);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const QString titulo = lv->ColumnHeaders().Item(c + 1)->Text();
+            const int ancho = h->sectionSize(c);
+            if (h->sectionPosition(c) + ancho > adentro)
+                malos << QStringLiteral("%1 \"%2\": termina en %3 px, el interior en %4").arg(nombre(lv), titulo)
+                             .arg(h->sectionPosition(c) + ancho).arg(adentro);
+            if (h->sectionSizeHint(c) > ancho)
+                malos << QStringLiteral("%1, título \"%2\": %3 px en %4").arg(nombre(lv), titulo)
+                             .arg(h->sectionSizeHint(c)).arg(ancho);
+            // Where the style draws each cell's text, less its margins, and
+            // the text's width: a wider text is cut short with an ellipsis.
+            for (int f = primera; f <= ultima; ++f) {
+                const QModelIndex celda = v->model()->index(f, c);
+                QStyleOptionViewItem o(opt);
+                o.rect = v->visualRect(celda);
+                o.text = celda.data().toString();
+                o.features = QStyleOptionViewItem::HasDisplay;
+                if (celda.data(Qt::CheckStateRole).isValid())
+                    o.features |= QStyleOptionViewItem::HasCheckIndicator;
+                const int margen = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, v) + 1;
+                const int cabe = v->style()->subElementRect(QStyle::SE_ItemViewItemText, &o, v).width() - 2 * margen;
+                const int necesita = int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(o.text)));
+                if (necesita > cabe)
+                    malos << QStringLiteral("%1, \"%2\" de la fila %3: %4 px en %5").arg(nombre(lv), o.text)
+                                 .arg(f + 1).arg(necesita).arg(cabe);
+            }
+        }
+    }
+    return malos;
+}
+
+// Runs revisar on a window at each size it has as a normal window (a section
+// window in the maximised main window), maximised, and with the main window
+// full screen; como names the state.
+void enCadaTamanio(Form& f, const std::function<void(const QString& como)>& revisar)
 {
     frmPrincipal& p = frmPrincipal::instance();
+    if (&f != &p)
+        p.setWindowState(vbMaximized);
     for (const QSize tam : kTamanios) {
-        p.setWindowState(vbNormal);
-        p.Move(0, 0, tam.width() * 15, tam.height() * 15);
+        f.setWindowState(vbNormal);
+        f.Move(0, 0, tam.width() * 15, tam.height() * 15);
         ui::pump();
         revisar(QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height()));
     }
-    p.setWindowState(vbMaximized);
+    f.setWindowState(vbMaximized);
     ui::pump();
     revisar(QStringLiteral("maximizada"));
     p.mnuPantComp_Click();
     ui::pump();
     revisar(QStringLiteral("pantalla completa"));
     p.mnuPantComp_Click();
+    f.setWindowState(vbNormal);
     ui::pump();
 }
 
@@ -205,6 +268,21 @@ void llenar(const QString& d)
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
                                          {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
     TestData::insertRow(d, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
+    // A customer's account and cash sales of the day, enough to fill the
+    // lists, and sales to return at every size.
+    TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Bodega Sur"}, {"tel1", "4455"}});
+    auto venta = [&](int i, const char* cliente, const char* tipo, const char* detalle, const char* total) {
+        TestData::insertRow(d, "Ventas", {{"fecha", QStringLiteral("%1/12/2026").arg(1 + i % 14, 2, 10, QLatin1Char('0'))},
+                                          {"hora", QStringLiteral("1%1:30").arg(i % 10)}, {"idcliente", cliente},
+                                          {"tipo", tipo}, {"descripcion", detalle}, {"total", total},
+                                          {"numcomp", QStringLiteral("F-%1").arg(i, 6, 10, QLatin1Char('0'))}});
+    };
+    for (int i = 0; i < 40; ++i) {
+        venta(i, "1", "Credito", "Factura crédito", "$ 12.345,67");
+        venta(i, "0", "Contado", "Factura contado", "$ 50,00");
+    }
+    venta(40, "1", "Recibo", "Recibo", "$ 1.000,00");
+    TestData::insertRow(d, "Usuarios", {{"nombre", "ana"}, {"categoria", "a581"}});
 }
 
 class RotulosTest : public ::testing::Test {
@@ -212,17 +290,21 @@ protected:
     void SetUp() override
     {
         cargarRecursos();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
         Settings::setFileOverride(m_settings.filePath("corvo.ini"));
         m_data = std::make_unique<TestData>(llenar);
     }
     void TearDown() override
     {
+        frmEstados::unloadInstance(vbFormCode);
+        frmUsuarios::unloadInstance(vbFormCode);
         frmVentas::unloadInstance(vbFormCode);
         frmArticulos::unloadInstance(vbFormCode);
         frmPrincipal::unloadInstance(vbFormCode);
         ui::pump();
         m_data.reset();
         Settings::setFileOverride(QString());
+        Clock::setFixed(std::nullopt);
     }
 
     QTemporaryDir m_settings;
@@ -247,11 +329,22 @@ TEST_F(RotulosTest, CaptionsFitOnOneLineAndNoControlIsCovered)
             if (&f != &frmPrincipal::instance())
                 f.Move(0, 0, tam.width() * 15, tam.height() * 15);
             ui::pump();
-            const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f);
+            const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + columnasCortadas(&f);
             EXPECT_TRUE(malos.isEmpty()) << cual << " " << tam.width() << "x" << tam.height() << ":\n  "
                                          << malos.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+}
+
+TEST_F(RotulosTest, TheUsersDialogShowsItsCaptionsAndColumnsWhole)
+{
+    ScriptedMsgBox boxes;
+    frmUsuarios& f = frmUsuarios::instance();
+    f.Show();
+    ASSERT_TRUE(ui::waitUntil([&] { return f.LVUsuarios->ListItems().Count() == 1; }));
+    ui::pump();
+    const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + columnasCortadas(&f);
+    EXPECT_TRUE(malos.isEmpty()) << malos.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)
@@ -260,9 +353,56 @@ TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)
     frmPrincipal& p = frmPrincipal::instance();
     p.Show();
     ui::pump();
-    enCadaTamanioDelPrincipal([&](const QString& como) {
+    enCadaTamanio(p, [&](const QString& como) {
         const QStringList malos = panelesCortados(p.SB1);
         EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+    });
+}
+
+// Returns the first row of the list in return mode, answering the voucher
+// question with No.
+void devolverPrimera(frmEstados& e, ListView* lv, ScriptedMsgBox& boxes)
+{
+    e.cmdDevolucion_Click();
+    ListItem* it = lv->ListItems().Item(1);
+    it->setChecked(true);
+    boxes.expect(QStringLiteral("Desea imprimir el comprobante?\n%1 - %2 - %3").arg(it->Text(), it->SubItems(1), it->SubItems(2)),
+                 vbQuestion, vbNo);
+    e.cmdContinuarDev_Click();
+}
+
+TEST_F(RotulosTest, TheAccountListsShowEveryColumnWholeInEveryMode)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal::instance().Show();
+    frmEstados& e = frmEstados::instance();
+    e.Show();
+    ui::pump();
+    const std::vector<std::pair<const char*, std::function<void()>>> modos = {
+        {"selector de clientes", [&] { e.cmdCliente_Click(); }},
+        {"estado de cuenta", [&] { e.cmdAceptar_Click(); }},
+        {"estado, devolución", [&] { e.cmdDevolucion_Click(); }},
+        {"estado, devolución cancelada", [&] { e.cmdCancelarDevolver_Click(); }},
+        {"estado, tras devolver", [&] { devolverPrimera(e, e.LVEstado, boxes); }},
+        {"ventas contado", [&] { e.cmdContado_Click(); }},
+        {"ventas contado, devolución", [&] { e.cmdDevolucion_Click(); }},
+        {"ventas contado, devolución cancelada", [&] { e.cmdCancelarDevolver_Click(); }},
+        {"ventas contado, tras devolver", [&] { devolverPrimera(e, e.LVEstadoContado, boxes); }},
+        {"planilla de caja", [&] {
+             e.cmdCaja_Click();
+             e.DTPDesde->setDateValue(QDate(2026, 12, 1));
+             e.cmdVerCaja_Click();
+             e.cmdCaja_Click();
+         }},
+    };
+    enCadaTamanio(e, [&](const QString& como) {
+        for (const auto& [modo, entrar] : modos) {
+            entrar();
+            ui::pump();
+            const QStringList malos = columnasCortadas(&e);
+            EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ", " << modo << ":\n  "
+                                         << malos.join(QStringLiteral("\n  ")).toStdString();
+        }
     });
 }
 

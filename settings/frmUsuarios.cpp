@@ -60,6 +60,9 @@ void frmUsuarios::crearControles()
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("Nombre"), 4850);
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("Categoría"), 1200);
     LVUsuarios->ColumnHeaders().Add(QStringLiteral("id"), 0);
+    // The name gives way to a category shown whole.
+    LVUsuarios->ColumnHeaders().Item(2)->setWidestText(kAdministrador);
+    LVUsuarios->setFitColumn(1);
 
     frControles = Crear<Frame>(this, "frControles", 60, 2310, 6195, 1905);
     auto etiqueta = [this](const char* nombre, const QString& texto, int left, int top) {

@@ -72,6 +72,25 @@ TEST(TextBoxTest, ChangeOnlyOnRealChangeByCodeOrTyping)
     EXPECT_EQ(changes, 4);
 }
 
+TEST(TextBoxTest, APasswordBoxShowsItsOwnCharacterForEachTypedOne)
+{
+    Window win;
+    const struct { const char* caracter; const char* muestra; } casos[] = {
+        {"*", "****"}, {"#", "####"}, {"", "Ab1!"}, {"*", "****"},
+    };
+    TextBox t(&win.top);
+    ui::focus(&t);
+    ui::type(&t, "Ab1!");
+    for (const auto& c : casos) {
+        t.setPasswordChar(QString::fromLatin1(c.caracter));
+        EXPECT_EQ(t.displayText(), QString::fromLatin1(c.muestra)) << "\"" << c.caracter << "\"";
+        EXPECT_EQ(t.Text(), "Ab1!");
+    }
+    // What is typed into it shows the same way.
+    ui::type(&t, "x");
+    EXPECT_EQ(t.displayText(), "*****");
+}
+
 TEST(TextBoxTest, MaxLengthLimitsTypingButNotCode)
 {
     Window win;

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -392,6 +393,26 @@ protected:
 
     void startDrag(Qt::DropActions) override {}
 
+public:
+    // Pixels a cell of the column needs to show this text whole, with the
+    // check box of the first column when the list shows them: where the style
+    // puts a cell's text, its margins, and the text's width.
+    int cellWidthFor(int column, const QString& text) const
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(this);
+        opt.rect = QRect(0, 0, 1 << 16, verticalHeader()->defaultSectionSize());
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.text = text;
+        if (column == 0 && m_lv->m_checkboxes) {
+            opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+            opt.checkState = Qt::Checked;
+        }
+        const QRect texto = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+        const int margen = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, this) + 1;
+        return texto.left() + 2 * margen + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    }
+
 private:
     ListView* m_lv;
     ListItem* m_checkPress = nullptr;
@@ -673,6 +694,12 @@ void ColumnHeader::setWidth(int twips)
     m_owner->applyColumn(m_index - 1);
 }
 
+void ColumnHeader::setWidestText(const QString& text)
+{
+    m_widestText = text;
+    m_owner->fitColumns();
+}
+
 void ColumnHeader::setAlignment(ListColumnAlignmentConstants alignment)
 {
     m_alignment = alignment;
@@ -830,7 +857,10 @@ ListView::ListView(QWidget* parent)
         if (m_inCode || logical < 0 || logical >= m_columns.Count() || newSize <= 0)
             return;
         m_columns.m_headers[size_t(logical)]->m_width = newSize * TwipsPerPixel;
+        fitColumns();
     });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { fitColumns(); });
+    m_view->viewport()->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) {
                 if (m_inCode || selected.isEmpty())
@@ -1139,6 +1169,7 @@ void ListView::setCheckboxes(bool on)
     if (m_checkboxes == on)
         return;
     m_checkboxes = on;
+    fitColumns();
     applyRowHeight();
     m_dataDirty = true;
     sync();
@@ -1187,6 +1218,10 @@ void ListView::applyColumn(int index0)
 {
     if (index0 < 0 || index0 >= m_columns.Count())
         return;
+    if (m_fitColumn > 0) {
+        fitColumns();
+        return;
+    }
     const ColumnHeader* h = m_columns.m_headers[size_t(index0)].get();
     QHeaderView* hh = m_view->horizontalHeader();
     ++m_inCode;
@@ -1195,6 +1230,57 @@ void ListView::applyColumn(int index0)
         hh->resizeSection(index0, std::max(1, TwipsToPx(h->m_width)));
     } else {
         hh->setSectionHidden(index0, true);
+    }
+    --m_inCode;
+}
+
+void ListView::setFitColumn(int index)
+{
+    m_fitColumn = std::max(0, index);
+    for (int i = 0; i < m_columns.Count(); ++i)
+        applyColumn(i);
+}
+
+int ListView::neededWidthPx(int index0) const
+{
+    const ColumnHeader* h = m_columns.m_headers[size_t(index0)].get();
+    int needed = m_view->horizontalHeader()->sectionSizeHint(index0);
+    if (!h->m_widestText.isEmpty())
+        needed = std::max(needed, m_view->cellWidthFor(index0, h->m_widestText));
+    return needed;
+}
+
+void ListView::fitColumns()
+{
+    if (m_fitColumn <= 0 || !m_view)
+        return;
+    const int n = m_columns.Count();
+    const int fit = m_fitColumn - 1;
+    std::vector<int> shown(size_t(n), 0);
+    int others = 0;
+    for (int i = 0; i < n; ++i) {
+        const int w = m_columns.m_headers[size_t(i)]->m_width;
+        if (w <= 0)
+            continue;
+        shown[size_t(i)] = std::max(1, TwipsToPx(w));
+        if (i != fit) {
+            shown[size_t(i)] = std::max(shown[size_t(i)], neededWidthPx(i));
+            others += shown[size_t(i)];
+        }
+    }
+    if (fit < n && shown[size_t(fit)] > 0)
+        shown[size_t(fit)] = std::clamp(m_view->viewport()->width() - others, 0, shown[size_t(fit)]);
+
+    QHeaderView* hh = m_view->horizontalHeader();
+    ++m_inCode;
+    for (int i = 0; i < n; ++i) {
+        if (m_columns.m_headers[size_t(i)]->m_width > 0) {
+            hh->setSectionHidden(i, false);
+            if (hh->sectionSize(i) != shown[size_t(i)])
+                hh->resizeSection(i, shown[size_t(i)]);
+        } else {
+            hh->setSectionHidden(i, true);
+        }
     }
     --m_inCode;
 }
@@ -1233,9 +1319,15 @@ QIcon ListView::columnHeaderIcon(const QString& key) const
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && m_view && watched == m_view->viewport())
+        fitColumns();
     if (watched != m_view)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        fitColumns();
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

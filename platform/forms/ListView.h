@@ -183,6 +183,11 @@ public:
     // Key of the header icon ("arriba", "abajo") or empty for none.
     QString Icon() const { return m_icon; }
     void setIcon(const QString& key);
+    // The widest text the column's cells hold (a date, a time, a fixed word):
+    // in a list that fits its columns (ListView::setFitColumn) the column is
+    // shown at least as wide as that text needs, its check box counted.
+    QString WidestText() const { return m_widestText; }
+    void setWidestText(const QString& text);
 
 private:
     friend class ListView;
@@ -194,6 +199,7 @@ private:
     int m_width = 0;
     ListColumnAlignmentConstants m_alignment = lvwColumnLeft;
     QString m_icon;
+    QString m_widestText;
 };
 
 class ColumnHeadersCollection {
@@ -284,6 +290,18 @@ public:
     // Row height in twips: 210, or 248 with check boxes.
     int RowHeightTwips() const;
 
+    // Fitting the columns to the list's inside, for a list whose designed
+    // widths may not fit it: the column given (1-based; 0, the default, turns
+    // fitting off) gives way, shown narrower than its Width down to nothing,
+    // so that the columns together are never wider than the list's inside
+    // (no column cut or pushed out of view, no horizontal scroll bar); every
+    // other shown column is at least as wide as its header and its widest
+    // text need. The widths asked for stay each column's Width, and the fit
+    // follows every change of widths, header, check boxes and of the list's
+    // inside (a vertical scroll bar coming or going).
+    int FitColumn() const { return m_fitColumn; }
+    void setFitColumn(int index);
+
 signals:
     void ItemClick(ListItem* item);
     void DblClick();
@@ -316,6 +334,8 @@ private:
     void renumber(size_t from = 0);
     void applySelectionToView();
     void applyColumn(int index0);
+    void fitColumns();
+    int neededWidthPx(int index0) const;
     void applyRowHeight();
     void applyPalette();
     void userToggledCheck(ListItem* item);
@@ -349,6 +369,7 @@ private:
     bool m_fullRowSelect = false;
     bool m_gridLines = false;
     bool m_hideSelection = false;
+    int m_fitColumn = 0;
     std::vector<std::pair<QString, QIcon>> m_headerIcons;
     QPointer<ImageList> m_headerImages;
 };

@@ -1,11 +1,13 @@
 #include "platform/forms/ListView.h"
 
 #include "platform/system/RuntimeError.h"
+#include "platform/testing/UiDriver.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -73,7 +75,7 @@ QPoint checkBoxCentre(ListView& lv, int row)
     QTableView* v = lv.view();
     const QModelIndex idx = v->model()->index(row, 0);
     QStyleOptionViewItem opt;
-    opt.initFrom(v->viewport());
+    opt.initFrom(v);   // the view's font, as its items take it
     opt.rect = v->visualRect(idx);
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     opt.showDecorationSelected = true;
@@ -398,6 +400,68 @@ TEST(ListViewColumns, ZeroWidthColumnStaysHidden)
     id->setWidth(0);
     EXPECT_TRUE(h->isSectionHidden(3));
     EXPECT_EQ(id->Width(), 0);
+}
+
+TEST(ListViewColumns, AFittedListShowsEveryColumnWholeInItsInside)
+{
+    ShownList s(2);   // three columns of 80 px in a list 400 px wide
+    ListView& lv = s.lv;
+    QTableView* v = lv.view();
+    QHeaderView* h = v->horizontalHeader();
+    auto alDia = [] { QApplication::processEvents(); };
+    auto sinDesborde = [&](const char* cuando) {
+        EXPECT_EQ(h->length(), v->viewport()->width()) << cuando;
+        EXPECT_FALSE(v->horizontalScrollBar()->isVisible()) << cuando;
+    };
+
+    lv.ColumnHeaders().Item(2)->setWidth(6000);   // 400 px, more than the others leave
+    lv.setFitColumn(2);
+    alDia();
+    sinDesborde("ancho pedido de más");
+    EXPECT_EQ(h->sectionSize(0), 80);
+    EXPECT_EQ(h->sectionSize(2), 80);
+    EXPECT_EQ(lv.ColumnHeaders().Item(2)->Width(), 6000);   // the width asked for stays
+
+    // A vertical scroll bar narrows the inside: the column gives way again.
+    for (int i = 0; i < 60; ++i)
+        lv.ListItems().Add(QStringLiteral("C%1").arg(i));
+    ASSERT_TRUE(ui::waitUntil([&] { return v->verticalScrollBar()->isVisible(); }));
+    sinDesborde("barra vertical");
+
+    // Room enough: the column takes the width asked for, no more.
+    lv.resize(1000, 300);
+    alDia();
+    EXPECT_EQ(h->sectionSize(1), 400);
+
+    // The first column with its check box and widest text, a narrow column
+    // with its header's icon: each shown whole, the fitted column giving way.
+    lv.resize(400, 300);
+    const QString fecha = QStringLiteral("28/12/2024 23:59");
+    lv.ListItems().Item(1)->setText(fecha);
+    lv.ColumnHeaders().Item(1)->setWidestText(fecha);
+    lv.setCheckboxes(true);
+    lv.ColumnHeaders().Item(3)->setWidth(150);
+    lv.SetColumnIcon(3, QStringLiteral("arriba"));
+    alDia();
+    // Where the style draws the cell's text, less its margins: room for the
+    // whole text, which would otherwise be cut short with an ellipsis.
+    QStyleOptionViewItem opt;
+    opt.initFrom(v);
+    const QModelIndex celda = v->model()->index(lv.ListItems().Item(1)->Index() - 1, 0);
+    opt.rect = v->visualRect(celda);
+    opt.text = fecha;
+    opt.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+    const int margen = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, v) + 1;
+    EXPECT_GE(v->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, v).width() - 2 * margen,
+              QFontMetrics(v->font()).horizontalAdvance(fecha));
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));
+    EXPECT_EQ(lv.ColumnHeaders().Item(3)->Width(), 150);
+    sinDesborde("casillas e icono");
+
+    // Fitting off: every column as asked again.
+    lv.setFitColumn(0);
+    EXPECT_EQ(h->sectionSize(1), 400);
+    EXPECT_EQ(h->sectionSize(2), 10);
 }
 
 TEST(ListViewColumns, HeaderTextAndAlignment)

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QToolTip>
 
@@ -19,6 +20,23 @@ QColor EntryFocusColor() { return QColor(195, 237, 255); }
 QColor EntryLeaveColor() { return QColor(255, 255, 255); }
 
 namespace {
+// The style of a password box: the application's, but for the character
+// shown for each typed one.
+class PasswordStyle : public QProxyStyle {
+public:
+    explicit PasswordStyle(QChar c) : m_char(c) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_char.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar m_char;
+};
+
 int keyForAscii(int a)
 {
     switch (a) {
@@ -87,6 +105,17 @@ void TextBox::setAlignment(int a)
 void TextBox::setPasswordChar(const QString& c)
 {
     setEchoMode(c.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    QStyle* before = style();
+    const bool ours = dynamic_cast<PasswordStyle*>(before);
+    if (!c.isEmpty()) {
+        auto* own = new PasswordStyle(c.at(0));
+        own->setParent(this);
+        setStyle(own);
+    } else if (ours) {
+        setStyle(nullptr);
+    }
+    if (ours)
+        delete before;
 }
 
 void TextBox::setBackColor(const QColor& c)
