@@ -3,6 +3,7 @@
 // control (one that does not wraps or is cut), and no control is covered in
 // part by a neighbouring frame or cut by the edge of its own container.
 #include <QApplication>
+#include <QChartView>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "platform/testing/UiDriver.h"
 #include "sales/frmVentas.h"
 #include "settings/frmUsuarios.h"
+#include "statistics/frmStats.h"
 
 static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
@@ -237,6 +239,20 @@ QStringList columnasCortadas(QWidget* ventana)
     return malos;
 }
 
+// The charts of the window that its edge cuts (the labels under a chart are
+// its lowest part).
+QStringList graficosCortados(QWidget* ventana)
+{
+    QStringList malos;
+    for (const QChartView* g : ventana->findChildren<QChartView*>()) {
+        const QRect r(g->mapTo(ventana, QPoint(0, 0)), g->size());
+        if (g->isVisible() && !ventana->rect().contains(r))
+            malos << QStringLiteral("%1 (%2,%3 %4x%5) cortado por el borde de la ventana (%6x%7)").arg(nombre(g))
+                         .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(ventana->width()).arg(ventana->height());
+    }
+    return malos;
+}
+
 // Runs revisar on a window at each size it has as a normal window (a section
 // window in the maximised main window), maximised, and with the main window
 // full screen; como names the state.
@@ -297,6 +313,7 @@ protected:
     void TearDown() override
     {
         frmEstados::unloadInstance(vbFormCode);
+        frmStats::unloadInstance(vbFormCode);
         frmUsuarios::unloadInstance(vbFormCode);
         frmVentas::unloadInstance(vbFormCode);
         frmArticulos::unloadInstance(vbFormCode);
@@ -345,6 +362,19 @@ TEST_F(RotulosTest, TheUsersDialogShowsItsCaptionsAndColumnsWhole)
     ui::pump();
     const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + columnasCortadas(&f);
     EXPECT_TRUE(malos.isEmpty()) << malos.join(QStringLiteral("\n  ")).toStdString();
+}
+
+TEST_F(RotulosTest, TheStatisticsWindowShowsItsChartWholeAtEverySize)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal::instance().Show();
+    frmStats& f = frmStats::instance();
+    f.Show();
+    ui::pump();
+    enCadaTamanio(f, [&](const QString& como) {
+        const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + graficosCortados(&f);
+        EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+    });
 }
 
 TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)

@@ -23,10 +23,34 @@
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
 #include "statistics/Estadisticas.h"
+#include "ui/Controles.h"
 
 namespace {
-const QColor kTitulo(8, 36, 107);
+
+// The value axis of the chart: ticks a round step apart (1, 2 or 5 times a
+// power of ten, at least 1), so that its labels, written as whole numbers,
+// are all different; from a multiple of the step at or below the lowest
+// value to one at or above the highest, over five units at least (a month
+// without sales still shows a scale).
+void EjeRedondo(QValueAxis* eje, double minimo, double maximo)
+{
+    const double alcance = std::max(maximo - minimo, 5.0);
+    const double veces[] = {1, 2, 5};
+    double base = 1, paso = 1;
+    for (int k = 0; alcance / paso > 5;) {
+        k = (k + 1) % 3;
+        if (k == 0)
+            base *= 10;
+        paso = veces[k] * base;
+    }
+    const double desde = std::floor(minimo / paso) * paso;
+    const double hasta = std::max(std::ceil(maximo / paso) * paso, desde + std::ceil(alcance / paso) * paso);
+    eje->setRange(desde, hasta);
+    eje->setTickCount(int(std::lround((hasta - desde) / paso)) + 1);
+    eje->setLabelFormat(QStringLiteral("%.0f"));
 }
+
+}  // namespace
 
 frmStats::frmStats()
 {
@@ -34,18 +58,8 @@ frmStats::frmStats()
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setClientSize(11880, 6000);
 
-    CoolTitulo = new PictureBox(this);
-    CoolTitulo->setObjectName(QStringLiteral("CoolTitulo"));
-    CoolTitulo->Move(30, 30, 11820, 315);
-    CoolTitulo->setBorderStyle(1);
-    CoolTitulo->setBackColor(kTitulo);
+    std::tie(CoolTitulo, picTitulo, lblTitulo) = BandaTitulo(this, 30, 30, 11820, 11700, 6000);
     CoolTitulo->setFocusPolicy(Qt::StrongFocus);
-    lblTitulo = new Label(CoolTitulo);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    lblTitulo->Move(90, 30, 6000, 255);
-    lblTitulo->setBackStyle(0);
-    lblTitulo->setForeColor(Qt::white);
-    lblTitulo->setFont(QStringLiteral("Arial"), 9.75, true);
 
     frStats = new Frame(this);
     frStats->setObjectName(QStringLiteral("frStats"));
@@ -114,8 +128,7 @@ void frmStats::cmdBuscar_Click()
     m_chart->addAxis(ejeX, Qt::AlignBottom);
     serie->attachAxis(ejeX);
     auto* ejeY = new QValueAxis;
-    ejeY->setRange(minimo, maximo > minimo ? maximo * 1.05 : minimo + 1);
-    ejeY->setLabelFormat(QStringLiteral("%.0f"));
+    EjeRedondo(ejeY, minimo, maximo);
     m_chart->addAxis(ejeY, Qt::AlignLeft);
     serie->attachAxis(ejeY);
 }
@@ -145,12 +158,16 @@ void frmStats::Form_Resize()
     // (a negative size stops it, as the controls' own sizes do).
     try {
         CoolTitulo->setWidth(Width() - 160);
+        picTitulo->setWidth(CoolTitulo->Width() - 60);
         frStats->setWidth(CoolTitulo->Width());
         const int anchoGrafico = frStats->Width() - 110;
         if (anchoGrafico < 0)
             return;
         Chart1->resize(TwipsToPx(anchoGrafico), Chart1->height());
-        frStats->setHeight(Height() - 410);
+        // The rule measures the outer window, caption bar included: the frame
+        // keeps inside the window, as far above its lower edge as the title
+        // band is below its top, so that the day labels under the chart show.
+        frStats->setHeight(qMin(Height() - 410, ScaleHeight() - frStats->Top() - 30));
         const int altoGrafico = frStats->Height() - 700;
         if (altoGrafico < 0)
             return;

@@ -23,6 +23,7 @@ public:
     frmStats();
 
     PictureBox* CoolTitulo = nullptr;
+    PictureBox* picTitulo = nullptr;
     Label* lblTitulo = nullptr;
     Frame* frStats = nullptr;
     DTPicker* DTPFecha = nullptr;

@@ -7,6 +7,7 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
             venta(d, "31/03/2026", "Contado", "$ 999,00");      // another year
             venta(d, "01/04/2027", "Contado", "$ 999,00");      // another month
             venta(d, "xx/03/2027", "Contado", "$ 999,00");      // an unreadable date
+            venta(d, "08/02/2027", "DevContado", "$ 25,00");    // a day of returns only
         });
     }
     void TearDown() override
@@ -97,6 +99,31 @@ TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
     f.DTPFecha->setDateValue(QDate(2027, 4, 20));
     f.cmdBuscar_Click();
     EXPECT_DOUBLE_EQ(f.Valores()[0], 999.0);
+}
+
+TEST_F(EstadisticasTest, TheValueAxisRunsInRoundStepsWithDistinctLabels)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    const struct { int anio, mes; const char* etiquetas; } casos[] = {
+        {2027, 5, "0 1 2 3 4 5"},          // no sales
+        {2027, 3, "0 50 100 150"},         // up to 120,50
+        {2027, 2, "-25 -20 -15 -10 -5 0"}, // a day of returns only
+        {2026, 3, "0 200 400 600 800 1000"},
+    };
+    for (const auto& c : casos) {
+        f.DTPFecha->setDateValue(QDate(c.anio, c.mes, 1));
+        f.cmdBuscar_Click();
+        const QList<QAbstractAxis*> ejes = f.Chart1->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(ejes.size(), 1);
+        const auto* eje = qobject_cast<QValueAxis*>(ejes.first());
+        ASSERT_NE(eje, nullptr);
+        QStringList etiquetas;
+        for (int i = 0; i < eje->tickCount(); ++i)
+            etiquetas << QString::asprintf(eje->labelFormat().toLatin1().constData(),
+                                           eje->min() + i * (eje->max() - eje->min()) / (eje->tickCount() - 1));
+        EXPECT_EQ(etiquetas.join(QLatin1Char(' ')).toStdString(), c.etiquetas) << c.anio << "/" << c.mes;
+    }
 }
 
 TEST(Estadisticas, EachKindOfMovementAddsItsSign)
