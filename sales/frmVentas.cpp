@@ -164,6 +164,7 @@ void frmVentas::CrearArticulos()
     FSB1->setValue(-1);
     FSB1->setSmallChange(1);
     FSB1->setLargeChange(1);
+    m_cantidad = CajaConFlechas(txtCantidad, FSB1, 1, 9999);
     cmdAgregar = BotonOrv::Create(frArticulos, "Agregar", 10450, 2140, 1215, 330, "cmdAgregar");
 }
 
@@ -384,6 +385,7 @@ void frmVentas::Conectar()
     ::Conectar(txtCantidad, &TextBox::GotFocus, this, [this] { txtCantidad_GotFocus(); });
     ::Conectar(txtCantidad, &TextBox::LostFocus, this, [this] { txtCantidad_LostFocus(); });
     ::Conectar(FSB1, &ScrollBar::Change, this, [this] { FSB1_Change(); });
+    m_cantidad.ConectarFlechas(this);
 
     // totals
     ::Conectar(txtDescuento, &TextBox::GotFocus, this, [this] { txtDescuento_GotFocus(); });

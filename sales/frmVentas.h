@@ -28,6 +28,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Toolbar.h"
+#include "ui/CajaConFlechas.h"
 #include "ui/Ventanas.h"
 
 struct VentaImpresa;
@@ -256,4 +257,6 @@ private:
     static void PintarStock(ListItem* row);
     // The quantity column's width and heading by the rows that fit.
     void AjustarColumnaCantidad();
+    // The quantity box with its spinner, 1 to 9999.
+    CajaConFlechas m_cantidad;
 };

@@ -37,6 +37,9 @@ void frmVentas::cmdAgregar_Click()
     ListItem* art = LVArticulos->SelectedItem();
     if (!art)
         return;
+    // Enter in an emptied quantity box adds one, as leaving the box would.
+    if (txtCantidad->Text().isEmpty())
+        txtCantidad->setText("1");
     const QString q = txtCantidad->Text();
     const double cantidad = Val(q);
     const QString id = art->cell(artId);
@@ -146,30 +149,26 @@ void frmVentas::txtCantidad_KeyPress(int& keyAscii)
 
 void frmVentas::txtCantidad_KeyDown(int& keyCode, int /*shift*/)
 {
-    if (keyCode == vbKeyReturn) {
+    if (!m_cantidad.Paso(keyCode))
+        return;
+    if (keyCode == vbKeyReturn)
         cmdAgregar_Click();
-    } else if (keyCode == vbKeyUp) {
-        if (Val(txtCantidad->Text()) == 9999)
-            return;
-        txtCantidad->setText(CStr(Val(txtCantidad->Text()) + 1));
-    } else if (keyCode == vbKeyDown) {
-        if (Val(txtCantidad->Text()) == 1)
-            return;
-        txtCantidad->setText(CStr(Val(txtCantidad->Text()) - 1));
-    }
-    FSB1->setValue(-int(Val(txtCantidad->Text())));
+    m_cantidad.CajaCambiada();
 }
 
 void frmVentas::txtCantidad_Change()
 {
-    // Only a whole number from 1 to 9999 may stay in the box.
+    // Only a whole number from 1 to 9999 may stay in the box; it may be
+    // empty while the user types (leaving it, or adding, makes it 1).
     const QString t = txtCantidad->Text();
+    if (t.isEmpty())
+        return;
     if (NormalizarCantidad(t) != t) {
         FSB1->setValue(-1);
         txtCantidad->setText("1");
         return;
     }
-    FSB1->setValue(-int(Val(t)));
+    m_cantidad.CajaCambiada();
 }
 
 void frmVentas::txtCantidad_GotFocus()
@@ -187,6 +186,6 @@ void frmVentas::txtCantidad_LostFocus()
 
 void frmVentas::FSB1_Change()
 {
-    txtCantidad->setText(CStr(static_cast<long long>(-FSB1->Value())));
+    m_cantidad.FlechasCambiadas();
     txtCantidad->SetFocus();
 }

@@ -656,6 +656,47 @@ TEST_F(VentasTest, EntryBoxesSelectTheirTextHoweverTheyGetTheFocus)
     }
 }
 
+TEST_F(VentasTest, TheQuantityBoxMayBeEmptiedWhileTypingAndAnEmptyOneAddsOne)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    frmVentas& f = abrir();
+    // erasing "15" and typing "3" gives 3, the spinner following
+    f.txtCantidad->setText("15");
+    ui::focus(f.txtCantidad);
+    f.txtCantidad->setCursorPosition(2);
+    ui::key(f.txtCantidad, Qt::Key_Backspace);
+    ui::key(f.txtCantidad, Qt::Key_Backspace);
+    EXPECT_EQ(f.txtCantidad->Text(), "");
+    ui::type(f.txtCantidad, "3");
+    EXPECT_EQ(f.txtCantidad->Text(), "3");
+    EXPECT_EQ(f.FSB1->Value(), -3);
+    // the arrows step from an empty box as from 0, within 1 to 9999
+    struct Paso {
+        const char* antes;
+        QAbstractSlider::SliderAction flecha;
+        const char* despues;
+    };
+    const Paso pasos[] = {
+        {"", QAbstractSlider::SliderSingleStepSub, "1"},       {"", QAbstractSlider::SliderSingleStepAdd, ""},
+        {"9999", QAbstractSlider::SliderSingleStepSub, "9999"}, {"2", QAbstractSlider::SliderSingleStepAdd, "1"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.antes);
+        f.txtCantidad->setText("5");
+        f.txtCantidad->setText(p.antes);
+        f.FSB1->triggerAction(p.flecha);
+        EXPECT_EQ(f.txtCantidad->Text(), p.despues);
+    }
+    // Enter in an empty box adds one
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A002"));
+    f.txtCantidad->setText("");
+    ui::focus(f.txtCantidad);
+    ui::key(f.txtCantidad, Qt::Key_Return);
+    ASSERT_EQ(f.LVDetalle->ListItems().Count(), 1);
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(3), "1");
+    EXPECT_EQ(f.txtCantidad->Text(), "1");
+}
+
 TEST_F(VentasTest, PastedTextGoesThroughTheFilterOfEachNumberBox)
 {
     TestData data([](const QString& d) { llenar(d); });

@@ -17,7 +17,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/ImageList.h"
-#include "settings/CajaConFlechas.h"
+#include "ui/CajaConFlechas.h"
 
 class BotonOrv;
 class CheckBox;

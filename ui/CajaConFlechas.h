@@ -2,11 +2,13 @@
 // A number box tied to a spinner: the small vertical scroll bar beside the
 // box holds the box's number negated, so that its upper arrow raises the
 // number. The options window has three of them (the VAT percentage, the
-// custom tax percentage and the invoice detail-line count).
+// custom tax percentage and the invoice detail-line count), the sale window
+// one (the quantity).
 //
 // The box may be empty while the user types: an empty box reads 0, the
 // spinner never writes it back (erasing "10" and typing "9" gives "9"), the
-// arrows and the Up and Down keys step from 0, and its stored value is "0".
+// arrows and the Up and Down keys step from 0 within the box's limits, and
+// its stored value is "0".
 //
 //   m_flechasIVA = CajaConFlechas(txtIVAPorcentaje, FSB1, 0, 99);
 //   m_flechasIVA.ConectarFlechas(this);

@@ -1,4 +1,4 @@
-#include "settings/CajaConFlechas.h"
+#include "ui/CajaConFlechas.h"
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
