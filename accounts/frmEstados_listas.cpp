@@ -29,6 +29,17 @@ frmBases& B()
     return frmBases::instance();
 }
 
+// The rows of table Ventas that meet the conditions, in table order, with
+// only the columns the lists show read; fila is called on each with the bound
+// fields standing on it.
+void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+{
+    frmBases& b = B();
+    LeerFilasFiltradas(b.datVentas, condiciones,
+                       {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp},
+                       fila);
+}
+
 // Whether table Ventas holds no row at all.
 bool VentasVacia()
 {
@@ -247,8 +258,8 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     FilaVenta fila;
     FilasEnLotes lotes(LVEstado);
     LVEstado->BeginUpdate();
-    LeerFilasFiltradas(B().datVentas, {{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-                       [&] { AgregarMovimiento(lotes, fila); });
+    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
+               [&] { AgregarMovimiento(lotes, fila); });
     lotes.terminar();
     LVEstado->EndUpdate();
 
@@ -306,7 +317,7 @@ void frmEstados::cmdContado_Click()
     FilaVenta fila;
     FilasEnLotes lotes(LVEstadoContado);
     LVEstadoContado->BeginUpdate();
-    LeerFilasFiltradas(B().datVentas, {{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
+    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
         const QString& descripcion = fila.descripcion();
         ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
                                                                  fila.total(), fila.id(), fila.claveFecha()});
@@ -374,21 +385,20 @@ void frmEstados::cmdVerCaja_Click()
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
     FilasEnLotes lotes(LVCaja);
     LVCaja->BeginUpdate();
-    LeerFilasFiltradas(B().datVentas,
-                       {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
-                        {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
-                       [&] {
-                           // a date that is no date leaves the row out of the sheet
-                           const QString& clave = fila.claveFecha();
-                           if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
-                               return;
-                           const QString& hora = fila.hora();
-                           if (clave == claveDesde && hora < horaDesde)
-                               return;
-                           if (clave == claveHasta && hora > horaHasta)
-                               return;
-                           AgregarMovimiento(lotes, fila);
-                       });
+    LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
+                {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
+               [&] {
+                   // a date that is no date leaves the row out of the sheet
+                   const QString& clave = fila.claveFecha();
+                   if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
+                       return;
+                   const QString& hora = fila.hora();
+                   if (clave == claveDesde && hora < horaDesde)
+                       return;
+                   if (clave == claveHasta && hora > horaHasta)
+                       return;
+                   AgregarMovimiento(lotes, fila);
+               });
     lotes.terminar();
     LVCaja->EndUpdate();
 

@@ -34,7 +34,7 @@ std::vector<double> VentasPorDia(int anio, int mes)
     LeerFilasFiltradas(b.datVentas,
                        {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, desde, true},
                         {QStringLiteral("fecha"), Recordset::Condition::AtMost, hasta, true}},
-                       [&] {
+                       {&b.camVentFecha, &b.camVentTipo, &b.camVentTotal}, [&] {
                            const QDate d = QDate::fromString(b.camVentFecha.Text(), QStringLiteral("dd/MM/yyyy"));
                            if (!d.isValid() || d.year() != anio || d.month() != mes)
                                return;

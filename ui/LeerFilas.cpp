@@ -16,13 +16,32 @@ void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
     }
 }
 
-void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+namespace {
+void leerFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const QStringList& columnas,
+                   const std::function<void()>& fila)
 {
     Recordset& rs = tabla.Recordset();
-    FilteredRead filtro(rs, condiciones);
+    FilteredRead filtro(rs, condiciones, columnas);
     // (no count first: a count of a filtered read walks every row it counts)
     for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext())
         fila();
+}
+}  // namespace
+
+void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+{
+    leerFiltradas(tabla, condiciones, {}, fila);
+}
+
+void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, std::initializer_list<const BoundField*> campos,
+                        const std::function<void()>& fila)
+{
+    QStringList columnas;
+    for (const BoundField* c : campos)
+        columnas << c->DataField();
+    if (columnas.isEmpty())
+        columnas << QStringLiteral("id");  // none named: id alone, not every column
+    leerFiltradas(tabla, condiciones, columnas, fila);
 }
 
 bool SituarEnId(Data& tabla, const QString& id)

@@ -23,6 +23,8 @@
 //   LeerFilasFiltradas(b.datVentas, {{"idcliente", Recordset::Condition::Equal, id}}, [&] {
 //       saldo += ...b.camVentTotal.Text()...;
 //   });
+//   // only the columns used (a long list): the other fields cannot be read meanwhile
+//   LeerFilasFiltradas(b.datVentas, {{"idcliente", ...}}, {&b.camVentFecha, &b.camVentTotal}, [&] { ... });
 //
 // Standing on one row by its id (the primary key):
 //
@@ -37,11 +39,13 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
 #include "platform/db/Recordset.h"
 
+class BoundField;
 class Data;
 
 // The callback returns true to go on, false to stop on the current row.
@@ -64,6 +68,10 @@ void LeerFilas(Data& tabla, F&& fila)
 // in stored order; fila is called on each. The filter is gone afterwards,
 // also when the read or the callback fails.
 void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila);
+// The same, reading only the columns of these bound fields (and id): what a
+// long list shows. Reading another field of a row raises an error.
+void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condiciones, std::initializer_list<const BoundField*> campos,
+                        const std::function<void()>& fila);
 
 // Stands on the first row for which `es` is true; false (and no row
 // guaranteed current) when none is.

@@ -50,9 +50,26 @@ Recordset::~Recordset()
     sqlite3_finalize(m_filterCount);
 }
 
-void Recordset::setFilter(const QList<Condition>& conditions)
+void Recordset::setFilter(const QList<Condition>& conditions, const QStringList& columns)
 {
     clearFilter();
+    // the columns read: id, then those named (all when none is), in table order
+    std::vector<int> leidas;
+    if (!columns.isEmpty()) {
+        leidas.assign(size_t(m_columns), -1);
+        for (const QString& c : columns) {
+            const int col = columnIndex(c);
+            if (col < 0)
+                throw RuntimeError(DbErr::ItemNotFound,
+                                   QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c, m_def.name));
+            if (col > 0)
+                leidas[size_t(col)] = 0;
+        }
+        int slot = 0;
+        for (int& s : leidas)
+            if (s == 0)
+                s = slot++;
+    }
     QStringList where;
     // Equalities are read in blocks in id order like the whole table (the
     // index of an equality keeps its rows in id order); a range is read in
@@ -70,8 +87,9 @@ void Recordset::setFilter(const QList<Condition>& conditions)
         where << QStringLiteral("%1 %2 ?%3").arg(db_detail::indexExpression(name, c.dateKey), QLatin1String(op)).arg(where.size() + 1);
     }
     QStringList cols{QStringLiteral("id")};
-    for (const QString& c : m_def.columns)
-        cols << quoteId(c);
+    for (int i = 0; i < m_def.columns.size(); ++i)
+        if (leidas.empty() || leidas[size_t(i + 1)] >= 0)
+            cols << quoteId(m_def.columns[i]);
     const QString cond = where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
     // No ORDER BY for a range: the planner then walks the index of the
     // condition; the rows are put in id order after reading.
@@ -98,6 +116,7 @@ void Recordset::setFilter(const QList<Condition>& conditions)
     m_filterCount = count;
     m_filterPaged = paged;
     m_filterConditions = n;
+    m_filterSlots = std::move(leidas);
     m_positioned = false;
     m_stale = true;
 }
@@ -110,6 +129,7 @@ void Recordset::clearFilter()
     sqlite3_finalize(m_filterCount);
     m_filterFetch = nullptr;
     m_filterCount = nullptr;
+    m_filterSlots.clear();
     // the filtered block may be large: give its memory back
     std::vector<qint64>().swap(m_ids);
     std::vector<Cell>().swap(m_cells);
@@ -155,7 +175,9 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
     }
     int rc;
     int rows = 0;
-    const int textColumns = m_columns - 1;
+    m_blockSlots = m_filterFetch ? m_filterSlots : std::vector<int>();
+    const int textColumns = sqlite3_column_count(st) - 1;
+    m_blockWidth = textColumns;
     size_t expected = 0;
     if (oneBlock) {
         // the whole filtered block is read at once: its size is known from
@@ -196,7 +218,7 @@ bool Recordset::fetchFrom(qint64 firstId, int limit)
 int Recordset::keepFilteredFrom(qint64 firstId)
 {
     // id order, then only the rows from firstId on
-    const size_t width = size_t(m_columns - 1);
+    const size_t width = size_t(m_blockWidth);
     if (!std::is_sorted(m_ids.begin(), m_ids.end())) {
         std::vector<size_t> order(m_ids.size());
         for (size_t i = 0; i < order.size(); ++i)
@@ -282,9 +304,18 @@ void Recordset::requireCurrent()
         throw RuntimeError(DbErr::RecordDeleted, QStringLiteral("El registro se ha eliminado."));
 }
 
+const Recordset::Cell* Recordset::cellOf(int row, int column) const
+{
+    const int slot = m_blockSlots.empty() ? column - 1 : m_blockSlots[size_t(column)];
+    if (slot < 0)
+        throw RuntimeError(DbErr::ItemNotFound,
+                           QStringLiteral("El campo %1 de la tabla %2 no se leyó.").arg(m_def.columns[column - 1], m_def.name));
+    return &m_cells[size_t(row) * size_t(m_blockWidth) + size_t(slot)];
+}
+
 QString Recordset::cellText(int row, int column) const
 {
-    const Cell& cell = m_cells[size_t(row) * size_t(m_columns - 1) + size_t(column - 1)];
+    const Cell& cell = *cellOf(row, column);
     if (cell.length <= 0)
         return QString(QLatin1String(""));
     return QString::fromUtf8(m_arena.data() + cell.offset, cell.length);
@@ -392,7 +423,7 @@ QByteArrayView Recordset::valueUtf8(int column)
         return m_viewScratch;
     }
     requireCurrent();
-    const Cell& cell = m_cells[size_t(m_pos) * size_t(m_columns - 1) + size_t(column - 1)];
+    const Cell& cell = *cellOf(m_pos, column);
     if (cell.length <= 0)
         return QByteArrayView("", 0);
     return QByteArrayView(m_arena.data() + cell.offset, cell.length);
@@ -509,10 +540,10 @@ void Recordset::patchCurrentRow()
         return;
     }
     for (int c = 1; c < m_columns; ++c) {
-        if (!m_pending[size_t(c)])
-            continue;
+        if (!m_pending[size_t(c)] || (!m_blockSlots.empty() && m_blockSlots[size_t(c)] < 0))
+            continue;  // (a column the block did not read stays unread)
         const QByteArray utf8 = m_pending[size_t(c)]->toUtf8();
-        Cell& cell = m_cells[size_t(m_pos) * size_t(m_columns - 1) + size_t(c - 1)];
+        Cell& cell = const_cast<Cell&>(*cellOf(m_pos, c));
         cell = {int(m_arena.size()), int(utf8.size())};
         m_arena.append(utf8.constData(), size_t(utf8.size()));
     }

@@ -72,7 +72,11 @@ public:
         QString value;
         bool dateKey = false;  // compare the column's "dd/mm/yyyy" text as "yyyy/mm/dd"
     };
-    void setFilter(const QList<Condition>& conditions);
+    //
+    // With columns named, only those (and id) are read: a long read then
+    // copies only what it uses. Reading another column of a filtered row
+    // raises error 3265; writing any column goes on as usual.
+    void setFilter(const QList<Condition>& conditions, const QStringList& columns = {});
     // Back to the whole table; the filtered block is released.
     void clearFilter();
     bool isFiltered() const { return m_filterFetch != nullptr; }
@@ -122,6 +126,7 @@ private:
     void requireCurrent();
     void refreshCurrentIfStale();
     QString cellText(int row, int column) const;
+    const Cell* cellOf(int row, int column) const;  // throws when the block lacks the column
     qint64 reserveId();
     void insertPending();
     void updatePending();
@@ -140,6 +145,7 @@ private:
     sqlite3_stmt* m_count = nullptr;
     sqlite3_stmt* m_filterFetch = nullptr;  // SELECT .. WHERE <conditions>
     sqlite3_stmt* m_filterCount = nullptr;
+    std::vector<int> m_filterSlots;  // the filtered statement's cells, as m_blockSlots
     bool m_filterPaged = false;  // equalities only: read in blocks like the whole table
     int m_filterConditions = 0;
     qint64 m_blockFrom = -1;     // first id asked for by the block read last
@@ -147,6 +153,10 @@ private:
     // the block of rows read last
     std::vector<qint64> m_ids;
     std::vector<Cell> m_cells;
+    // cell of each column (1..) in a row of the block, -1 when it was not
+    // read; empty: every column, in order
+    std::vector<int> m_blockSlots;
+    int m_blockWidth = 0;  // cells a row of the block has
     std::string m_arena;  // text of the block's cells, one after another
     bool m_blockComplete = false;  // no rows after the block
     int m_pos = -1;
@@ -170,9 +180,13 @@ private:
 
 // A filtered read for the length of a scope:
 //   { FilteredRead f(rs, {{"idcliente", Recordset::Condition::Equal, id}}); ...read... }
+//   { FilteredRead f(rs, {{"idcliente", Recordset::Condition::Equal, id}}, {"fecha", "total"}); ...read those... }
 class FilteredRead {
 public:
-    FilteredRead(Recordset& rs, const QList<Recordset::Condition>& conditions) : m_rs(rs) { m_rs.setFilter(conditions); }
+    FilteredRead(Recordset& rs, const QList<Recordset::Condition>& conditions, const QStringList& columns = {}) : m_rs(rs)
+    {
+        m_rs.setFilter(conditions, columns);
+    }
     ~FilteredRead() { m_rs.clearFilter(); }
     FilteredRead(const FilteredRead&) = delete;
     FilteredRead& operator=(const FilteredRead&) = delete;
