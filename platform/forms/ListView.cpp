@@ -429,34 +429,48 @@ QColor ListSubItem::ForeColor() const { return m_item->cellColor(m_index); }
 void ListSubItem::setForeColor(const QColor& color)
 {
     m_item->checkSubIndex(m_index);
-    m_item->m_cellColors.set(m_index, color);
+    m_item->setOwnCellColor(m_index, color);
     m_item->m_owner->cellChanged(m_item, -1);
 }
 
 // ---------------------------------------------------------------------------
 // ListCells: one block of char16_t holding
-//   [0]            room for cells (offset slots)
+//   [0]            room for cells (offset slots); the top bit marks a wide block
 //   [1]            cells stored, n
-//   [2 + 2k, +1]   start of cell k (32 bits, low half first), k < room
+//   [2 + k]        start of cell k, k < room; in a wide block (more than
+//                  65,535 characters) two slots a cell, [2 + 2k] and
+//                  [3 + 2k], low half first
 //   then the texts of the cells, each followed by a 0, so that a cell shared
 //   out of the block is terminated like any string.
 
 namespace {
 
-constexpr qsizetype headerSize(int room) { return 2 + 2 * qsizetype(room); }
+constexpr char16_t kWide = 0x8000;
+constexpr qsizetype kNarrowLimit = 0xFFFF;  // the longest block with one slot a start
+
+bool isWide(const char16_t* b) { return b[0] & kWide; }
+int roomOf(const char16_t* b) { return b[0] & ~kWide; }
+
+constexpr qsizetype headerSize(int room, bool wide) { return 2 + (wide ? 2 : 1) * qsizetype(room); }
 
 qsizetype startOf(const char16_t* b, int k)
 {
+    if (!isWide(b))
+        return b[2 + k];
     return qsizetype(b[2 + 2 * k]) | (qsizetype(b[3 + 2 * k]) << 16);
 }
 
 void setStart(char16_t* b, int k, qsizetype start)
 {
+    if (!isWide(b)) {
+        b[2 + k] = char16_t(start);
+        return;
+    }
     b[2 + 2 * k] = char16_t(start & 0xFFFF);
     b[3 + 2 * k] = char16_t((start >> 16) & 0xFFFF);
 }
 
-constexpr int kMaxCells = 0xFFFF;
+constexpr int kMaxCells = 0x7FFF;
 
 }
 
@@ -483,14 +497,16 @@ void ListCells::build(const QStringView* cells, int n, int room)
     if (n > kMaxCells)
         invalidProperty();
     room = std::min(std::max(room, n), kMaxCells);
-    qsizetype total = headerSize(room);
+    qsizetype texts = 0;
     for (int k = 0; k < n; ++k)
-        total += cells[k].size() + 1;
+        texts += cells[k].size() + 1;
+    const bool wide = headerSize(room, false) + texts > kNarrowLimit;
+    const qsizetype total = headerSize(room, wide) + texts;
     QString block(total, Qt::Uninitialized);
     char16_t* b = reinterpret_cast<char16_t*>(block.data());
-    b[0] = char16_t(room);
+    b[0] = char16_t(room) | (wide ? kWide : 0);
     b[1] = char16_t(n);
-    qsizetype at = headerSize(room);
+    qsizetype at = headerSize(room, wide);
     for (int k = 0; k < n; ++k) {
         setStart(b, k, at);
         const qsizetype len = cells[k].size();
@@ -537,8 +553,10 @@ void ListCells::set(int j, QStringView text)
     if (j < 0 || j >= kMaxCells)
         invalidProperty();
     const int n = count();
-    const int room = n ? int(m_block.utf16()[0]) : 0;
-    if (j >= n && j < room) {
+    const char16_t* current = reinterpret_cast<const char16_t*>(m_block.utf16());
+    const int room = n ? roomOf(current) : 0;
+    const bool fits = n && (isWide(current) || m_block.size() + (j - n) + text.size() + 1 <= kNarrowLimit);
+    if (j >= n && j < room && fits) {
         // A cell after the last one, within the room: appended in place.
         // Cells already handed out keep the old block (writing detaches).
         std::vector<qsizetype> starts;
@@ -564,35 +582,36 @@ void ListCells::set(int j, QStringView text)
     build(views.data(), int(views.size()), std::max(room, int(views.size())));
 }
 
-QColor ListCellColors::get(int j) const
-{
-    if (j == m_cell)
-        return m_color;
-    if (m_more && j >= 0 && size_t(j) < m_more->size())
-        return (*m_more)[size_t(j)];
-    return QColor();
-}
-
-void ListCellColors::set(int j, const QColor& color)
-{
-    if (m_cell < 0 || m_cell == j) {
-        m_cell = j;
-        m_color = color;
-        return;
-    }
-    if (!m_more)
-        m_more = std::make_unique<std::vector<QColor>>();
-    if (m_more->size() <= size_t(j))
-        m_more->resize(size_t(j) + 1);
-    (*m_more)[size_t(j)] = color;
-}
-
 // ---------------------------------------------------------------------------
 // ListItem
 
+QColor ListItem::ownCellColor(int j) const
+{
+    if (j == m_colorCell)
+        return QColor::fromRgba(m_cellRgb);
+    if (m_extra && j >= 0 && size_t(j) < m_extra->cellColors.size())
+        return m_extra->cellColors[size_t(j)];
+    return QColor();
+}
+
+void ListItem::setOwnCellColor(int j, const QColor& color)
+{
+    if (j == m_colorCell || (m_colorCell < 0 && color.isValid())) {
+        m_colorCell = color.isValid() ? j : -1;
+        m_cellRgb = color.rgba();
+        return;
+    }
+    if (!color.isValid() && !m_extra)
+        return;
+    std::vector<QColor>& more = extra().cellColors;
+    if (more.size() <= size_t(j))
+        more.resize(size_t(j) + 1);
+    more[size_t(j)] = color;
+}
+
 QColor ListItem::cellColor(int j) const
 {
-    const QColor c = m_cellColors.get(j);
+    const QColor c = ownCellColor(j);
     return c.isValid() ? c : ForeColor();
 }
 

@@ -84,19 +84,6 @@ private:
     QString m_block;
 };
 
-// Text colours of single cells: the usual one coloured cell of a row needs
-// no allocation of its own.
-class ListCellColors {
-public:
-    QColor get(int j) const;   // invalid when cell j has none
-    void set(int j, const QColor& color);
-
-private:
-    int m_cell = -1;
-    QColor m_color;
-    std::unique_ptr<std::vector<QColor>> m_more;
-};
-
 // A row. The pointer stays valid until the row is removed or the list is
 // cleared; sorting only changes its Index().
 class ListItem {
@@ -147,13 +134,20 @@ private:
     struct Extra {
         QColor foreColor;
         QString tag;
+        std::vector<QColor> cellColors;  // by cell, besides the one kept in the row
     };
     Extra& extra();
 
-    ListCellColors m_cellColors;
     std::unique_ptr<Extra> m_extra;
     int m_row = 0;                      // 0-based position, kept by the list
+    // The one coloured cell a row usually has is kept in the row itself (the
+    // colours of more cells in its extra); -1: none.
+    int m_colorCell = -1;
+    QRgb m_cellRgb = 0;
     bool m_checked = false;
+    // Own colour of cell j (invalid when none); setting an invalid colour clears it.
+    QColor ownCellColor(int j) const;
+    void setOwnCellColor(int j, const QColor& color);
 };
 
 // One row for a bulk fill (ListView::AddRows): its cells and, optionally, the
@@ -163,7 +157,7 @@ class ListRow {
 public:
     ListRow(std::initializer_list<QStringView> cells);
     explicit ListRow(const std::vector<QString>& cells);
-    void setCellColor(int j, const QColor& color) { m_item->m_cellColors.set(j, color); }
+    void setCellColor(int j, const QColor& color) { m_item->setOwnCellColor(j, color); }
 
 private:
     friend class ListView;
