@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace bench {
@@ -27,13 +29,24 @@ namespace bench {
 // Benchmark's own arguments taken out.
 class Programa {
 public:
-    Programa(int& argc, char** argv)
+    // propias: the program's own options ("--ventas"), given as
+    // "--ventas=N"; Google Benchmark is not shown them.
+    Programa(int& argc, char** argv, std::initializer_list<const char*> propias = {})
     {
         Heap::PrepareHeap();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(argc, argv);
         m_argumentos = m_app->arguments().mid(1);
+        int quedan = 1;
+        for (int i = 1; i < argc; ++i) {
+            bool propia = false;
+            for (const char* p : propias)
+                propia = propia || (std::strncmp(argv[i], p, std::strlen(p)) == 0 && argv[i][std::strlen(p)] == '=');
+            if (!propia)
+                argv[quedan++] = argv[i];
+        }
+        argc = quedan;
         benchmark::Initialize(&argc, argv);
         m_validos = !benchmark::ReportUnrecognizedArguments(argc, argv);
     }
