@@ -453,6 +453,58 @@ TEST_F(RecordsetTest, LongFilteredReadsGoOnAcrossBlocks)
     }
 }
 
+TEST_F(RecordsetTest, AFilteredReadOfSomeColumnsReadsThemRefusesTheOthersAndWritesAny)
+{
+    fillMovs(dos);
+    const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
+                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
+                                              false, {}},
+                                 kTables[2]};
+    ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
+    movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    Recordset& rs = movs.Recordset();
+    const int fecha = rs.columnIndex(QStringLiteral("fecha"));
+    struct Caso {
+        QList<Recordset::Condition> condiciones;  // an equality (read in blocks), a range (one block)
+        QStringList totales, fechas;
+    };
+    const Caso casos[] = {
+        {{{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("7")}},
+         {"a", "c", "e"},
+         {"31/12/2025", "15/01/2026", "01/02/2026"}},
+        {{{QStringLiteral("fecha"), Recordset::Condition::AtLeast, QStringLiteral("2026/01/01"), true},
+          {QStringLiteral("fecha"), Recordset::Condition::AtMost, QStringLiteral("2026/01/31"), true}},
+         {"b", "c", "f"},
+         {"01/01/2026", "15/01/2026", "20/01/2026"}},
+    };
+    for (const Caso& c : casos) {
+        FilteredRead f(rs, c.condiciones, {QStringLiteral("FECHA"), QStringLiteral("total")});
+        QStringList totales, fechas;
+        for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext()) {
+            totales << movTotal.Text();
+            fechas << QString::fromUtf8(rs.valueUtf8(fecha));
+            try {
+                movTipo.Text();
+                ADD_FAILURE() << "a column not read was read";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Number(), DbErr::ItemNotFound);
+            }
+        }
+        EXPECT_EQ(totales, c.totales);
+        EXPECT_EQ(fechas, c.fechas);
+        // any column is written, the one not read too
+        rs.MoveFirst();
+        movTipo.setText(QStringLiteral("9"));
+        movTotal.setText(c.totales.first() + QStringLiteral("!"));
+        rs.MoveNext();
+        EXPECT_EQ(movTotal.Text(), c.totales[1]);
+    }
+    EXPECT_EQ(column(dos, "SELECT tipo || total FROM Movs WHERE tipo = '9' ORDER BY id"), (QStringList{"9a!", "9b!"}));
+    rs.MoveFirst();
+    EXPECT_EQ(movTipo.Text(), "9") << "every column is read again once the filter is gone";
+    EXPECT_THROW(rs.setFilter({}, {QStringLiteral("nada")}), RuntimeError);
+}
+
 TEST_F(RecordsetTest, WritesDuringAFilteredReadAreStoredAndSeenByTheNextRead)
 {
     open();

@@ -367,6 +367,13 @@ TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
     it->setSubItems(2, largo);
     EXPECT_EQ(it->SubItems(2), largo);
     EXPECT_EQ(it->SubItems(3), "$ 12,75");
+    ListItem* otro = lv.ListItems().Add("B");   // a long cell added after the last one
+    otro->setSubItems(3, largo);
+    otro->setSubItems(1, "y");
+    EXPECT_EQ(otro->Text(), "B");
+    EXPECT_EQ(otro->SubItems(1), "y");
+    EXPECT_EQ(otro->SubItems(2), "");
+    EXPECT_EQ(otro->SubItems(3), largo);
     QApplication::processEvents();
     EXPECT_EQ(lv.view()->model()->index(0, 3).data().toString(), "$ 12,75");
 }
