@@ -314,6 +314,8 @@ void frmEstados::cmdContado_Click()
         return;
 
     const QColor violeta(128, 0, 128);
+    // most rows of the table are read: the disk is read ahead meanwhile
+    B().LeerAdelantado(B().datVentas);
     FilaVenta fila;
     FilasEnLotes lotes(LVEstadoContado);
     LVEstadoContado->BeginUpdate();

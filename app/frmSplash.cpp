@@ -1,6 +1,7 @@
 #include "app/frmSplash.h"
 
 #include "app/frmPrincipal.h"
+#include "data/frmBases.h"
 #include "platform/forms/Events.h"
 
 #include <QPixmap>
@@ -15,6 +16,8 @@ frmSplash::frmSplash()
     imgSplash.Move(0, 0, 5400, 3960);
     CenterOnScreen();
     connect(&Timer1, &::Timer::Tick, this, [this] { runHandler([this] { Timer1_Timer(); }); });
+    // While the splash shows, the data files are brought into the system's cache.
+    frmBases::LeerAdelantado();
 }
 
 void frmSplash::Timer1_Timer()

@@ -6,6 +6,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/ReadAhead.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 
@@ -89,6 +90,29 @@ Data* frmBases::dataFor(const QString& table)
         if (c.first.compare(table, Qt::CaseInsensitive) == 0)
             return &(this->*(c.second));
     return nullptr;
+}
+
+void frmBases::LeerAdelantado()
+{
+    const QString datos = ProgramFolder::path() + QLatin1String("/Datos");
+    QStringList archivos;
+    for (const DbFileDef& f : Schema::files()) {
+        const QString ruta = Database::findFile(datos, f.fileName);
+        if (!ruta.isEmpty())
+            archivos << ruta;
+    }
+    ReadAhead::Start(archivos);
+}
+
+void frmBases::LeerAdelantado(const Data& tabla) const
+{
+    for (const TableDef& t : Schema::tables()) {
+        if (t.name.compare(tabla.RecordSource(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString ruta = Database::findFile(RutaEmp, t.file);
+        if (!ruta.isEmpty())
+            ReadAhead::Start({ruta});
+    }
 }
 
 void frmBases::AbrirBases()

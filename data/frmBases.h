@@ -30,6 +30,14 @@ public:
 
     QString Caption() const { return QStringLiteral("Bases de datos"); }
 
+    // Asks the system to bring the database files of the program folder into
+    // its cache, in the background (the start-up's idle seconds), so the
+    // first long list does not wait for the disk. Nothing is opened.
+    static void LeerAdelantado();
+    // The same for the file of one table, as a read of most of its rows
+    // begins: the disk is read while the rows are being made.
+    void LeerAdelantado(const Data& tabla) const;
+
     void Form_Load();
     void Form_Unload(int& cancel);
 

@@ -1,14 +1,22 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
+#include "platform/system/ReadAhead.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
+#include "platform/testing/UiDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,7 +26,52 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Pages of the file in the system's page cache, and how many it has.
+std::pair<size_t, size_t> cachedPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 1};
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = (size_t(f.size()) + page - 1) / page;
+    void* map = mmap(nullptr, size_t(f.size()), PROT_READ, MAP_SHARED, f.handle(), 0);
+    std::vector<unsigned char> in(pages);
+    size_t cached = 0;
+    if (map != MAP_FAILED && mincore(map, size_t(f.size()), in.data()) == 0)
+        for (unsigned char c : in)
+            cached += c & 1;
+    if (map != MAP_FAILED)
+        munmap(map, size_t(f.size()));
+    return {cached, pages};
+}
+
 }  // namespace
+
+// A file dropped from the page cache is brought back whole (the system reads
+// ahead one window at a time), without the caller reading it.
+TEST(ReadAhead, BringsWholeFilesIntoThePageCache)
+{
+    QTemporaryDir dir;
+    const QString grande = dir.filePath("grande.mdb");
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray mb(1 << 20, 'x');
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(f.write(mb), mb.size());
+        f.flush();
+        ::fsync(f.handle());
+        ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    if (cachedPages(grande).first == cachedPages(grande).second)
+        GTEST_SKIP() << "this file system keeps the file cached";
+    ReadAhead::Start({dir.filePath("falta.mdb"), grande});
+    ReadAhead::WaitStarted();
+    EXPECT_TRUE(ui::waitUntil([&] {
+        const auto [cached, pages] = cachedPages(grande);
+        return cached == pages;
+    })) << cachedPages(grande).first << " of " << cachedPages(grande).second << " pages";
+}
 
 TEST(Windows1252, EncodesTheCodePageAndRoundTrips)
 {
