@@ -4,8 +4,12 @@
 // cache first (cold) and with them cached. Goals: under 1 s cold at
 // 1,000,000 Ventas rows; at 3,000,000 under 2 s and under 400 MB.
 //
-// Each round runs, each in a fresh process on the same prepared copy, cold
-// then cached:
+// Each round runs, each in a fresh process on the same prepared copy: cold
+// (the files dropped from the cache right before the process: the list
+// opened long after start-up, the files gone from the cache meanwhile),
+// cached, and a cold start (the files dropped before the process, which
+// reads them ahead as the splash does and opens the list when the splash's
+// five seconds are over; the program alone):
 //   programa  the account window: data store, window shown, the click timed
 //             to the list painted; then a second click (warm); the resident
 //             size before the click, with the list, at its peak, and after
@@ -16,7 +20,7 @@
 // The medians of the rounds are printed with the ratios pair by pair and the
 // load average before and after.
 //
-//   bench_contado [--ventas=N] [--rondas=R] [--solo=programa|sqlite|qt] [--estado=frio|cache]
+//   bench_contado [--ventas=N] [--rondas=R] [--solo=programa|sqlite|qt] [--estado=frio|cache|arranque]
 #include "accounts/frmEstados.h"
 #include "bench/fresh.h"
 #include "bench/programa.h"
@@ -30,6 +34,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QTableView>
@@ -82,9 +87,17 @@ struct Medida {
 
 // ---- in the fresh process ----------------------------------------------------
 
-int medirPrograma()
+int medirPrograma(bool arranque)
 {
     Medida m;
+    if (arranque) {
+        // what the splash does while it shows, and its five seconds
+        frmBases::LeerAdelantado();
+        QElapsedTimer splash;
+        splash.start();
+        while (splash.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     m.poner("apertura_ms", bench::ms([] { frmBases::instance(); }));
     frmEstados& f = frmEstados::instance();
     f.resize(1000, 700);
@@ -229,7 +242,7 @@ int rondas(const QStringList& args)
         if (solo.isEmpty() || solo == QLatin1String(modo))
             modos << QLatin1String(modo);
     QStringList estados;
-    for (const char* estado : {"frio", "cache"})
+    for (const char* estado : {"frio", "cache", "arranque"})
         if (soloEstado.isEmpty() || soloEstado == QLatin1String(estado))
             estados << QLatin1String(estado);
 
@@ -240,12 +253,18 @@ int rondas(const QStringList& args)
     for (int r = 0; r < n; ++r) {
         for (const QString& estado : estados) {
             for (const QString& modo : modos) {
-                if (estado == QLatin1String("frio"))
-                    copia.dropFromCache();
-                else
+                const bool arranque = estado == QLatin1String("arranque");
+                if (arranque && modo != QLatin1String("programa"))
+                    continue;
+                if (estado == QLatin1String("cache"))
                     copia.readIntoCache();
+                else
+                    copia.dropFromCache();
                 int codigo = 0;
-                const Medida m = Medida::leer(copia.run({QStringLiteral("--modo=") + modo}, &codigo));
+                QStringList argumentos{QStringLiteral("--modo=") + modo};
+                if (arranque)
+                    argumentos << QStringLiteral("--arranque=1");
+                const Medida m = Medida::leer(copia.run(argumentos, &codigo));
                 if (codigo != 0 || m.valores.empty()) {
                     std::fprintf(stderr, "%s %s: the run failed (%d)\n", qPrintable(modo), qPrintable(estado), codigo);
                     ++fallos;
@@ -272,16 +291,21 @@ int rondas(const QStringList& args)
             return v;
         };
         auto cociente = [&](const QString& otro) {
-            // pair by pair: each round's program against the same round's baseline
+            // pair by pair: each round's program against the same round's
+            // baseline (at a cold start, the cold baseline)
             const auto a = col(QStringLiteral("programa"), "lista_ms");
-            const auto b = col(otro, "lista_ms");
+            std::vector<double> b;
+            for (const Medida& m : medidas[estado == QLatin1String("arranque") ? QStringLiteral("frio") : estado][otro])
+                b.push_back(m.valores.count("lista_ms") ? m.valores.at("lista_ms") : 0);
             std::vector<double> q;
             for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
                 if (b[i] > 0)
                     q.push_back(a[i] / b[i]);
             return mediana(q);
         };
-        std::printf("%s:\n", estado == QLatin1String("frio") ? "cold (data files dropped from the page cache)" : "cached");
+        std::printf("%s:\n", estado == QLatin1String("frio")       ? "cold (data files dropped from the page cache right before the process)"
+                            : estado == QLatin1String("cache") ? "cached"
+                                                               : "cold start (files dropped before start-up, read ahead during the splash's 5 s)");
         for (const QString& modo : modos) {
             const auto t = col(modo, "lista_ms");
             if (t.empty())
@@ -295,10 +319,11 @@ int rondas(const QStringList& args)
                             mediana(col(modo, "pico_MB")), mediana(col(modo, "rss_despues_MB")));
             std::printf("\n");
         }
+        const auto& base = medidas[estado == QLatin1String("arranque") ? QStringLiteral("frio") : estado];
         if (porModo.count(QStringLiteral("programa"))) {
-            if (porModo.count(QStringLiteral("qt")))
+            if (base.count(QStringLiteral("qt")))
                 std::printf("  program / bare Qt:  %.2fx\n", cociente(QStringLiteral("qt")));
-            if (porModo.count(QStringLiteral("sqlite")))
+            if (base.count(QStringLiteral("sqlite")))
                 std::printf("  program / raw read: %.2fx\n", cociente(QStringLiteral("sqlite")));
         }
     }
@@ -309,7 +334,7 @@ int rondas(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    bench::Programa programa(argc, argv, {"--ventas", "--rondas", "--solo", "--estado", "--modo"});
+    bench::Programa programa(argc, argv, {"--ventas", "--rondas", "--solo", "--estado", "--modo", "--arranque"});
     if (!programa.argumentosValidos())
         return 1;
     Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
@@ -320,7 +345,7 @@ int main(int argc, char** argv)
         return rondas(args);
     const QString modo = argumento(args, QStringLiteral("--modo"), QString());
     if (modo == QLatin1String("programa"))
-        return medirPrograma();
+        return medirPrograma(argumento(args, QStringLiteral("--arranque"), QString()) == QLatin1String("1"));
     if (modo == QLatin1String("sqlite"))
         return medirSqlite();
     if (modo == QLatin1String("qt"))
