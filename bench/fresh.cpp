@@ -117,14 +117,10 @@ int prepareCopyAndRerun(const QStringList& arguments)
     const PreparedCopy copy;
     if (!copy.isValid())
         return 1;
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kFolder), copy.folder());
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), arguments);
-    run.waitForFinished(-1);
-    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+    int code = 0;
+    const QByteArray out = copy.run(arguments, &code);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return code < 0 ? 1 : code;
 }
 
 double residentMB()

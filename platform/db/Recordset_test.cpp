@@ -376,24 +376,27 @@ TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
 
 namespace {
 
-// Movements with dates as the windows store them, one of them unreadable.
-void fillMovs(const QString& dos)
-{
-    run(dos, "ALTER TABLE Movs ADD COLUMN fecha TEXT;"
-             "INSERT INTO Movs(tipo, total, fecha) VALUES"
-             "('7', 'a', '31/12/2025'), ('0', 'b', '01/01/2026'), ('7', 'c', '15/01/2026'),"
-             "('0', 'd', 'ayer'), ('7', 'e', '01/02/2026'), ('07', 'f', '20/01/2026');");
-}
+class FilteredReadTest : public RecordsetTest {
+protected:
+    // Movements with dates as the windows store them, one of them unreadable.
+    void openWithDates()
+    {
+        run(dos, "ALTER TABLE Movs ADD COLUMN fecha TEXT;"
+                 "INSERT INTO Movs(tipo, total, fecha) VALUES"
+                 "('7', 'a', '31/12/2025'), ('0', 'b', '01/01/2026'), ('7', 'c', '15/01/2026'),"
+                 "('0', 'd', 'ayer'), ('7', 'e', '01/02/2026'), ('07', 'f', '20/01/2026');");
+        const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
+                                                  {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
+                                                  false, {}},
+                                     kTables[2]};
+        ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
+        movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    }
+};
 
-TEST_F(RecordsetTest, FilteredReadKeepsIdOrderAndTheReadIdiom)
+TEST_F(FilteredReadTest, KeepsIdOrderAndTheReadIdiom)
 {
-    fillMovs(dos);
-    const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
-                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
-                                              false, {}},
-                                 kTables[2]};
-    ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
-    movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    openWithDates();
     Recordset& rs = movs.Recordset();
 
     // exact text equality ("07" is not "7"), rows in id order
@@ -453,15 +456,9 @@ TEST_F(RecordsetTest, LongFilteredReadsGoOnAcrossBlocks)
     }
 }
 
-TEST_F(RecordsetTest, AFilteredReadOfSomeColumnsReadsThemRefusesTheOthersAndWritesAny)
+TEST_F(FilteredReadTest, OfSomeColumnsReadsThemRefusesTheOthersAndWritesAny)
 {
-    fillMovs(dos);
-    const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
-                                              {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
-                                              false, {}},
-                                 kTables[2]};
-    ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
-    movs.setRecordset(db.recordset(QStringLiteral("Movs")));
+    openWithDates();
     Recordset& rs = movs.Recordset();
     const int fecha = rs.columnIndex(QStringLiteral("fecha"));
     struct Caso {
