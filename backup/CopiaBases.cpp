@@ -6,17 +6,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <future>
 #include <map>
 #include <unistd.h>
+#include <utility>
 
+#include "data/Schema.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
-#include "platform/system/RuntimeError.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Errores.h"
+#include "platform/system/OpArchivo.h"
 
 namespace CopiaBases {
 namespace {
@@ -30,16 +36,75 @@ QString nombreDe(const QString& archivo)
     return QFileInfo(archivo).fileName();
 }
 
+QString nativo(const QString& archivo)
+{
+    return QDir::toNativeSeparators(archivo);
+}
+
 QByteArray uriDe(const QString& archivo, const char* modo)
 {
     return QUrl::fromLocalFile(QFileInfo(archivo).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?mode=" + modo;
 }
 
-[[noreturn]] void fallar(int numero, const QString& texto)
+// The error of a failed system call on one side of a copy.
+[[noreturn]] void fallarSistema(int errnum, bool enOrigen, const QString& archivo)
 {
-    throw RuntimeError(numero, texto);
+    throw ErrorCopia(ErrorDeArchivo(errnum, archivo).Number(), enOrigen, archivo, CausaDeSistema(errnum));
 }
 
+const DbFileDef* archivoDelAlmacen(const QString& nombre)
+{
+    for (const DbFileDef& f : Schema::files())
+        if (f.fileName.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// "ventas" for ventas.mdb: what the messages call the kind of a file.
+QString clase(const QString& nombre)
+{
+    return QFileInfo(nombre).completeBaseName().toLower();
+}
+
+QString razones(const QList<Database::Failure>& fallas)
+{
+    QStringList r;
+    for (const Database::Failure& f : fallas) {
+        if (f.table.isEmpty())
+            r << f.reason;
+        else if (f.reason == QLatin1String("la tabla no existe en el archivo"))
+            r << QStringLiteral("falta la tabla %1").arg(f.table);
+        else
+            r << QStringLiteral("%1 (tabla %2)").arg(f.reason, f.table);
+    }
+    return r.join(QLatin1String("; "));
+}
+
+}  // namespace
+
+ErrorCopia::ErrorCopia(int numero, bool enOrigen, const QString& archivo, const QString& causa)
+    : RuntimeError(numero, (enOrigen ? QStringLiteral("No se puede usar el archivo %1: %2.") : QStringLiteral("No se pudo escribir el archivo %1: %2."))
+                               .arg(nativo(archivo), causa)),
+      m_enOrigen(enOrigen), m_archivo(archivo), m_causa(causa)
+{
+}
+
+bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar)
+{
+    try {
+        ColocarArchivo(temporal, destino, sinReemplazar);
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::WriteUnconfirmed)
+            return false;
+        // ErrorDeArchivo's "Cause: file", the cause for inside a sentence
+        QString causa = e.Description();
+        const qsizetype dosPuntos = causa.indexOf(QLatin1String(": "));
+        if (dosPuntos > 0)
+            causa.truncate(dosPuntos);
+        causa[0] = causa[0].toLower();
+        throw ErrorCopia(e.Number(), false, destino, causa);
+    }
+    return true;
 }
 
 void setFallaEnCopia(std::function<void(const QString&, qint64)> falla)
@@ -66,7 +131,7 @@ QString verificarIntegridad(const QString& archivo)
     int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString falla;
     if (rc != SQLITE_OK) {
-        falla = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        falla = CausaDelMotor(rc);
     } else {
         // Reading the file through a memory map instead of one read call per
         // page makes the check of a large file with indexes markedly faster.
@@ -79,11 +144,11 @@ QString verificarIntegridad(const QString& archivo)
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                 lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             if (rc != SQLITE_DONE)
-                falla = QString::fromUtf8(sqlite3_errmsg(db));
+                falla = CausaDelMotor(rc);
             else if (lineas != QStringList{QStringLiteral("ok")})
-                falla = lineas.mid(0, 3).join(QLatin1String("; "));
+                falla = QStringLiteral("el archivo está dañado (no pasó la verificación de integridad)");
         } else {
-            falla = QString::fromUtf8(sqlite3_errmsg(db));
+            falla = CausaDelMotor(rc);
         }
         sqlite3_finalize(st);
     }
@@ -91,25 +156,71 @@ QString verificarIntegridad(const QString& archivo)
     return falla;
 }
 
+QString comprobarTipo(const QString& archivo, const QString& nombre)
+{
+    const DbFileDef* def = archivoDelAlmacen(nombre);
+    if (!def)
+        return QStringLiteral("no es un archivo de las bases de datos");
+    const QList<Database::Failure> fallas = Database::checkFile(archivo, *def, Schema::tables());
+    if (fallas.isEmpty())
+        return QString();
+    return QStringLiteral("no es una base de datos de %1 (%2)").arg(clase(nombre), razones(fallas));
+}
+
 namespace {
 
-// The copy of origen into temporal (beside destino, the name the messages
-// and the test seam use), closed but not yet flushed to disk. Removes
-// temporal and throws on failure.
+// The data store opens the copy as its file nombre and reads each table:
+// empty when it can, otherwise why not.
+QString abrirEnAlmacen(const QString& copia, const QString& nombre)
+{
+    const DbFileDef* def = archivoDelAlmacen(nombre);
+    if (!def)
+        return QStringLiteral("no es un archivo de las bases de datos");
+    DbFileDef como = *def;
+    como.fileName = nombreDe(copia);
+    QList<TableDef> tablas;
+    for (TableDef t : Schema::tables())
+        if (t.file == def->fileName) {
+            t.file = como.fileName;
+            tablas << t;
+        }
+    Database db;
+    try {
+        const QList<Database::Failure> fallas = db.Open(QFileInfo(copia).absolutePath(), {como}, tablas);
+        if (!fallas.isEmpty())
+            return QStringLiteral("no es una base de datos de %1 (%2)").arg(clase(nombre), razones(fallas));
+        for (Recordset* rs : db.recordsets()) {
+            rs->MoveFirst();
+            rs->RecordCount();
+        }
+        db.Close();
+    } catch (const RuntimeError& e) {
+        return e.Description();
+    }
+    return QString();
+}
+
+// The copy of origen into temporal (beside destino), closed but not yet
+// synced. Removes temporal and throws on failure.
 void escribir(const QString& origen, const QString& destino, const QString& temporal, const Avance& avance)
 {
-    QFile in(origen);
-    if (!in.open(QIODevice::ReadOnly))
-        fallar(in.exists() ? ErrNum::FileAccess : ErrNum::FileNotFound,
-               QStringLiteral("No se puede leer el archivo %1: %2.").arg(QDir::toNativeSeparators(origen), in.errorString()));
-
+    int in = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = in < 0 ? errno : EISDIR;
+        if (in >= 0)
+            ::close(in);
+        fallarSistema(e, true, origen);
+    }
     // A leftover of an interrupted earlier run is overwritten.
-    QFile out(temporal);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fallar(ErrNum::FileAccess, QStringLiteral("No se puede escribir en la carpeta %1: %2.")
-                                       .arg(QDir::toNativeSeparators(QFileInfo(destino).absolutePath()), out.errorString()));
+    int out = ::open(QFile::encodeName(temporal).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        fallarSistema(e, false, destino);
+    }
     try {
-        const qint64 total = in.size();
+        const qint64 total = st.st_size;
         QByteArray bloque;  // for a file system that cannot copy by itself
         qint64 copiados = 0;
         while (copiados < total) {
@@ -117,60 +228,61 @@ void escribir(const QString& origen, const QString& destino, const QString& temp
                 g_falla(destino, copiados);
             const qint64 pedido = std::min(kBloque, total - copiados);
             // The kernel copies the block without passing it through here.
-            loff_t desde = copiados, hacia = copiados;
-            ssize_t n = ::copy_file_range(in.handle(), &desde, out.handle(), &hacia, size_t(pedido), 0);
+            off_t desde = copiados, hacia = copiados;
+            ssize_t n = OpArchivo::copiarRango(in, &desde, out, &hacia, size_t(pedido), destino);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 bloque.resize(pedido);
-                n = ::pread(in.handle(), bloque.data(), size_t(pedido), copiados);
-                if (n > 0 && ::pwrite(out.handle(), bloque.constData(), size_t(n), copiados) != n)
-                    fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.")
-                                                   .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno))));
+                n = ::pread(in, bloque.data(), size_t(pedido), copiados);
+                if (n < 0)
+                    fallarSistema(errno, true, origen);
+                if (n > 0) {
+                    if (::lseek(out, copiados, SEEK_SET) < 0)
+                        fallarSistema(errno, false, destino);
+                    const ssize_t escritos = OpArchivo::escribir(out, bloque.constData(), size_t(n), destino);
+                    if (escritos < 0)
+                        fallarSistema(errno, false, destino);
+                    n = escritos;  // a short write is taken up by the next turn
+                }
             }
-            if (n < 0)
-                fallar(ErrNum::FileAccess, QStringLiteral("No se pudo copiar el archivo %1: %2.")
-                                               .arg(QDir::toNativeSeparators(origen), QString::fromLocal8Bit(std::strerror(errno))));
-            if (n == 0)
-                fallar(ErrNum::FileAccess, QStringLiteral("No se puede leer el archivo %1: se acortó durante la copia.")
-                                               .arg(QDir::toNativeSeparators(origen)));
+            if (n < 0)  // copy_file_range names no side: the write is the likely one
+                fallarSistema(errno, false, destino);
+            if (n == 0) {
+                // nothing taken: either the source ended early or the disk is full
+                struct stat ahora;
+                if (::fstat(in, &ahora) == 0 && ahora.st_size < total)
+                    throw ErrorCopia(ErrNum::FileAccess, true, origen, QStringLiteral("se acortó durante la copia"));
+                fallarSistema(ENOSPC, false, destino);
+            }
             copiados += n;
             if (avance)
                 avance();
         }
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            fallar(ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(QDir::toNativeSeparators(destino), out.errorString()));
+        ::close(std::exchange(in, -1));
+        if (::close(std::exchange(out, -1)) != 0)
+            fallarSistema(errno, false, destino);
     } catch (...) {
-        out.close();
-        QFile::remove(temporal);
+        if (in >= 0)
+            ::close(in);
+        if (out >= 0)
+            ::close(out);
+        OpArchivo::borrar(temporal);
         throw;
     }
 }
 
 struct Falla {
     int numero = 0;
-    QString texto;
+    QString causa;
     bool hay() const { return numero != 0; }
 };
 
-Falla sincronizar(const QString& temporal, const QString& destino)
+// Reads the copy back against its source.
+Falla comparar(const QString& origen, const QString& temporal)
 {
-    QFile f(temporal);
-    if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
-        return {ErrNum::FileAccess, QStringLiteral("No se pudo escribir el archivo %1: %2.")
-                                        .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno)))};
-    return {};
-}
-
-// Flushes the copy to disk and reads it back against its source.
-Falla sincronizarYComparar(const QString& origen, const QString& destino, const QString& temporal)
-{
-    Falla f = sincronizar(temporal, destino);
-    if (f.hay())
-        return f;
     QFile a(origen), b(temporal);
     if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {ErrNum::FileAccess, QStringLiteral("No se pudo releer la copia de %1.").arg(nombreDe(destino))};
-    const QString distinta = QStringLiteral("La copia de %1 no coincide con el original.").arg(nombreDe(destino));
+        return {ErrNum::FileAccess, QStringLiteral("no se pudo volver a leer la copia")};
+    const QString distinta = QStringLiteral("la copia no coincide con el original");
     if (a.size() != b.size())
         return {DbErr::WriteFailed, distinta};
     QByteArray x(kBloque, Qt::Uninitialized), y(kBloque, Qt::Uninitialized);
@@ -178,19 +290,12 @@ Falla sincronizarYComparar(const QString& origen, const QString& destino, const 
         const qint64 n = a.read(x.data(), kBloque);
         const qint64 m = n > 0 ? b.read(y.data(), n) : b.read(y.data(), 1);
         if (n < 0 || m < 0)
-            return {ErrNum::FileAccess, QStringLiteral("No se pudo releer la copia de %1.").arg(nombreDe(destino))};
+            return {ErrNum::DeviceIO, QStringLiteral("no se pudo volver a leer la copia")};
         if (n == 0)
             return m == 0 ? Falla{} : Falla{DbErr::WriteFailed, distinta};
         if (m != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
             return {DbErr::WriteFailed, distinta};
     }
-}
-
-void renombrar(const QString& temporal, const QString& destino)
-{
-    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
-        fallar(ErrNum::FileAccess, QStringLiteral("No se pudo reemplazar el archivo %1: %2.")
-                                       .arg(QDir::toNativeSeparators(destino), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 QString temporalDe(const QString& destino)
@@ -208,24 +313,6 @@ void esperar(const Futuro& f, const Avance& avance)
 
 }  // namespace
 
-void copiarVerificado(const QString& origen, const QString& destino, const Avance& avance)
-{
-    const QString temporal = temporalDe(destino);
-    escribir(origen, destino, temporal, avance);
-    try {
-        const Falla f = sincronizar(temporal, destino);
-        if (f.hay())
-            fallar(f.numero, f.texto);
-        const QString falla = verificarIntegridad(temporal);
-        if (!falla.isEmpty())
-            fallar(DbErr::WriteFailed, QStringLiteral("La copia de %1 no pasó la verificación de integridad (%2).").arg(nombreDe(destino), falla));
-        renombrar(temporal, destino);
-    } catch (...) {
-        QFile::remove(temporal);
-        throw;
-    }
-}
-
 struct Lote::Impl {
     Avance avance;
     std::map<QString, std::shared_future<QString>> verificaciones;  // by source
@@ -242,7 +329,7 @@ struct Lote::Impl {
             if (p.comparacion.valid())
                 p.comparacion.wait();
         for (const Pendiente& p : pendientes)
-            QFile::remove(p.temporal);
+            OpArchivo::borrar(p.temporal);
         pendientes.clear();
     }
 };
@@ -270,8 +357,7 @@ void Lote::copiar(const QString& origen, const QString& destino)
     verificar(origen);
     const QString temporal = temporalDe(destino);
     escribir(origen, destino, temporal, d->avance);
-    d->pendientes.push_back({origen, destino, temporal,
-                             std::async(std::launch::async, [=] { return sincronizarYComparar(origen, destino, temporal); })});
+    d->pendientes.push_back({origen, destino, temporal, std::async(std::launch::async, [=] { return comparar(origen, temporal); })});
 }
 
 void Lote::colocar()
@@ -282,18 +368,48 @@ void Lote::colocar()
             esperar(p.comparacion, d->avance);
             const Falla f = p.comparacion.get();
             if (f.hay())
-                fallar(f.numero, f.texto);
+                throw ErrorCopia(f.numero, false, p.destino, f.causa);
             const std::shared_future<QString>& v = d->verificaciones.at(p.origen);
             esperar(v, d->avance);
             if (!v.get().isEmpty())
-                fallar(DbErr::WriteFailed, QStringLiteral("La base de datos %1 no pasó la verificación de integridad (%2); no se copió.")
-                                               .arg(nombreDe(p.origen), v.get()));
-            renombrar(p.temporal, p.destino);
+                throw ErrorCopia(DbErr::WriteFailed, true, p.origen, v.get());
+            CopiaBases::colocar(p.temporal, p.destino);
             d->pendientes.erase(d->pendientes.begin());
         }
     } catch (...) {
         d->descartar();
         throw;
+    }
+}
+
+Reemplazos::Reemplazos(Avance avance) : m_avance(std::move(avance)) {}
+
+Reemplazos::~Reemplazos()
+{
+    for (const Preparado& p : m_preparados)
+        OpArchivo::borrar(p.temporal);
+}
+
+void Reemplazos::preparar(const QString& origen, const QString& vivo, const QString& nombre)
+{
+    const QString temporal = temporalDe(vivo);
+    escribir(origen, vivo, temporal, m_avance);
+    m_preparados.push_back({vivo, temporal});
+    QString falla = verificarIntegridad(temporal);
+    if (falla.isEmpty())
+        falla = abrirEnAlmacen(temporal, nombre);
+    if (!falla.isEmpty())
+        throw ErrorCopia(DbErr::WriteFailed, true, origen, falla);
+}
+
+void Reemplazos::colocar()
+{
+    while (!m_preparados.empty()) {
+        const Preparado p = m_preparados.front();
+        if (!CopiaBases::colocar(p.temporal, p.vivo))
+            m_sinConfirmar = true;
+        m_preparados.erase(m_preparados.begin());
+        m_colocados << p.vivo;
     }
 }
 
@@ -308,15 +424,22 @@ void limpiarCompaneros(const QString& archivo)
     int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK)
-        fallar(DbErr::WriteFailed, QStringLiteral("No se puede abrir la base de datos %1: %2.").arg(nombreDe(archivo), error));
+        throw ErrorCopia(DbErr::WriteFailed, true, archivo, CausaDelMotor(rc));
+    bool alguno = false;
     for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
         const QString companero = archivo + QLatin1String(sufijo);
-        if (QFileInfo::exists(companero) && !QFile::remove(companero))
-            fallar(ErrNum::FileAccess, QStringLiteral("No se pudo eliminar el archivo %1.").arg(QDir::toNativeSeparators(companero)));
+        if (!QFileInfo::exists(companero))
+            continue;
+        if (OpArchivo::borrar(companero) != 0)
+            fallarSistema(errno, true, companero);
+        alguno = true;
     }
+    // A removed journal must not come back after a power cut over a file
+    // that is replaced meanwhile.
+    if (alguno && OpArchivo::sincronizarCarpeta(QFileInfo(archivo).absolutePath()) != 0)
+        fallarSistema(errno, true, archivo);
 }
 
 }

@@ -2,16 +2,20 @@
 // Whole-file work on the database files, without windows: the backup,
 // emptying and restore of frmRespaldo run on these.
 //
-// Every replacement goes through a temporary file in the target folder that
-// is written completely, flushed to disk, checked (SQLite's integrity check
-// of the copy, or for a Lote a byte-for-byte match with a source that passed
-// it) and only then renamed over the target, so a failed or interrupted copy
-// never leaves a live database or a backup half written.
+// Every copy is written to a temporary file beside its target, checked, and
+// put in place by the program's one commit step (ColocarArchivo: the file
+// synced, renamed over the target, the folder synced), so a failed or
+// interrupted copy never leaves a live database or a backup half written.
+// Every file operation that can lose or damage a file goes through OpArchivo
+// (the fault tool's seam). Failures are ErrorCopia: which side failed and
+// why, in Spanish.
 //
 //   BloqueoBases bloqueo;
 //   bloqueo.tomar(carpetaDatos, archivos);          // refuses with the file's name
 //   CopiaBases::limpiarCompaneros(vivo);           // journal files of a closed store
-//   CopiaBases::copiarVerificado(vivo, copia, avance);
+//   CopiaBases::Reemplazos r;
+//   r.preparar(respaldo, vivo, "ventas.mdb");      // copied and checked, not in place
+//   r.colocar();                                   // now in place, in order
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,38 +23,63 @@
 #include <vector>
 
 #include "platform/db/FileLock.h"
+#include "platform/system/RuntimeError.h"
 
 namespace CopiaBases {
 
 // Called between blocks of a long copy (the window repaints there).
 using Avance = std::function<void()>;
 
+// A failed copy. enOrigen: the file copied from is at fault (it cannot be
+// read, is damaged or is not a database of its kind); otherwise the copy
+// (it cannot be written, the disk is full, it cannot be put in place).
+// causa is the Spanish cause, to go inside a sentence; Description() is a
+// whole sentence naming archivo.
+class ErrorCopia : public RuntimeError {
+public:
+    ErrorCopia(int numero, bool enOrigen, const QString& archivo, const QString& causa);
+    bool enOrigen() const { return m_enOrigen; }
+    const QString& archivo() const { return m_archivo; }
+    const QString& causa() const { return m_causa; }
+
+private:
+    bool m_enOrigen;
+    QString m_archivo;
+    QString m_causa;
+};
+
+// The program's commit step (ColocarArchivo) for a checked copy or a whole
+// backup folder: temporal synced, renamed over destino (sinReemplazar: never
+// over an existing one), destino's folder synced. False when all was done
+// but the folder's sync failed (in place, not confirmed); throws ErrorCopia
+// naming destino when it is not in place.
+bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar = false);
+
 // The file name of a database in a folder, found without regard to case;
 // the name as given when the folder has none.
 QString archivoEn(const QString& carpeta, const QString& nombre);
 
-// Copies origen to destino through a temporary file beside destino; the
-// copy must pass the integrity check before it takes destino's place (an
-// earlier destino is replaced in one step). Throws RuntimeError with a
-// Spanish text that names the file on any failure; the temporary file is
-// removed then and destino is as it was.
-void copiarVerificado(const QString& origen, const QString& destino, const Avance& avance = {});
-
-// SQLite's integrity check of one file: empty when it passes, otherwise
-// what failed.
+// SQLite's integrity check of one file: empty when it passes, otherwise the
+// cause in Spanish.
 QString verificarIntegridad(const QString& archivo);
+
+// Whether archivo is a database of the kind of the data store's file nombre
+// ("ventas.mdb"): the tables and columns the store needs of it, as its
+// opening checks them. Empty when it is, otherwise why not, in Spanish
+// ("no es una base de datos de ventas: falta la tabla Ventas"). Read-only.
+QString comprobarTipo(const QString& archivo, const QString& nombre);
 
 // For a database the data store has closed: lets SQLite finish what a
 // journal left behind (a program that stopped mid-write) and then removes
-// the companions "-journal", "-wal" and "-shm". Throws RuntimeError naming
-// the file when the database cannot be opened for that.
+// the companions "-journal", "-wal" and "-shm". Throws ErrorCopia naming the
+// file when the database cannot be opened for that.
 void limpiarCompaneros(const QString& archivo);
 
 // A backup of several files at a time, as fast as the checks allow: the
 // integrity check of every source starts at once in a worker thread, each
 // copy is written to a temporary file beside its destination while the
-// checks run, then flushed to disk and read back byte for byte against its
-// source (also in a worker thread). A copy takes its destination's place only
+// checks run, then read back byte for byte against its source (also in a
+// worker thread). A copy takes its destination's place (ColocarArchivo) only
 // when it matches its source and the source passed the check, so it holds
 // what a check of the copy would have passed. The sources must not change
 // meanwhile (the data store is closed and the files locked).
@@ -58,7 +87,7 @@ void limpiarCompaneros(const QString& archivo);
 //   CopiaBases::Lote lote;
 //   for (...) lote.verificar(origen);        // the checks start
 //   for (...) lote.copiar(origen, destino);  // written, not yet in place
-//   lote.colocar();                          // waits, then renames in order
+//   lote.colocar();                          // waits, then places in order
 //
 // A Lote destroyed without colocar (after an error) removes its temporary
 // files; copies already placed stay.
@@ -72,17 +101,56 @@ public:
     // Starts the integrity check of a source (once per file).
     void verificar(const QString& origen);
     // Copies origen to a temporary file beside destino and starts its
-    // comparison with origen. Throws RuntimeError naming the file.
+    // comparison with origen. Throws ErrorCopia.
     void copiar(const QString& origen, const QString& destino);
     // Waits for the checks and comparisons of the pending copies (calling
     // avance meanwhile) and puts each in place, in the order copied. Throws
-    // RuntimeError naming the first file that failed; the copies after it are
-    // removed.
+    // ErrorCopia for the first file that failed; the copies after it are
+    // removed. A copy placed whose folder's sync failed counts as placed:
+    // the backup syncs its folder again when it puts the folder in place.
     void colocar();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// Live database files replaced by other files (restore, emptying): every
+// replacement is prepared and checked before the first one is put in place.
+//
+//   Reemplazos r(avance);
+//   r.preparar(origen, vivo, "ventas.mdb");   // for each file
+//   r.colocar();
+//
+// preparar copies origen beside vivo and checks the copy: SQLite's integrity
+// check, then the data store opens it as its file nombre and reads each of
+// its tables; vivo is not touched. colocar puts the prepared copies in place
+// in order; when one fails, colocados() tells which are in place, and the
+// rest are removed. Destroyed without colocar, the prepared copies are
+// removed. Throws ErrorCopia.
+class Reemplazos {
+public:
+    explicit Reemplazos(Avance avance = {});
+    ~Reemplazos();
+    Reemplazos(const Reemplazos&) = delete;
+    Reemplazos& operator=(const Reemplazos&) = delete;
+
+    void preparar(const QString& origen, const QString& vivo, const QString& nombre);
+    void colocar();
+    // The live files replaced so far.
+    const QStringList& colocados() const { return m_colocados; }
+    // Whether a file was put in place whole but the disk did not confirm it
+    // (its folder's sync failed): placed, yet not known to outlast a power cut.
+    bool sinConfirmar() const { return m_sinConfirmar; }
+
+private:
+    struct Preparado {
+        QString vivo, temporal;
+    };
+    Avance m_avance;
+    std::vector<Preparado> m_preparados;
+    QStringList m_colocados;
+    bool m_sinConfirmar = false;
 };
 
 // Test seam: called before each block is written to a temporary file with

@@ -1,10 +1,16 @@
 #include "backup/frmRespaldo.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "button/BotonOrv.h"
 #include "data/frmBases.h"
@@ -19,8 +25,12 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Errores.h"
+#include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "backup/MdLBrowse.h"
+#include "ui/Controles.h"
 
 namespace {
 
@@ -38,23 +48,6 @@ const QString kNoVaciar[5] = {
 };
 const QString kNombreBase[5] = {QStringLiteral("configuración"), QStringLiteral("ventas"), QStringLiteral("artículos"),
                                 QStringLiteral("clientes"), QStringLiteral("proveedores")};
-
-template <class T>
-T* crear(QWidget* parent, const char* nombre, int left, int top, int width, int height)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->Move(left, top, width, height);
-    return c;
-}
-
-Label* etiqueta(QWidget* parent, const char* nombre, const QString& caption, int left, int top, int width)
-{
-    auto* l = crear<Label>(parent, nombre, left, top, width, 255);
-    l->setCaption(caption);
-    l->setBackStyle(0);
-    return l;
-}
 
 QProgressBar* barra(QWidget* parent, const char* nombre, int left, int top, int width, int height)
 {
@@ -84,6 +77,44 @@ QStringList archivos()
     for (int i = 0; i < 5; ++i)
         l << frmRespaldo::Archivo(i);
     return l;
+}
+
+QString nativo(const QString& ruta)
+{
+    return QDir::toNativeSeparators(ruta);
+}
+
+// The index of a database file by its name (any folder, any letter case); -1
+// for another file.
+int indiceDe(const QString& archivo)
+{
+    const QString nombre = QFileInfo(archivo).fileName();
+    for (int i = 0; i < 5; ++i)
+        if (nombre.compare(frmRespaldo::Archivo(i), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// What went wrong with a copy, as one sentence: the file copied from, named
+// with quien ("El archivo", "La plantilla"), or the folder written to.
+QString detalle(const RuntimeError& e, const QString& quien, const QString& carpetaDestino)
+{
+    const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
+    if (!copia)
+        return e.Description();
+    if (copia->enOrigen())
+        return QStringLiteral("%1 %2 no se puede usar: %3.").arg(quien, nativo(copia->archivo()), copia->causa());
+    return QStringLiteral("No se pudo escribir en la carpeta %1: %2.").arg(nativo(carpetaDestino), copia->causa());
+}
+
+// Removes a folder of the backup in progress with the files in it.
+void borrarCarpeta(const QString& carpeta)
+{
+    if (!QFileInfo(carpeta).isDir())
+        return;
+    for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        OpArchivo::borrar(QDir(carpeta).filePath(f));
+    ::rmdir(QFile::encodeName(carpeta).constData());
 }
 
 }  // namespace
@@ -118,48 +149,45 @@ frmRespaldo::~frmRespaldo() = default;
 
 void frmRespaldo::crearControles()
 {
-    frBotones = crear<Frame>(this, "frBotones", 120, 60, 1860, 4110);
-    shRespaldar = crear<Shape>(frBotones, "shRespaldar", 90, 210, 1680, 600);
-    shRecuperar = crear<Shape>(frBotones, "shRecuperar", 90, 930, 1680, 600);
-    cmdRespaldar = BotonOrv::Create(frBotones, QStringLiteral("Respaldar"), 180, 300, 1500, 420, QStringLiteral("cmdRespaldar"));
-    cmdRecuperar = BotonOrv::Create(frBotones, QStringLiteral("Recuperar"), 180, 1020, 1500, 420, QStringLiteral("cmdRecuperar"));
+    frBotones = Crear<Frame>(this, "frBotones", 120, 60, 1860, 4110);
+    shRespaldar = Crear<Shape>(frBotones, "shRespaldar", 90, 210, 1680, 600);
+    shRecuperar = Crear<Shape>(frBotones, "shRecuperar", 90, 930, 1680, 600);
+    cmdRespaldar = Boton(frBotones, "cmdRespaldar", QStringLiteral("Respaldar"), 180, 300, 1500, 420);
+    cmdRecuperar = Boton(frBotones, "cmdRecuperar", QStringLiteral("Recuperar"), 180, 1020, 1500, 420);
 
     // Backup page.
-    frRespaldar = crear<Frame>(this, "frRespaldar", 2100, 60, 5160, 4110);
-    lblChecks = etiqueta(frRespaldar, "lblChecks", QStringLiteral("Seleccione los datos a respaldar"), 180, 240, 4000);
+    frRespaldar = Crear<Frame>(this, "frRespaldar", 2100, 60, 5160, 4110);
+    lblChecks = Etiqueta(frRespaldar, "lblChecks", QStringLiteral("Seleccione los datos a respaldar"), 180, 240, 4000);
     for (int i = 0; i < 5; ++i) {
-        chkRespaldar[i] = crear<CheckBox>(frRespaldar, "chkRespaldar", 360, 570 + i * 330, 1900, 255);
+        chkRespaldar[i] = CrearConTexto<CheckBox>(frRespaldar, nullptr, kCaptions[i], 360, 570 + i * 330, 1900, 255);
         chkRespaldar[i]->setObjectName(QStringLiteral("chkRespaldar%1").arg(i));
-        chkRespaldar[i]->setCaption(kCaptions[i]);
         chkRespaldar[i]->setValue(vbChecked);
-        chkVaciar[i] = crear<CheckBox>(frRespaldar, "chkVaciar", 2520, 570 + i * 330, 1100, 255);
+        chkVaciar[i] = CrearConTexto<CheckBox>(frRespaldar, nullptr, QStringLiteral("Vaciar"), 2520, 570 + i * 330, 1100, 255);
         chkVaciar[i]->setObjectName(QStringLiteral("chkVaciar%1").arg(i));
-        chkVaciar[i]->setCaption(QStringLiteral("Vaciar"));
     }
-    lblDestino = etiqueta(frRespaldar, "lblDestino", QStringLiteral("Seleccione ruta de respaldo"), 180, 2340, 4000);
-    txtRuta = crear<TextBox>(frRespaldar, "txtRuta", 180, 2610, 3600, 300);
-    cmdExaminar = BotonOrv::Create(frRespaldar, QStringLiteral("Examinar"), 3870, 2595, 1110, 330, QStringLiteral("cmdExaminar"));
-    cmdIniciar = BotonOrv::Create(frRespaldar, QStringLiteral("Iniciar respaldo"), 180, 3150, 1700, 375, QStringLiteral("cmdIniciar"));
-    lblAguarde = etiqueta(frRespaldar, "lblAguarde", QStringLiteral("Aguarde mientras se respaldan los datos "), 2040, 3120, 3000);
+    lblDestino = Etiqueta(frRespaldar, "lblDestino", QStringLiteral("Seleccione ruta de respaldo"), 180, 2340, 4000);
+    txtRuta = Crear<TextBox>(frRespaldar, "txtRuta", 180, 2610, 3600, 300);
+    cmdExaminar = Boton(frRespaldar, "cmdExaminar", QStringLiteral("Examinar"), 3870, 2595, 1110, 330);
+    cmdIniciar = Boton(frRespaldar, "cmdIniciar", QStringLiteral("Iniciar respaldo"), 180, 3150, 1700, 375);
+    lblAguarde = Etiqueta(frRespaldar, "lblAguarde", QStringLiteral("Aguarde mientras se respaldan los datos "), 2040, 3120, 3000);
     lblAguarde->setVisible(false);
     PB1 = barra(frRespaldar, "PB1", 2040, 3390, 2940, 210);
 
     // Restore page.
-    frRecuperar = crear<Frame>(this, "frRecuperar", 2100, 60, 5160, 4110);
-    lblLista = etiqueta(frRecuperar, "lblLista", QStringLiteral("Seleccione el respaldo a recuperar"), 180, 240, 4000);
+    frRecuperar = Crear<Frame>(this, "frRecuperar", 2100, 60, 5160, 4110);
+    lblLista = Etiqueta(frRecuperar, "lblLista", QStringLiteral("Seleccione el respaldo a recuperar"), 180, 240, 4000);
     lstRecuperar = new QListWidget(frRecuperar);
     lstRecuperar->setObjectName(QStringLiteral("lstRecuperar"));
     lstRecuperar->setGeometry(TwipsToPx(180), TwipsToPx(540), TwipsToPx(2580), TwipsToPx(1650));
     for (int i = 0; i < 5; ++i) {
-        chkRecuperar[i] = crear<CheckBox>(frRecuperar, "chkRecuperar", 3000, 570 + i * 330, 1900, 255);
+        chkRecuperar[i] = CrearConTexto<CheckBox>(frRecuperar, nullptr, kCaptions[i], 3000, 570 + i * 330, 1900, 255);
         chkRecuperar[i]->setObjectName(QStringLiteral("chkRecuperar%1").arg(i));
-        chkRecuperar[i]->setCaption(kCaptions[i]);
     }
-    lblDestinoRecuperar = etiqueta(frRecuperar, "lblDestinoRecuperar", QStringLiteral("Seleccione ruta de respaldo"), 180, 2340, 4000);
-    txtRutaRecuperar = crear<TextBox>(frRecuperar, "txtRutaRecuperar", 180, 2610, 3600, 300);
-    cmdExaminarRecuperar = BotonOrv::Create(frRecuperar, QStringLiteral("Examinar"), 3870, 2595, 1110, 330, QStringLiteral("cmdExaminarRecuperar"));
-    cmdIniciarRecuperar = BotonOrv::Create(frRecuperar, QStringLiteral("Recuperar"), 180, 3150, 1700, 375, QStringLiteral("cmdIniciarRecuperar"));
-    lblAguarde1 = etiqueta(frRecuperar, "lblAguarde1", QStringLiteral("Aguarde mientras se recuperan los datos "), 2040, 3120, 3000);
+    lblDestinoRecuperar = Etiqueta(frRecuperar, "lblDestinoRecuperar", QStringLiteral("Seleccione ruta de respaldo"), 180, 2340, 4000);
+    txtRutaRecuperar = Crear<TextBox>(frRecuperar, "txtRutaRecuperar", 180, 2610, 3600, 300);
+    cmdExaminarRecuperar = Boton(frRecuperar, "cmdExaminarRecuperar", QStringLiteral("Examinar"), 3870, 2595, 1110, 330);
+    cmdIniciarRecuperar = Boton(frRecuperar, "cmdIniciarRecuperar", QStringLiteral("Recuperar"), 180, 3150, 1700, 375);
+    lblAguarde1 = Etiqueta(frRecuperar, "lblAguarde1", QStringLiteral("Aguarde mientras se recuperan los datos "), 2040, 3120, 3000);
     lblAguarde1->setVisible(false);
     PB2 = barra(frRecuperar, "PB2", 2040, 3390, 2940, 210);
     frRecuperar->setVisible(false);
@@ -317,6 +345,11 @@ bool frmRespaldo::cerrarYBloquear()
         MsgBox(e.Description(), vbInformation);
         return false;
     }
+    // Copies left beside the live files by a restore or an emptying that was
+    // cut off (no other copy of the program is at work now: the locks say so).
+    const QDir datos(carpetaDatos());
+    for (const QString& resto : datos.entryList({QStringLiteral("*.corvo-tmp")}, QDir::Files | QDir::Hidden))
+        OpArchivo::borrar(datos.filePath(resto));
     return true;
 }
 
@@ -330,6 +363,12 @@ void frmRespaldo::reabrirBases()
     }
 }
 
+void frmRespaldo::terminar()
+{
+    // the pages go back to idle a second later, after a failure as after a success
+    Timer1->setEnabled(true);
+}
+
 void frmRespaldo::cmdIniciar_Click()
 {
     bool alguno = false;
@@ -340,6 +379,32 @@ void frmRespaldo::cmdIniciar_Click()
         chkRespaldar[0]->SetFocus();
         return;
     }
+    const QString raiz = txtRuta->Text();
+    if (raiz.trimmed().isEmpty() || !QFileInfo(raiz).isDir()) {
+        MsgBox(QStringLiteral("No se encuentra la carpeta de respaldo %1.\nElija otra carpeta con el botón \"Examinar\".")
+                   .arg(nativo(raiz)),
+               vbCritical);
+        return;
+    }
+    // The templates of the databases to empty are checked before anything is
+    // copied: a backup is never left half done for want of one.
+    std::vector<int> vaciar;
+    for (int i = 0; i < 5; ++i) {
+        if (chkRespaldar[i]->Value() != vbChecked || chkVaciar[i]->Value() != vbChecked)
+            continue;
+        const QString plantilla = CopiaBases::archivoEn(carpetaVacio(), Archivo(i));
+        QString falla;
+        if (!QFileInfo(plantilla).isFile())
+            falla = QStringLiteral("La plantilla %1 no se encuentra.").arg(nativo(plantilla));
+        else if (const QString tipo = CopiaBases::comprobarTipo(plantilla, Archivo(i)); !tipo.isEmpty())
+            falla = QStringLiteral("La plantilla %1 %2.").arg(nativo(plantilla), tipo);
+        if (!falla.isEmpty()) {
+            MsgBox(kNoVaciar[i] + u'\n' + falla + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."),
+                   vbCritical);
+            return;
+        }
+        vaciar.push_back(i);
+    }
     if (!cerrarYBloquear())
         return;
 
@@ -348,13 +413,24 @@ void frmRespaldo::cmdIniciar_Click()
     CarpetaRespaldo = Clock::now().toString(QStringLiteral("yyyy MM dd-HH mm ss"));
     PB1->setVisible(true);
     repintar();
-    const QString destino = txtRuta->Text() + CarpetaRespaldo;
+    // The backup is written into a hidden folder beside its final one, which
+    // it becomes only when every copy is on disk and checked: a backup that
+    // fails or is cut off never shows as one.
+    const QString destino = QDir(raiz).filePath(CarpetaRespaldo);
+    const QString enCurso = QDir(raiz).filePath(u'.' + CarpetaRespaldo + QStringLiteral(".tmp"));
     const QString datos = carpetaDatos();
+    if (QFileInfo::exists(destino)) {
+        reabrirBases();
+        terminar();
+        MsgBox(QStringLiteral("La carpeta %1 ya existe.").arg(nativo(destino)), vbCritical);
+        return;
+    }
+    bool sinConfirmar = false;
+    int actual = -1;
     try {
-        if (QFileInfo::exists(destino))
-            throw RuntimeError(ErrNum::FileAccess, QStringLiteral("La carpeta %1 ya existe.").arg(QDir::toNativeSeparators(destino)));
-        if (!QDir().mkdir(destino))
-            throw RuntimeError(ErrNum::PathNotFound, QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(destino)));
+        borrarCarpeta(enCurso);  // left by a run cut off in this same second
+        if (::mkdir(QFile::encodeName(enCurso).constData(), 0777) != 0)
+            throw CopiaBases::ErrorCopia(ErrorDeArchivo(errno, destino).Number(), false, destino, CausaDeSistema(errno));
         PB1->setRange(0, 5);
         PB1->setValue(1);
         // The integrity checks of all the databases run in worker threads
@@ -363,6 +439,7 @@ void frmRespaldo::cmdIniciar_Click()
         for (int i = 0; i < 5; ++i) {
             if (chkRespaldar[i]->Value() != vbChecked)
                 continue;
+            actual = i;
             const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
             CopiaBases::limpiarCompaneros(vivo);
             lote.verificar(vivo);
@@ -372,26 +449,73 @@ void frmRespaldo::cmdIniciar_Click()
             repintar();
             if (chkRespaldar[i]->Value() != vbChecked)
                 continue;
-            const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
-            lote.copiar(vivo, destino + QLatin1Char('/') + Archivo(i));
-            if (chkVaciar[i]->Value() == vbChecked) {
-                // emptying always follows a completed, checked copy
-                lote.colocar();
-                CopiaBases::copiarVerificado(CopiaBases::archivoEn(carpetaVacio(), Archivo(i)), vivo, [this] { repintar(); });
-                m_bloqueo.renovar(vivo);
-            }
+            actual = i;
+            lote.copiar(CopiaBases::archivoEn(datos, Archivo(i)), QDir(enCurso).filePath(Archivo(i)));
         }
+        actual = -1;
         lote.colocar();
+        sinConfirmar = !CopiaBases::colocar(enCurso, destino, true);
     } catch (const RuntimeError& e) {
+        borrarCarpeta(enCurso);
         reabrirBases();
-        MsgBox(e.Description(), vbCritical);
+        terminar();
+        const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
+        if (actual < 0 && copia)
+            actual = indiceDe(copia->archivo());
+        QString texto = actual >= 0 ? QStringLiteral("No se pudo respaldar la base de datos de %1 (%2).\n").arg(kNombreBase[actual], Archivo(actual))
+                                    : QStringLiteral("No se pudo guardar el respaldo.\n");
+        texto += detalle(e, QStringLiteral("El archivo"), destino);
+        texto += QStringLiteral("\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.");
+        MsgBox(texto, vbCritical);
         return;
+    }
+    if (sinConfirmar) {
+        reabrirBases();
+        terminar();
+        MsgBox(QStringLiteral("El respaldo se guardó en %1, pero el disco no confirmó que quedara guardado.\n"
+                              "No se vació ninguna base de datos.")
+                   .arg(nativo(destino)),
+               vbExclamation);
+        return;
+    }
+
+    // Emptying, only now that the backup holds every database it empties.
+    if (!vaciar.empty()) {
+        CopiaBases::Reemplazos vaciado([this] { repintar(); });
+        int vaciando = vaciar.front();
+        try {
+            for (int i : vaciar) {
+                vaciando = i;
+                vaciado.preparar(CopiaBases::archivoEn(carpetaVacio(), Archivo(i)), CopiaBases::archivoEn(datos, Archivo(i)), Archivo(i));
+            }
+            vaciado.colocar();
+        } catch (const RuntimeError& e) {
+            const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
+            if (copia && indiceDe(copia->archivo()) >= 0)
+                vaciando = indiceDe(copia->archivo());
+            QStringList vaciadas;
+            for (const QString& v : vaciado.colocados())
+                vaciadas << kNombreBase[indiceDe(v)];
+            reabrirBases();
+            terminar();
+            MsgBox(QStringLiteral("El respaldo se guardó en %1, pero no se pudo vaciar la base de datos de %2 (%3).\n%4\n%5")
+                       .arg(nativo(destino), kNombreBase[vaciando], Archivo(vaciando), detalle(e, QStringLiteral("La plantilla"), datos),
+                            vaciadas.isEmpty() ? QStringLiteral("No se vació ninguna base de datos.")
+                                               : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", ")))),
+                   vbCritical);
+            return;
+        }
+        sinConfirmar = vaciado.sinConfirmar();
     }
     for (CheckBox* c : chkVaciar)
         c->setValue(vbUnchecked);
     reabrirBases();
-    Timer1->setEnabled(true);
-    MsgBox(QStringLiteral("El respaldo se realizó con éxito."), vbInformation);
+    terminar();
+    if (sinConfirmar)
+        MsgBox(QStringLiteral("El respaldo se realizó, pero el disco no confirmó que las bases de datos vaciadas quedaran guardadas."),
+               vbExclamation);
+    else
+        MsgBox(QStringLiteral("El respaldo se realizó con éxito."), vbInformation);
 }
 
 void frmRespaldo::lstRecuperar_Click()
@@ -399,7 +523,7 @@ void frmRespaldo::lstRecuperar_Click()
     QListWidgetItem* it = lstRecuperar->currentItem();
     if (!it)
         return;
-    const QString carpeta = txtRutaRecuperar->Text() + it->text();
+    const QString carpeta = QDir(txtRutaRecuperar->Text()).filePath(it->text());
     if (!QFileInfo(carpeta).isDir()) {
         MsgBox(QStringLiteral("No se puede abrir la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)), vbCritical);
         return;
@@ -430,7 +554,32 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
     if (MsgBox(QStringLiteral("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?"),
                vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return;
-    const QString respaldo = txtRutaRecuperar->Text() + (lstRecuperar->currentItem() ? lstRecuperar->currentItem()->text() : QString());
+    const QString respaldo =
+        QDir(txtRutaRecuperar->Text()).filePath(lstRecuperar->currentItem() ? lstRecuperar->currentItem()->text() : QString());
+    std::vector<int> elegidas;
+    for (int i : {0, 1, 2, 4, 3})
+        if (chkRecuperar[i]->Enabled() && chkRecuperar[i]->Value() == vbChecked)
+            elegidas.push_back(i);
+
+    auto fallar = [&](int i, const QString& detalle, const QStringList& recuperadas) {
+        QString texto = QStringLiteral("No se pudo recuperar la base de datos de %1 (%2).\n%3").arg(kNombreBase[i], Archivo(i), detalle);
+        texto += recuperadas.isEmpty() ? QStringLiteral("\nNo se reemplazó ninguna base de datos.")
+                                       : QStringLiteral("\nSe recuperaron: %1.").arg(recuperadas.join(QLatin1String(", ")));
+        MsgBox(texto, vbCritical);
+    };
+    // Every file is there and of the kind it replaces before anything is touched.
+    for (int i : elegidas) {
+        const QString origen = CopiaBases::archivoEn(respaldo, Archivo(i));
+        QString falla;
+        if (!QFileInfo(origen).isFile())
+            falla = QStringLiteral("El archivo %1 no se encuentra.").arg(nativo(origen));
+        else if (const QString tipo = CopiaBases::comprobarTipo(origen, Archivo(i)); !tipo.isEmpty())
+            falla = QStringLiteral("El archivo %1 %2.").arg(nativo(origen), tipo);
+        if (!falla.isEmpty()) {
+            fallar(i, falla, {});
+            return;
+        }
+    }
     if (!cerrarYBloquear())
         return;
 
@@ -440,36 +589,42 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
     PB2->setRange(0, 5);
     repintar();
     const QString datos = carpetaDatos();
-    QStringList recuperadas;
-    int paso = 0;
-    for (int i : {0, 1, 2, 4, 3}) {
-        PB2->setValue(++paso);
-        repintar();
-        if (!chkRecuperar[i]->Enabled() || chkRecuperar[i]->Value() != vbChecked)
-            continue;
-        const QString origen = CopiaBases::archivoEn(respaldo, Archivo(i));
-        if (!QFileInfo(origen).isFile())
-            continue;
-        const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
-        try {
+    // Each copy is made beside its live file and checked (integrity, then
+    // opened and read by the data store) before the first live file is
+    // replaced; the live files stay as they are until then.
+    CopiaBases::Reemplazos reemplazos([this] { repintar(); });
+    int actual = elegidas.front();
+    try {
+        int paso = 0;
+        for (int i : {0, 1, 2, 4, 3}) {
+            PB2->setValue(++paso);
+            repintar();
+            if (std::find(elegidas.begin(), elegidas.end(), i) == elegidas.end())
+                continue;
+            actual = i;
+            const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
             CopiaBases::limpiarCompaneros(vivo);
-            CopiaBases::copiarVerificado(origen, vivo, [this] { repintar(); });
-            m_bloqueo.renovar(vivo);
-            recuperadas << kNombreBase[i];
-        } catch (const RuntimeError& e) {
-            reabrirBases();
-            QString texto = QStringLiteral("No se pudo recuperar la base de datos de %1 (%2).\n%3")
-                                .arg(kNombreBase[i], Archivo(i), e.Description());
-            texto += recuperadas.isEmpty()
-                         ? QStringLiteral("\nNo se reemplazó ninguna base de datos.")
-                         : QStringLiteral("\nSe recuperaron: %1.").arg(recuperadas.join(QLatin1String(", ")));
-            MsgBox(texto, vbCritical);
-            return;
+            reemplazos.preparar(CopiaBases::archivoEn(respaldo, Archivo(i)), vivo, Archivo(i));
         }
+        actual = elegidas.front();
+        reemplazos.colocar();
+    } catch (const RuntimeError& e) {
+        QStringList recuperadas;
+        for (const QString& v : reemplazos.colocados())
+            recuperadas << kNombreBase[indiceDe(v)];
+        if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e); copia && indiceDe(copia->archivo()) >= 0)
+            actual = indiceDe(copia->archivo());
+        reabrirBases();
+        terminar();
+        fallar(actual, detalle(e, QStringLiteral("El archivo"), datos), recuperadas);
+        return;
     }
     reabrirBases();
-    Timer1->setEnabled(true);
-    MsgBox(QStringLiteral("Los datos se han restaurado correctamente."), vbInformation);
+    terminar();
+    if (reemplazos.sinConfirmar())
+        MsgBox(QStringLiteral("Los datos se han restaurado, pero el disco no confirmó que quedaran guardados."), vbExclamation);
+    else
+        MsgBox(QStringLiteral("Los datos se han restaurado correctamente."), vbInformation);
 }
 
 void frmRespaldo::Timer1_Timer()

@@ -7,7 +7,17 @@
 // Every file is replaced through a checked temporary copy (backup/CopiaBases.h)
 // while the data store is closed and every live database is locked against
 // other running copies of the program; the data store is opened again after
-// the file work, also after an error.
+// the file work, also after an error, and the window goes back to idle a
+// second later either way.
+//
+// A backup is written into a hidden folder beside its dated one and becomes
+// it (renamed, its parent folder synced) only when every copy is on disk and
+// checked; emptying starts only then, with templates checked to be databases
+// of their kind before anything is copied. A restore checks every chosen
+// file (present, of the kind it replaces), prepares each copy beside its live
+// file (integrity checked, opened and read by the data store) and only then
+// replaces the live files. Messages name the database and the file at fault
+// and say what was done and what was not.
 #include <QString>
 
 #include "platform/forms/Form.h"
@@ -95,6 +105,7 @@ private:
     // the user, with the data store open again) when another copy holds one.
     bool cerrarYBloquear();
     void reabrirBases();
+    void terminar();
 
     BloqueoBases m_bloqueo;
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <cerrno>
+#include <functional>
 
 #include "button/BotonOrv.h"
 #include "data/Schema.h"
@@ -22,6 +24,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/Clock.h"
+#include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/RecordingMsgBox.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -185,6 +188,51 @@ TEST_F(Respaldo, FullBackupCopiesEveryDatabaseIntoTheDatedFolderChecked)
     EXPECT_TRUE(frmBases::isLoaded());
 }
 
+// A folder typed without the final "/" is joined to the dated folder's name
+// as a path; the backup is reported only once its folder's entry is on disk.
+TEST_F(Respaldo, ATypedFolderIsJoinedAsAPathAndTheBackupIsDurableBeforeItsSuccess)
+{
+    const QString carpeta = data.programFolder() + "/Otra";
+    QDir().mkpath(carpeta);
+    f().txtRuta->setText(carpeta);
+    QStringList ops;
+    OpArchivo::setGancho([&](OpArchivo::Op op, const QString& ruta) {
+        ops << QString::fromLatin1(OpArchivo::nombre(op)) + " " + QFileInfo(ruta).fileName();
+        return 0;
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    OpArchivo::setGancho(nullptr);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"2024 03 05-14 07 09"});
+    EXPECT_EQ(QDir(data.programFolder()).entryList({"Otra2024*"}, QDir::Dirs), QStringList());
+    // each copy synced before it is renamed; the dated folder renamed last, then its parent synced
+    for (int i = 0; i < 5; ++i) {
+        const QString a = frmRespaldo::Archivo(i);
+        EXPECT_LT(ops.indexOf("sync " + a + ".corvo-tmp"), ops.indexOf("rename " + a)) << a.toStdString();
+    }
+    ASSERT_GE(ops.size(), 2);
+    EXPECT_EQ(ops.mid(ops.size() - 3), (QStringList{"sync .2024 03 05-14 07 09.tmp", "rename 2024 03 05-14 07 09", "dirsync Otra"}));
+    esperarReposo();
+
+    // and the restore page lists and restores from a folder typed the same way
+    f().txtRutaRecuperar->setText(carpeta);
+    f().cmdRecuperar_Click();
+    ASSERT_EQ(f().lstRecuperar->count(), 1);
+    EXPECT_TRUE(f().chkRecuperar[1]->Enabled());
+    f().chkRecuperar[1]->setValue(vbChecked);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect(kRestaurado, vbInformation);
+        f().cmdIniciarRecuperar_Click();
+    }
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+}
+
 TEST_F(Respaldo, EmptyingReplacesTheLiveFileByItsTemplateAfterTheCopy)
 {
     {
@@ -254,63 +302,203 @@ TEST_F(Respaldo, EmptyingRulesForTheBoxes)
     }
 }
 
-TEST_F(Respaldo, AFailureMidCopyLeavesTheLiveDatabasesByteIdenticalAndTheStoreOpen)
+// A fault at one file operation of a backup, an emptying or a restore: what
+// is left on disk and what the user reads.
+TEST_F(Respaldo, AFailedActLeavesNoHalfDoneFilesAndSaysWhatWasDone)
 {
-    frmBases::unloadInstance();
-    const auto antes = huellas();
-    frmBases::instance();
+    // a first backup to restore from
     {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    esperarReposo();
+    const QString primero = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    const QString segundo = data.programFolder() + "/Respaldo/2024 03 05-14 08 00";
+    TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
+
+    struct Caso {
+        const char* que;
+        OpArchivo::Op op;
+        QString archivo;       // how the path the operation is on ends
+        int errnum;
+        std::function<void()> correr;
+        QString mensaje;
+        int icono;
+        QStringList respaldo;  // the new backup folder's files (none: no folder)
+        int ventas, articulos; // live rows afterwards
+    };
+    const auto respaldarVaciando = [&] {
         ScriptedMsgBox boxes;
         boxes.expect(kAviso, vbInformation).expect(kAviso, vbInformation);
         f().chkVaciar[1]->setValue(vbChecked);
         f().chkVaciar[2]->setValue(vbChecked);
+    };
+    const auto recuperar = [&] {
+        f().cmdRecuperar_Click();
+        ASSERT_EQ(f().lstRecuperar->currentItem()->text(), "2024 03 05-14 07 09");
+        f().chkRecuperar[0]->setValue(vbChecked);
+        f().chkRecuperar[1]->setValue(vbChecked);
+        f().cmdIniciarRecuperar_Click();
+    };
+    const QStringList todos{"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"};
+    const Caso casos[] = {
+        {"the disk fills while copying articulos into the backup: no folder, nothing emptied",
+         OpArchivo::Op::Escritura, ".tmp/articulos.mdb", ENOSPC, [&] { respaldarVaciando(); f().cmdIniciar_Click(); },
+         "No se pudo respaldar la base de datos de artículos (articulos.mdb).\nNo se pudo escribir en la carpeta " + segundo
+             + ": no hay espacio suficiente en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
+         vbCritical, {}, 8, 40},
+        {"the backup folder cannot be put in place: no folder, nothing emptied",
+         OpArchivo::Op::Renombre, "/2024 03 05-14 08 00", EIO, [&] { respaldarVaciando(); f().cmdIniciar_Click(); },
+         "No se pudo guardar el respaldo.\nNo se pudo escribir en la carpeta " + segundo
+             + ": error de entrada/salida en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
+         vbCritical, {}, 8, 40},
+        {"the backup is in place but the disk does not confirm it: nothing emptied",
+         OpArchivo::Op::SincronizacionCarpeta, "/Respaldo", EIO, [&] { respaldarVaciando(); f().cmdIniciar_Click(); },
+         "El respaldo se guardó en " + segundo + ", pero el disco no confirmó que quedara guardado.\nNo se vació ninguna base de datos.",
+         vbExclamation, todos, 8, 40},
+        {"emptying articulos cannot put its template in place: the backup is kept, ventas is said emptied",
+         OpArchivo::Op::Renombre, "Datos/articulos.mdb", EIO, [&] { respaldarVaciando(); f().cmdIniciar_Click(); },
+         "El respaldo se guardó en " + segundo + ", pero no se pudo vaciar la base de datos de artículos (articulos.mdb).\n"
+             "No se pudo escribir en la carpeta " + data.datosFolder() + ": error de entrada/salida en el disco.\nSe vaciaron: ventas.",
+         vbCritical, todos, 0, 40},
+        {"a restore whose second copy fills the disk replaces nothing",
+         OpArchivo::Op::Escritura, "Datos/ventas.mdb", ENOSPC, recuperar,
+         "No se pudo recuperar la base de datos de ventas (ventas.mdb).\nNo se pudo escribir en la carpeta " + data.datosFolder()
+             + ": no hay espacio suficiente en el disco.\nNo se reemplazó ninguna base de datos.",
+         vbCritical, {}, 8, 40},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        esperarReposo();
+        frmBases::unloadInstance();
+        QDir(segundo).removeRecursively();
+        const auto antes = huellas();
+        frmBases::instance();
+        OpArchivo::setGancho([&](OpArchivo::Op op, const QString& ruta) {
+            return op == c.op && ruta.endsWith(c.archivo) ? c.errnum : 0;
+        });
+        {
+            RecordingMsgBox mensajes;
+            mensajes.yesNo = vbYes;  // the restore question
+            c.correr();
+            OpArchivo::setGancho(nullptr);
+            ASSERT_FALSE(mensajes.texts.isEmpty());
+            EXPECT_EQ(mensajes.texts.last(), c.mensaje);
+            EXPECT_EQ(mensajes.flags.last() & vbIconMask, c.icono);
+        }
+        ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+        EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), c.ventas);
+        EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), c.articulos);
+        EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.respaldo);
+        EXPECT_EQ(QDir(data.programFolder() + "/Respaldo").entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.respaldo.isEmpty() ? QStringList{"2024 03 05-14 07 09"} : QStringList({"2024 03 05-14 07 09", "2024 03 05-14 08 00"}))
+            << "no folder half filled, none hidden left";
+        frmBases::unloadInstance();
+        if (c.ventas == 8) {
+            EXPECT_EQ(huellas(), antes) << "the live files are byte for byte as they were";
+        }
+        EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
+        frmBases::instance();
+        // back to idle a second later, as after a success
+        EXPECT_TRUE(f().Timer1->Enabled());
+        esperarReposo();
+        EXPECT_TRUE(f().cmdIniciar->Enabled());
+        EXPECT_TRUE(f().cmdIniciarRecuperar->Enabled());
+        EXPECT_FALSE(f().lblAguarde->Visible());
+        if (c.ventas == 0) {  // the sales back for the next case
+            frmBases::unloadInstance();
+            QFile::remove(datos("ventas.mdb"));
+            QFile::copy(primero + "/ventas.mdb", datos("ventas.mdb"));
+            TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
+            frmBases::instance();
+        }
+        for (CheckBox* v : f().chkVaciar)
+            v->setValue(vbUnchecked);
     }
-    // the copy of the articles template over the live file fails half way
-    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64) {
-        if (destino == datos("articulos.mdb"))
-            throw RuntimeError(61, "El disco está lleno.");
-    });
+}
+
+// What a restore or an emptying would put in place is checked before any
+// live file is touched: a file that vanished, an empty one, or a database of
+// another kind is named and replaces nothing.
+TEST_F(Respaldo, ARestoreOrEmptyingFromAFileOfTheWrongKindIsRefusedAndNamed)
+{
     {
         ScriptedMsgBox boxes;
-        boxes.expect("El disco está lleno.", vbCritical);
+        boxes.expect(kExito, vbInformation);
         f().cmdIniciar_Click();
     }
-    ASSERT_TRUE(frmBases::isLoaded()) << "reopened after the error";
-    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0) << "ventas was emptied before the failure";
-    EXPECT_EQ(filas(data.datosFolder(), "Articulos"), 40);
-    frmBases::unloadInstance();
-    auto despues = huellas();
-    EXPECT_EQ(despues.keys(), antes.keys()) << "no temporary file left";
-    despues.remove("ventas.mdb");
-    auto esperado = antes;
-    esperado.remove("ventas.mdb");
-    EXPECT_EQ(despues, esperado);
-    frmBases::instance();
+    esperarReposo();
+    const QString respaldo = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    const QString ventas = respaldo + "/ventas.mdb";
+    struct Caso {
+        const char* que;
+        std::function<void()> preparar;  // after the backup is chosen
+        QString falla;
+    };
+    const Caso casos[] = {
+        {"an empty file", [&] { QFile f(ventas); f.open(QIODevice::WriteOnly | QIODevice::Truncate); },
+         "El archivo " + ventas + " no es una base de datos de ventas (falta la tabla Ventas)."},
+        {"the customers file in its place",
+         [&] { QFile::remove(ventas); QFile::copy(respaldo + "/clientes.mdb", ventas); },
+         "El archivo " + ventas + " no es una base de datos de ventas (falta la tabla Ventas)."},
+        {"a file of random bytes",
+         [&] { QFile f(ventas); f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(QByteArray(8192, 'x')); },
+         "El archivo " + ventas + " no es una base de datos de ventas (el archivo está dañado o no es una base de datos)."},
+        {"a file gone since it was listed", [&] { QFile::remove(ventas); },
+         "El archivo " + ventas + " no se encuentra."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        QFile::remove(ventas);
+        QFile::copy(data.datosFolder() + "/ventas.mdb", ventas);
+        f().cmdRecuperar_Click();
+        f().chkRecuperar[0]->setValue(vbChecked);
+        f().chkRecuperar[1]->setValue(vbChecked);
+        c.preparar();
+        frmBases::unloadInstance();
+        const auto antes = huellas();
+        frmBases::instance();
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
+                         vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+                .expect("No se pudo recuperar la base de datos de ventas (ventas.mdb).\n" + c.falla + "\nNo se reemplazó ninguna base de datos.",
+                        vbCritical);
+            f().cmdIniciarRecuperar_Click();
+        }
+        EXPECT_TRUE(frmBases::isLoaded());
+        EXPECT_TRUE(f().cmdIniciarRecuperar->Enabled());
+        frmBases::unloadInstance();
+        EXPECT_EQ(huellas(), antes);
+        frmBases::instance();
+    }
 
-    // a restore that fails on its second file: the first is restored, the rest byte-identical, the message names it
-    f().Timer1_Timer();
-    CopiaBases::setFallaEnCopia([&](const QString& destino, qint64) {
-        if (destino == datos("ventas.mdb"))
-            throw RuntimeError(61, "El disco está lleno.");
-    });
-    f().cmdRecuperar_Click();
-    ASSERT_EQ(f().lstRecuperar->count(), 1);
-    f().chkRecuperar[0]->setValue(vbChecked);
-    f().chkRecuperar[1]->setValue(vbChecked);
-    frmBases::unloadInstance();
-    const auto antesRestaurar = huellas();
-    frmBases::instance();
+    // the same checks for an emptying template, before anything is copied
+    const QString plantilla = vacio + "/ventas.mdb";
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 9, 0)));
     {
         ScriptedMsgBox boxes;
-        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
-            .expect("No se pudo recuperar la base de datos de ventas (ventas.mdb).\nEl disco está lleno.\nSe recuperaron: configuración.",
-                    vbCritical);
-        f().cmdIniciarRecuperar_Click();
+        boxes.expect(kAviso, vbInformation);
+        f().chkVaciar[1]->setValue(vbChecked);
     }
-    EXPECT_TRUE(frmBases::isLoaded());
-    frmBases::unloadInstance();
-    EXPECT_EQ(huellas(), antesRestaurar);
+    for (const QByteArray& contenido : {QByteArray(), QByteArray(4096, '\0')}) {
+        {
+            QFile f(plantilla);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(contenido);
+        }
+        RecordingMsgBox mensajes;
+        f().cmdIniciar_Click();
+        ASSERT_EQ(mensajes.texts.size(), 1);
+        EXPECT_TRUE(mensajes.texts[0].startsWith("No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla
+                                                 + " no es una base de datos de ventas ("))
+            << mensajes.texts[0].toStdString();
+        EXPECT_TRUE(mensajes.texts[0].endsWith(".\nNo se realizó el respaldo y no se vació ninguna base de datos."));
+        EXPECT_FALSE(QFileInfo::exists(data.programFolder() + "/Respaldo/2024 03 05-14 09 00"));
+        EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+    }
 }
 
 TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
@@ -463,13 +651,14 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
         QStringList quedan;     // files in the new backup folder afterwards
     };
     const Caso casos[] = {
-        {"backup of a damaged live file: the files before it are kept, the rest never appear",
+        {"backup of a damaged live file: no backup folder at all",
          [&] {
              danar(datos("articulos.mdb"), "Articulos");
              f().cmdIniciar_Click();
          },
-         "La base de datos articulos.mdb no pasó la verificación de integridad (",
-         {"config.mdb", "ventas.mdb"}},
+         "No se pudo respaldar la base de datos de artículos (articulos.mdb).\nEl archivo " + datos("articulos.mdb")
+             + " no se puede usar: ",
+         {}},
         {"restore of a damaged backup file: the live one stays as it was",
          [&] {
              f().cmdRecuperar_Click();
@@ -477,8 +666,8 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
              f().chkRecuperar[1]->setValue(vbChecked);
              f().cmdIniciarRecuperar_Click();
          },
-         "No se pudo recuperar la base de datos de ventas (ventas.mdb).\nLa copia de ventas.mdb no pasó la verificación de integridad (",
-         {"config.mdb", "ventas.mdb"}},
+         "No se pudo recuperar la base de datos de ventas (ventas.mdb).\nEl archivo " + primero + "/ventas.mdb no se puede usar: ",
+         {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -490,7 +679,7 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
         ASSERT_FALSE(mensajes.texts.isEmpty());
         EXPECT_TRUE(mensajes.texts.last().startsWith(c.mensaje)) << mensajes.texts.join(" / ").toStdString();
         EXPECT_EQ(mensajes.flags.last() & vbIconMask, vbCritical);
-        EXPECT_FALSE(f().Timer1->Enabled()) << "no success";
+        EXPECT_FALSE(mensajes.texts.last().contains("integrity")) << "no English";
         EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.quedan) << "nothing half written, no temporary file";
         EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
     }

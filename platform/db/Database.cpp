@@ -242,6 +242,35 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
     return failures;
 }
 
+QList<Database::Failure> Database::checkFile(const QString& path, const DbFileDef& file, const QList<TableDef>& tables)
+{
+    QList<Failure> failures;
+    sqlite3* db = nullptr;
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
+    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK)
+        rc = probe(db, QStringLiteral("main"));
+    if (rc != SQLITE_OK) {
+        failures.append({file.fileName, QString(), reasonFor(db, rc), true});
+    } else {
+        for (const TableDef& t : tables) {
+            if (t.file.compare(file.fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!tableExists(db, QStringLiteral("main"), t.name)) {
+                failures.append({file.fileName, t.name, QStringLiteral("la tabla no existe en el archivo"), false});
+                continue;
+            }
+            const QStringList missing = missingColumns(db, QStringLiteral("main"), t);
+            if (!missing.isEmpty())
+                failures.append({file.fileName, t.name,
+                                 QStringLiteral("a la tabla le faltan columnas: %1").arg(missing.join(QLatin1String(", "))), false});
+        }
+    }
+    sqlite3_close_v2(db);
+    return failures;
+}
+
 QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables)
 {
     Close();

@@ -41,6 +41,12 @@ public:
     // another copy holds counts as locked.
     QList<Failure> Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables);
 
+    // The schema check of Open on one file alone, read-only (nothing is
+    // written to it): the tables of the list held by that file that it lacks
+    // or that lack columns. A file that cannot be read as a database is one
+    // failure with fileLevel set and no table. Empty when it is of its kind.
+    static QList<Failure> checkFile(const QString& path, const DbFileDef& file, const QList<TableDef>& tables);
+
     // Stores every pending written row, releases the record sets and closes
     // the connection. Safe to call twice. Errors while storing are thrown
     // after everything is closed.
