@@ -119,6 +119,17 @@ struct Respaldo : ::testing::Test {
         // the one-second reset timer, run at once
         f().Timer1_Timer();
     }
+    // A successful backup at the fixed time, the window idle again; its folder.
+    QString respaldoInicial()
+    {
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(kExito, vbInformation);
+            f().cmdIniciar_Click();
+        }
+        esperarReposo();
+        return data.programFolder() + "/Respaldo/" + f().CarpetaRespaldo;
+    }
 };
 
 }  // namespace
@@ -306,14 +317,7 @@ TEST_F(Respaldo, EmptyingRulesForTheBoxes)
 // is left on disk and what the user reads.
 TEST_F(Respaldo, AFailedActLeavesNoHalfDoneFilesAndSaysWhatWasDone)
 {
-    // a first backup to restore from
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect(kExito, vbInformation);
-        f().cmdIniciar_Click();
-    }
-    esperarReposo();
-    const QString primero = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    const QString primero = respaldoInicial();
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     const QString segundo = data.programFolder() + "/Respaldo/2024 03 05-14 08 00";
     TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
@@ -424,13 +428,7 @@ TEST_F(Respaldo, AFailedActLeavesNoHalfDoneFilesAndSaysWhatWasDone)
 // another kind is named and replaces nothing.
 TEST_F(Respaldo, ARestoreOrEmptyingFromAFileOfTheWrongKindIsRefusedAndNamed)
 {
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect(kExito, vbInformation);
-        f().cmdIniciar_Click();
-    }
-    esperarReposo();
-    const QString respaldo = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    const QString respaldo = respaldoInicial();
     const QString ventas = respaldo + "/ventas.mdb";
     struct Caso {
         const char* que;
@@ -632,14 +630,7 @@ TEST_F(Respaldo, AnotherRunningCopyMakesBackupAndRestoreRefuseTouchingNothing)
 
 TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
 {
-    // a first backup to restore from
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect(kExito, vbInformation);
-        f().cmdIniciar_Click();
-    }
-    esperarReposo();
-    const QString primero = data.programFolder() + "/Respaldo/2024 03 05-14 07 09";
+    const QString primero = respaldoInicial();
     danar(primero + "/ventas.mdb", "Ventas");
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     const QString segundo = data.programFolder() + "/Respaldo/2024 03 05-14 08 00";
