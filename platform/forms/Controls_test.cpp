@@ -91,6 +91,27 @@ TEST(TextBoxTest, APasswordBoxShowsItsOwnCharacterForEachTypedOne)
     EXPECT_EQ(t.displayText(), "*****");
 }
 
+TEST(TextBoxTest, ADisabledBoxShowsItsTextReadablyOnItsBackColour)
+{
+    Window win;
+    TextBox t(&win.top);
+    t.setGeometry(10, 10, 60, 20);
+    t.setAlignment(1);
+    t.setText("0");
+    t.show();
+    for (const QColor fondo : {QColor(192, 192, 192), QColor(255, 255, 255)}) {
+        t.setBackColor(fondo);
+        t.setEnabled(false);
+        // The darkest pixel inside the frame is the text's.
+        const QImage img = t.grab().toImage();
+        int oscuro = 255;
+        for (int y = 4; y < img.height() - 4; ++y)
+            for (int x = 4; x < img.width() - 4; ++x)
+                oscuro = std::min(oscuro, qGray(img.pixel(x, y)));
+        EXPECT_GE(qGray(fondo.rgb()) - oscuro, 80) << fondo.name().toStdString();
+    }
+}
+
 TEST(TextBoxTest, MaxLengthLimitsTypingButNotCode)
 {
     Window win;

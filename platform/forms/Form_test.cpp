@@ -1,6 +1,10 @@
 // The window base: default instances, the unload path with its close
 // reasons, the event boundary, key preview, send-Tab and MDI children.
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -13,6 +17,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MainLink.h"
 #include "platform/forms/MdiHost.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/RuntimeError.h"
@@ -340,3 +345,38 @@ TEST(MsgBoxTest, ABoxNoTestExpectedFailsTheTestAndGivesItsCloseAnswer)
     EXPECT_NONFATAL_FAILURE(respuesta = MsgBox("Aviso", vbInformation), "Aviso");
     EXPECT_EQ(respuesta, vbOK);
 }
+
+// A real box: a line wraps only when it is wider than three quarters of the
+// screen (the toolkit's own limit, half the screen, wraps ordinary questions).
+TEST(MsgBoxTest, ALineWrapsOnlyWhenWiderThanThreeQuartersOfTheScreen)
+{
+    const struct { const char* texto; bool unaLinea; } casos[] = {
+        {"Desea imprimir el recibo?", true},
+        {"Está seguro de querer modificar los datos del Tipo de IVA seleccionado?", true},
+        {"Está seguro de querer modificar los datos del Tipo de IVA seleccionado? Está seguro de querer modificar "
+         "los datos del Tipo de IVA seleccionado? Está seguro de querer modificar los datos del Tipo de IVA?", false},
+    };
+    MsgBoxResponder* anterior = msgBoxResponder();
+    setMsgBoxResponder(nullptr);
+    for (const auto& c : casos) {
+        int lineas = 0, ancho = 0;
+        // The box is looked at, then answered, once it is up.
+        QTimer mirar;
+        QObject::connect(&mirar, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja)
+                return;
+            mirar.stop();
+            const auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            lineas = etiqueta->height() / etiqueta->fontMetrics().lineSpacing();
+            ancho = caja->frameGeometry().width();
+            caja->defaultButton()->click();
+        });
+        mirar.start(0);
+        MsgBox(QString::fromUtf8(c.texto), vbQuestion | vbYesNo);
+        EXPECT_EQ(lineas == 1, c.unaLinea) << c.texto << ": " << lineas << " líneas";
+        EXPECT_LE(ancho, QApplication::primaryScreen()->availableGeometry().width()) << c.texto;
+    }
+    setMsgBoxResponder(anterior);
+}
+

@@ -1,8 +1,12 @@
 #include "platform/forms/MsgBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "platform/forms/Events.h"
 
@@ -28,6 +32,17 @@ int showReal(const QString& text, int flags)
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(iconOf(flags));
+    // A line wraps only when it is wider than three quarters of the screen
+    // (the toolkit would wrap from half the screen on, ordinary questions too).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->ensurePolished();
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 1);
+        const QScreen* screen = box.screen();
+        const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : 600;
+        label->setMinimumWidth(std::min(widest, limit));
+    }
 
     struct Choice { QPushButton* button; int answer; };
     QList<Choice> choices;

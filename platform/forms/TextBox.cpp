@@ -52,6 +52,11 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent), Control(this)
 {
     // Text set by code is never cut; MaxLength limits typing alone.
     QLineEdit::setMaxLength(1 << 30);
+    // A disabled box's text stays readable on the grey back colours the
+    // windows give disabled boxes (the style's own grey is nearly theirs).
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
+    setPalette(p);
     connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);
 }
 
