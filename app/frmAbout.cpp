@@ -54,6 +54,7 @@ frmAbout::frmAbout()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setClientSize(5265, 4230);
     setFixedSize(size());
+    CenterOnScreen();
     setBackColor(Qt::white);
     setMouseTracking(true);
 

@@ -2,6 +2,7 @@
 #include "app/frmAbout.h"
 #include "app/frmPrincipal.h"
 
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -47,6 +48,16 @@ protected:
 };
 
 } // namespace
+
+TEST_F(AcercaDeTest, TheWholeWindowFrameIncludedStandsInTheMiddleOfTheScreen)
+{
+    frmAbout& a = frmAbout::instance();
+    const QRect pantalla = a.screen()->availableGeometry();
+    ASSERT_TRUE(ui::waitUntil([&] { return a.frameGeometry() != a.geometry(); }));   // the frame is known
+    const QPoint centro = a.frameGeometry().center();
+    EXPECT_LE(std::abs(centro.x() - pantalla.center().x()), 1) << a.frameGeometry().x();
+    EXPECT_LE(std::abs(centro.y() - pantalla.center().y()), 1) << a.frameGeometry().y();
+}
 
 TEST_F(AcercaDeTest, LinksTurnRedUnderTheMouseAndBlueAgainElsewhere)
 {

@@ -400,6 +400,7 @@ void Form::CenterOnScreen()
     else return;
     const QSize outer = w->isWindow() ? w->frameGeometry().size() : w->size();
     w->move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+    m_centerWithFrame = w == this && isWindow() && (!isVisible() || frameGeometry() == geometry());
 }
 
 int Form::WindowState() const
@@ -524,6 +525,14 @@ bool Form::event(QEvent* e)
         break;
     case QEvent::Hide:
         if (m_inModal) emit hiddenForModal();
+        break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_centerWithFrame && isWindow() && isVisible() && frameGeometry() != geometry()) {
+            m_centerWithFrame = false;
+            CenterOnScreen();
+        }
         break;
     default:
         break;

@@ -102,7 +102,9 @@ public:
     int ScaleHeight() const;
     // Sets the client area (as the designed size) in twips.
     void setClientSize(int widthTwips, int heightTwips);
-    // Puts the window in the middle of the screen (or of the MDI area).
+    // Puts the window in the middle of the screen (or of the MDI area), its
+    // frame included: a window whose frame the window system has not yet
+    // made is put there once more as soon as it has.
     void CenterOnScreen();
 
     int WindowState() const;
@@ -179,6 +181,7 @@ private:
     bool m_inModal = false;
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
+    bool m_centerWithFrame = false;   // centred before its frame was known
     QPointer<QMdiSubWindow> m_sub;
     // The same sub-window as a plain object, for the event filter: while the
     // sub-window is being destroyed it is no longer a QMdiSubWindow, and
