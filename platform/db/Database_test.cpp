@@ -315,8 +315,9 @@ TEST_F(DatabaseTest, AWriteMeetsTheLockOfAnotherCopyAndWorksOnceItIsGone)
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_NO_THROW(items.Refresh()) << "the pending change is stored once the lock is gone";
-    EXPECT_EQ(scalar(uno, "SELECT codigo || stock FROM Items WHERE id = 1"), QStringLiteral("bloqueado10"));
+    EXPECT_NO_THROW(items.Refresh()) << "the store works once the lock is gone";
+    EXPECT_EQ(scalar(uno, "SELECT codigo || stock FROM Items WHERE id = 1"), QStringLiteral("A10"))
+        << "the refused change was forgotten, not stored later";
     EXPECT_EQ(scalar(uno, "SELECT stock FROM Items WHERE id = 2"), QStringLiteral("1"));
 }
 

@@ -518,12 +518,19 @@ void Recordset::storePending(bool keepBlank)
             m_mode = Mode::None;
         return;
     }
-    if (m_mode == Mode::Add) {
-        m_db.runWrite([this] { insertPending(); });
-        m_stale = true;
-    } else {
-        m_db.runWrite([this] { updatePending(); });
-        patchCurrentRow();
+    try {
+        if (m_mode == Mode::Add) {
+            m_db.runWrite([this] { insertPending(); });
+            m_stale = true;
+        } else {
+            m_db.runWrite([this] { updatePending(); });
+            patchCurrentRow();
+        }
+    } catch (...) {
+        // A row the store refused is forgotten: no later move, read or
+        // close may store it behind the user's back.
+        forgetPending();
+        throw;
     }
     m_mode = Mode::None;
     m_written = false;
@@ -699,6 +706,15 @@ void Recordset::CancelUpdate()
 
 void Recordset::afterRollback()
 {
+    forgetPending();
+    if (m_def.singleRow) {
+        moveTo(0);
+        m_bof = m_eof;
+    }
+}
+
+void Recordset::forgetPending()
+{
     const bool hadPending = m_mode != Mode::None;
     m_mode = Mode::None;
     m_written = false;
@@ -706,8 +722,7 @@ void Recordset::afterRollback()
         p.reset();
     m_stale = true;
     if (m_def.singleRow) {
-        moveTo(0);
-        m_bof = m_eof;
+        m_positioned = false;  // the one row is read afresh at the next use
     } else if (hadPending) {
         // the window's begun or changed row is gone: no row is current, so a
         // stray write cannot land on another row

@@ -95,6 +95,8 @@ public:
 
     // Stores the pending new or changed row now (nothing when none is
     // written). A begun row with nothing written is dropped unless keepBlank.
+    // A row the store refuses is forgotten, as CancelUpdate forgets it, and
+    // the error is thrown: it is never stored by a later move or read.
     void storePending(bool keepBlank = false);
     // The Data control's Refresh: store, forget the index, re-read and stand
     // on the first row.
@@ -124,6 +126,8 @@ private:
     // only that row is likely to be read)
     void moveTo(qint64 id, bool small = false);
     void requireCurrent();
+    // Drops the pending row without reading anything.
+    void forgetPending();
     void refreshCurrentIfStale();
     QString cellText(int row, int column) const;
     const Cell* cellOf(int row, int column) const;  // throws when the block lacks the column

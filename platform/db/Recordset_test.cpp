@@ -319,6 +319,35 @@ TEST_F(RecordsetTest, FailedWriteHalfWayRollsBackBothFiles)
     EXPECT_THROW(itemStock.setText(QStringLiteral("9")), RuntimeError) << "the abandoned row is not current any more";
 }
 
+TEST_F(RecordsetTest, ANewRowTheStoreRefusedIsNeverStoredByALaterReadOrClose)
+{
+    // Another program takes the write lock of uno.mdb before the row is stored
+    // (a refused change: Database_test).
+    const int saved = Database::busyTimeout();
+    Database::setBusyTimeout(20);
+    open();
+    items.Recordset().AddNew();
+    itemCodigo.setText(QStringLiteral("Z"));
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(uno.toUtf8().constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        items.Refresh();
+        ADD_FAILURE() << "the lock should refuse the row";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), DbErr::Locked);
+    }
+    EXPECT_FALSE(items.Recordset().hasWrittenPending());
+    EXPECT_THROW(items.Refresh(), RuntimeError) << "a read under the lock fails";
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    Database::setBusyTimeout(saved);
+    items.Refresh();
+    EXPECT_EQ(readAll(items, itemCodigo), (QStringList{"A", "B", "C"}));
+    db.Close();
+    EXPECT_EQ(column(uno, "SELECT codigo FROM Items ORDER BY id"), (QStringList{"A", "B", "C"}));
+}
+
 TEST_F(RecordsetTest, CommitStoresPendingRowsOfTheAct)
 {
     open();
