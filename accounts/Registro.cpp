@@ -1,7 +1,7 @@
 #include "accounts/Registro.h"
 
+#include "data/Transaccion.h"
 #include "data/frmBases.h"
-#include "ui/Transaccion.h"
 
 namespace Cuentas {
 

@@ -8,7 +8,6 @@
 
 #include "button/BotonOrv.h"
 #include "data/Importe.h"
-#include "data/Impresoras.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Frame.h"
@@ -23,6 +22,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
+#include "ui/Impresoras.h"
 #include "ui/Ventanas.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/system/Clock.h"
 #include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/Controles.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
+#include "ui/Controles.h"
 #include "ui/LeerFilas.h"
 #include "ui/Ventanas.h"
 

@@ -1,10 +1,12 @@
-# corvo_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [TEST_HEADERS <files>...])
+# corvo_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [TEST_HEADERS <files>...]
+#               [TEST_MAIN <target>])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
 # Every *_test.cpp becomes its own test executable, linked with the folder's
 # library, its TEST_DEPS and the shared test main (QApplication + GoogleTest),
 # registered with CTest and run under the offscreen platform. TEST_HEADERS
 # names the folder's headers that only its tests include (shared test rigs).
+# TEST_MAIN replaces the shared test main (corvo_test_main_core: no widgets).
 #
 # The include style is "folder/File.h" from the project root, so every folder
 # could name any other: corvo_layering_test() adds a CTest check that a
@@ -17,7 +19,10 @@ function(corvo_warnings target)
 endfunction()
 
 function(corvo_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_MAIN" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
+  if(NOT M_TEST_MAIN)
+    set(M_TEST_MAIN corvo_test_main)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -40,7 +45,7 @@ function(corvo_module name)
     get_filename_component(tn ${t} NAME_WE)
     add_executable(${tn} ${t})
     set_target_properties(${tn} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVO_TEST_DIR})
-    target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} corvo_test_main)
+    target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} ${M_TEST_MAIN})
     corvo_warnings(${tn})
     add_test(NAME ${tn} COMMAND ${tn})
     set_tests_properties(${tn} PROPERTIES

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "data/frmBases.h"
-#include "platform/forms/TextBox.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 
@@ -134,11 +133,6 @@ QString FormatearImporte(const QString& texto, bool conMoneda)
 QString FormatearImporte(double valor, bool conMoneda)
 {
     return FormatearImporte(CStr(valor), conMoneda);
-}
-
-void FormatearImporte(TextBox& caja, bool conMoneda)
-{
-    caja.setText(FormatearImporte(caja.Text(), conMoneda));
 }
 
 double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region)

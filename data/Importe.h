@@ -6,7 +6,6 @@
 // ("###0.00": regional decimal separator, no grouping), as the lists, the sale
 // window's boxes and the amounts of table Ventas hold it.
 //
-//   FormatearImporte(txtAux, true);          // the box's "12.5" becomes "$ 12,50"
 //   FormatearImporte("7", false)             // "7,00"
 //   FormatearImporte(1234.567)               // "$ 1234,57"
 //
@@ -39,16 +38,12 @@
 
 #include <optional>
 
-class TextBox;
-
 // With the symbol and the separator given (the core of the others).
 QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
                          const QString& regMoneda, const NumberRegion& region = CurrentNumberRegion());
 
 QString FormatearImporte(const QString& texto, bool conMoneda = true);
 QString FormatearImporte(double valor, bool conMoneda = true);
-// Rewrites the box's text in place.
-void FormatearImporte(TextBox& caja, bool conMoneda);
 
 // The number of an amount text: the text less its first (length of Reg_Moneda
 // + 1) characters, read under the regional settings. Throws RuntimeError 13

@@ -2,7 +2,6 @@
 
 #include "data/TestData.h"
 #include "data/frmBases.h"
-#include "platform/forms/TextBox.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 
@@ -135,13 +134,6 @@ TEST(Importe, ReadsTheDataFormValuesOnEveryCall)
     EXPECT_EQ(FormatearImporte(1234.567), "$ 1234,57");
     EXPECT_EQ(FormatearImporte(-0.001), "$ 0,00");
     EXPECT_DOUBLE_EQ(LeerImporte("$ 243,45"), 243.45);
-
-    TextBox txtAux;
-    txtAux.setText("201.2");
-    FormatearImporte(txtAux, true);
-    EXPECT_EQ(txtAux.Text(), "$ 201,20");
-    FormatearImporte(txtAux, false);  // a leading symbol still reads
-    EXPECT_EQ(txtAux.Text(), "201,20");
 
     frmBases::instance().Reg_Moneda = "US$";
     EXPECT_EQ(FormatearImporte("3"), "US$ 3,00");

@@ -4,7 +4,7 @@
 
 #include "data/Schema.h"
 #include "platform/db/DbErrors.h"
-#include "platform/forms/MsgBox.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/ReadAhead.h"
 #include "platform/system/Regional.h"
@@ -63,7 +63,7 @@ void frmBases::Form_Unload(int& /*cancel*/)
     try {
         m_db.Close();
     } catch (const RuntimeError& e) {
-        MsgBox(QStringLiteral("No se pudieron guardar los últimos cambios: %1").arg(e.Description()), vbCritical);
+        Avisar(QStringLiteral("No se pudieron guardar los últimos cambios: %1").arg(e.Description()), TipoAviso::Critico);
     }
     for (Data* d : {&datIVA, &datPagos, &datCategorias, &datCategorias2, &datArticulos, &datFactura, &datTicket,
                     &datImpuesto, &datVentas, &datVendedores, &datUsuarios, &datProveedores, &datClientes})
@@ -123,7 +123,7 @@ void frmBases::AbrirBases()
         m_failures = m_db.Open(RutaEmp, Schema::files(), Schema::tables());
     } catch (const RuntimeError& e) {
         if (e.Number() == DbErr::TableExclusive)
-            MsgBox(e.Description(), vbInformation);
+            Avisar(e.Description(), TipoAviso::Informacion);
         throw;
     }
 
@@ -155,10 +155,10 @@ void frmBases::AbrirBases()
             else
                 lines << QStringLiteral("- Tabla %1 de %2: %3.").arg(f.table, f.file, f.reason);
         }
-        MsgBox(QStringLiteral("No se pudieron abrir algunas tablas de las bases de datos de la carpeta %1:\n%2\n\n"
+        Avisar(QStringLiteral("No se pudieron abrir algunas tablas de las bases de datos de la carpeta %1:\n%2\n\n"
                               "Los comandos que usan esas tablas no estarán disponibles.")
                    .arg(QDir::toNativeSeparators(QDir::cleanPath(RutaEmp)), lines.join(QLatin1Char('\n'))),
-               vbCritical);
+               TipoAviso::Critico);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "data/frmBases.h"
 #include "data/Schema.h"
 #include "data/TestData.h"
+#include "data/Transaccion.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultHook.h"
-#include "platform/forms/MsgBox.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
-#include "platform/testing/RecordingMsgBox.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +17,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The data store's notices to the user, recorded while it lives.
+class AvisosGrabados {
+public:
+    AvisosGrabados() : m_antes(setReceptorAvisos(&grabar)) { s_actual = this; }
+    ~AvisosGrabados()
+    {
+        setReceptorAvisos(m_antes);
+        s_actual = nullptr;
+    }
+    QStringList texts;
+    QList<TipoAviso> tipos;
+
+private:
+    static void grabar(const QString& texto, TipoAviso tipo)
+    {
+        s_actual->texts << texto;
+        s_actual->tipos << tipo;
+    }
+    static inline AvisosGrabados* s_actual = nullptr;
+    ReceptorAvisos m_antes;
+};
 
 QByteArray digest(const QString& path)
 {
@@ -36,13 +58,13 @@ void runSql(const QString& path, const char* sql)
 
 TEST(frmBases, LoadsEveryTableWithItsFieldsAndRegionalValues)
 {
-    RecordingMsgBox boxes;
+    AvisosGrabados avisos;
     TestData data([](const QString& datos) {
         TestData::insertRow(datos, "Ventas", {{"fecha", "01/02/2024"}, {"idcliente", "0"}, {"numcomp", "05"}});
         TestData::insertRow(datos, "Categorias", {{"codigo", "1"}, {"categoria", "Bebidas"}});
     });
     frmBases& b = data.bases();
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(avisos.texts.isEmpty());
     EXPECT_EQ(b.Caption(), QStringLiteral("Bases de datos"));
     EXPECT_EQ(b.RutaEmp, data.programFolder() + QStringLiteral("/Datos/"));
     EXPECT_EQ(b.Reg_Decimal, QStringLiteral(","));
@@ -92,7 +114,7 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingMsgBox boxes;
+        AvisosGrabados avisos;
         QMap<QString, QByteArray> before;
         TestData data(
             [&](const QString& datos) {
@@ -103,9 +125,9 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
             false);
         frmBases& b = frmBases::instance();
 
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_EQ(boxes.flags[0], vbCritical);
-        const QString text = boxes.texts[0];
+        ASSERT_EQ(avisos.texts.size(), 1);
+        EXPECT_EQ(avisos.tipos[0], TipoAviso::Critico);
+        const QString text = avisos.texts[0];
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.inMessage))) << text.toStdString();
         QStringList failed;
         for (const auto& f : b.FallasApertura())
@@ -141,19 +163,19 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
 
 TEST(frmBases, FindsFilesWhateverTheirLetterCase)
 {
-    RecordingMsgBox boxes;
+    AvisosGrabados avisos;
     TestData data([](const QString& d) {
         QFile::rename(d + "/ventas.mdb", d + "/VENTAS.MDB");
         QFile::rename(d + "/config.mdb", d + "/Config.Mdb");
     });
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(avisos.texts.isEmpty());
     EXPECT_TRUE(data.bases().datVentas.hasRecordset());
     EXPECT_TRUE(data.bases().datIVA.hasRecordset());
 }
 
 TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
 {
-    RecordingMsgBox boxes;
+    AvisosGrabados avisos;
     TestData data({}, false);
     const int savedTimeout = Database::busyTimeout();
     Database::setBusyTimeout(50);
@@ -167,10 +189,10 @@ TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
         EXPECT_EQ(e.Number(), 3008);
     }
     EXPECT_FALSE(frmBases::isLoaded());
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("La Base de datos se encuentra abierta en modo exclusivo por otro usuario, "
+    ASSERT_EQ(avisos.texts.size(), 1);
+    EXPECT_EQ(avisos.texts[0], QStringLiteral("La Base de datos se encuentra abierta en modo exclusivo por otro usuario, "
                                                    "debe cerrarla antes de iniciar la aplicación."));
-    EXPECT_EQ(boxes.flags[0], vbInformation);
+    EXPECT_EQ(avisos.tipos[0], TipoAviso::Informacion);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     Database::setBusyTimeout(savedTimeout);
@@ -223,9 +245,44 @@ TEST(frmBases, SaleAndStockCommitOrRollBackTogether)
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Articulos")[0]["stock"], QStringLiteral("-1"));
 }
 
+TEST(Transaccion, RollsBackUnlessConfirmed)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Categorias", {{"codigo", "01"}});
+        TestData::insertRow(d, "Categorias", {{"codigo", "02"}});
+    });
+    frmBases& b = data.bases();
+    auto agregar = [&](const char* codigo) {
+        b.datCategorias.Recordset().AddNew();
+        b.camCatCodigo.setText(codigo);
+        b.datCategorias.Refresh();
+    };
+    try {
+        Transaccion t(b);
+        agregar("10");
+        throw RuntimeError(5, "falla a mitad del acto");
+    } catch (const RuntimeError&) {
+    }
+    {
+        Transaccion t(b);
+        agregar("11");
+        // left without Confirmar: rolled back as well
+    }
+    {
+        Transaccion t;
+        agregar("12");
+        t.Confirmar();
+        EXPECT_TRUE(t.Confirmada());
+    }
+    QStringList codigos;
+    for (const auto& fila : TestData::readRows(data.datosFolder(), "Categorias"))
+        codigos << fila["codigo"];
+    EXPECT_EQ(codigos, (QStringList{"01", "02", "12"}));
+}
+
 TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
 {
-    RecordingMsgBox boxes;
+    AvisosGrabados avisos;
     TestData data;
     frmBases& b = data.bases();
     b.datProveedores.Recordset().AddNew();
@@ -236,9 +293,9 @@ TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
     frmBases::unloadInstance();
     setWriteFaultHook({});
     EXPECT_FALSE(frmBases::isLoaded());
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.flags[0], vbCritical);
-    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Proveedores: el disco está lleno"))) << boxes.texts[0].toStdString();
+    ASSERT_EQ(avisos.texts.size(), 1);
+    EXPECT_EQ(avisos.tipos[0], TipoAviso::Critico);
+    EXPECT_TRUE(avisos.texts[0].contains(QStringLiteral("Proveedores: el disco está lleno"))) << avisos.texts[0].toStdString();
 }
 
 TEST(Schema, CreatesMissingFilesAndNeverOverwrites)

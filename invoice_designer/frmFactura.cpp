@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "data/Impresoras.h"
 #include "data/frmBases.h"
 #include "invoice_designer/ImpresionFactura.h"
 #include "invoice_designer/frmFacturaAdmin.h"
@@ -18,6 +17,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
+#include "ui/Impresoras.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "partners/VentanaSocios.h"
 
 #include "button/BotonOrv.h"
-#include "data/Impresoras.h"
 #include "data/frmBases.h"
 #include "partners/ListadoSocios.h"
 #include "platform/forms/CheckBox.h"
@@ -18,6 +17,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
+#include "ui/Impresoras.h"
 #include "ui/LeerFilas.h"
 #include "ui/ListadoImpreso.h"
 #include "ui/PanelBusqueda.h"

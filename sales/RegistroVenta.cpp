@@ -1,9 +1,9 @@
 #include "sales/RegistroVenta.h"
 
+#include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/system/Numbers.h"
 #include "ui/ComboTabla.h"
-#include "ui/Transaccion.h"
 
 QString RegistrarVenta(const VentaARegistrar& v)
 {

@@ -4,7 +4,6 @@
 #include <QPainterPath>
 
 #include "data/Importe.h"
-#include "data/Impresoras.h"
 #include "data/frmBases.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
@@ -15,6 +14,7 @@
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"
+#include "ui/Impresoras.h"
 
 namespace {
 

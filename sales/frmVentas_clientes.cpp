@@ -1,6 +1,7 @@
 // The customer picker of the sale window and its quick customer entry.
 #include "sales/frmVentas.h"
 
+#include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Keys.h"
@@ -8,7 +9,6 @@
 #include "platform/system/RuntimeError.h"
 #include "ui/BuscarSiguiente.h"
 #include "ui/LeerFilas.h"
-#include "ui/Transaccion.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "settings/frmConfig.h"
 
 #include "button/BotonOrv.h"
-#include "data/Impresoras.h"
 #include "data/frmBases.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
@@ -23,6 +22,7 @@
 #include "settings/PaginaLista.h"
 #include "ui/Controles.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/Impresoras.h"
 
 #include <QPainter>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "settings/frmConfig.h"
 
 #include "button/BotonOrv.h"
-#include "data/Impresoras.h"
+#include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
@@ -25,7 +25,7 @@
 #include "platform/system/Shell.h"
 #include "settings/PaginaLista.h"
 #include "ui/Controles.h"
-#include "ui/Transaccion.h"
+#include "ui/Impresoras.h"
 
 #include <QKeyEvent>
 #include <QProcess>

@@ -1,6 +1,7 @@
 #include "ui/Controles.h"
 
 #include "button/BotonOrv.h"
+#include "data/Importe.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
@@ -63,4 +64,9 @@ void OrdenDeTabulacion(std::initializer_list<QWidget*> orden)
             QWidget::setTabOrder(anterior, w);
         anterior = w;
     }
+}
+
+void FormatearImporte(TextBox& caja, bool conMoneda)
+{
+    caja.setText(FormatearImporte(caja.Text(), conMoneda));
 }

@@ -56,6 +56,10 @@ Label* Etiqueta(QWidget* padre, const char* nombre, const QString& caption, int 
 // An entry box with the entry colours (light blue while it has the focus, white after).
 TextBox* Caja(QWidget* padre, const char* nombre, int left, int top, int width, int height = 315);
 
+// Rewrites the box's text as amount text (data/Importe.h: FormatearImporte):
+// "12.5" becomes "$ 12,50".
+void FormatearImporte(TextBox& caja, bool conMoneda);
+
 // A button of the section windows (BotonOrv::Create, XP look), 1215 x 300 twips unless given.
 BotonOrv* Boton(QWidget* padre, const char* nombre, const QString& caption, int left, int top, int width = 1215,
                 int height = 300);

@@ -1,12 +1,13 @@
-// Reading a table's rows, the combo filled from a table and the transaction
-// guard, over the test databases.
+// Reading a table's rows, the combo filled from a table and an amount box,
+// over the test databases.
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
+#include "ui/Controles.h"
 #include "ui/LeerFilas.h"
-#include "ui/Transaccion.h"
 
 #include <gtest/gtest.h>
 
@@ -96,34 +97,13 @@ TEST(ComboTabla, FillsEntriesAndFindsIdsBothWays)
     EXPECT_EQ(EntradaDeId(iva, "1"), "1 - General - 21%");
 }
 
-TEST(Transaccion, RollsBackUnlessConfirmed)
+TEST(Importe, ABoxIsRewrittenAsAmountText)
 {
-    TestData data(categorias);
-    frmBases& b = data.bases();
-    auto agregar = [&](const char* codigo) {
-        b.datCategorias.Recordset().AddNew();
-        b.camCatCodigo.setText(codigo);
-        b.datCategorias.Refresh();
-    };
-    try {
-        Transaccion t(b);
-        agregar("10");
-        throw RuntimeError(5, "falla a mitad del acto");
-    } catch (const RuntimeError&) {
-    }
-    {
-        Transaccion t(b);
-        agregar("11");
-        // left without Confirmar: rolled back as well
-    }
-    {
-        Transaccion t;
-        agregar("12");
-        t.Confirmar();
-        EXPECT_TRUE(t.Confirmada());
-    }
-    QStringList codigos;
-    for (const auto& fila : TestData::readRows(data.datosFolder(), "Categorias"))
-        codigos << fila["codigo"];
-    EXPECT_EQ(codigos, (QStringList{"01", "02", "01", "12"}));
+    TestData data;  // Reg_Decimal "," and Reg_Moneda "$"
+    TextBox txtAux;
+    txtAux.setText("201.2");
+    FormatearImporte(txtAux, true);
+    EXPECT_EQ(txtAux.Text(), "$ 201,20");
+    FormatearImporte(txtAux, false);  // a leading symbol still reads
+    EXPECT_EQ(txtAux.Text(), "201,20");
 }

@@ -9,6 +9,7 @@
 #include "app/frmPrincipal.h"
 #include "app/frmSplash.h"
 #include "invoice_designer/frmFactura.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Fonts.h"
 #include "platform/system/Heap.h"
 #include "settings/frmConfig.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 
     Fonts::RegistrarFuentes();
     CargarRecursos();
+    MostrarAvisosEnMsgBox();
     QApplication::setWindowIcon(QIcon(":/corvo.png"));
 
     // Qt's own dialogs in Spanish.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/forms/Events.h"
+#include "platform/system/Avisos.h"
 
 namespace {
 
@@ -107,3 +108,10 @@ void setMsgBoxResponder(MsgBoxResponder* responder) { g_responder = responder; }
 MsgBoxResponder* msgBoxResponder() { return g_responder; }
 
 void Beep() { QApplication::beep(); }
+
+void MostrarAvisosEnMsgBox()
+{
+    setReceptorAvisos([](const QString& texto, TipoAviso tipo) {
+        MsgBox(texto, tipo == TipoAviso::Critico ? vbCritical : vbInformation);
+    });
+}

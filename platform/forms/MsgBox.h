@@ -41,3 +41,7 @@ int MsgBoxCloseAnswer(int flags);
 
 // The system's warning sound.
 void Beep();
+
+// From now on the notices of code without windows (platform/system/Avisos.h)
+// are message boxes: information or critical, OK only.
+void MostrarAvisosEnMsgBox();

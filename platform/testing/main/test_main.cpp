@@ -1,8 +1,8 @@
 // Shared main of every test executable: a QApplication (offscreen in CTest)
 // around GoogleTest, so widget tests can create windows.
 //
-// Underneath whatever a test installs, a message box or a modal window that
-// no test expected fails the test (and is closed at once, so nothing waits
+// Underneath whatever a test installs, a message box (a notice of code
+// without windows included) or a modal window that no test expected fails the test (and is closed at once, so nothing waits
 // for an answer nobody can give).
 #include <QApplication>
 #include <cstdio>
@@ -48,6 +48,7 @@ int main(int argc, char** argv)
 
     MensajeInesperado inesperado;
     setMsgBoxResponder(&inesperado);
+    MostrarAvisosEnMsgBox();
     Form::setModalRunner([](Form& f) {
         ADD_FAILURE() << "Ventana modal que ningún test esperaba: " << f.metaObject()->className();
     });

@@ -1,4 +1,4 @@
-#include "data/Impresoras.h"
+#include "ui/Impresoras.h"
 
 #include "platform/forms/ListView.h"
 #include "platform/print/Printer.h"

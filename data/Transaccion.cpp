@@ -1,4 +1,4 @@
-#include "ui/Transaccion.h"
+#include "data/Transaccion.h"
 
 #include "data/frmBases.h"
 
