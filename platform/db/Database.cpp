@@ -448,15 +448,17 @@ void Database::commitLevel()
     }
     m_endedByEngine = true;
     if (outcome == Outcome::Unknown) {
-        QString cause;
+        QString text, cause;
         try {
             throwError(rc, QString(), QStringLiteral("confirmar la operación en las bases de datos"));
         } catch (const RuntimeError& e) {
-            cause = e.Description();
+            text = e.Description();
+            cause = e.Cause();
         }
         throw RuntimeError(DbErr::CommitUncertain,
-                           cause + QStringLiteral("\nNo se pudo comprobar si los datos quedaron guardados. "
-                                                  "Revíselos antes de repetir la operación."));
+                           text + QStringLiteral("\nNo se pudo comprobar si los datos quedaron guardados. "
+                                                 "Revíselos antes de repetir la operación."),
+                           cause);
     }
     throwError(rc, QString(), QStringLiteral("confirmar la operación en las bases de datos"));
 }

@@ -111,6 +111,8 @@ public:
     void afterRollback();
     // Whether a written, unstored row is pending.
     bool hasWrittenPending() const;
+    // Whether a row begun by AddNew is pending with nothing written yet.
+    bool isNewRowBegun() const { return m_mode == Mode::Add && !m_written; }
 
 private:
     enum class Mode { None, Edit, Add };

@@ -24,7 +24,8 @@ void throwSqlError(sqlite3* /*db*/, int rc, const QString& table, const QString&
 {
     const QString action = table.isEmpty() ? what : QStringLiteral("%1 la tabla %2").arg(what, table);
     const int number = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? DbErr::Locked : DbErr::WriteFailed;
-    throw RuntimeError(number, QStringLiteral("No se pudo %1: %2.").arg(action, cause.isEmpty() ? causeOf(rc) : cause));
+    const QString why = cause.isEmpty() ? causeOf(rc) : cause;
+    throw RuntimeError(number, QStringLiteral("No se pudo %1: %2.").arg(action, why), why);
 }
 
 QString indexExpression(const QString& column, bool dateKey)

@@ -19,7 +19,7 @@ QString causeOf(int rc);
 // The RuntimeError for a failed SQLite call: a lock of another program gives
 // DbErr::Locked, anything else DbErr::WriteFailed. The text reads "No se pudo
 // <what> la tabla <table>: <why>." (without the table part when it is empty);
-// <why> is causeOf(rc) unless a cause is given.
+// <why> is causeOf(rc) unless a cause is given, and is the error's Cause().
 [[noreturn]] void throwSqlError(sqlite3* db, int rc, const QString& table, const QString& what,
                                 const QString& cause = QString());
 

@@ -129,3 +129,8 @@ QString CausaDelMotor(int rc)
         return QStringLiteral("error %1 del motor de las bases de datos").arg(rc & 0xff);
     }
 }
+
+QString CausaRegistroEliminado()
+{
+    return QStringLiteral("el registro ya no está en la base de datos (otro usuario lo eliminó)");
+}

@@ -49,3 +49,7 @@ RuntimeError ErrorDeArchivo(int errnum, const QString& archivo);
 // The Spanish cause of a failed call of the database engine (its result
 // code), to go inside a sentence: "el disco está lleno".
 QString CausaDelMotor(int rc);
+
+// The cause of a change or a deletion of a row that is no longer stored
+// (another user deleted it), to go inside a sentence.
+QString CausaRegistroEliminado();

@@ -8,14 +8,18 @@
 
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
+    RuntimeError(int number, const QString& description, const QString& cause = QString())
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description), m_cause(cause) {}
     int Number() const { return m_number; }
     QString Description() const { return m_description; }
+    // Why it failed, as the end of a Spanish sentence ("el disco está lleno"),
+    // when the raiser knows it apart from the description; empty otherwise.
+    QString Cause() const { return m_cause; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_cause;
 };
 
 namespace ErrNum {
