@@ -7,9 +7,9 @@
 #include "accounts/Registro.h"
 #include "accounts/Tickets.h"
 #include "button/BotonOrv.h"
+#include "data/Acto.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
-#include "platform/db/DbErrors.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Label.h"
@@ -112,13 +112,13 @@ void frmEstados::cmdAgregar_Click()
                                   idCliente, importe});
     } catch (const RuntimeError& e) {
         // when the store cannot tell whether it was kept, the reload shows it
-        if (e.Number() == DbErr::CommitUncertain) {
-            MsgBox(e.Description(), vbCritical);
+        const Resultado r = Resultado::De(e);
+        if (r.estado() == Resultado::Incierto) {
+            MsgBox(r.Texto(QStringLiteral("se registró el recibo")), vbCritical);
             terminar();
             CargarEstado(idCliente, nombre);
         } else {
-            MsgBox(QStringLiteral("No se pudo registrar el recibo; no se ha guardado nada.\n%1").arg(e.Description()),
-                   vbExclamation);
+            MsgBox(r.Texto(QStringLiteral("se registró el recibo")), vbExclamation);
         }
         return;
     }
@@ -226,12 +226,9 @@ void frmEstados::cmdContinuarDev_Click()
             // Nothing of this return is stored (or, when the store cannot tell,
             // the reload shows what is); the returns before it are. The list is
             // reloaded so that it shows what is stored.
-            if (e.Number() == DbErr::CommitUncertain)
-                MsgBox(e.Description(), vbCritical);
-            else
-                MsgBox(QStringLiteral("No se pudo registrar la devolución de %1 - %2 - %3; no se ha guardado nada de ella.\n%4")
-                           .arg(d.fechaVenta, d.horaVenta, detalle, e.Description()),
-                       vbExclamation);
+            const Resultado r = Resultado::De(e);
+            MsgBox(r.Texto(QStringLiteral("se registró la devolución de %1 - %2 - %3").arg(d.fechaVenta, d.horaVenta, detalle)),
+                   r.estado() == Resultado::Incierto ? vbCritical : vbExclamation);
             break;
         }
         if (MsgBox(QStringLiteral("Desea imprimir el comprobante?\n%1 - %2 - %3").arg(d.fechaVenta, d.horaVenta, detalle),

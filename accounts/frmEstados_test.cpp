@@ -527,7 +527,7 @@ TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
     });
     {
         ScriptedMsgBox boxes;
-        boxes.expect("No se pudo registrar la devolución de 05/03/2024 - 14:30 - Factura contado; no se ha guardado nada de ella.\n"
+        boxes.expect("No se registró la devolución de 05/03/2024 - 14:30 - Factura contado.\n"
                      "No se puede actualizar. La base de datos es de sólo lectura.",
                      vbExclamation);
         ui::click(f.cmdContinuarDev);

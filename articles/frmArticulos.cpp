@@ -506,21 +506,14 @@ void frmArticulos::cmdCatGuardar_Click()
     }
 
     frmBases& b = frmBases::instance();
-    try {
-        b.datCategorias.Recordset().AddNew();
-        b.camCatCodigo.setText(txtCatCodigo->Text());
-        b.camCatCategoria.setText(txtCatCategoria->Text());
-        b.datCategorias.Refresh();
-    } catch (const RuntimeError& e) {
-        try {
-            b.datCategorias.Recordset().CancelUpdate();
-        } catch (const RuntimeError&) {
-        }
-        MsgBox(QStringLiteral("No se pudo guardar la categoría.\n") + e.Description(), vbCritical);
+    const Resultado r = GuardarFila(b.datCategorias, QString(),
+                                    {{&b.camCatCodigo, txtCatCodigo->Text()}, {&b.camCatCategoria, txtCatCategoria->Text()}});
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó la categoría")), vbCritical);
+    if (r.estado() == Resultado::NoHecho) {
         txtCatCodigo->SetFocus();
         return;
     }
-
     LlenarFiltroCategorias();
     cmdCatCancelar_Click();
     cboxFiltrarCategoria->setListIndex(0);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <vector>
 
+#include "data/Acto.h"
 #include "platform/forms/Form.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
@@ -203,9 +204,8 @@ private:
     ListRow filaDeArticulo(const QString& idCategoria, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
-    void escribirCampos(bool nuevo);
-    void abandonarEscritura();
-    void volverAlMostrado(const QString& id);
+    // The stored texts of the article in the editor.
+    Valores valoresDelArticulo(bool nuevo);
     void quitarMoneda(TextBox* caja);
     void salirPrecio(TextBox* caja);
     void seleccionarTodo(TextBox* caja);

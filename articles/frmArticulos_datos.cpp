@@ -3,6 +3,7 @@
 #include "articles/ArticulosCalculo.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
+#include "data/Acto.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
@@ -31,15 +32,6 @@ const QColor kBlanco(255, 255, 255);
 const QColor kGris(0xC0, 0xC0, 0xC0);
 
 frmBases& B() { return frmBases::instance(); }
-
-// The message of a store that failed; when the files could not be read back
-// afterwards, whether the article is stored is not known, and it says so.
-QString TextoNoGuardado(const RuntimeError& e)
-{
-    if (e.Number() == DbErr::CommitUncertain)
-        return QStringLiteral("No se pudo confirmar si el artículo quedó guardado.\n") + e.Description();
-    return QStringLiteral("No se pudo guardar el artículo.\n") + e.Description();
-}
 
 // The lookup combos: "codigo - categoria", "codigo - tipo - porcentaje%",
 // "codigo - nombre".
@@ -212,9 +204,7 @@ void frmArticulos::CargarArticulos(long long filtro)
             });
         }
     } catch (const RuntimeError& e) {
-        // A table that did not open was named at start-up already.
-        if (e.Number() != DbErr::TableNotAvailable)
-            MsgBox(QStringLiteral("No se pudo cargar la lista de artículos.\n") + e.Description(), vbCritical);
+        AvisarCargaFallida(e, QStringLiteral("artículos"));
         return;
     }
 
@@ -386,7 +376,7 @@ void frmArticulos::cmdNuevo_Click()
     try {
         B().datArticulos.Recordset().AddNew();
     } catch (const RuntimeError& e) {
-        MsgBox(QStringLiteral("No se pudo comenzar el ingreso del artículo.\n") + e.Description(), vbCritical);
+        MsgBox(TextoNoSePudo(e, QStringLiteral("comenzar el ingreso del artículo")), vbCritical);
         return;
     }
     m_idMostrado.clear();
@@ -487,23 +477,26 @@ void frmArticulos::actualizarFilaLista(ListItem* it)
     it->setSubItems(8, txtIdCategoria->Text());
 }
 
-void frmArticulos::escribirCampos(bool nuevo)
+Valores frmArticulos::valoresDelArticulo(bool nuevo)
 {
     frmBases& b = B();
-    b.camArtCodigo.setText(txtCodigo->Text());
-    b.camArtCodBarras1.setText(txtCodBarras1->Text());
-    b.camArtNombre.setText(txtNombre->Text());
-    b.camArtDescripcion.setText(txtDescripcion->Text());
-    b.camArtUnidad.setText(txtUnidad->Text());
-    b.camArtIdCategoria1.setText(txtIdCategoria->Text());
-    b.camArtPCompra.setText(TextoPrecioGuardado(txtPCompra->Text(), b.Reg_Moneda));
-    b.camArtSubtotal.setText(TextoPrecioGuardado(txtSubtotal->Text(), b.Reg_Moneda));
-    b.camArtIdTipoIVA.setText(txtIdTipoIVA->Text());
-    b.camArtIdProveedores.setText(txtIdProveedor->Text());
+    Valores v{
+        {&b.camArtCodigo, txtCodigo->Text()},
+        {&b.camArtCodBarras1, txtCodBarras1->Text()},
+        {&b.camArtNombre, txtNombre->Text()},
+        {&b.camArtDescripcion, txtDescripcion->Text()},
+        {&b.camArtUnidad, txtUnidad->Text()},
+        {&b.camArtIdCategoria1, txtIdCategoria->Text()},
+        {&b.camArtPCompra, TextoPrecioGuardado(txtPCompra->Text(), b.Reg_Moneda)},
+        {&b.camArtSubtotal, TextoPrecioGuardado(txtSubtotal->Text(), b.Reg_Moneda)},
+        {&b.camArtIdTipoIVA, txtIdTipoIVA->Text()},
+        {&b.camArtIdProveedores, txtIdProveedor->Text()},
+    };
     // The stock is written only when the user changed it: otherwise a sale
     // made meanwhile (from this or another copy) keeps its stock change.
     if (nuevo || txtStock->Text() != m_stockMostrado)
-        b.camArtStock.setText(txtStock->Text());
+        v.emplace_back(&b.camArtStock, txtStock->Text());
+    return v;
 }
 
 void frmArticulos::cmdGuardar_Click()
@@ -524,29 +517,19 @@ void frmArticulos::cmdGuardar_Click()
     }
 
     frmBases& b = B();
+    const QString acto = QStringLiteral("se guardó el artículo");
     if (!nuevo) {
         if (MsgBox(QStringLiteral("Está seguro de querer modificar los datos del artículo seleccionado?"),
                    vbYesNo | vbQuestion | vbDefaultButton2) == vbNo)
             return;
         const QString id = m_idMostrado;
-        const bool duplicado = hayDuplicado(true);
-        // The check walked the table: stand on the shown article again.
-        const bool hallado = SituarEnId(b.datArticulos, id);
-        if (duplicado)
+        if (hayDuplicado(true))
             return;
-        if (!hallado) {
-            m_idMostrado.clear();
-            return;
-        }
-        try {
-            escribirCampos(false);
-            b.datArticulos.Refresh();
-        } catch (const RuntimeError& e) {
-            abandonarEscritura();
-            MsgBox(TextoNoGuardado(e), vbCritical);
-            volverAlMostrado(id);
-            return;
-        }
+        const Resultado r = GuardarFila(b.datArticulos, id, valoresDelArticulo(false));
+        if (!r.Guardado())
+            MsgBox(r.Texto(acto), vbCritical);
+        if (r.estado() == Resultado::NoHecho)
+            return;  // the typed values stay for another try
         // shown again from the file first, so the row shows the stored stock
         MostrarArticulo();
         if (ListItem* sel = LVArticulos->SelectedItem(); sel && sel->SubItems(7) == id)
@@ -555,29 +538,20 @@ void frmArticulos::cmdGuardar_Click()
     }
 
     // A new article.
-    const bool duplicado = hayDuplicado(false);
-    // The check walked the table, which drops the begun row: begin it again.
-    try {
-        b.datArticulos.Recordset().AddNew();
-    } catch (const RuntimeError& e) {
-        MsgBox(TextoNoGuardado(e), vbCritical);
+    if (hayDuplicado(false))
+        return;
+    const Resultado r = GuardarFila(b.datArticulos, QString(), valoresDelArticulo(true));
+    if (r.estado() == Resultado::NoHecho) {
+        // The entry goes on for another try.
+        MsgBox(r.Texto(acto), vbCritical);
+        txtCodigo->SetFocus();
         return;
     }
-    if (duplicado)
-        return;
-    QString id;
-    try {
-        escribirCampos(true);
-        id = b.datArticulos.Recordset().Fields(QStringLiteral("id"));
-        b.datArticulos.Refresh();
-    } catch (const RuntimeError& e) {
-        abandonarEscritura();
-        MsgBox(TextoNoGuardado(e), vbCritical);
-        try {
-            b.datArticulos.Recordset().AddNew();
-        } catch (const RuntimeError&) {
-        }
-        txtCodigo->SetFocus();
+    if (r.estado() == Resultado::Incierto) {
+        // The list shows whether the article is stored; a new entry begins.
+        MsgBox(r.Texto(acto), vbCritical);
+        CargarArticulos(filtroActual());
+        cmdNuevo_Click();
         return;
     }
 
@@ -585,7 +559,7 @@ void frmArticulos::cmdGuardar_Click()
         CargarArticulos(filtroActual());
     } else {
         itmLista = LVArticulos->ListItems().Add(txtCodigo->Text());
-        itmLista->setSubItems(7, id);
+        itmLista->setSubItems(7, r.id);
         actualizarFilaLista(itmLista);
         for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar, cmdBuscar, cmdImprimir})
             btn->setEnabled(true);
@@ -597,25 +571,6 @@ void frmArticulos::cmdGuardar_Click()
     cmdNuevo_Click();
 }
 
-void frmArticulos::abandonarEscritura()
-{
-    // Forget the written row the store refused, so no later move stores it.
-    try {
-        B().datArticulos.Recordset().CancelUpdate();
-    } catch (const RuntimeError&) {
-    }
-}
-
-void frmArticulos::volverAlMostrado(const QString& id)
-{
-    try {
-        if (!SituarEnId(B().datArticulos, id))
-            m_idMostrado.clear();
-    } catch (const RuntimeError&) {
-        m_idMostrado.clear();
-    }
-}
-
 void frmArticulos::cmdEliminar_Click()
 {
     // With no article on show there is no row to delete.
@@ -623,18 +578,10 @@ void frmArticulos::cmdEliminar_Click()
         return;
     if (MsgBox(QStringLiteral("Está seguro de querer eliminar los datos del artículo seleccionado?"),
                vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
-        const QString id = m_idMostrado;
-        bool borrado = false;
-        try {
-            B().datArticulos.Recordset().Delete();
-            B().datArticulos.Refresh();
-            borrado = true;
-        } catch (const RuntimeError& e) {
-            abandonarEscritura();
-            MsgBox(QStringLiteral("No se pudo eliminar el artículo.\n") + e.Description(), vbCritical);
-            volverAlMostrado(id);
-        }
-        if (borrado)
+        const Resultado r = EliminarFila(B().datArticulos, m_idMostrado);
+        if (!r.Guardado())
+            MsgBox(r.Texto(QStringLiteral("se eliminó el artículo")), vbCritical);
+        if (r.estado() != Resultado::NoHecho)
             CargarArticulos(filtroActual());
     }
     if (LVArticulos->Enabled())
@@ -643,6 +590,11 @@ void frmArticulos::cmdEliminar_Click()
 
 void frmArticulos::cmdCancelar_Click()
 {
+    // Nothing of the entry is stored: the begun row is dropped.
+    try {
+        B().datArticulos.Recordset().CancelUpdate();
+    } catch (const RuntimeError&) {
+    }
     LVArticulos->setEnabled(true);
     CargarArticulos(filtroActual());
 }

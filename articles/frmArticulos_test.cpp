@@ -545,11 +545,11 @@ TEST_F(Articulos, FailedStoreKeepsTheEntry)
     f.txtNombre->setText("Falla");
     setWriteFaultHook([](const QString& table) {
         if (table == "Articulos")
-            throw RuntimeError(3043, "Disco lleno");
+            throw RuntimeError(3043, "No se pudo guardar en la tabla Articulos: el disco está lleno.", "el disco está lleno");
     });
     {
         ScriptedMsgBox boxes;
-        boxes.expect("No se pudo guardar el artículo.\nDisco lleno", vbCritical);
+        boxes.expect("No se guardó el artículo: el disco está lleno.", vbCritical);
         f.cmdGuardar_Click();
     }
     EXPECT_EQ(f.txtCodigo->Text(), "F1");
@@ -790,12 +790,14 @@ TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
 {
     frmArticulos& f = abrir();
     clicFila(f, fila(f, "A002"));
-    setWriteFaultHook([](const QString&) { throw RuntimeError(3218, "Registro bloqueado"); });
+    setWriteFaultHook([](const QString&) {
+        throw RuntimeError(3218, "No se pudo guardar: bloqueada.", "la base de datos está bloqueada por otro usuario");
+    });
     {
         ScriptedMsgBox boxes;
         boxes.expect("Está seguro de querer eliminar los datos del artículo seleccionado?",
                      vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
-            .expect("No se pudo eliminar el artículo.\nRegistro bloqueado", vbCritical);
+            .expect("No se eliminó el artículo: la base de datos está bloqueada por otro usuario.", vbCritical);
         f.cmdEliminar_Click();
     }
     EXPECT_EQ(articulos().size(), 4);
@@ -807,7 +809,7 @@ TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
     f.txtCatCategoria->setText("Fiambres");
     {
         ScriptedMsgBox boxes;
-        boxes.expect("No se pudo guardar la categoría.\nRegistro bloqueado", vbCritical);
+        boxes.expect("No se guardó la categoría: la base de datos está bloqueada por otro usuario.", vbCritical);
         f.cmdCatGuardar_Click();
     }
     EXPECT_TRUE(f.picNuevaCategoria->Visible());
@@ -879,8 +881,7 @@ TEST_F(Articulos, AListLoadThatFailsSaysSoAndKeepsTheList)
     ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         ScriptedMsgBox boxes;
-        boxes.expect("No se pudo cargar la lista de artículos.\n"
-                     "No se pudo leer la tabla Articulos: la base de datos está bloqueada por otro usuario.",
+        boxes.expect("No se pudo cargar la lista de artículos: la base de datos está bloqueada por otro usuario.",
                      vbCritical);
         f.cmdActualizar_Click();
     }

@@ -123,3 +123,31 @@ QList<QMap<QString, QString>> TestData::readRows(const QString& datosFolder, con
         db_detail::throwSqlError(db, rc, t.name, QStringLiteral("leer"));
     return rows;
 }
+
+TestData::OtraCopia::OtraCopia(const QString& datosFolder, const QString& archivo) : m_espera(Database::busyTimeout())
+{
+    const QString path = Database::findFile(datosFolder, archivo);
+    if (!path.isEmpty() && sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        m_bloquea = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    Database::setBusyTimeout(20);
+    if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
+        sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
+}
+
+TestData::OtraCopia::~OtraCopia()
+{
+    soltar();
+}
+
+void TestData::OtraCopia::soltar()
+{
+    if (m_db) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_bloquea = false;
+        Database::setBusyTimeout(m_espera);
+        if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
+            sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), m_espera);
+    }
+}

@@ -39,6 +39,26 @@ public:
     // a NULL column reads as a null QString).
     static QList<QMap<QString, QString>> readRows(const QString& datosFolder, const QString& table);
 
+    // Another running copy holding the write lock of one database file while
+    // it lives: this copy's reads and writes of that file wait for it (20 ms
+    // meanwhile, for the data store and new connections) and fail with
+    // "bloqueada por otro usuario".
+    class OtraCopia {
+    public:
+        OtraCopia(const QString& datosFolder, const QString& archivo);
+        ~OtraCopia();
+        OtraCopia(const OtraCopia&) = delete;
+        OtraCopia& operator=(const OtraCopia&) = delete;
+        bool bloquea() const { return m_bloquea; }
+        // Lets the file go before the end of the scope.
+        void soltar();
+
+    private:
+        struct sqlite3* m_db = nullptr;
+        bool m_bloquea = false;
+        int m_espera = 0;
+    };
+
 private:
     QTemporaryDir m_dir;
 };

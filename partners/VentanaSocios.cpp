@@ -3,6 +3,8 @@
 #include "partners/VentanaSocios.h"
 
 #include "button/BotonOrv.h"
+#include "data/Acto.h"
+#include "data/Socios.h"
 #include "data/frmBases.h"
 #include "partners/ListadoSocios.h"
 #include "platform/forms/CheckBox.h"
@@ -313,51 +315,49 @@ void VentanaSocios::vaciarCajas(bool activas)
 
 void VentanaSocios::cargarLista()
 {
+    // The rows are read first: a load that fails says so and leaves the list
+    // and the editor as they were.
+    frmBases& b = B();
+    std::vector<std::vector<QString>> filas;
+    try {
+        Data& dat = tabla();
+        Recordset& rs = dat.Recordset();
+        // Read by column position once; the rows go into the list in one fill.
+        const std::vector<BoundField frmBases::*>& campos = m_d.ficha->campos;
+        const int cId = rs.columnIndex(QStringLiteral("id"));
+        int c[5];
+        c[0] = rs.columnIndex((b.*(campos[0])).DataField());
+        for (int j = 0; j < 4; ++j)
+            c[j + 1] = rs.columnIndex((b.*(campos[size_t(m_d.columnas[j])])).DataField());
+        filas.reserve(size_t(rs.RecordCount()));
+        LeerFilas(dat, [&] {
+            filas.push_back({rs.value(c[0]), rs.value(c[1]), rs.value(c[2]), rs.value(c[3]), rs.value(c[4]), rs.value(cId)});
+        });
+    } catch (const RuntimeError& e) {
+        AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));
+        return;
+    }
+
     m_lista->ListItems().Clear();
     itmLista = nullptr;
     m_idMostrado.clear();
-    frmBases& b = B();
-    try {
-        Data& dat = b.*(m_d.dat);
-        Recordset& rs = dat.Recordset();
-        if (rs.RecordCount() == 0) {
-            vaciarCajas(false);
-            cmdNuevo->setEnabled(true);
-            cmdActualizar->setEnabled(true);
-            cmdGuardar->setEnabled(false);
-            cmdEliminar->setEnabled(false);
-            cmdCancelar->setEnabled(false);
-        } else {
-            vaciarCajas(true);
-            for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar})
-                btn->setEnabled(true);
-            cmdCancelar->setEnabled(false);
-
-            // Read by column position once; the rows go into the list in one fill.
-            const int cId = rs.columnIndex(QStringLiteral("id"));
-            int c[5];
-            c[0] = rs.columnIndex((b.*(m_d.campos[0].campo)).DataField());
-            for (int j = 0; j < 4; ++j)
-                c[j + 1] = rs.columnIndex((b.*(m_d.campos[size_t(m_d.columnas[j])].campo)).DataField());
-            std::vector<std::vector<QString>> filas;
-            filas.reserve(size_t(rs.RecordCount()));
-            try {
-                LeerFilas(dat, [&] {
-                    filas.push_back({rs.value(c[0]), rs.value(c[1]), rs.value(c[2]), rs.value(c[3]), rs.value(c[4]),
-                                     rs.value(cId)});
-                });
-            } catch (const RuntimeError&) {
-                m_lista->AddRows(std::move(filas));
-                throw;
-            }
-            m_lista->AddRows(std::move(filas));
-            ActivarExportar(true);
-            mostrarSocio();
-        }
-        MostrarIconoOrden(*m_lista);
-    } catch (const RuntimeError&) {
-        // The load ends where the table could not be read; the rows so far stay.
+    if (filas.empty()) {
+        vaciarCajas(false);
+        cmdNuevo->setEnabled(true);
+        cmdActualizar->setEnabled(true);
+        cmdGuardar->setEnabled(false);
+        cmdEliminar->setEnabled(false);
+        cmdCancelar->setEnabled(false);
+    } else {
+        vaciarCajas(true);
+        for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar})
+            btn->setEnabled(true);
+        cmdCancelar->setEnabled(false);
+        m_lista->AddRows(std::move(filas));
+        ActivarExportar(true);
+        mostrarSocio();
     }
+    MostrarIconoOrden(*m_lista);
 }
 
 void VentanaSocios::listaItemClick(ListItem*)
@@ -378,9 +378,14 @@ void VentanaSocios::listaKeyDown(int keyCode, int)
 
 // ---- the editor ------------------------------------------------------------------------------
 
+Data& VentanaSocios::tabla() const
+{
+    return B().*(m_d.ficha->tabla);
+}
+
 bool VentanaSocios::situarEn(const QString& id)
 {
-    Data& dat = B().*(m_d.dat);
+    Data& dat = tabla();
     if (m_d.refrescarAlMostrar)
         dat.Refresh();
     return SituarEnId(dat, id);
@@ -399,17 +404,10 @@ void VentanaSocios::mostrarSocio()
             return;  // the boxes keep what they showed
         m_idMostrado = id;
         for (size_t i = 0; i < m_cajas.size(); ++i)
-            m_cajas[i]->setText((b.*(m_d.campos[i].campo)).Text());
+            m_cajas[i]->setText((b.*(m_d.ficha->campos[i])).Text());
     } catch (const RuntimeError&) {
         // The show ends here; the boxes written so far keep their new text.
     }
-}
-
-void VentanaSocios::escribirCampos()
-{
-    frmBases& b = B();
-    for (size_t i = 0; i < m_cajas.size(); ++i)
-        (b.*(m_d.campos[i].campo)).setText(m_cajas[i]->Text());
 }
 
 void VentanaSocios::escribirFila(ListItem* it)
@@ -419,33 +417,14 @@ void VentanaSocios::escribirFila(ListItem* it)
         it->setSubItems(j + 1, m_cajas[size_t(m_d.columnas[j])]->Text());
 }
 
-void VentanaSocios::abandonarEscritura()
-{
-    // Forget the written row the store refused, so no later move stores it.
-    try {
-        (B().*(m_d.dat)).Recordset().CancelUpdate();
-    } catch (const RuntimeError&) {
-    }
-}
-
-void VentanaSocios::volverAlMostrado()
-{
-    try {
-        if (!SituarEnId(B().*(m_d.dat), m_idMostrado))
-            m_idMostrado.clear();
-    } catch (const RuntimeError&) {
-        m_idMostrado.clear();
-    }
-}
-
 void VentanaSocios::cmdNuevo_Click()
 {
     // The new row is begun first: when the data store refuses it, nothing
     // has changed on screen.
     try {
-        (B().*(m_d.dat)).Recordset().AddNew();
+        tabla().Recordset().AddNew();
     } catch (const RuntimeError& e) {
-        MsgBox(texto("No se pudo comenzar el ingreso del %1.\n") + e.Description(), vbCritical);
+        MsgBox(TextoNoSePudo(e, texto("comenzar el ingreso del %1")), vbCritical);
         return;
     }
     m_idMostrado.clear();
@@ -472,7 +451,9 @@ void VentanaSocios::cmdGuardar_Click()
         return;
     }
 
-    Data& dat = B().*(m_d.dat);
+    QStringList valores;
+    for (TextBox* t : m_cajas)
+        valores << t->Text();
     if (!IngresoEnCurso()) {
         // A change of the partner shown; with none shown there is nothing to change.
         if (m_idMostrado.isEmpty())
@@ -480,17 +461,13 @@ void VentanaSocios::cmdGuardar_Click()
         if (MsgBox(texto("Está seguro de querer modificar los datos del %1 seleccionado?"),
                    vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
             const QString id = m_idMostrado;
-            try {
-                volverAlMostrado();
-                if (m_idMostrado.isEmpty())
-                    return;
-                escribirCampos();
-                dat.Refresh();
-            } catch (const RuntimeError& e) {
-                abandonarEscritura();
-                MsgBox(texto("No se pudo guardar el %1.\n") + e.Description(), vbCritical);
-                m_idMostrado = id;
-                volverAlMostrado();
+            const Resultado r = GuardarSocio(*m_d.ficha, id, valores);
+            if (!r.Guardado()) {
+                MsgBox(r.Texto(texto("se guardó el %1")), vbCritical);
+                // Not stored: the typed values stay for another try. Not
+                // known: the list shows what is stored.
+                if (r.estado() == Resultado::Incierto)
+                    cargarLista();
                 return;
             }
             ListItem* sel = m_lista->SelectedItem();
@@ -498,20 +475,18 @@ void VentanaSocios::cmdGuardar_Click()
                 escribirFila(sel);
         }
     } else {
-        QString id;
-        try {
-            escribirCampos();
-            id = dat.Recordset().Fields(QStringLiteral("id"));
-            dat.Refresh();
-        } catch (const RuntimeError& e) {
-            abandonarEscritura();
-            MsgBox(texto("No se pudo guardar el %1.\n") + e.Description(), vbCritical);
-            // The entry goes on: a new row is begun again for the next try.
-            try {
-                dat.Recordset().AddNew();
-            } catch (const RuntimeError&) {
-            }
+        const Resultado r = GuardarSocio(*m_d.ficha, QString(), valores);
+        if (r.estado() == Resultado::NoHecho) {
+            // The entry goes on for another try.
+            MsgBox(r.Texto(texto("se guardó el %1")), vbCritical);
             txtCodigo->SetFocus();
+            return;
+        }
+        if (r.estado() == Resultado::Incierto) {
+            // The entry ends; the list shows whether the partner is stored.
+            MsgBox(r.Texto(texto("se guardó el %1")), vbCritical);
+            m_lista->setEnabled(true);
+            cargarLista();
             return;
         }
         if (m_lista->ListItems().Count() == 0) {
@@ -519,7 +494,7 @@ void VentanaSocios::cmdGuardar_Click()
         } else {
             itmLista = m_lista->ListItems().Add(txtCodigo->Text());
             escribirFila(itmLista);
-            itmLista->setSubItems(kColId, id);
+            itmLista->setSubItems(kColId, r.id);
             for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar, cmdBuscar, cmdImprimir})
                 btn->setEnabled(true);
             cmdCancelar->setEnabled(false);
@@ -540,29 +515,18 @@ void VentanaSocios::cmdEliminar_Click()
         return;
     if (MsgBox(texto("Está seguro de querer eliminar los datos del %1 seleccionado?"),
                vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
-        const QString id = m_idMostrado;
         if (m_d.exportarOffAlBorrar)
             ActivarExportar(false);
-        bool borrado = false;
-        try {
-            // Exactly the row on show is deleted.
-            volverAlMostrado();
-            if (!m_idMostrado.isEmpty()) {
-                Data& dat = B().*(m_d.dat);
-                dat.Recordset().Delete();
-                dat.Refresh();
-                borrado = true;
-            }
-        } catch (const RuntimeError& e) {
-            abandonarEscritura();
-            MsgBox(texto("No se pudo eliminar el %1.\n") + e.Description(), vbCritical);
-            m_idMostrado = id;
-            volverAlMostrado();
+        // Exactly the row on show is deleted.
+        const Resultado r = EliminarFila(tabla(), m_idMostrado);
+        if (!r.Guardado())
+            MsgBox(r.Texto(texto("se eliminó el %1")), vbCritical);
+        if (r.estado() == Resultado::NoHecho) {
             if (m_d.exportarOffAlBorrar)
                 ActivarExportar(true);
-        }
-        if (borrado)
+        } else {
             cargarLista();
+        }
     }
     if (m_lista->Enabled())
         m_lista->SetFocus();
@@ -570,6 +534,11 @@ void VentanaSocios::cmdEliminar_Click()
 
 void VentanaSocios::cmdCancelar_Click()
 {
+    // Nothing of the entry is stored: the begun row is dropped.
+    try {
+        tabla().Recordset().CancelUpdate();
+    } catch (const RuntimeError&) {
+    }
     m_lista->setEnabled(true);
     cargarLista();
 }

@@ -30,13 +30,14 @@ class PictureBox;
 class Shape;
 class TextBox;
 class frmBases;
+struct FichaSocio;
 
-// One edit box of the editor, in focus order.
+// One edit box of the editor, in focus order: the box of the card's field
+// of the same place (data/Socios.h).
 struct CampoSocio {
     const char* caja;          // "txtCodigo"
     const char* etiqueta;      // "lblCodigo"
     const char* caption;       // "&Código" (UTF-8)
-    BoundField frmBases::* campo;
     int ancho;                 // box width in twips
     bool derecha;              // in frDerecha (else frIzquierda)
 };
@@ -48,8 +49,7 @@ struct DisenoSocios {
     const char* plural;         // "clientes"
     const char* marcoLista;     // "frClientes"
     const char* lista;          // "LVClientes"
-    Data frmBases::* dat;
-    BoundField frmBases::* camId;
+    const FichaSocio* ficha;    // the table and its fields, one per box
     std::vector<CampoSocio> campos;  // codigo first, nombre second
     int columnas[4];            // boxes shown in list columns 2 to 5 (index into campos)
     const char* columnaTelefono;  // heading of list column 5
@@ -118,8 +118,7 @@ public:
     ListItem* itmLista = nullptr;  // list row last added
     QString NombreImpresora;       // the list printer chosen at load
 
-    // The id of the partner the editor shows (the record set's current row);
-    // empty while none is shown.
+    // The id of the partner the editor shows; empty while none is shown.
     QString IdMostrado() const { return m_idMostrado; }
     // A partner entry is in progress.
     bool IngresoEnCurso() const override;
@@ -159,10 +158,8 @@ private:
     void crearControles();
     void conectarEventos();
     void vaciarCajas(bool activas);
-    void escribirCampos();
     void escribirFila(ListItem* it);
-    void abandonarEscritura();
-    void volverAlMostrado();
+    Data& tabla() const;
     bool situarEn(const QString& id);
     QString texto(const char* plantilla) const;
 

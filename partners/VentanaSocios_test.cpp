@@ -449,7 +449,7 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     const QString tabla = QString::fromLatin1(TypeParam::tabla);
     setWriteFaultHook([tabla](const QString& t) {
         if (t == tabla)
-            throw RuntimeError(3043, "Disco lleno");
+            throw RuntimeError(3043, "No se pudo guardar en la tabla: el disco está lleno.", "el disco está lleno");
     });
 
     f.cmdNuevo_Click();
@@ -457,7 +457,7 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     f.txtNombre->setText("Falla");
     {
         ScriptedMsgBox boxes;
-        boxes.expect(this->t("No se pudo guardar el %1.\nDisco lleno"), vbCritical);
+        boxes.expect(this->t("No se guardó el %1: el disco está lleno."), vbCritical);
         f.cmdGuardar_Click();
     }
     EXPECT_TRUE(f.IngresoEnCurso());
@@ -470,15 +470,15 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     this->clicFila(f, fila(lv, "C2"));
     setWriteFaultHook([tabla](const QString& t) {
         if (t == tabla)
-            throw RuntimeError(3218, "Registro bloqueado");
+            throw RuntimeError(3218, "No se pudo guardar en la tabla: está bloqueada.", "la base de datos está bloqueada por otro usuario");
     });
     f.txtNombre->setText("Luz y Agua");
     {
         ScriptedMsgBox boxes;
         boxes.expect(this->t("Está seguro de querer modificar los datos del %1 seleccionado?"), kPregunta, vbYes)
-            .expect(this->t("No se pudo guardar el %1.\nRegistro bloqueado"), vbCritical)
+            .expect(this->t("No se guardó el %1: la base de datos está bloqueada por otro usuario."), vbCritical)
             .expect(this->t("Está seguro de querer eliminar los datos del %1 seleccionado?"), kPregunta, vbYes)
-            .expect(this->t("No se pudo eliminar el %1.\nRegistro bloqueado"), vbCritical);
+            .expect(this->t("No se eliminó el %1: la base de datos está bloqueada por otro usuario."), vbCritical);
         f.cmdGuardar_Click();
         EXPECT_EQ(f.txtNombre->Text(), "Luz y Agua");
         EXPECT_EQ(fila(lv, "C2")->SubItems(1), "Luz y Gas");

@@ -1,27 +1,27 @@
 #include "partners/frmClientes.h"
 
-#include "data/frmBases.h"
+#include "data/Socios.h"
 
 const DisenoSocios& frmClientes::Diseno()
 {
     static const DisenoSocios d{
         "frmClientes", "Clientes", "cliente", "clientes", "frClientes", "LVClientes",
-        &frmBases::datClientes, &frmBases::camCliId,
+        &FichaCliente(),
         {
-            {"txtCodigo", "lblCodigo", "&Código", &frmBases::camCliCodigo, 855, false},
-            {"txtNombre", "lblNombre", "&Nombre", &frmBases::camCliNombre, 3495, false},
-            {"txtNFiscal", "lblNFiscal", "N. &Fiscal", &frmBases::camCliNFiscal, 3495, false},
-            {"txtIFiscal", "lblIFiscal", "&Id. Fiscal", &frmBases::camCliIFiscal, 1335, false},
-            {"txtDocumento", "lblDocumento", "&Documento", &frmBases::camCliDocumento, 1215, false},
-            {"txtDomicilio", "lblDomicilio", "D&omicilio", &frmBases::camCliDomicilio, 3495, false},
-            {"txtPoblacion", "lblPoblacion", "&Población", &frmBases::camCliPoblacion, 2535, false},
-            {"txtCPostal", "lblCPostal", "C. Po&stal", &frmBases::camCliCPostal, 1335, true},
-            {"txtProvincia", "lblProvincia", "P&rovincia", &frmBases::camCliProvincia, 2535, true},
-            {"txtTel1", "lblTel1", "Teléfono &1", &frmBases::camCliTel1, 1695, true},
-            {"txtTel2", "lblTel2", "Teléfono &2", &frmBases::camCliTel2, 1695, true},
-            {"txtFax", "lblFax", "F&ax", &frmBases::camCliFax, 1695, true},
-            {"txtMail", "lblMail", "&e-mail", &frmBases::camCliMail, 2895, true},
-            {"txtWebPage", "lblWebPage", "&Web", &frmBases::camCliWebPage, 3495, true},
+            {"txtCodigo", "lblCodigo", "&Código", 855, false},
+            {"txtNombre", "lblNombre", "&Nombre", 3495, false},
+            {"txtNFiscal", "lblNFiscal", "N. &Fiscal", 3495, false},
+            {"txtIFiscal", "lblIFiscal", "&Id. Fiscal", 1335, false},
+            {"txtDocumento", "lblDocumento", "&Documento", 1215, false},
+            {"txtDomicilio", "lblDomicilio", "D&omicilio", 3495, false},
+            {"txtPoblacion", "lblPoblacion", "&Población", 2535, false},
+            {"txtCPostal", "lblCPostal", "C. Po&stal", 1335, true},
+            {"txtProvincia", "lblProvincia", "P&rovincia", 2535, true},
+            {"txtTel1", "lblTel1", "Teléfono &1", 1695, true},
+            {"txtTel2", "lblTel2", "Teléfono &2", 1695, true},
+            {"txtFax", "lblFax", "F&ax", 1695, true},
+            {"txtMail", "lblMail", "&e-mail", 2895, true},
+            {"txtWebPage", "lblWebPage", "&Web", 3495, true},
         },
         {1, 2, 3, 9},
         "Teléfono 1", "&Teléfono 1", 1800,

@@ -1,21 +1,21 @@
 #include "partners/frmProveedores.h"
 
-#include "data/frmBases.h"
+#include "data/Socios.h"
 
 const DisenoSocios& frmProveedores::Diseno()
 {
     static const DisenoSocios d{
         "frmProveedores", "Proveedores", "proveedor", "proveedores", "frProveedores", "LVProveedores",
-        &frmBases::datProveedores, &frmBases::camProId,
+        &FichaProveedor(),
         {
-            {"txtCodigo", "lblCodigo", "&Código", &frmBases::camProCodigo, 855, false},
-            {"txtNombre", "lblNombre", "&Nombre", &frmBases::camProNombre, 3495, false},
-            {"txtNFiscal", "lblNFiscal", "N. &Fiscal", &frmBases::camProNFiscal, 3495, false},
-            {"txtIFiscal", "lblIFiscal", "&Id. Fiscal", &frmBases::camProIFiscal, 1335, false},
-            {"txtDireccion", "lblDireccion", "&Dirección", &frmBases::camProDireccion, 3255, true},
-            {"txtTelefono", "lblTelefono", "&Teléfono", &frmBases::camProTelefono, 1695, true},
-            {"txtFax", "lblFax", "F&ax", &frmBases::camProFax, 1695, true},
-            {"txtEmail", "lblEmail", "&E-Mail", &frmBases::camProEmail, 2775, true},
+            {"txtCodigo", "lblCodigo", "&Código", 855, false},
+            {"txtNombre", "lblNombre", "&Nombre", 3495, false},
+            {"txtNFiscal", "lblNFiscal", "N. &Fiscal", 3495, false},
+            {"txtIFiscal", "lblIFiscal", "&Id. Fiscal", 1335, false},
+            {"txtDireccion", "lblDireccion", "&Dirección", 3255, true},
+            {"txtTelefono", "lblTelefono", "&Teléfono", 1695, true},
+            {"txtFax", "lblFax", "F&ax", 1695, true},
+            {"txtEmail", "lblEmail", "&E-Mail", 2775, true},
         },
         {1, 2, 3, 5},
         "Teléfono", "&Teléfono", 1920,

@@ -1,7 +1,7 @@
 // The customer picker of the sale window and its quick customer entry.
 #include "sales/frmVentas.h"
 
-#include "data/Transaccion.h"
+#include "data/Socios.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Keys.h"
@@ -212,29 +212,20 @@ void frmVentas::cmdGuardarCliente_Click()
         txtNombre->SetFocus();
         return;
     }
-    frmBases& b = frmBases::instance();
-    BoundField* campos[14] = {
-        &b.camCliCodigo, &b.camCliNombre, &b.camCliNFiscal, &b.camCliIFiscal, &b.camCliDocumento,
-        &b.camCliDomicilio, &b.camCliPoblacion, &b.camCliCPostal, &b.camCliProvincia, &b.camCliTel1,
-        &b.camCliTel2, &b.camCliFax, &b.camCliMail, &b.camCliWebPage,
-    };
-    // The new customer is stored whole or not at all; on a failure the typed
-    // fields stay in the panel so the user can try again.
-    try {
-        Transaccion t(b);
-        for (int i = 0; i < 14; ++i)
-            campos[i]->setText(camposCliente[i]->Text());
-        b.datClientes.Refresh();
-        t.Confirmar();
-    } catch (const RuntimeError& e) {
-        if (e.Number() == DbErr::CommitUncertain)
-            MsgBox("No se pudo confirmar si el cliente quedó guardado.\n" + e.Description(), vbCritical);
-        else
-            MsgBox("No se pudo guardar el cliente.\n" + e.Description(), vbCritical);
-        b.datClientes.Recordset().AddNew();
+    // The new customer is one act, as the customer window stores it; when it
+    // is not stored the typed fields stay in the panel for another try.
+    QStringList valores;
+    for (TextBox* box : camposCliente)
+        valores << box->Text();
+    const Resultado r = GuardarSocio(FichaCliente(), QString(), valores);
+    if (r.estado() == Resultado::NoHecho) {
+        MsgBox(r.Texto(QStringLiteral("se guardó el cliente")), vbCritical);
         txtCodigo->SetFocus();
         return;
     }
+    // Uncertain: the panel closes and the list shows whether it is stored.
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó el cliente")), vbCritical);
     CargarClientes();
     cmdCancelarCliente_Click();
 }

@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QSet>
 
+#include "data/Acto.h"
 #include "data/frmBases.h"
 #include "invoice_designer/ImpresionFactura.h"
-#include "platform/db/DbErrors.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
@@ -106,10 +106,7 @@ void frmVentas::cmdEmitir_Click()
     } catch (const RuntimeError& e) {
         // Uncertain: the files could not be read back after a failed commit;
         // the sale stays on screen and the user checks before trying again.
-        if (e.Number() == DbErr::CommitUncertain)
-            MsgBox("No se pudo confirmar el registro de la venta.\n" + e.Description(), vbCritical);
-        else
-            MsgBox("No se pudo registrar la venta. No se guardó ningún dato de ella.\n" + e.Description(), vbCritical);
+        MsgBox(Resultado::De(e).Texto(QStringLiteral("se registró la venta")), vbCritical);
         return;
     }
 

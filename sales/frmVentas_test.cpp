@@ -273,7 +273,7 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
             throw RuntimeError(3043, "Error de disco o de red.");
     });
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("No se pudo registrar la venta. No se guardó ningún dato de ella.\nError de disco o de red.", vbCritical);
+        .expect("No se registró la venta.\nError de disco o de red.", vbCritical);
     ui::click(f.cmdEmitir);
     boxes.verify();
     EXPECT_EQ(escriturasStock, 2);
@@ -346,9 +346,7 @@ TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
     // the commit fails before its commit point: nothing stored, the sale stays
     vender();
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("No se pudo registrar la venta. No se guardó ningún dato de ella.\n"
-                "No se pudo confirmar la operación en las bases de datos: error de lectura o escritura en el disco.",
-                vbCritical);
+        .expect("No se registró la venta: error de lectura o escritura en el disco.", vbCritical);
     FaultVfs::reset();
     FaultVfs::arm(antesDelPunto, FaultVfs::Fault::Error);
     ui::click(f.cmdEmitir);
@@ -577,9 +575,10 @@ TEST_F(VentasTest, QuickEntryThatCannotBeStoredKeepsWhatWasTyped)
 
     setWriteFaultHook([](const QString& table) {
         if (table == "Clientes")
-            throw RuntimeError(3043, "Error de disco o de red.");
+            throw RuntimeError(3043, "No se pudo guardar en la tabla Clientes: error de lectura o escritura en el disco.",
+                               "error de lectura o escritura en el disco");
     });
-    boxes.expect("No se pudo guardar el cliente.\nError de disco o de red.", vbCritical);
+    boxes.expect("No se guardó el cliente: error de lectura o escritura en el disco.", vbCritical);
     ui::click(f.cmdGuardarCliente);
     boxes.verify();
     EXPECT_TRUE(f.picNuevoCliente->Visible());

@@ -1,6 +1,7 @@
 #include "settings/PaginaLista.h"
 
 #include "button/BotonOrv.h"
+#include "data/Acto.h"
 #include "data/frmBases.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
@@ -54,50 +55,54 @@ void PaginaLista::focoLista()
 
 void PaginaLista::Cargar()
 {
-    ListView& lista = *m_def.lista;
-    bool llenando = false;
+    // The rows are read first: a load that fails says so and leaves the list
+    // and the page as they were.
+    frmBases& b = bases();
+    std::vector<std::vector<QString>> filas;
     try {
-        lista.ListItems().Clear();
-        m_idMostrado.clear();
-        Recordset& rs = datos().Recordset();
-        if (rs.RecordCount() == 0) {
-            pintarCajas(false);
-            if (m_def.alVaciar)
-                m_def.alVaciar();
-            m_def.nuevo->setEnabled(true);
-            m_def.actualizar->setEnabled(true);
-            m_def.guardar->setEnabled(false);
-            m_def.eliminar->setEnabled(false);
-            m_def.cancelar->setEnabled(false);
-            return;
-        }
-        frmBases& b = bases();
-        lista.BeginUpdate();
-        llenando = true;
         LeerFilas(datos(), [&] {
-            ListItem* it = lista.ListItems().Add((b.*(m_def.columnas[0])).Text());
-            for (size_t j = 1; j < m_def.columnas.size(); ++j)
-                it->setSubItems(int(j), (b.*(m_def.columnas[j])).Text());
+            std::vector<QString> fila;
+            fila.reserve(m_def.columnas.size());
+            for (BoundField frmBases::* c : m_def.columnas)
+                fila.push_back((b.*c).Text());
+            filas.push_back(std::move(fila));
         });
-        lista.EndUpdate();
-        llenando = false;
-        lista.ColumnHeaders().Item(m_def.columnaAjustable)->setWidth(
-            lista.ListItems().Count() > m_def.filasSinEstrechar ? m_def.anchoEstrecho : m_def.ancho);
-        ListItem* primera = lista.ListItems().Item(1);
-        lista.setSelectedItem(primera);
-        primera->EnsureVisible();
-        if (m_def.marco->Visible() && m_ventana.isVisible())
-            lista.SetFocus();
+    } catch (const RuntimeError& e) {
+        AvisarCargaFallida(e, m_def.plural);
+        return;
+    }
+
+    ListView& lista = *m_def.lista;
+    lista.ListItems().Clear();
+    m_idMostrado.clear();
+    if (filas.empty()) {
+        pintarCajas(false);
+        if (m_def.alVaciar)
+            m_def.alVaciar();
         m_def.nuevo->setEnabled(true);
-        m_def.guardar->setEnabled(true);
-        m_def.eliminar->setEnabled(true);
         m_def.actualizar->setEnabled(true);
+        m_def.guardar->setEnabled(false);
+        m_def.eliminar->setEnabled(false);
         m_def.cancelar->setEnabled(false);
+        return;
+    }
+    lista.AddRows(std::move(filas));
+    lista.ColumnHeaders().Item(m_def.columnaAjustable)->setWidth(
+        lista.ListItems().Count() > m_def.filasSinEstrechar ? m_def.anchoEstrecho : m_def.ancho);
+    ListItem* primera = lista.ListItems().Item(1);
+    lista.setSelectedItem(primera);
+    primera->EnsureVisible();
+    if (m_def.marco->Visible() && m_ventana.isVisible())
+        lista.SetFocus();
+    m_def.nuevo->setEnabled(true);
+    m_def.guardar->setEnabled(true);
+    m_def.eliminar->setEnabled(true);
+    m_def.actualizar->setEnabled(true);
+    m_def.cancelar->setEnabled(false);
+    try {
         Mostrar();
     } catch (const RuntimeError&) {
-        // A load that fails stops where it failed, silently.
-        if (llenando)
-            lista.EndUpdate();
+        // The boxes keep what they showed; the list is loaded.
     }
 }
 
@@ -138,6 +143,14 @@ void PaginaLista::asegurarSeleccion()
 
 void PaginaLista::Nuevo()
 {
+    // The new row is begun first: when the data store refuses it, nothing
+    // has changed on the page.
+    try {
+        datos().Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(TextoNoSePudo(e, QStringLiteral("comenzar el ingreso")), vbCritical);
+        return;
+    }
     pintarCajas(true);
     m_def.nuevo->setEnabled(false);
     m_def.eliminar->setEnabled(false);
@@ -148,7 +161,6 @@ void PaginaLista::Nuevo()
     m_def.lista->setEnabled(false);
     if (m_def.alNuevo)
         m_def.alNuevo();
-    datos().Recordset().AddNew();
     if (m_def.focoNuevo)
         m_def.focoNuevo->setFocus(Qt::OtherFocusReason);
 }
@@ -198,16 +210,19 @@ void PaginaLista::Guardar()
             return;
     }
 
+    if (!esNueva && m_idMostrado.isEmpty())
+        return;  // a change needs the row it changes
     frmBases& b = bases();
-    try {
-        for (const CajaPagina& c : m_def.cajas)
-            (b.*(c.campo)).setText(c.leer());
-        datos().Refresh();
-    } catch (const RuntimeError& e) {
-        // Refused by the database: the typed values stay for another try.
-        MsgBox(QStringLiteral("No se pudieron guardar los datos.\n") + e.Description(), vbCritical);
+    Valores valores;
+    for (const CajaPagina& c : m_def.cajas)
+        valores.emplace_back(&(b.*(c.campo)), c.leer());
+    const Resultado r = GuardarFila(datos(), esNueva ? QString() : m_idMostrado, valores);
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó ") + m_def.registro), vbCritical);
+    // Not stored: the typed values stay for another try. Uncertain: the
+    // list shows what is stored.
+    if (r.estado() == Resultado::NoHecho)
         return;
-    }
     m_arbol.setEnabled(true);
     m_def.lista->setEnabled(true);
     Cargar();
@@ -237,22 +252,22 @@ void PaginaLista::Eliminar()
     }
     if (MsgBox(m_def.preguntaEliminar, vbQuestion | vbYesNo | vbDefaultButton2) == vbYes) {
         asegurarSeleccion();
-        try {
-            Recordset& rs = datos().Recordset();
-            rs.Delete();
-            datos().Refresh();
-        } catch (const RuntimeError& e) {
-            MsgBox(QStringLiteral("No se pudo eliminar el registro.\n") + e.Description(), vbCritical);
-            focoLista();
-            return;
-        }
-        Cargar();
+        const Resultado r = EliminarFila(datos(), m_idMostrado);
+        if (!r.Guardado())
+            MsgBox(r.Texto(QStringLiteral("se eliminó ") + m_def.registro), vbCritical);
+        if (r.estado() != Resultado::NoHecho)
+            Cargar();
     }
     focoLista();
 }
 
 void PaginaLista::Cancelar()
 {
+    // Nothing of the entry is stored: the begun row is dropped.
+    try {
+        datos().Recordset().CancelUpdate();
+    } catch (const RuntimeError&) {
+    }
     m_arbol.setEnabled(true);
     m_def.lista->setEnabled(true);
     Cargar();

@@ -71,6 +71,8 @@ struct DefinicionPagina {
     int ancho = 2600;
     int anchoEstrecho = 2360;
 
+    QString registro;    // "el tipo de IVA": what "No se guardó ..." names
+    QString plural;      // "tipos de IVA": what "No se pudo cargar la lista de ..." names
     QString preguntaModificar;
     QString preguntaEliminar;
     QString minimoUno;   // the sentence after "No se puede borrar." and a line break

@@ -330,6 +330,51 @@ TEST_F(Paginas, AnEmptyTableGreysTheBoxesUntilNuevoAndCancelStoresNothing)
     }
 }
 
+TEST_F(Paginas, ARowRefusedByTheLockOfAnotherCopyIsNeverStoredLater)
+{
+    const Pagina& p = kPaginas[1];  // VAT types
+    frmConfig& f = abrir();
+    ir(f, p);
+    const DefinicionPagina& d = (f.*p.pagina)().definicion();
+    const QString bloqueada = QStringLiteral("la base de datos está bloqueada por otro usuario");
+    ScriptedMsgBox boxes;
+    {
+        // no entry can begin meanwhile, and the page stays as it was
+        TestData::OtraCopia otra(data->datosFolder(), "config.mdb");
+        boxes.expect("No se pudo comenzar el ingreso: " + bloqueada + ".", vbCritical);
+        ui::click(d.nuevo);
+        boxes.verify();
+        EXPECT_TRUE(d.nuevo->Enabled());
+        EXPECT_EQ((f.*p.codigo)->Text(), "1");
+    }
+    ui::click(d.nuevo);
+    (f.*p.codigo)->setText("9");
+    (f.*p.nombreCaja)->setText("Nueve");
+    {
+        TestData::OtraCopia otra(data->datosFolder(), "config.mdb");
+        ASSERT_TRUE(otra.bloquea());
+        boxes.expect("No se guardó el tipo de IVA: " + bloqueada + ".", vbCritical);
+        ui::click(d.guardar);
+        boxes.verify();
+        EXPECT_FALSE(d.nuevo->Enabled()) << "the entry goes on";
+
+        // "Cancelar" while the lock is held: the load says so once and keeps the list
+        boxes.expect("No se pudo cargar la lista de tipos de IVA: " + bloqueada + ".", vbCritical);
+        ui::click(d.cancelar);
+        boxes.verify();
+        EXPECT_EQ(columna(d.lista, 0), (QStringList{"1", "AB"}));
+        EXPECT_TRUE(d.lista->isEnabled());
+    }
+    // the lock gone, every later load shows the table without the refused row
+    for (int i = 0; i < 2; ++i) {
+        ui::click(d.actualizar);
+        EXPECT_EQ(columna(d.lista, 0), (QStringList{"1", "AB"}));
+    }
+    cerrar();
+    frmBases::unloadInstance();
+    EXPECT_EQ(guardados(p), (QStringList{"1", "AB"}));
+}
+
 TEST_F(Paginas, TheNameColumnNarrowsWhenTheListScrolls)
 {
     for (const Pagina& p : kPaginas) {

@@ -361,6 +361,8 @@ void frmConfig::definirPaginas()
         d.filasSinEstrechar = 12;
         d.ancho = 2600;
         d.anchoEstrecho = 2360;
+        d.registro = QStringLiteral("la categoría");
+        d.plural = QStringLiteral("categorías");
         d.preguntaModificar = QStringLiteral("Está seguro de querer modificar los datos de la categoría seleccionada?");
         d.preguntaEliminar = QStringLiteral("Está seguro de querer eliminar la categoría seleccionada?");
         d.minimoUno = QStringLiteral("Debe existir al menos una categoría.");
@@ -389,6 +391,8 @@ void frmConfig::definirPaginas()
         d.filasSinEstrechar = 11;
         d.ancho = 2300;
         d.anchoEstrecho = 2060;
+        d.registro = QStringLiteral("el tipo de IVA");
+        d.plural = QStringLiteral("tipos de IVA");
         d.preguntaModificar = QStringLiteral("Está seguro de querer modificar los datos del Tipo de IVA seleccionado?");
         d.preguntaEliminar = QStringLiteral("Está seguro de querer eliminar el Tipo de IVA seleccionado?");
         d.minimoUno = QStringLiteral("Debe existir al menos un tipo de IVA.");
@@ -427,6 +431,8 @@ void frmConfig::definirPaginas()
         d.filasSinEstrechar = 7;
         d.ancho = 2800;
         d.anchoEstrecho = 2560;
+        d.registro = QStringLiteral("el vendedor");
+        d.plural = QStringLiteral("vendedores");
         d.preguntaModificar = QStringLiteral("Está seguro de querer modificar los datos del vendedor seleccionado?");
         d.preguntaEliminar = QStringLiteral("Está seguro de querer eliminar el vendedor seleccionado?");
         d.minimoUno = QStringLiteral("Debe existir al menos un vendedor.");

@@ -4,7 +4,6 @@
 #include "settings/frmConfig.h"
 
 #include "button/BotonOrv.h"
-#include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
@@ -24,6 +23,7 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
 #include "settings/PaginaLista.h"
+#include "settings/RegistroOpciones.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 
@@ -301,16 +301,16 @@ void frmConfig::cmdGuardarPersonalizado_Click()
         txtNomImp->SetFocus();
         return;
     }
-    auto siNo = [](bool v) { return v ? QStringLiteral("Si") : QStringLiteral("No"); };
     // The five values are one act: stored together or not at all.
-    frmBases& b = frmBases::instance();
-    Transaccion t(b);
-    b.camImpUtilizar.setText(siNo(usar));
-    b.camImpNombre.setText(txtNomImp->Text());
-    b.camImpPorcentaje.setText(m_flechasPers.Guardado());
-    b.camImpSobreIVA.setText(siNo(chkGravarSobre->Value() == vbChecked));
-    b.camImpExisteIFiscal.setText(siNo(chkGravarIFiscal->Value() == vbChecked));
-    t.Confirmar();
+    ImpuestoPersonalizado i;
+    i.usar = usar;
+    i.nombre = txtNomImp->Text();
+    i.porcentaje = m_flechasPers.Guardado();
+    i.sobreIva = chkGravarSobre->Value() == vbChecked;
+    i.existeIFiscal = chkGravarIFiscal->Value() == vbChecked;
+    const Resultado r = GuardarImpuesto(i);
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó el impuesto personalizado")), vbCritical);
 }
 
 void frmConfig::txtPersPorcentaje_Change()
@@ -442,18 +442,15 @@ void frmConfig::tbrNegrita_ButtonClick(int linea)
 
 void frmConfig::cmdGuardarTicket_Click()
 {
-    frmBases& b = frmBases::instance();
-    BoundField* lineas[] = {&b.camTicLinea1, &b.camTicLinea2, &b.camTicLinea3, &b.camTicLinea4, &b.camTicLinea5};
-    BoundField* negritas[] = {&b.camTicN1, &b.camTicN2, &b.camTicN3, &b.camTicN4, &b.camTicN5};
     // The whole header is one act: stored together or not at all.
-    Transaccion t(b);
-    for (int i = 1; i <= 5; ++i)
-        lineas[i - 1]->setText(lineaTicket(i)->Text());
-    for (int i = 1; i <= 5; ++i)
-        negritas[i - 1]->setText(
-            negritaTicket(i)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed ? QStringLiteral("S")
-                                                                                       : QStringLiteral("N"));
-    t.Confirmar();
+    EncabezadoTicket e;
+    for (int i = 1; i <= 5; ++i) {
+        e.lineas[size_t(i - 1)] = lineaTicket(i)->Text();
+        e.negritas[size_t(i - 1)] = negritaTicket(i)->Buttons(QStringLiteral("negrita")).Value() == tbrPressed;
+    }
+    const Resultado r = GuardarEncabezado(e);
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó el encabezado del ticket")), vbCritical);
 }
 
 void frmConfig::tbrTicket_ButtonClick()

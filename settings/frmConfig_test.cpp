@@ -478,7 +478,8 @@ TEST_F(Opciones, TicketHeaderIsStoredWholeOrNotAtAll)
         Avisos avisos;
         ui::click(f.cmdGuardarTicket);
         ASSERT_EQ(avisos.textos.size(), 1);
-        EXPECT_TRUE(avisos.banderas.at(0) & vbCritical) << avisos.textos.at(0).toStdString();
+        EXPECT_TRUE(avisos.banderas.at(0) & vbCritical);
+        EXPECT_EQ(avisos.textos.at(0), "No se guardó el encabezado del ticket: el dato no cumple una regla de la tabla.");
     }
     b.BaseDatos().exec("DROP TRIGGER negrita_rechazada");
     b.datTicket.Refresh();

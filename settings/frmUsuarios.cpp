@@ -1,6 +1,7 @@
 #include "settings/frmUsuarios.h"
 
 #include "button/BotonOrv.h"
+#include "data/Acto.h"
 #include "data/frmBases.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Events.h"
@@ -188,6 +189,19 @@ void frmUsuarios::Timer2_Timer()
 
 void frmUsuarios::CargarUsuarios()
 {
+    // The rows are read first: a load that fails says so and leaves the
+    // window as it was.
+    frmBases& b = frmBases::instance();
+    std::vector<std::vector<QString>> filas;
+    try {
+        LeerFilas(b.datUsuarios, [&] {
+            filas.push_back({b.camUsuNombre.Text(), nombreRol(b.camUsuCategoria.Text()), b.camUsuId.Text()});
+        });
+    } catch (const RuntimeError& e) {
+        AvisarCargaFallida(e, QStringLiteral("usuarios"));
+        return;
+    }
+
     cboxCategoria->Clear();
     cboxCategoria->AddItem(QStringLiteral("Categoría"));
     cboxCategoria->AddItem(kAdministrador);
@@ -201,13 +215,8 @@ void frmUsuarios::CargarUsuarios()
     m_claveEscrita = false;
     txtUsuConfirma->setText(QString());
     LVUsuarios->ListItems().Clear();
-
-    frmBases& b = frmBases::instance();
-    LeerFilas(b.datUsuarios, [&] {
-        ListItem* it = LVUsuarios->ListItems().Add(b.camUsuNombre.Text());
-        it->setSubItems(1, nombreRol(b.camUsuCategoria.Text()));
-        it->setSubItems(2, b.camUsuId.Text());
-    });
+    m_idMostrado.clear();
+    LVUsuarios->AddRows(std::move(filas));
     if (LVUsuarios->ListItems().Count() > 0) {
         LVUsuarios->ColumnHeaders().Item(1)->setWidth(LVUsuarios->ListItems().Count() > 9 ? 4620 : 4850);
         ListItem* primera = LVUsuarios->ListItems().Item(1);
@@ -247,6 +256,7 @@ void frmUsuarios::MostrarUsuario()
     const QString id = sel->SubItems(2);
     if (!BuscarFila(b.datUsuarios, [&] { return b.camUsuId.Text() == id; }))
         return;
+    m_idMostrado = id;
 
     txtUsuNombre->setText(b.camUsuNombre.Text());
     m_claveOculta = b.camUsuClave.Text();
@@ -263,6 +273,14 @@ void frmUsuarios::MostrarUsuario()
 
 void frmUsuarios::cmdUsuNuevo_Click()
 {
+    // The new row is begun first: when the data store refuses it, nothing
+    // has changed on screen.
+    try {
+        frmBases::instance().datUsuarios.Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(TextoNoSePudo(e, QStringLiteral("comenzar el ingreso del usuario")), vbCritical);
+        return;
+    }
     AjustarControles = false;
     m_llenandoClave = true;
     for (TextBox* t : {txtUsuNombre, txtUsuClave, txtUsuConfirma}) {
@@ -277,7 +295,6 @@ void frmUsuarios::cmdUsuNuevo_Click()
     cmdUsuEliminar->setEnabled(false);
     cmdUsuActualizar->setEnabled(false);
     cmdUsuGuardar->setEnabled(true);
-    frmBases::instance().datUsuarios.Recordset().AddNew();
     txtUsuNombre->SetFocus();
 }
 
@@ -324,29 +341,30 @@ void frmUsuarios::cmdUsuGuardar_Click()
 
     frmBases& b = frmBases::instance();
     const QString codigo = cboxCategoria->Text() == kAdministrador ? kCodAdministrador : kCodOperador;
-    auto escribir = [&] {
-        b.camUsuNombre.setText(txtUsuNombre->Text());
-        b.camUsuClave.setText(m_claveOculta);
-        b.camUsuCategoria.setText(codigo);
-        b.datUsuarios.Refresh();
-        Timer1.setEnabled(true);
-    };
-    try {
-        if (cmdUsuNuevo->Enabled()) {
-            if (MsgBox(QStringLiteral("Está seguro de querer modificar el usuario seleccionado?"),
-                       vbYesNo | vbQuestion | vbDefaultButton1) == vbYes)
-                escribir();
-        } else {
-            // A new row of its own, whatever was clicked while the entry was open.
-            b.datUsuarios.Recordset().AddNew();
-            escribir();
-            cmdUsuNuevo->setEnabled(true);
-            cmdUsuActualizar->setEnabled(true);
+    const Valores valores{{&b.camUsuNombre, txtUsuNombre->Text()}, {&b.camUsuClave, m_claveOculta}, {&b.camUsuCategoria, codigo}};
+    const bool nuevo = !cmdUsuNuevo->Enabled();
+    if (!nuevo) {
+        if (m_idMostrado.isEmpty()
+            || MsgBox(QStringLiteral("Está seguro de querer modificar el usuario seleccionado?"),
+                      vbYesNo | vbQuestion | vbDefaultButton1) != vbYes) {
+            MostrarUsuario();
+            AjustarControles = true;
+            return;
         }
-    } catch (const RuntimeError& e) {
-        MsgBox(QStringLiteral("No se pudo guardar el usuario.\n") + e.Description(), vbCritical);
-        return;
     }
+    // A new user is a new row of its own, whatever was clicked while the entry was open.
+    const Resultado r = GuardarFila(b.datUsuarios, nuevo ? QString() : m_idMostrado, valores);
+    if (!r.Guardado())
+        MsgBox(r.Texto(QStringLiteral("se guardó el usuario")), vbCritical);
+    // Not stored: the entry stays for another try. Uncertain: the list shows
+    // what is stored.
+    if (r.estado() == Resultado::NoHecho)
+        return;
+    if (nuevo) {
+        cmdUsuNuevo->setEnabled(true);
+        cmdUsuActualizar->setEnabled(true);
+    }
+    Timer1.setEnabled(true);
     MostrarUsuario();
     AjustarControles = true;
 }
@@ -354,15 +372,12 @@ void frmUsuarios::cmdUsuGuardar_Click()
 void frmUsuarios::cmdUsuEliminar_Click()
 {
     if (MsgBox(QStringLiteral("Está seguro de querer eliminar el registro seleccionado?"),
-               vbYesNo | vbQuestion | vbDefaultButton1) == vbYes) {
-        try {
-            frmBases& b = frmBases::instance();
-            b.datUsuarios.Recordset().Delete();
-            b.datUsuarios.Refresh();
+               vbYesNo | vbQuestion | vbDefaultButton1) == vbYes && !m_idMostrado.isEmpty()) {
+        const Resultado r = EliminarFila(frmBases::instance().datUsuarios, m_idMostrado);
+        if (!r.Guardado())
+            MsgBox(r.Texto(QStringLiteral("se eliminó el usuario")), vbCritical);
+        if (r.estado() != Resultado::NoHecho)
             Timer1.setEnabled(true);
-        } catch (const RuntimeError& e) {
-            MsgBox(QStringLiteral("No se pudo eliminar el usuario.\n") + e.Description(), vbCritical);
-        }
     }
     LVUsuarios->SetFocus();
 }

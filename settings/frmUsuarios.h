@@ -72,6 +72,7 @@ private:
     void cajaGris(TextBox* t, bool gris);
 
     QString m_claveOculta;
+    QString m_idMostrado;          // the user on screen (empty: none)
     bool m_claveEscrita = false;   // the password box was typed into since it was filled
     bool m_llenandoClave = false;
 };

@@ -153,4 +153,49 @@ TEST_F(DosUsuarios, AChangeKeepsTheStoredFormUnlessANewPasswordIsTypedTwice)
     EXPECT_EQ(filas()[0]["nombre"], "beto");
 }
 
+TEST_F(DosUsuarios, AUserRefusedByTheLockOfAnotherCopyIsNeverStoredLater)
+{
+    frmUsuarios* f = &abrir();
+    auto nombres = [&] {
+        QStringList l;
+        for (int i = 1; i <= f->LVUsuarios->ListItems().Count(); ++i)
+            l << f->LVUsuarios->ListItems().Item(i)->Text();
+        return l;
+    };
+    const QString bloqueada = QStringLiteral("la base de datos está bloqueada por otro usuario");
+    ScriptedMsgBox boxes;
+    {
+        // a load under the lock says so once and keeps the list
+        TestData::OtraCopia otra(data.datosFolder(), "config.mdb");
+        boxes.expect("No se pudo cargar la lista de usuarios: " + bloqueada + ".", vbCritical);
+        ui::click(f->cmdUsuActualizar);
+        esperarLista(*f);
+        boxes.verify();
+        EXPECT_EQ(nombres(), (QStringList{"ana", "beto"}));
+    }
+    ui::click(f->cmdUsuNuevo);
+    ui::type(f->txtUsuNombre, "caro");
+    escribirClave(*f, "Clave9");
+    f->txtUsuConfirma->setText("Clave9");
+    f->cboxCategoria->setText("Operador");
+    {
+        TestData::OtraCopia otra(data.datosFolder(), "config.mdb");
+        ASSERT_TRUE(otra.bloquea());
+        boxes.expect("No se guardó el usuario: " + bloqueada + ".", vbCritical);
+        ui::click(f->cmdUsuGuardar);
+        boxes.verify();
+    }
+    // the window closed and opened again, and loaded twice: never stored
+    frmUsuarios::unloadInstance();
+    ui::pump();
+    f = &abrir();
+    EXPECT_EQ(nombres(), (QStringList{"ana", "beto"}));
+    ui::click(f->cmdUsuActualizar);
+    esperarLista(*f);
+    EXPECT_EQ(nombres(), (QStringList{"ana", "beto"}));
+    frmUsuarios::unloadInstance();
+    frmBases::unloadInstance();
+    EXPECT_EQ(filas().size(), 2);
+}
+
 }  // namespace

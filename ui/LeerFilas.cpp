@@ -1,6 +1,10 @@
 #include "ui/LeerFilas.h"
 
+#include "data/Acto.h"
 #include "platform/db/Data.h"
+#include "platform/db/DbErrors.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/RuntimeError.h"
 
 void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
 {
@@ -51,4 +55,10 @@ bool SituarEnId(Data& tabla, const QString& id)
     rs.MoveFirst();
     rs.Seek(QStringLiteral("="), id);
     return !rs.NoMatch();
+}
+
+void AvisarCargaFallida(const RuntimeError& e, const QString& lista)
+{
+    if (e.Number() != DbErr::TableNotAvailable)
+        MsgBox(TextoNoSePudo(e, QStringLiteral("cargar la lista de ") + lista), vbCritical);
 }

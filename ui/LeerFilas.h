@@ -47,6 +47,7 @@
 
 class BoundField;
 class Data;
+class RuntimeError;
 
 // The callback returns true to go on, false to stop on the current row.
 void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila);
@@ -89,3 +90,8 @@ bool BuscarFila(Data& tabla, F&& es)
 // Stands on the row whose id is `id` through the primary key; false (no row
 // guaranteed current) when there is none.
 bool SituarEnId(Data& tabla, const QString& id);
+
+// Tells the user that a list could not be loaded, once, in the words of every
+// other failure ("No se pudo cargar la lista de clientes: <causa>."); a table
+// that did not open at all was named at start-up and is not named again.
+void AvisarCargaFallida(const RuntimeError& e, const QString& lista);
