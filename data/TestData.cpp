@@ -4,6 +4,10 @@
 
 #include <QDir>
 
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "data/Schema.h"
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
@@ -126,9 +130,40 @@ QList<QMap<QString, QString>> TestData::readRows(const QString& datosFolder, con
 
 TestData::OtraCopia::OtraCopia(const QString& datosFolder, const QString& archivo) : m_espera(Database::busyTimeout())
 {
-    const QString path = Database::findFile(datosFolder, archivo);
-    if (!path.isEmpty() && sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        m_bloquea = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QByteArray path = Database::findFile(datosFolder, archivo).toUtf8();
+    int listo[2], fin[2];
+    if (path.isEmpty() || pipe(listo) != 0)
+        return;
+    if (pipe(fin) != 0) {
+        ::close(listo[0]);
+        ::close(listo[1]);
+        return;
+    }
+    std::fflush(nullptr);
+    m_pid = fork();
+    if (m_pid == 0) {
+        // The other copy: takes the lock, says so, holds it until told to end.
+        ::close(listo[0]);
+        ::close(fin[1]);
+        sqlite3* db = nullptr;
+        char c = '0';
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            c = '1';
+        if (::write(listo[1], &c, 1) != 1)
+            c = '0';
+        while (::read(fin[0], &c, 1) > 0) {
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    ::close(listo[1]);
+    ::close(fin[0]);
+    m_fin = fin[1];
+    char c = '0';
+    m_bloquea = m_pid > 0 && ::read(listo[0], &c, 1) == 1 && c == '1';
+    ::close(listo[0]);
     Database::setBusyTimeout(20);
     if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
         sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
@@ -141,13 +176,13 @@ TestData::OtraCopia::~OtraCopia()
 
 void TestData::OtraCopia::soltar()
 {
-    if (m_db) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        m_bloquea = false;
-        Database::setBusyTimeout(m_espera);
-        if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
-            sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), m_espera);
-    }
+    if (m_pid <= 0)
+        return;
+    ::close(m_fin);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    m_bloquea = false;
+    Database::setBusyTimeout(m_espera);
+    if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
+        sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), m_espera);
 }

@@ -39,10 +39,10 @@ public:
     // a NULL column reads as a null QString).
     static QList<QMap<QString, QString>> readRows(const QString& datosFolder, const QString& table);
 
-    // Another running copy holding the write lock of one database file while
-    // it lives: this copy's reads and writes of that file wait for it (20 ms
-    // meanwhile, for the data store and new connections) and fail with
-    // "bloqueada por otro usuario".
+    // Another running copy (a process of its own) holding the write lock of
+    // one database file while this object lives: this copy's reads and
+    // writes of that file wait for it (20 ms meanwhile, for the data store
+    // and new connections) and fail with "bloqueada por otro usuario".
     class OtraCopia {
     public:
         OtraCopia(const QString& datosFolder, const QString& archivo);
@@ -50,11 +50,12 @@ public:
         OtraCopia(const OtraCopia&) = delete;
         OtraCopia& operator=(const OtraCopia&) = delete;
         bool bloquea() const { return m_bloquea; }
-        // Lets the file go before the end of the scope.
+        // Lets the file go (the other copy ends) before the end of the scope.
         void soltar();
 
     private:
-        struct sqlite3* m_db = nullptr;
+        int m_pid = -1;
+        int m_fin = -1;  // closing it ends the other copy
         bool m_bloquea = false;
         int m_espera = 0;
     };
