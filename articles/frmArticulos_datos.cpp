@@ -6,7 +6,6 @@
 #include "data/Acto.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
-#include "platform/db/DbErrors.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Storing a sale, apart from the window: the row of table Ventas and the new
-// stock of every article sold, as one transaction (ui/Transaccion.h).
+// stock of every article sold, as one transaction (data/Transaccion.h).
 //
 //   VentaARegistrar v;
 //   v.fecha = "14/12/2026"; v.hora = "10:05"; v.idCliente = "0"; ...

@@ -1,9 +1,9 @@
 // The customer picker of the sale window and its quick customer entry.
 #include "sales/frmVentas.h"
 
+#include "data/Acto.h"
 #include "data/Socios.h"
 #include "data/frmBases.h"
-#include "platform/db/DbErrors.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
@@ -186,9 +186,16 @@ void frmVentas::cmdCancelar_Click()
 
 void frmVentas::cmdAgregarCliente_Click()
 {
+    // The new row is begun first: when the data store refuses it, the panel
+    // does not open.
+    try {
+        frmBases::instance().datClientes.Recordset().AddNew();
+    } catch (const RuntimeError& e) {
+        MsgBox(TextoNoSePudo(e, QStringLiteral("comenzar el ingreso del cliente")), vbCritical);
+        return;
+    }
     for (TextBox* box : camposCliente)
         box->setText("");
-    frmBases::instance().datClientes.Recordset().AddNew();
     picNuevoCliente->setVisible(true);
     picNuevoCliente->ZOrder(0);
     LVClientes->setEnabled(false);
