@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "platform/forms/Form.h"
+
 namespace {
 std::function<QString(const QString&)> g_responder;
 }
@@ -24,6 +26,8 @@ QString BuscarCarpeta(QWidget* owner, const QString& titulo)
     if (owner)
         owner->setEnabled(false);
     QString ruta;
+    // The owner waits for the answer: it is not unloaded meanwhile.
+    FormLoopGuard guard(owner);
     if (g_responder) {
         ruta = g_responder(titulo);
     } else {

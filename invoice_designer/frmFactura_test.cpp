@@ -15,7 +15,9 @@
 #include "data/frmBases.h"
 #include "invoice_designer/frmFacturaAdmin.h"
 #include "invoice_designer/frmFacturaEtiqueta.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/Settings.h"
@@ -41,8 +43,8 @@ protected:
     {
         frmFactura::unloadInstance();
         ui::pump();
-        Form::setModalRunner({});
-        CommonDialog::setResponder({});
+        Form::setModalRunner(m_runnerAnterior);
+        CommonDialog::setResponder(m_dialogoAnterior);
         Clock::setFixed(std::nullopt);
         Settings::setFileOverride(QString());
     }
@@ -80,6 +82,8 @@ protected:
 
     QTemporaryDir m_settings;
     TestData m_data;
+    Form::ModalRunner m_runnerAnterior = modalRunnerInUse();
+    CommonDialog::Responder m_dialogoAnterior = CommonDialog::responder();
     FakePrinters m_printers{{"Otra", "Tickets"}};
     QStringList m_respuestas, m_titulos, m_carpetas;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "platform/forms/Events.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 
 namespace {
@@ -48,6 +49,7 @@ void DialogoArchivos::accept()
 }
 
 void CommonDialog::setResponder(Responder responder) { responderSlot() = std::move(responder); }
+CommonDialog::Responder CommonDialog::responder() { return responderSlot(); }
 
 void CommonDialog::ShowOpen(QWidget* owner) { show(owner, false); }
 void CommonDialog::ShowSave(QWidget* owner) { show(owner, true); }
@@ -57,11 +59,10 @@ void CommonDialog::show(QWidget* owner, bool save)
     if (!InitDir.isEmpty())
         m_lastDir = InitDir;
     QString chosen;
+    // The owner's code waits for the answer: it is not unloaded meanwhile.
+    FormLoopGuard guard(owner);
     if (responderSlot()) {
         chosen = responderSlot()(*this, save);
-    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        qWarning("Diálogo de archivos sin respuesta en la plataforma offscreen, se cancela: %s",
-                 qPrintable(DialogTitle));
     } else {
         DialogoArchivos dlg(owner ? owner : QApplication::activeWindow(), DialogTitle, m_lastDir, save);
         const QStringList filters = CommonDialogFilters(Filter);

@@ -11,9 +11,9 @@
 // Cancelling leaves FileName empty. The save dialog never asks about an
 // existing file: the caller does. No extension is added to a typed name.
 //
-// Every dialog goes through one responder. The real one shows a modal file
-// dialog; tests install their own. On the offscreen platform, where no one
-// could answer, a dialog without a responder is reported and cancelled.
+// Every dialog goes through one responder. Without one a modal file dialog
+// shows; tests install their own (the test programs install one underneath
+// that fails the test, so no test waits for a dialog nobody can answer).
 #include <QFileDialog>
 #include <QString>
 
@@ -42,6 +42,8 @@ public:
     using Responder = std::function<QString(const CommonDialog& dialog, bool save)>;
     // Null puts the real dialogs back.
     static void setResponder(Responder responder);
+    // The responder in use, to put it back after replacing it for a while.
+    static Responder responder();
 
 private:
     void show(QWidget* owner, bool save);

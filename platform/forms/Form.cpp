@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/forms/Keys.h"
@@ -31,17 +32,24 @@ Form::ModalRunner& modalRunner()
     return runner;
 }
 
+// The window (Form) a widget belongs to, never looking past the widget's
+// own window: a dialog or message box is a window of its own, even when the
+// form is its parent.
 Form* formOf(QWidget* w)
 {
-    for (; w; w = w->parentWidget())
+    for (; w; w = w->parentWidget()) {
         if (auto* f = qobject_cast<Form*>(w)) return f;
+        if (w->isWindow()) return nullptr;
+    }
     return nullptr;
 }
 
 }  // namespace
 
 // Key preview: the window with KeyPreview on sees each key before the
-// control that has the focus. Installed once on the application.
+// control that has the focus. Installed once on the application. A key
+// typed in a dialog or message box is that window's alone: the form that
+// opened it never sees it.
 class FormKeyPreview : public QObject {
 public:
     static void install()
@@ -106,6 +114,47 @@ private:
     bool m_resending = false;
 };
 
+// A modal window never stays minimised while a window it blocks shows: the
+// user would face a window that takes no key and no click, with nothing to
+// answer. Minimised by the window system (alone, or its owner restored while
+// it stays minimised), it comes back in front and takes the keys. Minimised
+// together with every other window of the program, it stays so with them.
+class ModalKeeper : public QObject {
+public:
+    static void install()
+    {
+        static ModalKeeper* keeper = nullptr;
+        if (!keeper && qApp) {
+            keeper = new ModalKeeper(qApp);
+            qApp->installEventFilter(keeper);
+        }
+    }
+
+private:
+    explicit ModalKeeper(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowStateChange && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            if (auto* modal = qobject_cast<Form*>(QApplication::activeModalWidget()))
+                QTimer::singleShot(0, modal, [modal] { check(modal); });
+        return false;
+    }
+
+    static void check(Form* modal)
+    {
+        if (!modal->m_inModal || !modal->isWindow() || !modal->isMinimized()) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (w == modal || modal->isAncestorOf(w) || !w->isVisible() || w->isMinimized()
+                || (type != Qt::Window && type != Qt::Dialog))
+                continue;
+            modal->bringModalBack();
+            return;
+        }
+    }
+};
+
 Form::Form(QWidget* parent) : QWidget(parent)
 {
     FormKeyPreview::install();
@@ -143,6 +192,11 @@ bool Form::Unload(int unloadMode)
 {
     if (m_unloaded) return true;
     if (m_unloading) return true;  // asked again from its own unload steps
+    if (m_loopsOwned > 0) {
+        // Code of this window waits in a nested loop: never unloaded under it.
+        if (!m_pendingUnload) m_pendingUnload = unloadMode;
+        return false;
+    }
     if (!m_loaded) {
         finishUnload();
         return true;
@@ -267,35 +321,47 @@ void Form::ShowModal(QWidget* owner)
     if (!m_loaded) Load();
     if (m_unloaded) return;
     QPointer<Form> self(this);
+    QWidget* ownerWindow = owner ? owner->window() : QApplication::activeWindow();
+    if (ownerWindow == this) ownerWindow = nullptr;
     if (isWindow()) {
-        setWindowFlag(Qt::Dialog, true);
-        if (owner && owner->window()->windowHandle()) {
+        // A fixed dialog: a title and a close box, never minimised or maximised.
+        const Qt::WindowFlags keep = windowFlags()
+            & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint);
+        const Qt::WindowFlags fixed = keep | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint;
+        if (windowFlags() != fixed) setWindowFlags(fixed);
+        if (ownerWindow && ownerWindow->windowHandle()) {
             winId();
-            if (windowHandle()) windowHandle()->setTransientParent(owner->window()->windowHandle());
+            if (windowHandle()) windowHandle()->setTransientParent(ownerWindow->windowHandle());
         }
     }
+    // The owner's code waits here: it is not unloaded until the wait is over.
+    FormLoopGuard guard(owner, this);
     setWindowModality(Qt::ApplicationModal);
     m_inModal = true;
+    ModalKeeper::install();
     QWidget::show();
     if (modalRunner()) {
         modalRunner()(*this);
-        if (self) {
-            self->m_inModal = false;
-            if (!self->m_unloaded && !self->isHidden()) self->hide();
-        }
-        return;
-    }
-    QEventLoop loop;
-    connect(this, &Form::formUnloaded, &loop, &QEventLoop::quit);
-    connect(this, &Form::hiddenForModal, &loop, &QEventLoop::quit);
-    {
+    } else {
+        QEventLoop loop;
+        connect(this, &Form::formUnloaded, &loop, &QEventLoop::quit);
+        connect(this, &Form::hiddenForModal, &loop, &QEventLoop::quit);
         EventLoopScope scope;
         if (self && !self->isHidden()) loop.exec(QEventLoop::DialogExec);
     }
-    if (self) {
-        self->m_inModal = false;
-        self->setWindowModality(Qt::NonModal);
-    }
+    if (!self) return;
+    m_inModal = false;
+    if (!m_unloaded && !isHidden()) hide();
+    setWindowModality(Qt::NonModal);
+}
+
+void Form::bringModalBack()
+{
+    if (!m_inModal || !isWindow() || isHidden()) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
 }
 
 void Form::Hide()
@@ -524,7 +590,8 @@ bool Form::event(QEvent* e)
         if (isWindow() && isFormLoaded()) runHandler([this] { Form_Deactivate(); });
         break;
     case QEvent::Hide:
-        if (m_inModal) emit hiddenForModal();
+        // Hidden by code ends a modal wait; minimised by the window system does not.
+        if (m_inModal && !e->spontaneous()) emit hiddenForModal();
         break;
     case QEvent::Show:
     case QEvent::Move:
@@ -549,8 +616,40 @@ bool Form::eventFilter(QObject* o, QEvent* e)
         runHandler([this] { Unload(vbFormControlMenu); });
         return true;
     }
-    if (o == m_subObject && e->type() == QEvent::Hide && m_inModal) emit hiddenForModal();
+    if (o == m_subObject && e->type() == QEvent::Hide && m_inModal && !e->spontaneous()) emit hiddenForModal();
     return QWidget::eventFilter(o, e);
+}
+
+FormLoopGuard::FormLoopGuard(QWidget* owner, const Form* except)
+{
+    Form* f = formOf(owner ? owner : QApplication::activeWindow());
+    QList<Form*> forms;
+    if (f) {
+        forms.append(f);
+        if (f->MdiChild()) {
+            if (Form* main = formOf(f->window())) forms.append(main);
+        } else if (f->MdiContainer()) {
+            if (QMdiArea* area = f->findMdiArea())
+                if (QMdiSubWindow* sub = area->activeSubWindow())
+                    if (auto* child = qobject_cast<Form*>(sub->widget())) forms.append(child);
+        }
+    }
+    for (Form* form : forms) {
+        if (form == except || m_forms.contains(form)) continue;
+        ++form->m_loopsOwned;
+        m_forms.append(form);
+    }
+}
+
+FormLoopGuard::~FormLoopGuard()
+{
+    for (const QPointer<Form>& f : m_forms) {
+        if (!f || --f->m_loopsOwned > 0 || !f->m_pendingUnload) continue;
+        const int mode = *f->m_pendingUnload;
+        f->m_pendingUnload.reset();
+        // After the code that waited has gone on and returned.
+        QTimer::singleShot(0, f.data(), [form = f.data(), mode] { runHandler([&] { form->Unload(mode); }); });
+    }
 }
 
 QList<Form*> Forms::All()

@@ -58,6 +58,9 @@ public:
     // Forms collection and is deleted later. A window that holds MDI
     // children (setMdiContainer) first asks each loaded child with
     // vbFormMDIForm and unloads them before its own Form_Unload.
+    // While a nested loop of this window runs (see FormLoopGuard) nothing
+    // happens yet and false is returned: the unload is carried out, with
+    // its questions, once the last such loop has returned.
     bool Unload(int unloadMode = vbFormCode);
     // Only the question: true when the window may close for this reason.
     bool QueryUnload(int unloadMode);
@@ -67,7 +70,12 @@ public:
     // (mainLink()->MdiHost()) inside a QMdiSubWindow; without a host it is
     // shown as a window of its own. Loads the window first when needed.
     void Show();
-    // Modal: returns when the window is hidden or unloaded. Tests replace
+    // Modal: returns when the window is unloaded or hidden by code (Hide).
+    // A window of its own is shown as a fixed dialog (no minimise or
+    // maximise button); being minimised does not end the wait, and the
+    // window comes back in front, taking the keys, whenever a window it
+    // blocks is activated (the main window never stays blocked behind a
+    // window the user cannot see). Tests replace
     // the wait with setModalRunner (the test programs install one that
     // fails the test, so no test waits for a window nobody can close).
     void ShowModal(QWidget* owner = nullptr);
@@ -167,6 +175,7 @@ protected:
 
 private:
     friend class FormKeyPreview;
+    friend class FormLoopGuard;
     QMdiArea* findMdiArea() const;
     void wrapInSubWindow(QMdiArea* area);
     void finishUnload();
@@ -182,6 +191,13 @@ private:
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
     bool m_centerWithFrame = false;   // centred before its frame was known
+    // Nested loops running for this window (FormLoopGuard), and the unload
+    // asked meanwhile.
+    int m_loopsOwned = 0;
+    std::optional<int> m_pendingUnload;
+    // Shown modally and minimised: back to normal, in front, with the keys.
+    void bringModalBack();
+    friend class ModalKeeper;
     QPointer<QMdiSubWindow> m_sub;
     // The same sub-window as a plain object, for the event filter: while the
     // sub-window is being destroyed it is no longer a QMdiSubWindow, and
@@ -191,6 +207,24 @@ private:
     QSize m_pendingOuter;
     std::optional<QPoint> m_pendingPos;
     int m_pendingState = vbNormal;
+};
+
+// Around a nested event loop that a window's code waits for (a dialog's
+// exec, a message box, a modal window's wait, a file dialog): the window
+// that owns it is not unloaded under it. The owners are the window (Form)
+// of owner, or of the active window when owner is null; with an MDI child
+// the main window that holds it, and with the main window its active MDI
+// child, since their code is the one waiting. Unload asked of an owner
+// while its loops run is carried out after the last one has returned.
+class FormLoopGuard {
+public:
+    explicit FormLoopGuard(QWidget* owner, const Form* except = nullptr);
+    ~FormLoopGuard();
+    FormLoopGuard(const FormLoopGuard&) = delete;
+    FormLoopGuard& operator=(const FormLoopGuard&) = delete;
+
+private:
+    QList<QPointer<Form>> m_forms;
 };
 
 // The loaded windows (the Forms collection), in load order.

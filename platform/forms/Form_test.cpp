@@ -1,7 +1,9 @@
 // The window base: default instances, the unload path with its close
 // reasons, the event boundary, key preview, send-Tab and MDI children.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ModalRunner.h"
 #include "platform/forms/Frame.h"
@@ -104,6 +107,12 @@ public:
     void Form_Unload(int&) override { Log::lines() << "Hijo Unload"; }
 };
 
+class frmDialogo : public Form, public DefaultInstance<frmDialogo> {
+public:
+    frmDialogo() { setClientSize(3000, 2000); }
+    void Form_Unload(int&) override { Log::lines() << "Dialogo Unload"; }
+};
+
 class frmMarco : public Form, public DefaultInstance<frmMarco>, public MainLink {
 public:
     ::MdiHost* host = new ::MdiHost(this);
@@ -132,6 +141,7 @@ protected:
     void SetUp() override { Log::lines().clear(); }
     void TearDown() override
     {
+        frmDialogo::unloadInstance();
         frmHijo::unloadInstance();
         frmMarco::unloadInstance();
         frmPrueba::instance().cancelQuery = 0;
@@ -243,6 +253,117 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheControl)
     EXPECT_EQ(f.txtUno->Text(), "1,5");  // the window changed the character
 }
 
+// A dialog or message box is a window of its own even when the form is its
+// parent: the form never previews the keys typed there (its Esc would
+// unload it under the dialog).
+TEST_F(FormTest, KeysTypedInADialogNeverReachTheFormBehindIt)
+{
+    frmPrueba& f = frmPrueba::instance();
+    f.setKeyPreview(true);
+    f.Show();
+    QDialog dlg(&f);
+    auto* edit = new QLineEdit(&dlg);
+    dlg.show();
+    ui::focus(edit);
+    ui::type(edit, "1.5");
+    EXPECT_EQ(edit->text(), "1.5");  // the form's KeyPress would make it "1,5"
+    ui::key(edit, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());   // the dialog's own Esc
+    EXPECT_EQ(Log::lines(), QStringList({"Load"}));
+    EXPECT_TRUE(frmPrueba::isLoaded());
+}
+
+// An unload asked while the window's code waits in a nested loop (a message
+// box, a file dialog, a modal window it shows) is carried out after that
+// code has gone on, never under it.
+TEST_F(FormTest, AnUnloadAskedDuringANestedLoopOfTheWindowComesAfterIt)
+{
+    struct Case {
+        const char* loop;
+        std::function<void(Form& owner, const std::function<void()>& during)> run;
+    };
+    const Case cases[] = {
+        {"MsgBox", [](Form&, const std::function<void()>& during) {
+             ScriptedMsgBox boxes;
+             boxes.expectThen("Aviso", vbInformation, vbOK, during);
+             MsgBox("Aviso", vbInformation);
+         }},
+        {"archivo", [](Form& owner, const std::function<void()>& during) {
+             const CommonDialog::Responder anterior = CommonDialog::responder();
+             CommonDialog::setResponder([&](const CommonDialog&, bool) {
+                 during();
+                 return QString();
+             });
+             CommonDialog cd;
+             cd.ShowOpen(&owner);
+             CommonDialog::setResponder(anterior);
+         }},
+        {"modal", [](Form& owner, const std::function<void()>& during) {
+             const Form::ModalRunner anterior = modalRunnerInUse();
+             Form::setModalRunner([&](Form&) { during(); });
+             frmDialogo::instance().ShowModal(&owner);
+             Form::setModalRunner(anterior);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        Log::lines().clear();
+        frmPrueba& f = frmPrueba::instance();
+        f.Show();
+        ASSERT_TRUE(ui::waitUntil([&] { return QApplication::activeWindow() == &f; }));
+        QPointer<frmPrueba> alive(&f);
+        c.run(f, [&] {
+            EXPECT_FALSE(frmPrueba::unloadInstance());
+            EXPECT_TRUE(frmPrueba::isLoaded());
+        });
+        // The code after the loop still has its window.
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(frmPrueba::isLoaded());
+        EXPECT_FALSE(Log::lines().contains("Unload"));
+        ASSERT_TRUE(ui::waitUntil([&] { return alive.isNull(); }));
+        EXPECT_EQ(Log::lines().filter("Unload"), QStringList({"QueryUnload 1", "Unload"}));
+    }
+}
+
+// A modal window is a fixed dialog. The window system minimising it does not
+// end the wait; while a window it blocks shows, it comes back in front at
+// once; minimised with that window, it comes back with it. Code hiding it
+// ends the wait.
+TEST_F(FormTest, AModalWindowIsAFixedDialogThatAMinimiseDoesNotEnd)
+{
+    frmPrueba& owner = frmPrueba::instance();
+    owner.Show();
+    frmDialogo& d = frmDialogo::instance();
+    d.setWindowFlags(Qt::Window);  // a plain window has minimise and maximise buttons
+    const Form::ModalRunner anterior = modalRunnerInUse();
+    Form::setModalRunner(nullptr);  // the real wait
+    bool volvio = false, hecho = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(d.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        // Minimised alone, as the window system does it (a spontaneous hide).
+        d.setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(ui::waitUntil([&] { return !d.isMinimized() && d.isVisible(); }));
+        // Minimised with the window it blocks: back when that window is.
+        owner.setWindowState(Qt::WindowMinimized);
+        d.setWindowState(Qt::WindowMinimized);
+        ui::pump();
+        EXPECT_TRUE(d.isMinimized());
+        owner.setWindowState(Qt::WindowNoState);
+        EXPECT_TRUE(ui::waitUntil([&] { return !d.isMinimized() && d.isVisible(); }));
+        EXPECT_FALSE(volvio);  // all along in the wait
+        hecho = true;
+        d.Hide();
+    });
+    d.ShowModal(&owner);
+    volvio = true;
+    Form::setModalRunner(anterior);
+    ASSERT_TRUE(hecho);
+    EXPECT_TRUE(frmDialogo::isLoaded());
+    EXPECT_FALSE(d.Visible());
+    EXPECT_EQ(d.windowModality(), Qt::NonModal);
+}
+
 TEST_F(FormTest, SendTabSkipsHiddenAndDisabledControls)
 {
     frmPrueba& f = frmPrueba::instance();
@@ -335,6 +456,15 @@ TEST_F(FormTest, AModalWindowNoTestExpectedFailsTheTestAndDoesNotWait)
     EXPECT_NONFATAL_FAILURE(f.ShowModal(), "Ventana modal que ning");
     EXPECT_TRUE(frmPrueba::isLoaded());  // hidden, still loaded
     EXPECT_FALSE(f.Visible());
+}
+
+TEST(CommonDialogTest, AFileDialogNoTestExpectedFailsTheTestAndIsCancelled)
+{
+    CommonDialog cd;
+    cd.DialogTitle = "Abrir factura...";
+    cd.FileName = "previa.ovf";
+    EXPECT_NONFATAL_FAILURE(cd.ShowOpen(), "Abrir factura...");
+    EXPECT_TRUE(cd.FileName.isEmpty());
 }
 
 TEST(MsgBoxTest, ABoxNoTestExpectedFailsTheTestAndGivesItsCloseAnswer)

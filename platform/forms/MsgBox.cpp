@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/forms/Events.h"
+#include "platform/forms/Form.h"
 #include "platform/system/Avisos.h"
 
 namespace {
@@ -100,6 +101,8 @@ int MsgBoxCloseAnswer(int flags)
 
 int MsgBox(const QString& text, int flags)
 {
+    // The window the box belongs to waits for the answer: it is not unloaded meanwhile.
+    FormLoopGuard guard(nullptr);
     if (g_responder) return g_responder->respond(text, flags);
     return showReal(text, flags);
 }

@@ -2,12 +2,14 @@
 // around GoogleTest, so widget tests can create windows.
 //
 // Underneath whatever a test installs, a message box (a notice of code
-// without windows included) or a modal window that no test expected fails the test (and is closed at once, so nothing waits
-// for an answer nobody can give).
+// without windows included), a modal window or a file dialog that no test
+// expected fails the test (and is closed or cancelled at once, so nothing
+// waits for an answer nobody can give).
 #include <QApplication>
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Fonts.h"
@@ -52,7 +54,12 @@ int main(int argc, char** argv)
     Form::setModalRunner([](Form& f) {
         ADD_FAILURE() << "Ventana modal que ningún test esperaba: " << f.metaObject()->className();
     });
+    CommonDialog::setResponder([](const CommonDialog& d, bool) {
+        ADD_FAILURE() << "Diálogo de archivos que ningún test esperaba: " << d.DialogTitle.toStdString();
+        return QString();
+    });
     const int resultado = RUN_ALL_TESTS();
+    CommonDialog::setResponder(nullptr);
     Form::setModalRunner(nullptr);
     setMsgBoxResponder(nullptr);
     return resultado;
