@@ -688,10 +688,10 @@ TEST(TextBoxTest, PastedAndDroppedTextGoesThroughTheKeyFilter)
             changes = 0;
             cb->setText(c.pasted);
             pasteWith(how);
-            // Ctrl+V is the character 22 to the filter, which discards it.
-            const QString expected = QString(how) == "ctrl+v" ? QString(c.before) : QString(c.after);
-            EXPECT_EQ(t.Text(), expected) << how << " " << c.pasted;
-            EXPECT_EQ(changes, expected == c.before ? 0 : 1) << how << " " << c.pasted;
+            // Ctrl+V carries the character 22, which this filter would discard:
+            // the paste key is no typed character, only what it pastes is.
+            EXPECT_EQ(t.Text(), c.after) << how << " " << c.pasted;
+            EXPECT_EQ(changes, QString(c.after) == c.before ? 0 : 1) << how << " " << c.pasted;
         }
     }
 

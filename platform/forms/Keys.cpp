@@ -1,6 +1,7 @@
 #include "platform/forms/Keys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 
 int KeyCodeOf(const QKeyEvent* e)
@@ -68,6 +69,9 @@ int KeyAsciiOf(const QKeyEvent* e)
     case Qt::Key_Backtab: return 0;
     default: break;
     }
+    // The paste keys type no character of their own (Ctrl+V carries one):
+    // what they paste is typed by the box, character by character.
+    if (e->matches(QKeySequence::Paste)) return 0;
     const QString t = e->text();
     if (t.isEmpty()) return 0;
     const QChar c = t.at(0);

@@ -25,6 +25,8 @@ TEST(KeysTest, KeyCodesCharacterCodesAndShift)
         {Qt::Key_A, Qt::ShiftModifier, "A", vbKeyA, 'A', vbShiftMask},
         {Qt::Key_A, Qt::NoModifier, "a", vbKeyA, 'a', 0},
         {Qt::Key_H, Qt::ControlModifier, "\x08", 'H', 8, vbCtrlMask},
+        {Qt::Key_V, Qt::ControlModifier, "\x16", 'V', 0, vbCtrlMask},   // pastes: no character of its own
+        {Qt::Key_Insert, Qt::ShiftModifier, "", vbKeyInsert, 0, vbShiftMask},
         {Qt::Key_5, Qt::NoModifier, "5", '5', '5', 0},
         {Qt::Key_5, Qt::KeypadModifier, "5", vbKeyNumpad0 + 5, '5', 0},
         {Qt::Key_Up, Qt::NoModifier, "", vbKeyUp, 0, 0},
