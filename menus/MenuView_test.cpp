@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
 #include <QTest>
@@ -204,10 +205,21 @@ TEST(MenuViews, AltAloneAndF10PutTheBarIntoKeyboardMode)
     QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
     EXPECT_FALSE(f.bar->inKeyMode());
 
+    // Nor is Alt with a key that a shortcut takes before the window sees
+    // it (a label's access key); the next key types.
+    auto* etiqueta = new QLabel("&Cantidad", f.window.get());
+    etiqueta->setBuddy(edit);
+    f.window->layout()->addWidget(etiqueta);
+    etiqueta->show();
+    QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+    QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_FALSE(f.bar->inKeyMode());
+
     // Typing reaches the box again.
     edit->clear();
-    QTest::keyClick(edit, Qt::Key_B);
-    EXPECT_EQ(edit->text(), "b");
+    QTest::keyClick(w, Qt::Key_5);
+    EXPECT_EQ(edit->text(), "5");
 }
 
 TEST(MenuViews, AnItemWithASubmenuShowsItsArrow)

@@ -463,6 +463,16 @@ bool MenuBarView::eventFilter(QObject* o, QEvent* e)
         m_altAlone = false;
         leaveKeyMode();
         break;
+    case QEvent::ShortcutOverride:
+        // Every key press is offered as a shortcut first; one taken as a
+        // shortcut (Alt+C of a label) never reaches the window below, and
+        // Alt was not alone then.
+        if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
+            m_altAlone = false;
+        break;
+    case QEvent::Shortcut:
+        m_altAlone = false;
+        break;
     default:
         break;
     }
