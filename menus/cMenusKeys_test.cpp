@@ -3,12 +3,14 @@
 
 #include "platform/system/RuntimeError.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -159,7 +161,45 @@ TEST(MenuKeys, AnAcceleratorRunsItsItemOnceAndSwallowsTheKey)
     EXPECT_TRUE(f.clicked.empty());
     EXPECT_EQ(f.window->keys, 2);
 
+    // A held key runs its item once: the repeats are swallowed with it; a
+    // key held over no item still repeats into the window. The window system
+    // repeats a key as a release and a press with one time stamp, which the
+    // toolkit does not always mark as a repeat.
+    f.clicked.clear();
+    f.window->keys = 0;
+    ulong reloj = 1000;
+    auto held = [&](Qt::Key k, int repeats, bool marked) {
+        QWindow* w = f.window->windowHandle();
+        auto send = [&](QEvent::Type t, bool repeat) {
+            QKeyEvent e(t, k, Qt::NoModifier, 42, 0, 0, QString(), repeat);
+            e.setTimestamp(reloj);
+            QApplication::sendEvent(w, &e);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < repeats; ++i) {
+            reloj += 33;
+            send(QEvent::KeyRelease, marked);
+            send(QEvent::KeyPress, marked);
+        }
+        reloj += 40;
+        send(QEvent::KeyRelease, false);
+        reloj += 200;
+    };
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "repeats marked" : "release and press at one time");
+        f.clicked.clear();
+        f.window->keys = 0;
+        held(Qt::Key_F8, 5, marked);
+        EXPECT_EQ(f.clicked, std::vector<QString>{"ventas"});
+        EXPECT_EQ(f.window->keys, 0);
+        held(Qt::Key_F8, 5, marked);
+        EXPECT_EQ(f.clicked, (std::vector<QString>{"ventas", "ventas"}));
+        held(Qt::Key_F3, 2, marked);
+        EXPECT_EQ(f.window->keys, 3);
+    }
+
     // Disabling an item through its key stops its accelerator.
+    f.clicked.clear();
     f.menus->setItemEnabled("ventas", false);
     f.press(Qt::Key_F8);
     EXPECT_TRUE(f.clicked.empty());

@@ -14,6 +14,8 @@ std::vector<cMenus*>& engines()
     return e;
 }
 win32::HHOOK g_hook = 0;
+// The key whose last press ran an item (until another key is pressed).
+int g_heldVk = 0;
 } // namespace
 
 void AddMenusObject(cMenus* engine)
@@ -84,8 +86,19 @@ win32::LRESULT KeyboardProc(int nCode, win32::WPARAM wParam, win32::LPARAM lPara
 {
     if (nCode < 0)
         return win32::CallNextHookEx(g_hook, nCode, wParam, lParam);
-    if (nCode != win32::HC_ACTION || (quint32(lParam) & 0x80000000u))
+    if (nCode != win32::HC_ACTION)
         return 0;
+    const quint32 data = quint32(lParam);
+    if (data & 0x80000000u)
+        return 0;
+    if (data & (1u << 30)) {
+        // A held key runs its item once: the repeats of the key that ran one
+        // are swallowed, those of any other key go on to the window.
+        if (int(wParam) == g_heldVk)
+            return 1;
+        return win32::CallNextHookEx(g_hook, nCode, wParam, lParam);
+    }
+    g_heldVk = 0;
     const bool shift = win32::GetAsyncKeyState(win32::VK_SHIFT) != 0;
     const bool alt = (quint32(lParam) & (1u << 29)) != 0;
     const bool ctrl = win32::GetAsyncKeyState(win32::VK_CONTROL) != 0;
@@ -94,8 +107,10 @@ win32::LRESULT KeyboardProc(int nCode, win32::WPARAM wParam, win32::LPARAM lPara
     for (int i = 0; i < count && i < int(engines().size()); ++i) {
         cMenus* e = engines()[size_t(i)];
         try {
-            if (e->KeyAccelPressed(name) && e->ConsumeKeys())
+            if (e->KeyAccelPressed(name) && e->ConsumeKeys()) {
+                g_heldVk = int(wParam);
                 return 1;
+            }
         } catch (...) {
             // An engine that fails has not consumed the key.
         }

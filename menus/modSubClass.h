@@ -3,7 +3,8 @@
 // at creation and unregisters at its end; the hook names each key press
 // ("F8", "Ctrl+F6", "Alt+F4") and offers the name to the engines in
 // registration order. The first engine that runs an item for it and
-// consumes keys swallows the keystroke.
+// consumes keys swallows the keystroke, and the auto-repeats of that key
+// while it is held: a held key runs its item once.
 #include "platform/win32/Win32Types.h"
 #include <QString>
 

@@ -24,6 +24,24 @@ Qt::KeyboardModifiers g_eventMods;
 
 // Sees every key event as it reaches a top-level window, before any widget.
 class KeyFilter : public QObject {
+    // The window system repeats a held key as a release and a press that
+    // carry one time stamp; the toolkit marks such a press as a repeat only
+    // when it sees both in time. A press of the key just released, with the
+    // release's time stamp, is that repeat (no hand is that fast).
+    quint32 m_releasedScanCode = 0;
+    quint64 m_releasedAt = 0;
+    bool repeatsLastRelease(const QKeyEvent* ke)
+    {
+        if (!ke->nativeScanCode() || ke->isAutoRepeat())
+            return false;
+        if (ke->type() == QEvent::KeyRelease) {
+            m_releasedScanCode = ke->nativeScanCode();
+            m_releasedAt = ke->timestamp();
+            return false;
+        }
+        return ke->nativeScanCode() == m_releasedScanCode && ke->timestamp() == m_releasedAt;
+    }
+
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -35,7 +53,7 @@ public:
         quint32 data = 1;
         if (ke->modifiers() & Qt::AltModifier)
             data |= 1u << 29;
-        if (ke->isAutoRepeat())
+        if (ke->isAutoRepeat() || repeatsLastRelease(ke))
             data |= 1u << 30;
         if (e->type() == QEvent::KeyRelease)
             data |= 1u << 31;
