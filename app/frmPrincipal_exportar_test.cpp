@@ -2,6 +2,7 @@
 // open section.
 #include "app/frmPrincipal.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +74,7 @@ protected:
         frmPrincipal& p = frmPrincipal::instance();
         p.Show();
         p.activateWindow();
-        ui::pump(20);
+        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
         CommonDialog::setResponder([this](const CommonDialog& d, bool save) {
             ++m_dialogos;
             EXPECT_TRUE(save);
@@ -85,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        CommonDialog::setResponder(nullptr);
+        CommonDialog::setResponder(m_dialogoAnterior);
         Clock::setFixed(std::nullopt);
         frmPrincipal::unloadInstance(vbFormCode);
         ui::pump();
@@ -102,6 +103,7 @@ protected:
     QTemporaryDir m_salida;
     QString m_ruta = m_salida.filePath("articulos.txt");
     int m_dialogos = 0;
+    CommonDialog::Responder m_dialogoAnterior = CommonDialog::responder();
     FakePrinters m_printers{{"Listas"}};
     std::unique_ptr<TestData> m_data;
 };

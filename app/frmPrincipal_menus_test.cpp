@@ -2,6 +2,7 @@
 // the command dispatch, ActDesMenu and the help pop-up.
 #include "app/frmPrincipal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ protected:
         frmPrincipal& p = frmPrincipal::instance();
         p.Show();
         p.activateWindow();
-        ui::pump(20);
+        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
         ASSERT_TRUE(p.m_Menus);
         QObject::connect(p.m_Menus, &cMenus::Click, [this](int i) {
             clicked.push_back(frmPrincipal::instance().m_Menus->ItemKey(i));

@@ -3,6 +3,7 @@
 // options window stores reaches the sale window.
 #include "app/frmPrincipal.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,7 +61,7 @@ protected:
         frmPrincipal& p = frmPrincipal::instance();
         p.Show();
         p.activateWindow();
-        ui::pump(20);
+        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
     }
     void TearDown() override
     {

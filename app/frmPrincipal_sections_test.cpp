@@ -51,7 +51,7 @@ protected:
         frmPrincipal& p = frmPrincipal::instance();
         p.Show();
         p.activateWindow();
-        ui::pump(20);
+        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
     }
     void TearDown() override
     {
