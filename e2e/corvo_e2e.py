@@ -1,0 +1,248 @@
+"""The program as a user drives it: a private X server (Xvfb) with a window
+manager (openbox), a temporary copy of the program folder, and real key and
+mouse events (xdotool, through the X test extension).
+
+Every wait is for a condition (a window with a name, the active window, a
+window gone) with a time limit; nothing waits a fixed time.
+"""
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+# Time limit of each wait, in seconds. A loaded machine needs room; a wait
+# that holds returns as soon as its condition does.
+LIMITE = float(os.environ.get("CORVO_E2E_LIMITE", "30"))
+
+
+class Fallo(Exception):
+    """A check of a test did not hold."""
+
+
+def esperar(condicion, que, limite=None):
+    """Returns condicion()'s first true value; Fallo after the time limit."""
+    fin = time.monotonic() + (LIMITE if limite is None else limite)
+    while True:
+        valor = condicion()
+        if valor:
+            return valor
+        if time.monotonic() > fin:
+            raise Fallo("no se cumplió a tiempo: " + que)
+        time.sleep(0.02)  # between two looks at the condition
+
+
+class Pantalla:
+    """A private X server on a free display, with openbox on it."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        numero = b""
+        fin = time.monotonic() + LIMITE
+        while not numero.endswith(b"\n"):
+            if not select.select([r], [], [], max(0.0, fin - time.monotonic()))[0]:
+                raise Fallo("Xvfb no indicó su pantalla")
+            parte = os.read(r, 16)
+            if not parte:
+                raise Fallo("Xvfb terminó al iniciar")
+            numero += parte
+        os.close(r)
+        self.display = ":" + numero.decode().strip()
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        self.wm = subprocess.Popen(["openbox"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The window manager announces itself with the desktops it keeps.
+            esperar(lambda: self.xdo("get_num_desktops", comprobar=False), "openbox en " + self.display)
+        except BaseException:
+            self.cerrar()
+            raise
+
+    def xdo(self, *args, comprobar=True):
+        r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
+        if comprobar and r.returncode != 0:
+            raise Fallo("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout.strip()
+
+    def buscar(self, *criterios):
+        salida = self.xdo("search", "--all", *criterios, comprobar=False)
+        return [int(x) for x in salida.split()]
+
+    def activa(self):
+        salida = self.xdo("getactivewindow", comprobar=False)
+        return int(salida) if salida.isdigit() else 0
+
+    def nombre(self, ventana):
+        return self.xdo("getwindowname", str(ventana), comprobar=False)
+
+    def teclas(self, *teclas):
+        """Key presses and releases (X test extension) to the window with the focus."""
+        self.xdo("key", "--delay", "20", *teclas)
+
+    def escribir(self, texto):
+        self.xdo("type", "--delay", "20", texto)
+
+    def imagen(self, ventana, x=0, y=0, ancho=None, alto=None):
+        """The pixels a window shows (its client area, or a part of it), as raw bytes."""
+        recorte = [] if ancho is None else ["-crop", "%dx%d+%d+%d" % (ancho, alto, x, y)]
+        r = subprocess.run(["import", "-silent", "-window", str(ventana), *recorte, "rgb:-"],
+                           env=self.env, capture_output=True)
+        return r.stdout if r.returncode == 0 else b""
+
+    def captura(self, ruta):
+        """The whole screen into a PNG file (kept with a failed test)."""
+        subprocess.run(["import", "-silent", "-window", "root", ruta], env=self.env, capture_output=True)
+
+    def seleccion(self):
+        """The text of the X primary selection (what a text box has selected)."""
+        r = subprocess.run(["xclip", "-o", "-selection", "primary"], env=self.env,
+                           capture_output=True, timeout=LIMITE)
+        return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+
+    def copiar(self, texto):
+        """Puts a text on the clipboard, as another program would."""
+        p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.communicate(texto.encode())
+        esperar(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                                       capture_output=True).stdout == texto.encode(),
+                "el texto en el portapapeles")
+
+    def mantener(self, tecla, repeticiones, durante=None):
+        """Holds a key down until the X server has repeated it that many times
+        (as a user holding it does), then lets it go. durante() runs at each look."""
+        observador = subprocess.Popen(["xinput", "test-xi2", "--root"], env=self.env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        pulsaciones = [0]
+
+        def leer():
+            # Every key press reaches the root window's observer, each repeat too.
+            for linea in observador.stdout:
+                if linea.startswith("EVENT type") and "(KeyPress)" in linea:
+                    pulsaciones[0] += 1
+        threading.Thread(target=leer, daemon=True).start()
+        try:
+            # Ready once it has seen a key that does nothing (Shift alone).
+            def listo():
+                self.xdo("key", "shift")
+                return pulsaciones[0] > 0
+            esperar(listo, "el observador de teclas")
+            antes = pulsaciones[0]
+            self.xdo("keydown", tecla)
+            try:
+                def repetida():
+                    if durante:
+                        durante()
+                    return pulsaciones[0] - antes > repeticiones
+                esperar(repetida, "%d repeticiones de %s" % (repeticiones, tecla))
+            finally:
+                self.xdo("keyup", tecla)
+        finally:
+            observador.kill()
+            observador.wait()
+
+    def cerrar(self):
+        for p in (self.wm, self.xvfb):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+class Corvo:
+    """The program, started from a temporary copy of its folder."""
+
+    def __init__(self, pantalla, carpeta_programa, preparar=None):
+        self.x = pantalla
+        self.carpeta = tempfile.mkdtemp(prefix="corvo-e2e-")
+        origen = os.path.join(carpeta_programa, "corvo")
+        destino = os.path.join(self.carpeta, "corvo")
+        try:
+            os.link(origen, destino)
+        except OSError:
+            shutil.copy2(origen, destino)
+        for sub in ("Datos", "resources"):
+            if os.path.isdir(os.path.join(carpeta_programa, sub)):
+                shutil.copytree(os.path.join(carpeta_programa, sub), os.path.join(self.carpeta, sub))
+        if preparar:
+            preparar(self.carpeta)
+        self.registro = os.path.join(self.carpeta, "corvo.log")
+        with open(self.registro, "wb") as log:
+            self.proc = subprocess.Popen([destino], cwd=self.carpeta, env=pantalla.env,
+                                         stdout=log, stderr=subprocess.STDOUT)
+        self.principal = self.ventana("^Orvantis - Corvo")
+
+    def vivo(self):
+        return self.proc.poll() is None
+
+    def comprobar_vivo(self):
+        if not self.vivo():
+            raise Fallo("el programa terminó (código %s)" % self.proc.returncode)
+
+    def ventanas(self):
+        """The program's windows that show (each with its window manager frame)."""
+        return self.x.buscar("--onlyvisible", "--pid", str(self.proc.pid), "--name", ".*")
+
+    def ventana(self, nombre):
+        """Waits for a window of the program that shows with a name matching nombre."""
+        def hallar():
+            self.comprobar_vivo()
+            v = self.x.buscar("--onlyvisible", "--pid", str(self.proc.pid), "--name", nombre)
+            return v[0] if v else None
+        return esperar(hallar, "la ventana " + nombre)
+
+    def nueva_ventana(self, antes):
+        """Waits for a window that shows and was not among antes (a message box has no name)."""
+        def hallar():
+            self.comprobar_vivo()
+            nuevas = [v for v in self.ventanas() if v not in antes]
+            return nuevas[0] if nuevas else None
+        return esperar(hallar, "una ventana nueva")
+
+    def sin_ventana(self, ventana):
+        def ida():
+            self.comprobar_vivo()
+            return ventana not in self.ventanas()
+        esperar(ida, "que se cierre la ventana %d (%s)" % (ventana, self.x.nombre(ventana)))
+
+    def activa(self, ventana):
+        """Waits until the window is the active one (it then takes the keys)."""
+        def es():
+            self.comprobar_vivo()
+            return self.x.activa() == ventana
+        esperar(es, "que se active la ventana %d (%s)" % (ventana, self.x.nombre(ventana)))
+
+    def activar(self, ventana):
+        self.x.xdo("windowactivate", str(ventana), comprobar=False)
+        self.activa(ventana)
+
+    def clic(self, ventana, x, y, veces=1):
+        """A click at a point of the window's client area (pixels)."""
+        self.x.xdo("mousemove", "--window", str(ventana), str(x), str(y))
+        self.x.xdo("click", "--repeat", str(veces), "--delay", "80", "1")
+
+    def cerrar(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def informe(self):
+        try:
+            with open(self.registro, "r", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def borrar(self):
+        shutil.rmtree(self.carpeta, ignore_errors=True)

@@ -1,0 +1,362 @@
+#!/usr/bin/env python3
+"""End-to-end tests: the real program driven with real X events.
+
+    pruebas.py --programa build/bin GRUPO [CASO...]
+
+Each group runs under its own X server, with one copy of the program that
+goes from case to case; a case that ends the program (or leaves it in
+another state than the main window alone and active) fails, and the next
+case starts a fresh copy. The last line reads "N passed, M failed".
+"""
+import argparse
+import os
+import sqlite3
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from corvo_e2e import Corvo, Fallo, Pantalla, esperar  # noqa: E402
+
+
+def tw(twips):
+    """Twips of the window layouts in pixels."""
+    return round(twips / 15)
+
+
+# ---- what every case checks ----------------------------------------------------------
+
+def esc_en(c, detras, abrir):
+    """abrir() shows a dialog or message box over the window detras; Esc closes
+    it, the program lives and detras is there and takes the keys again."""
+    antes = c.ventanas()
+    abrir()
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    c.x.teclas("Escape")
+    c.sin_ventana(caja)
+    c.activa(detras)
+    if detras not in c.ventanas():
+        raise Fallo("la ventana de detrás se cerró")
+    return caja
+
+
+def cerrar_con_esc(c, ventana):
+    c.activa(ventana)
+    c.x.teclas("Escape")
+    c.sin_ventana(ventana)
+
+
+def minimizar_modal(c, ventana, cerrar, reabrir):
+    """The window manager is asked to minimise a modal window (as its title
+    bar's button or a task bar does), and the user goes back to the main
+    window: the modal window is there again, in front and taking the keys
+    (openbox minimises it with the window it belongs to, and brings both back
+    together; a window minimised alone comes back by itself), and closes
+    with Esc; then the main window takes the keys."""
+    c.x.xdo("windowminimize", str(ventana))
+    c.x.xdo("windowactivate", str(c.principal), comprobar=False)
+    esperar(lambda: ventana in c.ventanas(), "que la ventana modal vuelva")
+    cerrar(ventana)
+    c.activa(c.principal)
+    cerrar(reabrir())
+
+
+# ---- the windows ---------------------------------------------------------------------
+
+def menu(c, entrada, elemento):
+    """Alt and the bar entry's letter opens its drop-down; then the item's letter."""
+    c.activa(c.principal)
+    antes = c.ventanas()
+    c.x.teclas("alt+" + entrada)
+    desplegable = c.nueva_ventana(antes)
+    c.x.teclas(elemento)
+    c.sin_ventana(desplegable)
+
+
+def opciones(c):
+    c.activa(c.principal)
+    c.x.teclas("F9")
+    o = c.ventana("^Opciones$")
+    c.activa(o)
+    return o
+
+
+def disenador(c):
+    """Herramientas > Diseñador de facturas: the options window, on its
+    printing page, opens the designer over it."""
+    menu(c, "h", "d")
+    d = c.ventana("Diseñador de facturas$")
+    c.activa(d)
+    return d
+
+
+def cerrar_disenador(c, d):
+    cerrar_con_esc(c, d)
+    cerrar_con_esc(c, c.ventana("^Opciones$"))
+
+
+def respaldo(c):
+    c.activa(c.principal)
+    c.x.teclas("F6")
+    r = c.ventana("^Respaldo de información$")
+    c.activa(r)
+    return r
+
+
+def acerca(c):
+    menu(c, "y", "c")  # Ayuda > Acerca de...
+    a = c.ventana("^Acerca de Orvantis Software$")
+    c.activa(a)
+    return a
+
+
+# Options window: pages in the tree, the printing page's detail line box, the VAT list page.
+def opciones_lineas_de_detalle(c):
+    o = opciones(c)
+    c.x.teclas("End")  # the printing page, last of the tree
+    c.clic(o, tw(1770 + 2280 + 225), tw(405 + 3240 + 142))  # txtLinDetalle
+    c.x.teclas("ctrl+a", "4", "5")
+    esc_en(c, o, lambda: c.x.teclas("Tab"))  # "La cantidad de lineas de detalle debe ser..."
+    cerrar_con_esc(c, o)
+
+
+def opciones_no_se_puede_borrar(c):
+    o = opciones(c)
+    c.clic(o, tw(1770 + 60 + 1500), tw(405 + 345 + 400))  # the one VAT row
+    esc_en(c, o, lambda: c.clic(o, tw(1770 + 60 + 2 * 1275 + 600), tw(405 + 3840 + 180)))  # Eliminar
+    cerrar_con_esc(c, o)
+
+
+def opciones_minimizada(c):
+    minimizar_modal(c, opciones(c), lambda v: cerrar_con_esc(c, v), lambda: opciones(c))
+
+
+# Invoice designer, its two dialogs and its file dialogs.
+BOTON_DISENADOR = {  # centre of each button of the bar, in pixels
+    "abrir": (tw(30 + 120) + 64, tw(180) + 12),
+    "guardar": (tw(30 + 120) + 64, tw(570) + 12),
+    "etiqueta": (tw(30 + 4440) + 64, tw(180) + 12),
+    "campos": (tw(30 + 4440) + 64, tw(570) + 12),
+}
+
+
+def disenador_dialogos_de_archivo(c):
+    d = disenador(c)
+    for boton in ("guardar", "abrir"):
+        esc_en(c, d, lambda: c.clic(d, *BOTON_DISENADOR[boton]))
+    cerrar_disenador(c, d)
+
+
+def disenador_ocultar_campo(c):
+    d = disenador(c)
+    # "Descuento" on the page: double-click asks "Desea ocultar el campo seleccionado?".
+    esc_en(c, d, lambda: c.clic(d, tw(30 + 180 + 5880 + 800), tw(840 + 270 + 5700 + 120), veces=2))
+    cerrar_disenador(c, d)
+
+
+def disenador_etiqueta(c):
+    d = disenador(c)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["etiqueta"])
+    e = c.nueva_ventana(antes)
+    if c.x.nombre(e) != "Insertar etiqueta de texto":
+        raise Fallo("se esperaba el diálogo de etiquetas, se abrió " + c.x.nombre(e))
+    c.activa(e)
+    # "Agregar" with no text: "Debe ingresar el contenido de la etiqueta."
+    esc_en(c, e, lambda: c.clic(e, tw(90 + 4560 + 667), tw(30 + 480 + 157)))
+    cerrar_con_esc(c, e)
+    c.activa(d)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["campos"])
+    a = c.nueva_ventana(antes)
+    cerrar_con_esc(c, a)
+    c.activa(d)
+    cerrar_disenador(c, d)
+
+
+def disenador_minimizado(c):
+    minimizar_modal(c, disenador(c), lambda v: cerrar_disenador(c, v), lambda: disenador(c))
+
+
+# Backup window: the folder dialog of each page and the restore page's message.
+def respaldo_examinar(c):
+    r = respaldo(c)
+    esc_en(c, r, lambda: c.clic(r, tw(2100 + 3870 + 555), tw(60 + 2595 + 165)))
+    cerrar_con_esc(c, r)
+
+
+def respaldo_recuperar(c):
+    r = respaldo(c)
+    c.clic(r, tw(120 + 180 + 750), tw(60 + 1020 + 210))  # the restore page
+    # "Recuperar" with no backup in the folder: a message.
+    esc_en(c, r, lambda: c.clic(r, tw(2100 + 180 + 850), tw(60 + 3150 + 187)))
+    esc_en(c, r, lambda: c.clic(r, tw(2100 + 3870 + 555), tw(60 + 2595 + 165)))  # its folder dialog
+    cerrar_con_esc(c, r)
+
+
+def respaldo_minimizado(c):
+    minimizar_modal(c, respaldo(c), lambda v: cerrar_con_esc(c, v), lambda: respaldo(c))
+
+
+def acerca_minimizada(c):
+    minimizar_modal(c, acerca(c), lambda v: cerrar_con_esc(c, v), lambda: acerca(c))
+
+
+# Sale window (F8): the access key of "Cantidad", then typing; paste into the box.
+# The sale window's Cantidad box, in the main window at its first size.
+CANTIDAD = (665, 290)
+
+
+def ventas(c):
+    """Opens the sale window; returns how the main window looks without it."""
+    c.activa(c.principal)
+    vacia = c.x.imagen(c.principal)
+    c.x.teclas("F8")
+    # The window is a child of the main window: it shows inside it.
+    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de ventas")
+    return vacia
+
+
+def cerrar_ventas(c, vacia):
+    c.x.teclas("F8")  # shows and hides the sale window
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de ventas")
+
+
+def texto_de_la_caja(c):
+    """The text of the box with the focus, read through the selection."""
+    c.x.teclas("End", "shift+Home")
+    return c.x.seleccion()
+
+
+def ventas_alt_c_y_cinco(c):
+    vacia = ventas(c)
+    c.clic(c.principal, *CANTIDAD)
+    esperar(lambda: texto_de_la_caja(c) == "1", 'Cantidad con su "1"')
+    c.x.teclas("Tab")  # the focus elsewhere; Alt+C brings it back
+    c.x.teclas("alt+c")
+    c.x.teclas("5")
+    esperar(lambda: texto_de_la_caja(c) == "5", 'Cantidad con "5" (el 5 tras Alt+C)')
+    # A letter is filtered out by the box, and opens no menu.
+    c.x.teclas("h")
+    esperar(lambda: texto_de_la_caja(c) == "5", "Cantidad sin cambio tras una letra")
+    if c.ventanas() != [c.principal]:
+        raise Fallo("la tecla h abrió una ventana")
+    cerrar_ventas(c, vacia)
+
+
+def ventas_pegar(c):
+    vacia = ventas(c)
+    c.clic(c.principal, *CANTIDAD)
+    esperar(lambda: texto_de_la_caja(c) == "1", 'Cantidad con su "1"')
+    # Valid text goes in; text the box's filter refuses is not taken at all.
+    for pegado, donde, queda in (("15", ["Home", "shift+End"], "15"), ("2x", ["End"], "15"),
+                                 ("07", ["End"], "1507")):
+        c.x.copiar(pegado)
+        c.x.teclas(*donde, "ctrl+v")
+        esperar(lambda: texto_de_la_caja(c) == queda, 'Cantidad con "%s" tras pegar "%s"' % (queda, pegado))
+    cerrar_ventas(c, vacia)
+
+
+# Full screen (F11) held down.
+def geometria(c, ventana):
+    """(x, y, width, height) of a window's client area on the screen."""
+    salida = c.x.xdo("getwindowgeometry", str(ventana))
+    pos = salida.split("Position:")[1].split("(")[0].strip().split(",")
+    tam = salida.split("Geometry:")[1].strip().split("x")
+    return int(pos[0]), int(pos[1]), int(tam[0]), int(tam[1])
+
+
+def pantalla_completa_mantenida(c):
+    p = c.principal
+    c.activa(p)
+    _, _, ancho, alto = geometria(c, p)
+    pantalla = (0, 0, 1280, 1024)
+    visto = {"completa": False, "salio": False}
+
+    def mirar():
+        completa = geometria(c, p) == pantalla
+        visto["salio"] = visto["salio"] or (visto["completa"] and not completa)
+        visto["completa"] = visto["completa"] or completa
+    c.x.mantener("F11", 12, durante=mirar)
+    if visto["salio"]:
+        raise Fallo("la pantalla completa se alternó mientras F11 seguía pulsada")
+    esperar(lambda: geometria(c, p) == pantalla, "la pantalla completa")
+    c.activa(p)
+    c.x.teclas("F11")
+    # Back to its normal size, with its title bar on the screen.
+    esperar(lambda: geometria(c, p)[2:] == (ancho, alto) and geometria(c, p)[1] > 0,
+            "la ventana principal de nuevo en su tamaño normal (%dx%d)" % (ancho, alto))
+
+
+def preparar_datos(carpeta):
+    """One VAT type: the list page then refuses to delete the last one."""
+    db = sqlite3.connect(os.path.join(carpeta, "Datos", "config.mdb"))
+    db.execute("INSERT INTO Iva(codigo, tipo, porcentaje) VALUES ('1', 'General', '21')")
+    db.commit()
+    db.close()
+
+
+GRUPOS = {
+    "opciones": [opciones_lineas_de_detalle, opciones_no_se_puede_borrar, opciones_minimizada,
+                 acerca_minimizada],
+    "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
+                  disenador_minimizado],
+    "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
+    "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--programa", required=True, help="the program folder (build/bin)")
+    ap.add_argument("--capturas", help="folder for the screen of each failed case")
+    ap.add_argument("grupo", choices=sorted(GRUPOS))
+    ap.add_argument("casos", nargs="*")
+    args = ap.parse_args()
+    casos = [f for f in GRUPOS[args.grupo] if not args.casos or f.__name__ in args.casos]
+    capturas = args.capturas or tempfile.gettempdir()
+    bien = mal = 0
+    x = Pantalla()
+    c = None
+    try:
+        for caso in casos:
+            inicio = time.monotonic()
+            try:
+                if c is None:
+                    c = Corvo(x, args.programa, preparar_datos)
+                caso(c)
+                # Every case ends with the main window alone, taking the keys.
+                esperar(lambda: c.ventanas() == [c.principal], "la ventana principal sola")
+                c.activa(c.principal)
+                c.comprobar_vivo()
+                bien += 1
+                print("ok     %-34s %5.1f s" % (caso.__name__, time.monotonic() - inicio), flush=True)
+            except Exception as e:  # noqa: BLE001 - any failure of a case is reported, the next goes on
+                mal += 1
+                ruta = os.path.join(capturas, "e2e-%s-%s.png" % (args.grupo, caso.__name__))
+                x.captura(ruta)
+                print("FALLO  %-34s %5.1f s: %s (pantalla: %s)" % (caso.__name__, time.monotonic() - inicio, e, ruta),
+                      flush=True)
+                if not isinstance(e, Fallo):
+                    traceback.print_exc()
+                if c is not None:
+                    print(c.informe()[-4000:], flush=True)
+                    c.cerrar()
+                    c.borrar()
+                    c = None
+        if c is not None and ("AddressSanitizer" in c.informe() or "runtime error:" in c.informe()):
+            mal += 1
+            print(c.informe()[-8000:], flush=True)
+    finally:
+        if c is not None:
+            c.cerrar()
+            c.borrar()
+        x.cerrar()
+    print("%d passed, %d failed" % (bien, mal))
+    return 1 if mal or not bien else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
