@@ -290,6 +290,36 @@ def pantalla_completa_mantenida(c):
             "la ventana principal de nuevo en su tamaño normal (%dx%d)" % (ancho, alto))
 
 
+# Account window (F7), a child of the main window: its customer picker,
+# over its list, closes with Esc. The calculator (F5), a window of its own,
+# closes with its own key, F5.
+SELECCIONAR_CLIENTE = (154, 126)  # its button, in the main window at its first size
+LISTA_ESTADOS = (10, 150, 780, 340)  # its list, where the picker shows
+
+
+def estados_selector(c):
+    c.activa(c.principal)
+    vacia = c.x.imagen(c.principal)
+    c.x.teclas("F7")
+    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de estados de cuenta")
+    lista = c.x.imagen(c.principal, *LISTA_ESTADOS)
+    c.clic(c.principal, *SELECCIONAR_CLIENTE)
+    esperar(lambda: c.x.imagen(c.principal, *LISTA_ESTADOS) != lista, "el selector de clientes")
+    c.x.teclas("Escape")
+    esperar(lambda: c.x.imagen(c.principal, *LISTA_ESTADOS) == lista, "la lista de estados sin el selector")
+    c.x.teclas("F7")  # shows and hides the account window
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
+
+
+def calculadora(c):
+    c.activa(c.principal)
+    c.x.teclas("F5")
+    calc = c.ventana("^Calculadora - Orvantis$")
+    c.activa(calc)
+    c.x.teclas("F5")
+    c.sin_ventana(calc)
+
+
 def preparar_datos(carpeta):
     """One VAT type: the list page then refuses to delete the last one."""
     db = sqlite3.connect(os.path.join(carpeta, "Datos", "config.mdb"))
@@ -305,6 +335,7 @@ GRUPOS = {
                   disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
+    "estados": [estados_selector, calculadora],
 }
 
 
