@@ -73,8 +73,14 @@ class Pantalla:
         return r.stdout.strip()
 
     def buscar(self, *criterios):
-        salida = self.xdo("search", "--all", *criterios, comprobar=False)
-        return [int(x) for x in salida.split()]
+        """The windows that meet every criterion. A window that goes while the
+        tree is walked makes the search fail: it is asked again."""
+        for _ in range(20):
+            r = subprocess.run(["xdotool", "search", "--all", *criterios], env=self.env,
+                               capture_output=True, text=True)
+            if not r.stderr.strip():
+                return [int(x) for x in r.stdout.split()]
+        raise Fallo("xdotool search: " + r.stderr.strip())
 
     def activa(self):
         salida = self.xdo("getactivewindow", comprobar=False)

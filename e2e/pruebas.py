@@ -37,8 +37,7 @@ def esc_en(c, detras, abrir):
     c.x.teclas("Escape")
     c.sin_ventana(caja)
     c.activa(detras)
-    if detras not in c.ventanas():
-        raise Fallo("la ventana de detrás se cerró")
+    esperar(lambda: detras in c.ventanas(), "la ventana de detrás, abierta")
     return caja
 
 
