@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
 
 #include "data/Schema.h"
+#include "invoice_designer/DisenoFactura.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 
@@ -81,6 +84,26 @@ public:
 
     Inserter inserter(const QString& table) { return Inserter(m_db, *Schema::table(table)); }
 
+    // Sets the values of a one-row table's columns (bound, never in the statement).
+    void setSingleRow(const QString& table, const QList<std::pair<QString, QString>>& values)
+    {
+        QStringList sets;
+        for (const auto& v : values)
+            sets << QStringLiteral("%1 = ?%2").arg(db_detail::quoteId(v.first)).arg(sets.size() + 1);
+        const QByteArray sql = QStringLiteral("UPDATE %1 SET %2").arg(db_detail::quoteId(table), sets.join(QLatin1Char(','))).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray v = values[i].second.toUtf8();
+            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+
 private:
     sqlite3* m_db = nullptr;
 };
@@ -145,6 +168,13 @@ void generateDataSet(const QString& programFolder, const Sizes& sizes)
         for (int i = 1; i <= 5; ++i)
             ven.row({num(i), QByteArray(kFirst[i]) + ' ' + kSurnames[i], num(20000000 + i * 1111111), "Calle " + num(i * 100),
                      "0351-4" + num(100000 + i), "vendedor" + num(i) + "@tienda.com", ""});
+        // The invoice layout a sale is printed on: the designer's first
+        // layout (every field, the built-in logo), 20 lines a page.
+        const QString layout = QDir(programFolder).filePath(QStringLiteral("facturas/ventas.ovf"));
+        QDir().mkpath(QFileInfo(layout).path());
+        GuardarArchivoFactura(layout, DisenoFactura::Inicial(), QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        config.setSingleRow(QStringLiteral("Factura"), {{QStringLiteral("cantlineas"), QStringLiteral("20")},
+                                                        {QStringLiteral("rutafactura"), QFileInfo(layout).absoluteFilePath()}});
     }
     {
         File prov(datos, QStringLiteral("Proveedores.mdb"));
@@ -205,8 +235,9 @@ void generateDataSet(const QString& programFolder, const Sizes& sizes)
 
 QString dataSetFolder(const Sizes& sizes)
 {
+    // (the "2": data sets made before the invoice layout are not used)
     const QString folder = QDir(QDir::tempPath())
-                               .filePath(QStringLiteral("corvo-bench-%1-%2-%3").arg(sizes.articles).arg(sizes.customers).arg(sizes.ventas));
+                               .filePath(QStringLiteral("corvo-bench-2-%1-%2-%3").arg(sizes.articles).arg(sizes.customers).arg(sizes.ventas));
     const QString marker = QDir(folder).filePath(QStringLiteral("Datos/.completo"));
     if (!QFile::exists(marker)) {
         generateDataSet(folder, sizes);

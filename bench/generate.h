@@ -3,7 +3,9 @@
 // databases filled with generated, repeatable rows (fixed seed):
 //   Articulos 100,000, Clientes 20,000, Ventas 1,000,000 (cash and credit
 //   sales, receipts), plus 3 Iva, 5 Vendedores, 20 Categorias and 50
-//   Proveedores rows, and the single rows of Impuesto, Factura and Ticket.
+//   Proveedores rows, and the single rows of Impuesto, Factura and Ticket;
+//   Factura names the invoice layout facturas/ventas.ovf of the program folder
+//   (the designer's first layout, 20 lines a page).
 // Every value is text as the windows write it: dates "dd/mm/yyyy", times
 // "HH:nn", amounts "$ 123,45", prices "15,00", ids as digits.
 //

@@ -1,9 +1,11 @@
 #include "bench/generate.h"
 #include "data/TestData.h"
 #include "data/frmBases.h"
+#include "invoice_designer/DisenoFactura.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +20,13 @@ TEST(generateDataSet, FillsEveryTableWithRowsTheWindowsCanRead)
     EXPECT_EQ(TestData::readRows(datos, "Clientes").size(), 12);
     EXPECT_EQ(TestData::readRows(datos, "Iva").size(), 3);
     EXPECT_EQ(TestData::readRows(datos, "Impuesto").size(), 1);
+    // a sale is printed on the layout the Factura row names
+    const auto factura = TestData::readRows(datos, "Factura");
+    ASSERT_EQ(factura.size(), 1);
+    EXPECT_EQ(factura[0]["rutafactura"], QDir(dir.path()).absoluteFilePath("facturas/ventas.ovf"));
+    DisenoFactura leido;
+    EXPECT_NO_THROW(LeerArchivoFactura(factura[0]["rutafactura"], leido));
+    EXPECT_EQ(factura[0]["cantlineas"], "20");
 
     const auto ventas = TestData::readRows(datos, "Ventas");
     ASSERT_EQ(ventas.size(), 400);
