@@ -10,6 +10,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Heap.h"
 #include "accounts/frmEstados.h"
@@ -185,8 +186,15 @@ public:
         frmPrincipal* p = &m;
         QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
         // Once the window and its lists are gone, what they held goes back to
-        // the system.
-        QObject::connect(f, &QObject::destroyed, p, [] { Heap::ReturnFreeMemory(); }, Qt::QueuedConnection);
+        // the system: the data store's cached pages and the freed heap.
+        QObject::connect(
+            f, &QObject::destroyed, p,
+            [] {
+                if (frmBases::isLoaded())
+                    frmBases::instance().BaseDatos().ReleaseMemory();
+                Heap::ReturnFreeMemory();
+            },
+            Qt::QueuedConnection);
     }
 
     void soltar(Seccion s) const

@@ -139,6 +139,12 @@ QString Database::findFile(const QString& folder, const QString& fileName)
     return QString();
 }
 
+void Database::ReleaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 void Database::exec(const QString& sql)
 {
     char* err = nullptr;

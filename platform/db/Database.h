@@ -95,6 +95,10 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Gives back the engine's cached pages that no read is using (a window
+    // with a long list has gone); they are read again from the files when needed.
+    void ReleaseMemory();
+
     // File names found in a folder without regard to case ("" when absent).
     static QString findFile(const QString& folder, const QString& fileName);
 
