@@ -7,6 +7,8 @@
 // entry and its command opens nothing.
 #include "app/frmPrincipal.h"
 
+#include <QPixmapCache>
+
 #include <functional>
 #include <type_traits>
 
@@ -186,12 +188,15 @@ public:
         frmPrincipal* p = &m;
         QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
         // Once the window and its lists are gone, what they held goes back to
-        // the system: the data store's cached pages and the freed heap.
+        // the system: the data store's cached pages, the pictures the toolkit
+        // drew for its controls (kept otherwise up to its cache's 10 MB) and
+        // the freed heap.
         QObject::connect(
             f, &QObject::destroyed, p,
             [] {
                 if (frmBases::isLoaded())
                     frmBases::instance().BaseDatos().ReleaseMemory();
+                QPixmapCache::clear();
                 Heap::ReturnFreeMemory();
             },
             Qt::QueuedConnection);
