@@ -20,7 +20,8 @@ if command -v ccache >/dev/null; then
 fi
 
 echo "== Compilación normal (build/) =="
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# Warnings are errors here (CORVO_WERROR); run.sh builds without it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build
 echo "== Pruebas (build/) =="
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@")
@@ -28,7 +29,7 @@ echo "== Pruebas (build/) =="
 echo "== Compilación con AddressSanitizer y UndefinedBehaviorSanitizer (build-asan/) =="
 # The benchmark programs are not tests and are left out of this build.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVO_SANITIZE=ON -DCORVO_BENCH_PROGRAMS=OFF \
-  "${launcher[@]}" >/dev/null
+  -DCORVO_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan
 echo "== Pruebas con sanitizers (build-asan/) =="
 # Every report ends the test that made it with a failure; leaks are looked for too.

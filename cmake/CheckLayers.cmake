@@ -1,21 +1,35 @@
-# cmake -DSRC=<project root> -DCAPAS=<build>/capas.txt -P CheckLayers.cmake
+# cmake -DSRC=<project root> -DCAPAS=<build>/capas.txt -DDEPS=<build>/capas-deps.txt
+#       -DORDEN=<project root>/docs/ARCHITECTURE.md -P CheckLayers.cmake
 #
 # Every line of CAPAS is "file|folders it may include" (comma-separated): the
 # folders of the libraries it is built with, directly or through another
 # library. Each "folder/File.h" include must name the file's own folder or one
-# of those; otherwise the check lists every offending line and fails.
+# of those.
+#
+# Every line of DEPS is "folder|folders its DEPS name". ORDEN holds the layer
+# order in a block that opens with ```capas: one line a layer, top first,
+# folders separated by spaces. Each folder library must stand in it, and each
+# of its DEPS on a lower line.
+#
+# The check lists every offence and fails.
 cmake_minimum_required(VERSION 3.25)
+
+# Splits a line "name|a,b,c" into name and the list a;b;c.
+macro(partir line name list)
+  string(REPLACE "|" ";" _parts "${line}")
+  list(GET _parts 0 ${name})
+  list(LENGTH _parts _n)
+  set(${list} "")
+  if(_n GREATER 1)
+    list(GET _parts 1 ${list})
+    string(REPLACE "," ";" ${list} "${${list}}")
+  endif()
+endmacro()
+
 file(STRINGS ${CAPAS} lines)
 set(faltas "")
 foreach(line ${lines})
-  string(REPLACE "|" ";" parts "${line}")
-  list(GET parts 0 f)
-  list(LENGTH parts n)
-  set(allowed "")
-  if(n GREATER 1)
-    list(GET parts 1 allowed)
-    string(REPLACE "," ";" allowed "${allowed}")
-  endif()
+  partir("${line}" f allowed)
   if(NOT EXISTS ${f} OR IS_DIRECTORY ${f})
     continue()
   endif()
@@ -29,7 +43,52 @@ foreach(line ${lines})
     endif()
   endforeach()
 endforeach()
+
+# The layer order: the rank of each folder, 0 at the top.
+file(READ ${ORDEN} orden)
+string(REGEX MATCH "\n```capas[ \t]*\n[^`]*" block "${orden}")
+string(REGEX REPLACE "^\n```capas[ \t]*\n" "" block "${block}")
+string(REPLACE "\n" ";" orden_lines "${block}")
+set(rank 0)
+set(listed "")
+foreach(line IN LISTS orden_lines)
+  string(REGEX MATCHALL "[^ \t]+" folders "${line}")
+  if(NOT folders)
+    continue()
+  endif()
+  foreach(folder ${folders})
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    set(rank_${folder} ${rank})
+    list(APPEND listed ${folder})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+if(NOT listed)
+  list(APPEND faltas "${ORDEN}: no layer order (a block opened with ```capas)")
+endif()
+
+file(STRINGS ${DEPS} dep_lines)
+set(libraries "")
+foreach(line ${dep_lines})
+  partir("${line}" folder deps)
+  list(APPEND libraries ${folder})
+  if(NOT DEFINED rank_${folder})
+    list(APPEND faltas "${folder}: not in the layer order of docs/ARCHITECTURE.md")
+    continue()
+  endif()
+  foreach(dep ${deps})
+    if(DEFINED rank_${dep} AND rank_${dep} LESS_EQUAL rank_${folder})
+      list(APPEND faltas "${folder}: depends on ${dep}, which is not below it in the layer order")
+    endif()
+  endforeach()
+endforeach()
+foreach(folder ${listed})
+  if(NOT folder IN_LIST libraries)
+    list(APPEND faltas "${folder}: in the layer order of docs/ARCHITECTURE.md, but no folder library")
+  endif()
+endforeach()
+
 if(faltas)
   list(JOIN faltas "\n" texto)
-  message(FATAL_ERROR "Includes that cross the layering:\n${texto}")
+  message(FATAL_ERROR "Includes and dependencies that cross the layering:\n${texto}")
 endif()

@@ -2,20 +2,123 @@
 #               [TEST_MAIN <target>])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
-# Every *_test.cpp becomes its own test executable, linked with the folder's
-# library, its TEST_DEPS and the shared test main (QApplication + GoogleTest),
-# registered with CTest and run under the offscreen platform. TEST_HEADERS
-# names the folder's headers that only its tests include (shared test rigs).
-# TEST_MAIN replaces the shared test main (corvo_test_main_core: no widgets).
+# The folder's *_test.cpp files make one test program, <name>_tests in
+# build/tests, linked with the folder's library, its TEST_DEPS and the shared
+# test main (QApplication + GoogleTest). Each file is still a CTest test of its
+# own, named after the file: it runs the program on that file's test suites
+# (--gtest_filter), under the offscreen platform. A suite belongs to one file.
+# TEST_HEADERS names the folder's headers that only its tests include (shared
+# test rigs). TEST_MAIN replaces the shared test main (corvo_test_main_core: no
+# widgets).
 #
 # The include style is "folder/File.h" from the project root, so every folder
 # could name any other: corvo_layering_test() adds a CTest check that a
 # folder's files include only their own folder and the folders their library
-# depends on (directly or through another library; tests also their TEST_DEPS).
+# depends on (directly or through another library; tests also their TEST_DEPS),
+# and that a folder's DEPS are below it in the layer order of
+# docs/ARCHITECTURE.md.
+
 # The project's warning flags; every library, test, tool and benchmark is
-# built with them, and the build prints no warning.
+# built with them, and the build prints no warning. test.sh turns
+# CORVO_WERROR on, so a warning fails its builds.
 function(corvo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${CORVO_WERROR}>:-Werror>)
+endfunction()
+
+# Precompiled headers, compiled once per build and reused by every folder
+# target: the standard and Qt headers most sources include, with the Widgets
+# ones only for targets that link Widgets (cmake/pch_core.h, cmake/pch.h), and
+# GoogleTest besides for the test programs (cmake/pch_test_core.h,
+# cmake/pch_test.h). The compiler takes a precompiled header only where each
+# definition it was made with is given again, so each set is made with the
+# definitions every target has (Qt Core and Gui, GoogleTest for the tests) and
+# the Widgets headers come in by their folder alone.
+if(CORVO_PCH)
+  foreach(set corvo_pch_core corvo_pch corvo_pch_test_core corvo_pch_test)
+    add_library(${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(${set} PRIVATE Qt6::Gui)
+    target_include_directories(${set} PRIVATE ${CMAKE_SOURCE_DIR})
+    corvo_warnings(${set})
+  endforeach()
+  foreach(set corvo_pch corvo_pch_test)
+    target_include_directories(${set} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(corvo_pch_test_core PRIVATE GTest::gtest)
+  target_link_libraries(corvo_pch_test PRIVATE GTest::gtest)
+  # Named without the checkout's path, so that a fresh clone hits the compile cache.
+  target_precompile_headers(corvo_pch_core PRIVATE <cmake/pch_core.h>)
+  target_precompile_headers(corvo_pch PRIVATE <cmake/pch.h>)
+  target_precompile_headers(corvo_pch_test_core PRIVATE <cmake/pch_test_core.h>)
+  target_precompile_headers(corvo_pch_test PRIVATE <cmake/pch_test.h>)
+endif()
+
+# Whether Qt Widgets is among the targets linked, directly or not.
+function(_corvo_links_widgets out)
+  get_property(modules GLOBAL PROPERTY CORVO_MODULES)
+  set(pending ${ARGN})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(dep STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(dep IN_LIST modules)
+      get_property(more GLOBAL PROPERTY CORVO_DEPS_${dep})
+      list(APPEND pending ${more})
+    elseif(TARGET ${dep})
+      get_target_property(more ${dep} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Hands a target the precompiled set that fits it: "" or "_test".
+function(_corvo_pch target kind)
+  if(CORVO_PCH)
+    _corvo_links_widgets(widgets ${ARGN})
+    if(widgets)
+      target_precompile_headers(${target} REUSE_FROM corvo_pch${kind})
+    else()
+      target_precompile_headers(${target} REUSE_FROM corvo_pch${kind}_core)
+    endif()
+  endif()
+endfunction()
+
+# The GoogleTest filter that selects the suites of one test file; fails when
+# the file has none or one of them is already another file's.
+function(_corvo_test_filter out file)
+  file(READ ${file} text)
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t\r\n]*\\([ \t\r\n]*[A-Za-z0-9_]+"
+         found "${text}")
+  set(suites "")
+  foreach(f ${found})
+    string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${f}")
+    list(APPEND suites ${suite})
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
+    message(FATAL_ERROR "${file}: no TEST, TEST_F or TYPED_TEST found")
+  endif()
+  set(patterns "")
+  foreach(suite ${suites})
+    get_property(other GLOBAL PROPERTY CORVO_SUITE_${CMAKE_CURRENT_SOURCE_DIR}_${suite})
+    if(other AND NOT other STREQUAL file)
+      message(FATAL_ERROR "Test suite ${suite} is in both ${other} and ${file}: each file needs suites of its own")
+    endif()
+    set_property(GLOBAL PROPERTY CORVO_SUITE_${CMAKE_CURRENT_SOURCE_DIR}_${suite} ${file})
+    # plain and fixture tests (Suite.Test), typed ones (Suite/0.Test), parameterised ones (Prefix/Suite.Test/0)
+    list(APPEND patterns "${suite}.*" "${suite}/*" "*/${suite}.*")
+  endforeach()
+  list(JOIN patterns ":" filter)
+  set(${out} ${filter} PARENT_SCOPE)
 endfunction()
 
 function(corvo_module name)
@@ -41,13 +144,20 @@ function(corvo_module name)
   set_property(GLOBAL PROPERTY CORVO_DEPS_${name} ${M_DEPS})
   set_property(GLOBAL PROPERTY CORVO_TEST_DEPS_${name} ${M_TEST_DEPS})
   set_property(GLOBAL PROPERTY CORVO_TESTS_${name} ${tests} ${M_TEST_HEADERS})
+  _corvo_pch(${name} "" ${M_DEPS})
+  if(NOT tests)
+    return()
+  endif()
+  set(prog ${name}_tests)
+  add_executable(${prog} ${tests})
+  set_target_properties(${prog} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVO_TEST_DIR})
+  target_link_libraries(${prog} PRIVATE ${name} ${M_TEST_DEPS} ${M_TEST_MAIN})
+  corvo_warnings(${prog})
+  _corvo_pch(${prog} _test ${name} ${M_TEST_DEPS} ${M_TEST_MAIN})
   foreach(t ${tests})
     get_filename_component(tn ${t} NAME_WE)
-    add_executable(${tn} ${t})
-    set_target_properties(${tn} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVO_TEST_DIR})
-    target_link_libraries(${tn} PRIVATE ${name} ${M_TEST_DEPS} ${M_TEST_MAIN})
-    corvo_warnings(${tn})
-    add_test(NAME ${tn} COMMAND ${tn})
+    _corvo_test_filter(filter ${t})
+    add_test(NAME ${tn} COMMAND ${prog} --gtest_filter=${filter})
     set_tests_properties(${tn} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 300)
@@ -87,8 +197,10 @@ function(corvo_program target)
 endfunction()
 
 # Called once, after every folder is added. Writes <build>/capas.txt, a line
-# "file|folders it may include" for each source and header, and registers the
-# CTest check "capas" (cmake/CheckLayers.cmake) that reads it.
+# "file|folders it may include" for each source and header, and
+# <build>/capas-deps.txt, a line "folder|folders its DEPS name" for each folder
+# library, and registers the CTest check "capas" (cmake/CheckLayers.cmake) that
+# reads them with the layer order of docs/ARCHITECTURE.md.
 function(corvo_layering_test)
   get_property(modules GLOBAL PROPERTY CORVO_MODULES)
   get_property(programs GLOBAL PROPERTY CORVO_PROGRAMS)
@@ -123,6 +235,24 @@ function(corvo_layering_test)
     endforeach()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/capas.txt "${text}")
+  # Each folder library and the folders of the project libraries it names in DEPS.
+  set(text "")
+  foreach(m ${modules})
+    get_property(dir GLOBAL PROPERTY CORVO_DIR_${m})
+    get_property(deps GLOBAL PROPERTY CORVO_DEPS_${m})
+    set(dirs "")
+    foreach(d ${deps})
+      if(d IN_LIST modules)
+        get_property(dd GLOBAL PROPERTY CORVO_DIR_${d})
+        list(APPEND dirs ${dd})
+      endif()
+    endforeach()
+    string(REPLACE ";" "," dirs "${dirs}")
+    string(APPEND text "${dir}|${dirs}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/capas-deps.txt "${text}")
   add_test(NAME capas COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DCAPAS=${CMAKE_BINARY_DIR}/capas.txt
+                                -DDEPS=${CMAKE_BINARY_DIR}/capas-deps.txt
+                                -DORDEN=${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md
                                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()
