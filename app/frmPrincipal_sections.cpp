@@ -106,7 +106,7 @@ const InfoSeccion& info(Seccion s)
     return tabla[s];
 }
 
-// The windows of the sections. Each section's own issue connects its window here.
+// The window of each section, in the order of Seccion.
 const VentanaSeccion& ventanaDe(Seccion s)
 {
     static const VentanaSeccion ventanas[NumSecciones] = {

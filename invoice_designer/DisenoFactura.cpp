@@ -9,7 +9,7 @@
 
 #include "platform/forms/MsgBox.h"
 #include "platform/system/AtomicFile.h"
-#include "platform/system/RuntimeError.h"
+#include "platform/system/Errores.h"
 
 namespace {
 
@@ -144,13 +144,13 @@ QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
     items << bandera(d.logo.visible) << numero(d.logo.left) << numero(d.logo.top);
     for (const EtiquetaPers& e : d.pers) {
         if (e.texto.contains(u',') || e.texto.contains(u'\r') || e.texto.contains(u'\n'))
-            throw RuntimeError(5, QStringLiteral("El texto de una etiqueta no puede contener comas ni saltos de línea."));
+            throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("El texto de una etiqueta no puede contener comas ni saltos de línea."));
         items << bandera(e.visible) << numero(e.left) << numero(e.top) << numero(e.width) << e.texto
               << QString::number(e.alineacion) << bandera(e.negrita) << bandera(e.cursiva) << bandera(e.tachado)
               << bandera(e.subrayado);
     }
     if (d.rutaLogo.contains(u'\r') || d.rutaLogo.contains(u'\n'))
-        throw RuntimeError(5, QStringLiteral("La ruta del logotipo no puede contener saltos de línea."));
+        throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("La ruta del logotipo no puede contener saltos de línea."));
     items << d.rutaLogo;
     Q_ASSERT(items.size() == kItemsArchivoFactura);
     return aAnsi(items.join(u',') + QStringLiteral(",\r\n"));

@@ -91,7 +91,7 @@ public:
     QString Text() const { return m_cells.at(0); }
     void setText(const QString& text) { setCell(0, text); }
     // Sub-item j, 1 <= j < ColumnHeaders().Count(); any other j raises
-    // RuntimeError 380 as the original control did.
+    // InvalidPropertyValue (380).
     QString SubItems(int j) const;
     void setSubItems(int j, const QString& text);
     ListSubItem ListSubItems(int j);

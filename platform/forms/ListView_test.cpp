@@ -721,7 +721,7 @@ TEST(ListViewControl, RowsThatFit)
         {2100, 210, 8},    // exactly 10 rows of height
         {315, 210, 0},
         {200, 210, -1},
-        {0, 210, -2},      // Int rounds down, as the original did
+        {0, 210, -2},      // the division rounds down, not toward zero
         {2480, 248, 8},    // rows with check boxes
     };
     for (const Case& c : cases)

@@ -8,7 +8,7 @@
 #include "platform/forms/ImageList.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/Twips.h"
-#include "platform/system/RuntimeError.h"
+#include "platform/system/Errores.h"
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -92,7 +92,7 @@ void TreeView::ClearNodes()
 QTreeWidgetItem* TreeView::node(int index) const
 {
     if (index < 1 || index > int(m_nodes.size()))
-        throw RuntimeError(35600, QStringLiteral("Índice fuera de los límites"));
+        throw Error(ErrNum::IndexOutOfBounds);
     return m_nodes[size_t(index - 1)];
 }
 

@@ -27,7 +27,7 @@ public:
     void setIndentation(int twips);
 
     // Adds a node under the node of 1-based index parent (0: a root node);
-    // returns its index. An index that names no node raises RuntimeError 35600.
+    // returns its index. An index that names no node raises IndexOutOfBounds (35600, platform/system/Errores.h).
     int AddNode(const QString& key, const QString& text, const QString& imageKey = {}, int parent = 0);
     void ClearNodes();
     int NodeCount() const { return int(m_nodes.size()); }
