@@ -20,6 +20,7 @@
 #include "data/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
@@ -50,6 +51,21 @@ QByteArray uriDe(const QString& archivo, const char* modo)
 [[noreturn]] void fallarSistema(int errnum, bool enOrigen, const QString& archivo)
 {
     throw ErrorCopia(ErrorDeArchivo(errnum, archivo).Number(), enOrigen, archivo, CausaDeSistema(errnum));
+}
+
+// The cause in an error of the atomic writer ("Cause: file", or a sentence
+// of its own), for inside a sentence.
+QString causaDe(const RuntimeError& e)
+{
+    QString causa = e.Description();
+    const qsizetype dosPuntos = causa.indexOf(QLatin1String(": "));
+    if (dosPuntos > 0)
+        causa.truncate(dosPuntos);
+    if (causa.endsWith(u'.'))
+        causa.chop(1);
+    if (!causa.isEmpty())
+        causa[0] = causa[0].toLower();
+    return causa;
 }
 
 const DbFileDef* archivoDelAlmacen(const QString& nombre)
@@ -96,13 +112,7 @@ bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar
     } catch (const RuntimeError& e) {
         if (e.Number() == ErrNum::WriteUnconfirmed)
             return false;
-        // ErrorDeArchivo's "Cause: file", the cause for inside a sentence
-        QString causa = e.Description();
-        const qsizetype dosPuntos = causa.indexOf(QLatin1String(": "));
-        if (dosPuntos > 0)
-            causa.truncate(dosPuntos);
-        causa[0] = causa[0].toLower();
-        throw ErrorCopia(e.Number(), false, destino, causa);
+        throw ErrorCopia(e.Number(), false, destino, causaDe(e));
     }
     return true;
 }
@@ -404,12 +414,20 @@ void Reemplazos::preparar(const QString& origen, const QString& vivo, const QStr
 
 void Reemplazos::colocar()
 {
-    while (!m_preparados.empty()) {
-        const Preparado p = m_preparados.front();
-        if (!CopiaBases::colocar(p.temporal, p.vivo))
-            m_sinConfirmar = true;
-        m_preparados.erase(m_preparados.begin());
-        m_colocados << p.vivo;
+    std::vector<ReemplazoArchivos::Par> pares;
+    for (const Preparado& p : m_preparados)
+        pares.push_back({p.temporal, p.vivo});
+    // the copies are placed, or removed, by the joint replacement
+    m_preparados.clear();
+    try {
+        m_sinConfirmar = !ReemplazoArchivos::colocar(pares, &m_colocados);
+    } catch (const RuntimeError& e) {
+        // the file the error names ("Cause: file"): a database, or the
+        // replacement's own list when the joint step failed
+        const QString descripcion = e.Description();
+        const qsizetype dosPuntos = descripcion.indexOf(QLatin1String(": "));
+        const QString archivo = dosPuntos > 0 ? QDir::fromNativeSeparators(descripcion.mid(dosPuntos + 2)) : pares.front().destino;
+        throw ErrorCopia(e.Number(), false, archivo, causaDe(e));
     }
 }
 

@@ -124,9 +124,10 @@ private:
 //
 // preparar copies origen beside vivo and checks the copy: SQLite's integrity
 // check, then the data store opens it as its file nombre and reads each of
-// its tables; vivo is not touched. colocar puts the prepared copies in place
-// in order; when one fails, colocados() tells which are in place, and the
-// rest are removed. Destroyed without colocar, the prepared copies are
+// its tables; vivo is not touched. colocar puts every prepared copy in place
+// as one (platform/db/ReemplazoArchivos: all of them, also across a kill or a
+// power cut); when a rename fails, colocados() tells which are in place, and
+// the rest are removed. Destroyed without colocar, the prepared copies are
 // removed. Throws ErrorCopia.
 class Reemplazos {
 public:

@@ -14,6 +14,7 @@
 
 #include "button/BotonOrv.h"
 #include "data/frmBases.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Keys.h"
@@ -338,6 +339,7 @@ void frmRespaldo::repintar()
 bool frmRespaldo::cerrarYBloquear()
 {
     frmBases::unloadInstance();
+    ReemplazoArchivos::terminarPendiente(carpetaDatos());
     try {
         m_bloqueo.tomar(carpetaDatos(), archivos());
     } catch (const RuntimeError& e) {
@@ -490,16 +492,17 @@ void frmRespaldo::cmdIniciar_Click()
             }
             vaciado.colocar();
         } catch (const RuntimeError& e) {
-            const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
-            if (copia && indiceDe(copia->archivo()) >= 0)
-                vaciando = indiceDe(copia->archivo());
+            if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
+                vaciando = indiceDe(copia->archivo());  // none: the joint step of the replacement
             QStringList vaciadas;
             for (const QString& v : vaciado.colocados())
                 vaciadas << kNombreBase[indiceDe(v)];
             reabrirBases();
             terminar();
-            MsgBox(QStringLiteral("El respaldo se guardó en %1, pero no se pudo vaciar la base de datos de %2 (%3).\n%4\n%5")
-                       .arg(nativo(destino), kNombreBase[vaciando], Archivo(vaciando), detalle(e, QStringLiteral("La plantilla"), datos),
+            const QString cual = vaciando >= 0 ? QStringLiteral("no se pudo vaciar la base de datos de %1 (%2)").arg(kNombreBase[vaciando], Archivo(vaciando))
+                                               : QStringLiteral("no se pudieron vaciar las bases de datos");
+            MsgBox(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")
+                       .arg(nativo(destino), cual, detalle(e, QStringLiteral("La plantilla"), datos),
                             vaciadas.isEmpty() ? QStringLiteral("No se vació ninguna base de datos.")
                                                : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", ")))),
                    vbCritical);
@@ -562,7 +565,8 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
             elegidas.push_back(i);
 
     auto fallar = [&](int i, const QString& detalle, const QStringList& recuperadas) {
-        QString texto = QStringLiteral("No se pudo recuperar la base de datos de %1 (%2).\n%3").arg(kNombreBase[i], Archivo(i), detalle);
+        QString texto = i >= 0 ? QStringLiteral("No se pudo recuperar la base de datos de %1 (%2).\n%3").arg(kNombreBase[i], Archivo(i), detalle)
+                               : QStringLiteral("No se pudieron recuperar los datos.\n%1").arg(detalle);
         texto += recuperadas.isEmpty() ? QStringLiteral("\nNo se reemplazó ninguna base de datos.")
                                        : QStringLiteral("\nSe recuperaron: %1.").arg(recuperadas.join(QLatin1String(", ")));
         MsgBox(texto, vbCritical);
@@ -612,8 +616,8 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
         QStringList recuperadas;
         for (const QString& v : reemplazos.colocados())
             recuperadas << kNombreBase[indiceDe(v)];
-        if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e); copia && indiceDe(copia->archivo()) >= 0)
-            actual = indiceDe(copia->archivo());
+        if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
+            actual = indiceDe(copia->archivo());  // none: the joint step of the replacement
         reabrirBases();
         terminar();
         fallar(actual, detalle(e, QStringLiteral("El archivo"), datos), recuperadas);

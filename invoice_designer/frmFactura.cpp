@@ -402,7 +402,13 @@ void frmFactura::cmdGuardar_Click()
         if (e.Number() != ErrNum::WriteUnconfirmed)
             return;
     }
-    frmBases::instance().camFacRutaFactura.setText(ruta);
+    try {
+        frmBases::instance().camFacRutaFactura.setText(ruta);
+    } catch (const RuntimeError& e) {
+        MsgBox(QStringLiteral("El diseño se guardó en %1, pero no quedó como el diseño actual.\n%2")
+                   .arg(QDir::toNativeSeparators(ruta), e.Description()),
+               vbCritical);
+    }
 }
 
 // ---- pictures ------------------------------------------------------------------

@@ -16,10 +16,12 @@
 #include "invoice_designer/frmFacturaAdmin.h"
 #include "invoice_designer/frmFacturaEtiqueta.h"
 #include "platform/forms/CommonDialog.h"
+#include "platform/db/FaultHook.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/ModalRunner.h"
 #include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
+#include "platform/system/RuntimeError.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -311,6 +313,26 @@ TEST_F(FacturaTest, ASaveTheDiskRefusesKeepsTheOldLayoutAndSaysWhy)
         viejo.close();
         EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), c.nuevo ? facturas("a.ovf") : facturas("antes.ovf"));
     }
+}
+
+TEST_F(FacturaTest, ALayoutWrittenButNotStoredAsCurrentSaysBoth)
+{
+    frmFactura& f = abrir();
+    frmBases::instance().camFacRutaFactura.setText(facturas("antes.ovf"));
+    setWriteFaultHook([](const QString& table) {
+        if (table == "Factura")
+            throw RuntimeError(3043, "No se pudo guardar en la tabla Factura: el disco está lleno.");
+    });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El diseño se guardó en " + facturas("nuevo.ovf")
+                         + ", pero no quedó como el diseño actual.\nNo se pudo guardar en la tabla Factura: el disco está lleno.",
+                     vbCritical);
+        dialogos({facturas("nuevo.ovf")});
+        f.cmdGuardar_Click();
+    }
+    setWriteFaultHook({});
+    EXPECT_TRUE(QFile::exists(facturas("nuevo.ovf")));
 }
 
 TEST_F(FacturaTest, AnUnreadableCurrentLayoutIsToldAndKept)

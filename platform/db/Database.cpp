@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/db/SqliteUtil.h"
 #include "platform/system/RuntimeError.h"
 
@@ -280,6 +281,9 @@ QList<Database::Failure> Database::checkFile(const QString& path, const DbFileDe
 QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables)
 {
     Close();
+    // A restore or an emptying cut off after it was decided is finished
+    // first: the files are all the new ones, never a mix.
+    ReemplazoArchivos::terminarPendiente(folder);
     QMap<QString, QString> schemaOf;
     QList<Failure> fileFailures;
     try {

@@ -1,0 +1,311 @@
+// The backup window's acts on whole database files: the backup, the backup
+// with emptying (ventas and articulos) and the restore of all five files
+// from an earlier backup, each in a child process through a kill, an EIO
+// and an ENOSPC at every file operation (write, sync, rename, unlink, folder
+// sync). Then:
+//   - every live database is its old content or the whole new one (emptied:
+//     its template; restored: the backup's file), opens in the data store
+//     and passes the integrity check; no live file is missing;
+//   - a dated backup folder is there only complete (every file equal to its
+//     source), and a database is emptied only when that backup is there;
+//   - what the user read matches the files: success only when all of it was
+//     done; a failure says what was done ("Se recuperaron: ...", "Se
+//     vaciaron: ...") and nothing else was; no English text.
+// A kill leaves all the databases of a restore or an emptying replaced or
+// none (the data store's opening, run here as the program starting again,
+// finishes a replacement decided before the cut). A write that fails
+// between two renames can leave some replaced and the rest as they were,
+// each whole, when the user is told exactly which: those runs are counted
+// apart, not as violations.
+//
+//   corvo_faults --grupo respaldo disco <carpeta>
+// runs the three acts on a real full disk (<carpeta> on a small tmpfs).
+#include <algorithm>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "backup/CopiaBases.h"
+#include "backup/frmRespaldo.h"
+#include "data/Schema.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "faults/Faults.h"
+#include "platform/db/Database.h"
+#include "platform/forms/CheckBox.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/RuntimeError.h"
+
+namespace {
+
+struct Acto {
+    const char* nombre;
+    const char* etiqueta;
+};
+
+const Acto kActos[] = {
+    {"respaldo", "respaldo"},
+    {"vaciado", "respaldo y vaciado"},
+    {"recuperacion", "recuperación"},
+};
+
+const QString kViejo = QStringLiteral("Respaldo/2024 01 01-00 00 00");
+const QString kNuevo = QStringLiteral("Respaldo/2024 03 05-14 08 00");  // the child's clock
+const char* const kNombres[5] = {"configuración", "ventas", "artículos", "clientes", "proveedores"};
+
+// ---- in the child ----------------------------------------------------------
+
+void correr(const QString& nombre, const QString&)
+{
+    frmRespaldo& f = frmRespaldo::instance();
+    if (nombre == QLatin1String("recuperacion")) {
+        f.cmdRecuperar_Click();
+        for (CheckBox* c : f.chkRecuperar)
+            c->setValue(vbChecked);
+        f.cmdIniciarRecuperar_Click();
+    } else {
+        if (nombre == QLatin1String("vaciado")) {
+            f.chkVaciar[1]->setValue(vbChecked);
+            f.chkVaciar[2]->setValue(vbChecked);
+        }
+        f.cmdIniciar_Click();
+    }
+    frmRespaldo::unloadInstance();
+    frmBases::unloadInstance();
+}
+
+// ---- in the parent ---------------------------------------------------------
+
+QString vivo(const QString& carpeta, int i)
+{
+    return CopiaBases::archivoEn(carpeta + QStringLiteral("/Datos"), frmRespaldo::Archivo(i));
+}
+
+void prepararMundo(const QString& carpeta)
+{
+    const QString datos = carpeta + QStringLiteral("/Datos");
+    Schema::createEmptyDatabases(datos);
+    Schema::createEmptyDatabases(datos + QStringLiteral("/Vacio"));
+    auto llenar = [](const QString& d, int n) {
+        for (int i = 0; i < n; ++i) {
+            TestData::insertRow(d, QStringLiteral("Iva"), {{QStringLiteral("codigo"), QString::number(i)}});
+            TestData::insertRow(d, QStringLiteral("Ventas"), {{QStringLiteral("fecha"), QStringLiteral("01/03/2024")}, {QStringLiteral("total"), QStringLiteral("$ 10,00")}});
+            TestData::insertRow(d, QStringLiteral("Articulos"), {{QStringLiteral("codigo"), QStringLiteral("A%1").arg(i)}, {QStringLiteral("stock"), QStringLiteral("5")}});
+            TestData::insertRow(d, QStringLiteral("Clientes"), {{QStringLiteral("codigo"), QStringLiteral("C%1").arg(i)}});
+            TestData::insertRow(d, QStringLiteral("Proveedores"), {{QStringLiteral("codigo"), QStringLiteral("P%1").arg(i)}});
+        }
+    };
+    llenar(datos, 20);
+    // an earlier backup that differs in every file
+    const QString viejo = QDir(carpeta).filePath(kViejo);
+    QDir().mkpath(viejo);
+    for (int i = 0; i < 5; ++i)
+        QFile::copy(vivo(carpeta, i), QDir(viejo).filePath(frmRespaldo::Archivo(i)));
+    llenar(viejo, 3);
+}
+
+struct Estado {
+    QByteArray vivos[5];
+    QByteArray respaldo[5];  // the new dated folder's files
+    bool hayRespaldo = false;
+    QStringList otros;       // anything else in the backup folder
+};
+
+Estado leer(const QString& carpeta)
+{
+    Estado e;
+    for (int i = 0; i < 5; ++i)
+        e.vivos[i] = Faults::huella(vivo(carpeta, i));
+    const QString nuevo = QDir(carpeta).filePath(kNuevo);
+    e.hayRespaldo = QFileInfo(nuevo).isDir();
+    for (int i = 0; i < 5; ++i)
+        e.respaldo[i] = Faults::huella(CopiaBases::archivoEn(nuevo, frmRespaldo::Archivo(i)));
+    for (const QString& d : QDir(carpeta + QStringLiteral("/Respaldo")).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+        if (d != QFileInfo(kViejo).fileName() && d != QFileInfo(kNuevo).fileName())
+            e.otros << d;
+    if (e.hayRespaldo && QDir(nuevo).entryList(QDir::Files | QDir::Hidden).size() != 5)
+        e.otros << QStringLiteral("archivos de más en el respaldo");
+    return e;
+}
+
+// The databases a message names after "Se recuperaron: " or "Se vaciaron: ".
+QList<int> nombradas(const QString& texto, const QString& tras)
+{
+    QList<int> l;
+    const qsizetype i = texto.indexOf(tras);
+    if (i < 0)
+        return l;
+    const QString lista = texto.mid(i + tras.size()).section(QLatin1Char('.'), 0, 0);
+    for (int k = 0; k < 5; ++k)
+        if (lista.split(QStringLiteral(", ")).contains(QString::fromUtf8(kNombres[k])))
+            l << k;
+    return l;
+}
+
+// (QList's own comparison hands a null pointer to memcmp for empty lists.)
+bool iguales(const QList<int>& a, const QList<int>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+struct Juicio {
+    QStringList por;
+    bool mezcla = false;
+};
+
+Juicio juzgar(const Acto& acto, const QString& carpeta, const Estado& antes, const Estado& ref, const Faults::Salida& s)
+{
+    Juicio j;
+    // The program starts again: the data store opens every file (and finishes
+    // a replacement that was decided); each passes the integrity check.
+    Database db;
+    try {
+        const QList<Database::Failure> fallas = db.Open(carpeta + QStringLiteral("/Datos"), Schema::files(), Schema::tables());
+        for (const Database::Failure& f : fallas)
+            j.por << QStringLiteral("el almacén no abre %1 (%2)").arg(f.file, f.reason);
+        db.Close();
+    } catch (const RuntimeError& err) {
+        j.por << QStringLiteral("el almacén no abre los datos: ") + err.Description();
+    }
+    const Estado e = leer(carpeta);
+    // which live files took their new content
+    QList<int> cambiadas;
+    for (int i = 0; i < 5; ++i) {
+        if (e.vivos[i].isEmpty())
+            j.por << QStringLiteral("%1: base de datos perdida").arg(frmRespaldo::Archivo(i));
+        else if (e.vivos[i] == ref.vivos[i] && ref.vivos[i] != antes.vivos[i])
+            cambiadas << i;
+        else if (e.vivos[i] != antes.vivos[i])
+            j.por << QStringLiteral("%1: base de datos dañada").arg(frmRespaldo::Archivo(i));
+    }
+    QList<int> debian;  // what the act changes when it is done whole
+    for (int i = 0; i < 5; ++i)
+        if (ref.vivos[i] != antes.vivos[i])
+            debian << i;
+    bool completo = e.hayRespaldo;
+    for (int i = 0; i < 5 && e.hayRespaldo; ++i)
+        completo = completo && e.respaldo[i] == antes.vivos[i];
+    if (e.hayRespaldo && !completo)
+        j.por << QStringLiteral("carpeta de respaldo incompleta o distinta de los datos");
+    if (!e.otros.isEmpty())
+        j.por << QStringLiteral("en la carpeta de respaldo: ") + e.otros.join(QLatin1String(", "));
+    if (qstrcmp(acto.nombre, "vaciado") == 0 && !cambiadas.isEmpty() && !completo)
+        j.por << QStringLiteral("se vació sin un respaldo completo");
+    if (qstrcmp(acto.nombre, "recuperacion") == 0) {
+        // the backup restored from is never touched
+        const QString viejo = QDir(carpeta).filePath(kViejo);
+        for (int i = 0; i < 5; ++i)
+            if (Faults::huella(CopiaBases::archivoEn(viejo, frmRespaldo::Archivo(i))).isEmpty())
+                j.por << QStringLiteral("el respaldo recuperado perdió %1").arg(frmRespaldo::Archivo(i));
+    }
+    j.mezcla = !cambiadas.isEmpty() && !iguales(cambiadas, debian);
+    // a cut leaves all of them replaced or none (once the program starts again)
+    if (j.mezcla && s.muerto)
+        j.por << QStringLiteral("tras el corte, unas bases de datos reemplazadas y otras no");
+
+    // what the user read
+    const QString texto = s.mensajes.join(QLatin1Char('\n'));
+    for (const QString& m : s.mensajes)
+        if (Faults::textoEnIngles(m))
+            j.por << QStringLiteral("texto en inglés: ") + m;
+    if (!s.muerto) {
+        const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
+        const int icono = s.iconos.value(s.iconos.size() - 1);
+        QList<int> dichas = debian;  // what the message says was changed
+        bool respaldoDicho = qstrcmp(acto.nombre, "recuperacion") != 0;
+        if (icono == vbCritical) {
+            if (ultimo.contains(QStringLiteral("El respaldo está incompleto")) || ultimo.startsWith(QLatin1String("No se pudo recuperar"))
+                || ultimo.contains(QStringLiteral("No se realizó el respaldo")))
+                respaldoDicho = false;
+            dichas = nombradas(ultimo, QStringLiteral("Se recuperaron: ")) + nombradas(ultimo, QStringLiteral("Se vaciaron: "));
+        } else if (ultimo.contains(QStringLiteral("no confirmó que quedara guardado")) && qstrcmp(acto.nombre, "recuperacion") != 0) {
+            dichas.clear();  // the backup in place, nothing emptied
+        } else if (icono != vbInformation && icono != vbExclamation) {
+            j.por << QStringLiteral("mensaje inesperado: ") + texto;
+        }
+        if (qstrcmp(acto.nombre, "recuperacion") != 0 && respaldoDicho != completo)
+            j.por << QStringLiteral("mensaje falso sobre el respaldo: ") + texto;
+        if (!iguales(dichas, cambiadas))
+            j.por << QStringLiteral("mensaje falso sobre lo hecho: ") + texto;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (const QString falla = CopiaBases::verificarIntegridad(vivo(carpeta, i)); !falla.isEmpty())
+            j.por << QStringLiteral("%1: %2").arg(frmRespaldo::Archivo(i), falla);
+    return j;
+}
+
+// The reference run of an act: what it leaves when nothing fails.
+bool referencia(const Faults::Entorno& entorno, const Acto& acto, const QString& plantilla, const QString& ref, Faults::Salida& r, Estado& e)
+{
+    Faults::copiarArbol(plantilla, ref);
+    r = Faults::correrActo(entorno, "respaldo", QString::fromLatin1(acto.nombre), ref, Faults::Falla::Ninguna, 0);
+    e = leer(ref);
+    const bool bien = r.mensajes.size() == 1 && r.iconos[0] == vbInformation + 0 && !r.mensajes[0].contains(QLatin1String("no"));
+    if (!bien && !(r.mensajes.size() == 3 && qstrcmp(acto.nombre, "vaciado") == 0))  // the two warnings of "Vaciar", then the success
+        std::printf("  %s: el acto sin fallas terminó así: %s\n", acto.nombre, qPrintable(r.mensajes.join(QLatin1String(" / "))));
+    return true;
+}
+
+void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
+{
+    const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
+    prepararMundo(plantilla);
+    const Estado antes = leer(plantilla);
+    for (const Acto& acto : kActos) {
+        Faults::Salida r;
+        Estado ref;
+        referencia(entorno, acto, plantilla, entorno.raiz + QStringLiteral("/ref-") + QString::fromLatin1(acto.nombre), r, ref);
+        int mezclas = 0;
+        const auto filas = Faults::correrYJuzgar(entorno, "respaldo", acto.nombre, QString::fromUtf8(acto.etiqueta), plantilla,
+                                                 r.operaciones, [&](const QString& mundo, const Faults::Salida& s) {
+                                                     const Juicio j = juzgar(acto, mundo, antes, ref, s);
+                                                     mezclas += j.mezcla;
+                                                     return j.por;
+                                                 });
+        tabla.insert(tabla.end(), filas.begin(), filas.end());
+        if (mezclas)
+            std::printf("  %s: %d ejecuciones con una falla de escritura dejaron unas bases de datos nuevas y otras como estaban, "
+                        "cada una entera y dicho así al usuario\n",
+                        acto.nombre, mezclas);
+    }
+}
+
+int disco(const QString& carpeta)
+{
+    Faults::Entorno entorno{carpeta, Faults::Modo::Errores, false, QCoreApplication::applicationFilePath()};
+    QTemporaryDir fuera;
+    const QString plantilla = fuera.filePath(QStringLiteral("plantilla"));
+    prepararMundo(plantilla);
+    const Estado antes = leer(plantilla);
+    qint64 datos = 0;
+    for (int i = 0; i < 5; ++i)
+        datos += QFileInfo(vivo(plantilla, i)).size();
+    int total = 0;
+    std::printf("%s %10s %s\n", qPrintable(QStringLiteral("acto").leftJustified(24)), "libres", "violaciones, último mensaje");
+    for (const Acto& acto : kActos) {
+        Faults::Salida r;
+        Estado ref;
+        referencia(entorno, acto, plantilla, fuera.filePath(QStringLiteral("ref-") + QString::fromLatin1(acto.nombre)), r, ref);
+        for (int paso = 0; paso <= 16; ++paso)  // 0 to twice the data's size
+            total += Faults::enDiscoLleno(entorno, "respaldo", acto.nombre, QString::fromUtf8(acto.etiqueta), plantilla, carpeta,
+                                          datos * paso / 8,
+                                          [&](const QString& mundo, const Faults::Salida& s) { return juzgar(acto, mundo, antes, ref, s).por; });
+    }
+    return total == 0 ? 0 : 1;
+}
+
+int hijo(const QStringList& a)
+{
+    if (a.value(0) == QLatin1String("disco"))
+        return disco(a.value(1));
+    return Faults::actoHijo(a, &correr);
+}
+
+const Faults::Grupo grupo{"respaldo", &ejecutar, &hijo};
+
+}  // namespace
