@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/Acto.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ImageList.h"
 #include "ui/CajaConFlechas.h"
@@ -229,6 +230,8 @@ public:
     void txtLinDetalle_KeyDown(int& keyCode, int shift);
     void txtLinDetalle_LostFocus();
     void FSBLinDetalle_Change();
+    bool guardarLineas();
+    void avisarLineasNoGuardadas();
 
     // ---- ticket header panel ------------------------------------------------
     void MostrarTicket();
@@ -267,4 +270,7 @@ private:
     CajaConFlechas m_flechasIVA;
     CajaConFlechas m_flechasPers;
     CajaConFlechas m_flechasLineas;
+    // The detail-line count is stored at every change; a change the store
+    // refused is stored again, or told, when the box is left or the window closes.
+    Resultado m_lineas;
 };

@@ -231,6 +231,7 @@ void frmConfig::Form_Unload(int&)
     // box still has the focus.
     if (NumeroDeCaja(txtLinDetalle->Text()) > 30)
         txtLinDetalle->setText(QStringLiteral("30"));
+    avisarLineasNoGuardadas();
 }
 
 // ---- VAT percentage ----------------------------------------------------------------
@@ -376,10 +377,27 @@ void frmConfig::cmdTicket_Click()
 void frmConfig::txtLinDetalle_Change()
 {
     m_flechasLineas.CajaCambiada();
+    guardarLineas();
+}
+
+// Stores the box's count; a refusal is remembered, not told at every keystroke.
+bool frmConfig::guardarLineas()
+{
     try {
         frmBases::instance().camFacCantLineas.setText(QString::number(m_flechasLineas.Numero()));
-    } catch (const RuntimeError&) {
+        m_lineas = Resultado();
+    } catch (const RuntimeError& e) {
+        m_lineas = Resultado::De(e);
     }
+    return m_lineas.Guardado();
+}
+
+// When the last change of the count was refused, it is stored again; when the
+// store still refuses it, the user is told why (once each time the box is left).
+void frmConfig::avisarLineasNoGuardadas()
+{
+    if (!m_lineas.Guardado() && !guardarLineas())
+        MsgBox(m_lineas.Texto(QStringLiteral("se guardó la cantidad de líneas de detalle")), vbCritical);
 }
 
 void frmConfig::FSBLinDetalle_Change()
@@ -405,6 +423,7 @@ void frmConfig::txtLinDetalle_LostFocus()
         return;
     }
     txtLinDetalle->setBackColor(kBlanco);
+    avisarLineasNoGuardadas();
 }
 
 // ---- ticket header panel --------------------------------------------------------------

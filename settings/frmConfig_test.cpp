@@ -348,6 +348,35 @@ TEST_F(Opciones, DetailLineBox)
     EXPECT_EQ(b.camFacCantLineas.Text(), "30");
 }
 
+// A count the store refuses (another running copy holds the file) is not lost
+// in silence: typing goes on without a message, leaving the box says why, and
+// the count is stored once the file is free again.
+TEST_F(Opciones, ARefusedDetailLineCountIsToldOnLeavingAndStoredLater)
+{
+    frmConfig& f = abrir();
+    f.TVOpciones_NodeClick(4);
+    ScriptedMsgBox boxes;
+    {
+        TestData::OtraCopia otra(data.datosFolder(), "config.mdb");
+        ASSERT_TRUE(otra.bloquea());
+        f.txtLinDetalle->setText("");
+        ui::focus(f.txtLinDetalle);
+        ui::type(f.txtLinDetalle, "12");
+        boxes.verify();   // nothing while typing
+        boxes.expect("No se guardó la cantidad de líneas de detalle: la base de datos está bloqueada por otro "
+                     "usuario.",
+                     vbCritical);
+        ui::focus(f.cmdTicket);
+        ui::pump();
+        boxes.verify();
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Factura")[0]["cantlineas"], "20");
+    ui::focus(f.txtLinDetalle);
+    ui::focus(f.cmdTicket);
+    ui::pump();
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Factura")[0]["cantlineas"], "12");
+}
+
 TEST_F(Opciones, PrinterListsTickOneAndStoreItAtOnce)
 {
     SaveSetting("ImpList", "Laser oficina");
