@@ -339,6 +339,7 @@ void Form::ShowModal(QWidget* owner)
     FormLoopGuard guard(owner, this);
     setWindowModality(Qt::ApplicationModal);
     m_inModal = true;
+    if (isWindow()) setFixedSize(size());
     ModalKeeper::install();
     QWidget::show();
     if (modalRunner()) {
@@ -354,6 +355,8 @@ void Form::ShowModal(QWidget* owner)
     m_inModal = false;
     if (!m_unloaded && !isHidden()) hide();
     setWindowModality(Qt::NonModal);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void Form::bringModalBack()
@@ -431,7 +434,7 @@ void Form::Move(int left, int top, int width, int height)
         } else if (w->isWindow()) {
             // Outer size asked for: take the frame off for the client area.
             const QSize frame = w->frameGeometry().size() - w->geometry().size();
-            w->resize(qMax(0, pw - frame.width()), qMax(0, ph - frame.height()));
+            resizeWindow(QSize(qMax(0, pw - frame.width()), qMax(0, ph - frame.height())));
         } else {
             w->resize(pw, ph);
         }
@@ -454,7 +457,17 @@ int Form::ScaleHeight() const { return PxToTwips(height()); }
 
 void Form::setClientSize(int widthTwips, int heightTwips)
 {
-    resize(TwipsToPx(widthTwips), TwipsToPx(heightTwips));
+    resizeWindow(QSize(TwipsToPx(widthTwips), TwipsToPx(heightTwips)));
+}
+
+// A modal window keeps the size its code gives it: the user cannot resize or
+// maximise it (the window manager reads a fixed size as "no maximise").
+void Form::resizeWindow(const QSize& size)
+{
+    if (m_inModal && isWindow())
+        setFixedSize(size);
+    else
+        resize(size);
 }
 
 void Form::CenterOnScreen()

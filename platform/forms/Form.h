@@ -188,6 +188,7 @@ private:
     bool m_mdiContainer = false;
     bool m_keyPreview = false;
     bool m_inModal = false;
+    void resizeWindow(const QSize& size);
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
     bool m_centerWithFrame = false;   // centred before its frame was known

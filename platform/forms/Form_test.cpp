@@ -341,6 +341,11 @@ TEST_F(FormTest, AModalWindowIsAFixedDialogThatAMinimiseDoesNotEnd)
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(d.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        // Its size is fixed for the user (no resize, no maximise), not for its code.
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        d.setWidth(d.Width() + 600);
+        EXPECT_EQ(d.maximumWidth(), d.width());
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
         // Minimised alone, as the window system does it (a spontaneous hide).
         d.setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(ui::waitUntil([&] { return !d.isMinimized() && d.isVisible(); }));
@@ -362,6 +367,7 @@ TEST_F(FormTest, AModalWindowIsAFixedDialogThatAMinimiseDoesNotEnd)
     EXPECT_TRUE(frmDialogo::isLoaded());
     EXPECT_FALSE(d.Visible());
     EXPECT_EQ(d.windowModality(), Qt::NonModal);
+    EXPECT_NE(d.minimumSize(), d.maximumSize());
 }
 
 TEST_F(FormTest, SendTabSkipsHiddenAndDisabledControls)

@@ -30,7 +30,9 @@ QMessageBox::Icon iconOf(int flags)
 int showReal(const QString& text, int flags)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QString());
+    // No title. An empty one would not do: the window system is then given the
+    // program's name as the title; a blank reads as none.
+    box.setWindowTitle(QStringLiteral(" "));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(iconOf(flags));
