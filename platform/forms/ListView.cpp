@@ -927,9 +927,18 @@ ListItem* ListView::adopt(std::unique_ptr<ListItem> item)
     return raw;
 }
 
+// Room for `more` rows. A list filled in batches grows by doubling: room
+// made to the exact size at every batch would copy the whole list each time.
+void ListView::makeRoom(size_t more)
+{
+    const size_t needed = m_rows.size() + more;
+    if (needed > m_rows.capacity())
+        m_rows.reserve(std::max(needed, m_rows.capacity() * 2));
+}
+
 void ListView::AddRows(std::vector<std::vector<QString>> rows)
 {
-    m_rows.reserve(m_rows.size() + rows.size());
+    makeRoom(rows.size());
     for (auto& cells : rows) {
         ListItem* item = newItem();
         item->m_cells = ListCells(cells);
@@ -940,7 +949,7 @@ void ListView::AddRows(std::vector<std::vector<QString>> rows)
 
 void ListView::AddRows(std::vector<ListRow> rows)
 {
-    m_rows.reserve(m_rows.size() + rows.size());
+    makeRoom(rows.size());
     for (ListRow& row : rows)
         if (row.m_item)   // a row moved away from is no row
             adopt(std::move(row.m_item));

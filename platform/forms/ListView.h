@@ -336,6 +336,7 @@ private:
     void userSelectedRow(int row);
     ListItem* newItem();
     ListItem* adopt(std::unique_ptr<ListItem> item);
+    void makeRoom(size_t more);
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
