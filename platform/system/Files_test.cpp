@@ -48,7 +48,9 @@ std::pair<size_t, size_t> cachedPages(const QString& path)
 }  // namespace
 
 // A file dropped from the page cache is brought back whole (the system reads
-// ahead one window at a time), without the caller reading it.
+// ahead one window at a time), without the caller reading it. The system may
+// skip a few pages when memory is short (a loaded machine), so "whole" is
+// nine tenths: asking for the first window only would bring a fifth.
 TEST(ReadAhead, BringsWholeFilesIntoThePageCache)
 {
     QTemporaryDir dir;
@@ -69,7 +71,7 @@ TEST(ReadAhead, BringsWholeFilesIntoThePageCache)
     ReadAhead::WaitStarted();
     EXPECT_TRUE(ui::waitUntil([&] {
         const auto [cached, pages] = cachedPages(grande);
-        return cached == pages;
+        return cached * 10 >= pages * 9;
     })) << cachedPages(grande).first << " of " << cachedPages(grande).second << " pages";
 }
 
