@@ -184,8 +184,12 @@ class Corvo:
         if preparar:
             preparar(self.carpeta)
         self.registro = os.path.join(self.carpeta, "corvo.log")
+        # The program keeps its settings in the user's configuration folder:
+        # each copy gets one of its own, so that copies running side by side
+        # (and the user's own settings) never see each other's.
+        entorno = dict(pantalla.env, XDG_CONFIG_HOME=os.path.join(self.carpeta, "config"))
         with open(self.registro, "wb") as log:
-            self.proc = subprocess.Popen([destino], cwd=self.carpeta, env=pantalla.env,
+            self.proc = subprocess.Popen([destino], cwd=self.carpeta, env=entorno,
                                          stdout=log, stderr=subprocess.STDOUT)
         self.principal = self.ventana("^Orvantis - Corvo")
 
