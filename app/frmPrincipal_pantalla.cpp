@@ -37,37 +37,63 @@ void aplicarEstilo(QWidget* w, Qt::WindowFlags flags)
     handle->setFlags(flags);
 }
 
-// A window manager may answer the end of the maximised state with the
-// geometry it kept from before, after ours has been set: the geometry is
-// set once more at the first resize or move the window system reports
-// once the window is no longer maximised. A window manager answers at once
-// or not at all: the watch ends after a second.
+// A window manager may answer the end of the maximised state with
+// geometries it kept from before, after ours has been set, and more than
+// once (openbox first moves the window, then gives it back the size it had
+// without its frame): every resize or move the window system reports that
+// leaves the window elsewhere than ours, once it is no longer maximised,
+// sets ours again. The watch ends a second after it began or after its
+// last correction; a window manager that keeps insisting is given in to
+// after a few corrections.
 class ReponerGeometria : public QObject {
 public:
     ReponerGeometria(QWidget* w, const QRect& cliente) : QObject(w), m_w(w), m_cliente(cliente)
     {
         w->installEventFilter(this);
-        QTimer::singleShot(1000, this, [this] {
-            m_w->removeEventFilter(this);
-            deleteLater();
-        });
+        m_fin.setSingleShot(true);
+        connect(&m_fin, &QTimer::timeout, this, &ReponerGeometria::terminar);
+        m_fin.start(kEspera);
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o == m_w && (e->type() == QEvent::Resize || e->type() == QEvent::Move)
-            && !m_w->isMaximized() && m_w->geometry() != m_cliente) {
-            m_w->removeEventFilter(this);
-            QWidget* w = m_w;
-            const QRect r = m_cliente;
-            deleteLater();
-            QTimer::singleShot(0, w, [w, r] { w->setGeometry(r); });
+            && !m_w->isMaximized() && m_w->geometry() != m_cliente && !m_pendiente) {
+            if (++m_correcciones > kCorrecciones) {
+                terminar();
+                return false;
+            }
+            m_pendiente = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pendiente = false;
+                m_w->setGeometry(m_cliente);
+            });
+            m_fin.start(kEspera);
         }
         return false;
     }
 
+    // Ends the watch of a window (entering full screen again ends it).
+    static void terminarEn(QWidget* w)
+    {
+        for (QObject* o : w->children())
+            if (auto* r = dynamic_cast<ReponerGeometria*>(o))
+                r->terminar();
+    }
+
 private:
+    static constexpr int kEspera = 1000;
+    static constexpr int kCorrecciones = 5;
+    void terminar()
+    {
+        m_w->removeEventFilter(this);
+        m_fin.stop();
+        deleteLater();
+    }
     QWidget* m_w;
     QRect m_cliente;
+    QTimer m_fin;
+    int m_correcciones = 0;
+    bool m_pendiente = false;
 };
 
 int leerNumero(const char* key, int actual)
@@ -103,6 +129,7 @@ void frmPrincipal::MostrarBorde(qintptr lhWnd)
 void frmPrincipal::mnuPantComp_Click()
 {
     const qintptr hwnd = win32::GetHwnd(this);
+    ReponerGeometria::terminarEn(this);
     if (!mnuPantComp.Checked()) {
         mnuPantComp.setChecked(true);
         const int estado = WindowState() == vbMaximized ? vbMaximized : vbNormal;
