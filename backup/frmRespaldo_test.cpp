@@ -35,6 +35,7 @@ namespace {
 
 const char* const kExito = "El respaldo se realizó con éxito.";
 const char* const kRestaurado = "Los datos se han restaurado correctamente.";
+const char* const kSobreescribir = "Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?";
 const char* const kAviso =
     "Tenga en cuenta que después de realizar el respaldo de datos, se eliminarán todos los registros de las bases de datos "
     "marcadas para vaciar.";
@@ -113,6 +114,13 @@ struct Respaldo : ::testing::Test {
         for (const QString& e : QDir(data.datosFolder()).entryList(QDir::Files))
             h[e] = huella(data.datosFolder() + "/" + e);
         return h;
+    }
+    // "Recuperar", the overwrite question answered yes, and the success message.
+    void recuperarConfirmado()
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbYes).expect(kRestaurado, vbInformation);
+        f().cmdIniciarRecuperar_Click();
     }
     void esperarReposo()
     {
@@ -234,13 +242,7 @@ TEST_F(Respaldo, ATypedFolderIsJoinedAsAPathAndTheBackupIsDurableBeforeItsSucces
     ASSERT_EQ(f().lstRecuperar->count(), 1);
     EXPECT_TRUE(f().chkRecuperar[1]->Enabled());
     f().chkRecuperar[1]->setValue(vbChecked);
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
-            .expect(kRestaurado, vbInformation);
-        f().cmdIniciarRecuperar_Click();
-    }
+    recuperarConfirmado();
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
 }
 
@@ -460,8 +462,7 @@ TEST_F(Respaldo, ARestoreOrEmptyingFromAFileOfTheWrongKindIsRefusedAndNamed)
         frmBases::instance();
         {
             ScriptedMsgBox boxes;
-            boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                         vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
                 .expect("No se pudo recuperar la base de datos de ventas (ventas.mdb).\n" + c.falla + "\nNo se reemplazó ninguna base de datos.",
                         vbCritical);
             f().cmdIniciarRecuperar_Click();
@@ -531,8 +532,7 @@ TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
     f().chkRecuperar[1]->setValue(vbChecked);
     {
         ScriptedMsgBox boxes;
-        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                     vbYesNo | vbQuestion | vbDefaultButton2, vbNo);
+        boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbNo);
         f().cmdIniciarRecuperar_Click();
     }
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
@@ -542,13 +542,7 @@ TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
         if (copiados == 0)
             pasos << QStringLiteral("%1 %2").arg(f().PB2->value()).arg(QFileInfo(destino).fileName());
     });
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
-            .expect(kRestaurado, vbInformation);
-        f().cmdIniciarRecuperar_Click();
-    }
+    recuperarConfirmado();
     EXPECT_EQ(pasos, (QStringList{"2 ventas.mdb"}));
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0);
     EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
@@ -563,13 +557,7 @@ TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
         c->setValue(vbChecked);
     pasos.clear();
     EXPECT_TRUE(f().chkRecuperar[2]->Enabled());
-    {
-        ScriptedMsgBox boxes;
-        boxes.expect("Al recuperar los datos anteriores se sobreescribirán los actuales.\nDesea continuar?",
-                     vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
-            .expect(kRestaurado, vbInformation);
-        f().cmdIniciarRecuperar_Click();
-    }
+    recuperarConfirmado();
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
     EXPECT_EQ(pasos, (QStringList{"1 config.mdb", "2 ventas.mdb", "3 articulos.mdb", "4 Proveedores.mdb", "5 Clientes.mdb"}));
 
