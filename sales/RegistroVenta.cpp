@@ -3,7 +3,7 @@
 #include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/system/Numbers.h"
-#include "ui/ComboTabla.h"
+#include "ui/LeerFilas.h"
 
 QString RegistrarVenta(const VentaARegistrar& v)
 {
@@ -22,10 +22,8 @@ QString RegistrarVenta(const VentaARegistrar& v)
     b.camVentIVA.setText(v.iva);
     b.camVentTotal.setText(v.total);
     b.camVentNumComp.setText(v.numComp);
-    const QString vendedor = IdDeEntrada({b.datVendedores, b.camVenId, EntradaDeCampos({&b.camVenCodigo, &b.camVenNombre})},
-                                         v.vendedor);
-    if (!vendedor.isEmpty())
-        b.camVentidOperador.setText(vendedor);
+    if (!v.idVendedor.isEmpty() && SituarEnId(b.datVendedores, v.idVendedor))
+        b.camVentidOperador.setText(v.idVendedor);
     b.datVentas.Refresh();
 
     Recordset& arts = b.datArticulos.Recordset();

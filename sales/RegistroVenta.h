@@ -20,7 +20,7 @@ struct VentaARegistrar {
     QString descripcion;     // "Factura contado" / "Factura crédito"
     QString subtotal, iva, total;   // amount texts as shown
     QString numComp;
-    QString vendedor;        // the seller's entry "codigo - nombre"; no match stores no seller
+    QString idVendedor;      // the seller's id; empty or no longer stored: no seller
     struct Linea {
         QString idArticulo;
         QString cantidad;

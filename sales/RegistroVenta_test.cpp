@@ -29,7 +29,7 @@ VentaARegistrar venta()
     v.iva = "$ 2,10";
     v.total = "$ 12,10";
     v.numComp = "0001";
-    v.vendedor = "V2 - Beto";
+    v.idVendedor = "2";
     v.lineas = {{"1", "3"}, {"2", "1"}, {"99", "4"}};  // article 99 is no longer stored
     return v;
 }
@@ -82,4 +82,15 @@ TEST(RegistroVenta, AFailureHalfWayStoresNothing)
     RegistrarVenta(venta());
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
     EXPECT_EQ(stocks(data), (QStringList{"7", "4"}));
+}
+
+TEST(RegistroVenta, ASellerNoLongerStoredStoresNoSeller)
+{
+    TestData data(tienda);
+    VentaARegistrar v = venta();
+    v.idVendedor = "7";
+    RegistrarVenta(v);
+    const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(ventas.size(), 1);
+    EXPECT_EQ(ventas[0]["idoperador"], "");
 }

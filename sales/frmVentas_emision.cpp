@@ -95,7 +95,7 @@ void frmVentas::cmdEmitir_Click()
     v.iva = lblIVA->Caption();
     v.total = lblDescuento->Caption();
     v.numComp = txtNumComp->Text();
-    v.vendedor = cboxVendedores->Text();
+    v.idVendedor = QString::number(cboxVendedores->ItemData(cboxVendedores->ListIndex()));
     for (int i = 1; i <= LVDetalle->ListItems().Count(); ++i) {
         ListItem* linea = LVDetalle->ListItems().Item(i);
         if (filasVendidas.contains(linea->cell(5)))

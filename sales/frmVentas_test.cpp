@@ -402,6 +402,28 @@ TEST_F(VentasTest, EmissionRefusalsAndNoStoreOnNo)
     EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
 }
 
+TEST_F(VentasTest, TheSellerChosenIsStoredThoughAnotherHasTheSameCodeAndName)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        TestData::insertRow(d, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
+    });
+    frmVentas& f = abrir();
+    ASSERT_EQ(f.cboxVendedores->ListCount(), 2);
+    f.cboxVendedores->setListIndex(1);
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    ScriptedMsgBox boxes;
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(ventas.size(), 1);
+    EXPECT_EQ(ventas[0]["idoperador"], "2");
+}
+
 TEST_F(VentasTest, LinesMergeRemoveAndGuardAgainstMissingSelection)
 {
     TestData data([](const QString& d) { llenar(d); });

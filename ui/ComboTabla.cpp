@@ -26,7 +26,10 @@ void LlenarCombo(ComboBox& combo, const TablaCombo& tabla)
 
 void AgregarEntradas(ComboBox& combo, const TablaCombo& tabla)
 {
-    LeerFilas(tabla.datos, [&] { combo.AddItem(tabla.entrada()); });
+    LeerFilas(tabla.datos, [&] {
+        combo.AddItem(tabla.entrada());
+        combo.setItemData(combo.NewIndex(), tabla.id.Text().toLongLong());
+    });
 }
 
 QString IdDeEntrada(const TablaCombo& tabla, const QString& texto)

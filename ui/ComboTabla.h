@@ -11,7 +11,8 @@
 //
 // Entries are compared exactly with the text the combo shows; the first row
 // whose entry matches gives the id (two rows with the same entry: the first).
-// Not found: an empty text. Errors of the data store travel to the caller
+// Not found: an empty text. Each entry keeps its row's id as its ItemData, so
+// the row chosen is known even where two rows make the same entry. Errors of the data store travel to the caller
 // (LlenarCombo keeps the entries added before the error).
 #include <QString>
 #include <functional>
