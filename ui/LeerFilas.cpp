@@ -3,7 +3,7 @@
 #include "data/Acto.h"
 #include "platform/db/Data.h"
 #include "platform/db/DbErrors.h"
-#include "platform/forms/MsgBox.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/RuntimeError.h"
 
 void LeerFilasHasta(Data& tabla, const std::function<bool()>& fila)
@@ -60,5 +60,5 @@ bool SituarEnId(Data& tabla, const QString& id)
 void AvisarCargaFallida(const RuntimeError& e, const QString& lista)
 {
     if (e.Number() != DbErr::TableNotAvailable)
-        MsgBox(TextoNoSePudo(e, QStringLiteral("cargar la lista de ") + lista), vbCritical);
+        Avisar(TextoNoSePudo(e, QStringLiteral("cargar la lista de ") + lista), TipoAviso::Critico);
 }

@@ -93,5 +93,7 @@ bool SituarEnId(Data& tabla, const QString& id);
 
 // Tells the user that a list could not be loaded, once, in the words of every
 // other failure ("No se pudo cargar la lista de clientes: <causa>."); a table
-// that did not open at all was named at start-up and is not named again.
+// that did not open at all was named at start-up and is not named again. It
+// goes through Avisar (platform/system/Avisos.h): the program shows it as a
+// critical message box.
 void AvisarCargaFallida(const RuntimeError& e, const QString& lista);
