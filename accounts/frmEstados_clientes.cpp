@@ -12,7 +12,7 @@
 #include "platform/forms/Toolbar.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/BuscarSiguiente.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 namespace {
 

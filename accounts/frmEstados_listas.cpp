@@ -6,7 +6,7 @@
 // date range), through a filtered read of the record set, in table order.
 #include "accounts/frmEstados.h"
 
-#include "accounts/Movimientos.h"
+#include "core/Movimientos.h"
 #include "button/BotonOrv.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
@@ -17,7 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 #include "ui/Ventanas.h"
 
 using Cuentas::Tipo;

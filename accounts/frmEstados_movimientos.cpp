@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "accounts/Registro.h"
+#include "core/Registro.h"
 #include "accounts/Tickets.h"
 #include "button/BotonOrv.h"
 #include "data/Acto.h"

@@ -4,7 +4,7 @@
 #include "articles/frmArticulos.h"
 #include "button/Picture.h"
 
-#include "articles/ArticulosCalculo.h"
+#include "core/ArticulosCalculo.h"
 #include "articles/ListadoArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/frmBases.h"

@@ -1,6 +1,6 @@
 // The article window's list, category filter, editor, lookup combos and price
 // fields.
-#include "articles/ArticulosCalculo.h"
+#include "core/ArticulosCalculo.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/Acto.h"
@@ -18,7 +18,7 @@
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 #include "ui/Ventanas.h"
 
 #include <QSet>

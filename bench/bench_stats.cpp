@@ -11,7 +11,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Regional.h"
-#include "statistics/Estadisticas.h"
+#include "core/Estadisticas.h"
 #include "statistics/frmStats.h"
 
 #include <QApplication>

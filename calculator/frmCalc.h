@@ -4,7 +4,7 @@
 // closes it; F5 in it closes it too. Keys typed while it is active work its
 // buttons and never reach the display.
 #include "platform/forms/Form.h"
-#include "calculator/Calculadora.h"
+#include "core/Calculadora.h"
 
 class BotonOrv;
 class Frame;

@@ -1,7 +1,7 @@
 // The acts that store rows through the data form, each run as the windows run
 // it: the account window's receipt, credit note and cash return
-// (accounts/Registro), a customer stored and deleted (data/Socios, data/Acto)
-// and the options saves: the custom tax (settings/RegistroOpciones) and a new
+// (core/Registro), a customer stored and deleted (data/Socios, data/Acto)
+// and the options saves: the custom tax (core/RegistroOpciones) and a new
 // category, VAT type and seller (GuardarFila, as the list pages store them).
 //
 //   kill    a child process runs the act and is killed (SIGKILL) at the n-th
@@ -22,7 +22,7 @@
 
 #include <QDir>
 
-#include "accounts/Registro.h"
+#include "core/Registro.h"
 #include "data/Acto.h"
 #include "data/Schema.h"
 #include "data/Socios.h"
@@ -35,7 +35,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
-#include "settings/RegistroOpciones.h"
+#include "core/RegistroOpciones.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/system/RuntimeError.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 #include "ui/ListadoImpreso.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"

@@ -10,7 +10,7 @@
 #include "platform/forms/SortIcons.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Numbers.h"
-#include "sales/CalculoVenta.h"
+#include "core/CalculoVenta.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"

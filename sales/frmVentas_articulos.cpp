@@ -9,9 +9,9 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
-#include "sales/CalculoVenta.h"
+#include "core/CalculoVenta.h"
 #include "ui/BuscarSiguiente.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 namespace {
 

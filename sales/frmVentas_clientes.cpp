@@ -8,7 +8,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/BuscarSiguiente.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
-#include "sales/RegistroVenta.h"
+#include "core/RegistroVenta.h"
 
 bool frmVentas::EsContado() const
 {

@@ -8,7 +8,7 @@
 #include "platform/forms/MainLink.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
-#include "sales/CalculoVenta.h"
+#include "core/CalculoVenta.h"
 
 namespace {
 

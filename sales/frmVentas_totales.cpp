@@ -3,7 +3,7 @@
 
 #include "data/frmBases.h"
 #include "platform/forms/Keys.h"
-#include "sales/CalculoVenta.h"
+#include "core/CalculoVenta.h"
 
 void frmVentas::CalcularTotales()
 {

@@ -10,7 +10,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/TreeView.h"
 #include "platform/system/RuntimeError.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 #include <QWidget>
 

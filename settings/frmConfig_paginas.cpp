@@ -23,7 +23,7 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Shell.h"
 #include "settings/PaginaLista.h"
-#include "settings/RegistroOpciones.h"
+#include "core/RegistroOpciones.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 

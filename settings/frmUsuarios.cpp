@@ -13,9 +13,9 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
-#include "settings/ClaveUsuario.h"
+#include "core/ClaveUsuario.h"
 #include "ui/Controles.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 namespace {
 

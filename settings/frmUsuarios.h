@@ -4,7 +4,7 @@
 // adds, changes and deletes users; a changed password is typed twice. No
 // command opens it and nothing reads the users: there is no login.
 //
-// Passwords are kept only in their stored form (settings/ClaveUsuario): a
+// Passwords are kept only in their stored form (core/ClaveUsuario): a
 // typed password lives in the password box until the save turns it into the
 // stored form, and the box then shows the placeholder again.
 #include <QString>

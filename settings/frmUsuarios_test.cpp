@@ -10,7 +10,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
-#include "settings/ClaveUsuario.h"
+#include "core/ClaveUsuario.h"
 
 #include <QTableView>
 #include <gtest/gtest.h>

@@ -22,7 +22,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
-#include "statistics/Estadisticas.h"
+#include "core/Estadisticas.h"
 #include "ui/Controles.h"
 
 namespace {

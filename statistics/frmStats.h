@@ -1,6 +1,6 @@
 #pragma once
 // The statistics section: a chart of one month with one bar per day, each
-// the day's net sales (statistics/Estadisticas.h). "Visualizar" charts the month
+// the day's net sales (core/Estadisticas.h). "Visualizar" charts the month
 // and year chosen in the picker; the window opens on the current month.
 #include "platform/forms/Form.h"
 

@@ -16,7 +16,7 @@
 #include "platform/forms/Label.h"
 #include "platform/system/Clock.h"
 #include "platform/testing/UiDriver.h"
-#include "statistics/Estadisticas.h"
+#include "core/Estadisticas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/Data.h"
 #include "platform/forms/ComboBox.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 std::function<QString()> EntradaDeCampos(std::vector<const BoundField*> campos, const QString& separador,
                                          const QString& sufijo)

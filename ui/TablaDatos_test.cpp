@@ -7,7 +7,7 @@
 #include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 #include <gtest/gtest.h>
 

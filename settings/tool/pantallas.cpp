@@ -8,7 +8,7 @@
 #include "platform/forms/TreeView.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/UiDriver.h"
-#include "settings/ClaveUsuario.h"
+#include "core/ClaveUsuario.h"
 #include "settings/frmConfig.h"
 #include "settings/frmUsuarios.h"
 

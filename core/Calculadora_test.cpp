@@ -1,7 +1,7 @@
 // The calculator's key behaviour as one table: each row types its keys on a
 // fresh calculator (separator ",") and reads the display, the running result
 // and whether the last key beeped.
-#include "calculator/Calculadora.h"
+#include "core/Calculadora.h"
 
 #include <gtest/gtest.h>
 

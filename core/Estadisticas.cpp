@@ -1,10 +1,10 @@
-#include "statistics/Estadisticas.h"
+#include "core/Estadisticas.h"
 
 #include <QDate>
 
 #include "data/Importe.h"
 #include "data/frmBases.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 int DiasDelMes(int anio, int mes) { return QDate(anio, mes, 1).daysInMonth(); }
 

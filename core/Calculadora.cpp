@@ -1,4 +1,4 @@
-#include "calculator/Calculadora.h"
+#include "core/Calculadora.h"
 
 #include <cmath>
 #include <cstdio>

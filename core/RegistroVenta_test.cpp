@@ -1,4 +1,4 @@
-#include "sales/RegistroVenta.h"
+#include "core/RegistroVenta.h"
 
 #include "data/TestData.h"
 #include "data/frmBases.h"

@@ -1,4 +1,4 @@
-#include "accounts/Registro.h"
+#include "core/Registro.h"
 
 #include "data/Transaccion.h"
 #include "data/frmBases.h"

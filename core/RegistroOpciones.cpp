@@ -1,4 +1,4 @@
-#include "settings/RegistroOpciones.h"
+#include "core/RegistroOpciones.h"
 
 #include "data/frmBases.h"
 

@@ -1,9 +1,9 @@
-#include "sales/RegistroVenta.h"
+#include "core/RegistroVenta.h"
 
 #include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/system/Numbers.h"
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 QString RegistrarVenta(const VentaARegistrar& v)
 {

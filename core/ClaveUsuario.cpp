@@ -1,4 +1,4 @@
-#include "settings/ClaveUsuario.h"
+#include "core/ClaveUsuario.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,4 +1,4 @@
-#include "ui/LeerFilas.h"
+#include "core/LeerFilas.h"
 
 #include "data/Acto.h"
 #include "platform/db/Data.h"

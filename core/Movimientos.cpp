@@ -1,4 +1,4 @@
-#include "accounts/Movimientos.h"
+#include "core/Movimientos.h"
 
 #include <QDate>
 

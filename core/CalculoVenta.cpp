@@ -1,4 +1,4 @@
-#include "sales/CalculoVenta.h"
+#include "core/CalculoVenta.h"
 
 #include "data/Importe.h"
 #include "platform/system/Numbers.h"

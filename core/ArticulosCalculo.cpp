@@ -1,4 +1,4 @@
-#include "articles/ArticulosCalculo.h"
+#include "core/ArticulosCalculo.h"
 
 #include "data/Importe.h"
 #include "platform/system/Numbers.h"
