@@ -79,6 +79,16 @@ protected:
 
     static ListItem* fila(ListView* lv, const QString& codigo) { return rowWithText(lv, codigo); }
 
+    // "Emitir Comprobante", confirmed, without the ticket: the sale is stored.
+    static void emitirSinTicket(frmVentas& f, ScriptedMsgBox& boxes)
+    {
+        boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+            .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
+            .expect("La venta se realizó con exito.", vbInformation);
+        ui::click(f.cmdEmitir);
+        boxes.verify();
+    }
+
     static void elegirCliente(frmVentas& f, const QString& codigo)
     {
         ui::click(f.cmdCliente);
@@ -145,11 +155,7 @@ TEST_F(VentasTest, CashSaleFromBarcodeAndNameSearchIsStoredWithItsStock)
     EXPECT_EQ(f.lblTotal->Caption(), "$ 243,45");
     EXPECT_EQ(f.lblDescuento->Caption(), "$ 219,11");
 
-    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
-        .expect("La venta se realizó con exito.", vbInformation);
-    ui::click(f.cmdEmitir);
-    boxes.verify();
+    emitirSinTicket(f, boxes);
 
     const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
     ASSERT_EQ(ventas.size(), 1);
@@ -200,11 +206,7 @@ TEST_F(VentasTest, CreditSaleNeedsACustomerAndStoresIt)
 
     f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
     agregarPorCantidad(f);
-    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
-        .expect("La venta se realizó con exito.", vbInformation);
-    ui::click(f.cmdEmitir);
-    boxes.verify();
+    emitirSinTicket(f, boxes);
 
     const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
     ASSERT_EQ(ventas.size(), 1);
@@ -414,11 +416,7 @@ TEST_F(VentasTest, TheSellerChosenIsStoredThoughAnotherHasTheSameCodeAndName)
     f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
     agregarPorCantidad(f);
     ScriptedMsgBox boxes;
-    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
-        .expect("La venta se realizó con exito.", vbInformation);
-    ui::click(f.cmdEmitir);
-    boxes.verify();
+    emitirSinTicket(f, boxes);
     const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
     ASSERT_EQ(ventas.size(), 1);
     EXPECT_EQ(ventas[0]["idoperador"], "2");
