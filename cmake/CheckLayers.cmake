@@ -6,7 +6,9 @@
 # library. Each "folder/File.h" include must name the file's own folder or one
 # of those.
 #
-# Every line of DEPS is "folder|folders its DEPS name". ORDEN holds the layer
+# Every line of DEPS is "folder|folders its DEPS name", and for a library that
+# must stay free of widgets "|no-widgets:" and what of the widget layer it
+# links (Qt6::Widgets, platform/forms), which must be nothing. ORDEN holds the layer
 # order in a block that opens with ```capas: one line a layer, top first,
 # folders separated by spaces. Each folder library must stand in it, and each
 # of its DEPS on a lower line.
@@ -71,6 +73,9 @@ file(STRINGS ${DEPS} dep_lines)
 set(libraries "")
 foreach(line ${dep_lines})
   partir("${line}" folder deps)
+  if(line MATCHES "\\|no-widgets:([^|]+)$")
+    list(APPEND faltas "${folder}: a library without widgets, but its DEPS bring ${CMAKE_MATCH_1}")
+  endif()
   list(APPEND libraries ${folder})
   if(NOT DEFINED rank_${folder})
     list(APPEND faltas "${folder}: not in the layer order of docs/ARCHITECTURE.md")

@@ -1,5 +1,5 @@
-# corvo_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [TEST_HEADERS <files>...]
-#               [TEST_MAIN <target>])
+# corvo_module(<name> [NO_WIDGETS] [DEPS <targets>...] [TEST_DEPS <targets>...]
+#               [TEST_HEADERS <files>...] [TEST_MAIN <target>])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
 # The folder's *_test.cpp files make one test program, <name>_tests in
@@ -9,7 +9,9 @@
 # (--gtest_filter), under the offscreen platform. A suite belongs to one file.
 # TEST_HEADERS names the folder's headers that only its tests include (shared
 # test rigs). TEST_MAIN replaces the shared test main (corvo_test_main_core: no
-# widgets).
+# widgets). NO_WIDGETS marks a library below the windows: its tests run on
+# corvo_test_main_core, and the layering check fails when the library reaches
+# the toolkit's widgets or platform/forms through any of its DEPS.
 #
 # The include style is "folder/File.h" from the project root, so every folder
 # could name any other: corvo_layering_test() adds a CTest check that a
@@ -119,9 +121,13 @@ function(_corvo_test_filter out file)
 endfunction()
 
 function(corvo_module name)
-  cmake_parse_arguments(M "" "TEST_MAIN" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
+  cmake_parse_arguments(M "NO_WIDGETS" "TEST_MAIN" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
   if(NOT M_TEST_MAIN)
-    set(M_TEST_MAIN corvo_test_main)
+    if(M_NO_WIDGETS)
+      set(M_TEST_MAIN corvo_test_main_core)
+    else()
+      set(M_TEST_MAIN corvo_test_main)
+    endif()
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -141,6 +147,7 @@ function(corvo_module name)
   set_property(GLOBAL PROPERTY CORVO_DEPS_${name} ${M_DEPS})
   set_property(GLOBAL PROPERTY CORVO_TEST_DEPS_${name} ${M_TEST_DEPS})
   set_property(GLOBAL PROPERTY CORVO_TESTS_${name} ${tests} ${M_TEST_HEADERS})
+  set_property(GLOBAL PROPERTY CORVO_NO_WIDGETS_${name} ${M_NO_WIDGETS})
   _corvo_pch(${name} "" ${M_DEPS})
   if(NOT tests)
     return()
@@ -194,8 +201,10 @@ endfunction()
 # Called once, after every folder is added. Writes <build>/capas.txt, a line
 # "file|folders it may include" for each source and header, and
 # <build>/capas-deps.txt, a line "folder|folders its DEPS name" for each folder
-# library, and registers the CTest check "capas" (cmake/CheckLayers.cmake) that
-# reads them with the layer order of docs/ARCHITECTURE.md.
+# library (a NO_WIDGETS library adds "|no-widgets:" and what of the widget
+# layer it reaches, Qt6::Widgets or platform/forms: nothing, as it should be),
+# and registers the CTest check "capas" (cmake/CheckLayers.cmake) that reads
+# them with the layer order of docs/ARCHITECTURE.md.
 function(corvo_layering_test)
   get_property(modules GLOBAL PROPERTY CORVO_MODULES)
   get_property(programs GLOBAL PROPERTY CORVO_PROGRAMS)
@@ -237,7 +246,21 @@ function(corvo_layering_test)
     get_property(deps GLOBAL PROPERTY CORVO_DEPS_${m})
     _corvo_dirs(dirs ${deps})
     string(REPLACE ";" "," dirs "${dirs}")
-    string(APPEND text "${dir}|${dirs}\n")
+    get_property(sin GLOBAL PROPERTY CORVO_NO_WIDGETS_${m})
+    if(sin)
+      _corvo_closure(linked ${deps})
+      set(widgets "")
+      foreach(l ${linked})
+        get_property(d GLOBAL PROPERTY CORVO_DIR_${l})
+        if(l STREQUAL "Qt6::Widgets" OR d STREQUAL "platform/forms")
+          list(APPEND widgets ${l})
+        endif()
+      endforeach()
+      string(REPLACE ";" "," widgets "${widgets}")
+      string(APPEND text "${dir}|${dirs}|no-widgets:${widgets}\n")
+    else()
+      string(APPEND text "${dir}|${dirs}\n")
+    endif()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/capas-deps.txt "${text}")
   add_test(NAME capas COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DCAPAS=${CMAKE_BINARY_DIR}/capas.txt
