@@ -48,15 +48,6 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
     leerFiltradas(tabla, condiciones, columnas, fila);
 }
 
-bool SituarEnId(Data& tabla, const QString& id)
-{
-    Recordset& rs = tabla.Recordset();
-    rs.setIndex(QStringLiteral("primarykey"));
-    rs.MoveFirst();
-    rs.Seek(QStringLiteral("="), id);
-    return !rs.NoMatch();
-}
-
 void AvisarCargaFallida(const RuntimeError& e, const QString& lista)
 {
     if (e.Number() != DbErr::TableNotAvailable)

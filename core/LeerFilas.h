@@ -26,10 +26,8 @@
 //   // only the columns used (a long list): the other fields cannot be read meanwhile
 //   LeerFilasFiltradas(b.datVentas, {{"idcliente", ...}}, {&b.camVentFecha, &b.camVentTotal}, [&] { ... });
 //
-// Standing on one row by its id (the primary key):
-//
-//   if (!SituarEnId(b.datClientes, id)) return;   // no such row
-//   txtNombre->setText(b.camCliNombre.Text());
+// Standing on one row by its id is SituarEnId (data/Acto.h), which the acts
+// that store a row use too.
 //
 // An empty table calls nothing. When the callback returns false, the row it
 // stopped on stays the record set's current row (write its bound fields to
@@ -86,10 +84,6 @@ bool BuscarFila(Data& tabla, F&& es)
     });
     return hallada;
 }
-
-// Stands on the row whose id is `id` through the primary key; false (no row
-// guaranteed current) when there is none.
-bool SituarEnId(Data& tabla, const QString& id);
 
 // Tells the user that a list could not be loaded, once, in the words of every
 // other failure ("No se pudo cargar la lista de clientes: <causa>."); a table

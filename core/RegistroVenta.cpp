@@ -1,9 +1,9 @@
 #include "core/RegistroVenta.h"
 
+#include "data/Acto.h"
 #include "data/Transaccion.h"
 #include "data/frmBases.h"
 #include "platform/system/Numbers.h"
-#include "core/LeerFilas.h"
 
 QString RegistrarVenta(const VentaARegistrar& v)
 {

@@ -6,18 +6,6 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
-namespace {
-
-// Stands on the row of that id; false when there is none.
-bool Situar(Recordset& rs, const QString& id)
-{
-    rs.setIndex(QStringLiteral("primarykey"));
-    rs.Seek(QStringLiteral("="), id);
-    return !rs.NoMatch();
-}
-
-}  // namespace
-
 Resultado Resultado::De(const RuntimeError& e)
 {
     Resultado r;
@@ -73,7 +61,7 @@ Resultado GuardarFila(Data& tabla, const QString& id, const Valores& valores)
         if (id.isEmpty()) {
             if (!rs.isNewRowBegun())
                 rs.AddNew();
-        } else if (!Situar(rs, id)) {
+        } else if (!SituarEnId(tabla, id)) {
             const QString causa = CausaRegistroEliminado();
             throw RuntimeError(DbErr::RecordDeleted, QStringLiteral("No se pudo guardar: %1.").arg(causa), causa);
         }
@@ -90,8 +78,15 @@ Resultado GuardarFila(Data& tabla, const QString& id, const Valores& valores)
 Resultado EliminarFila(Data& tabla, const QString& id)
 {
     return EjecutarActo([&] {
-        Recordset& rs = tabla.Recordset();
-        if (Situar(rs, id))
-            rs.Delete();
+        if (SituarEnId(tabla, id))
+            tabla.Recordset().Delete();
     });
+}
+
+bool SituarEnId(Data& tabla, const QString& id)
+{
+    Recordset& rs = tabla.Recordset();
+    rs.setIndex(QStringLiteral("primarykey"));
+    rs.Seek(QStringLiteral("="), id);
+    return !rs.NoMatch();
 }

@@ -71,3 +71,8 @@ Resultado GuardarFila(Data& tabla, const QString& id, const Valores& valores);
 // Deletes the row of that id as one act; a row that is no longer there is
 // deleted already.
 Resultado EliminarFila(Data& tabla, const QString& id);
+
+// Stands on the row whose id is `id` through the primary key (what the table
+// had pending is stored first); false, and no row current, when there is none.
+// The acts above find their row this way, and so do the windows.
+bool SituarEnId(Data& tabla, const QString& id);

@@ -101,3 +101,22 @@ TEST(Acto, ARowIsStoredWholeOrNotAtAllAndARefusedRowIsForgotten)
 }
 
 }  // namespace
+
+TEST(Acto, SituarEnIdStandsOnTheRowOfThatIdOrOnNone)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Categorias", {{"codigo", "01"}});
+        TestData::insertRow(d, "Categorias", {{"codigo", "02"}});
+    });
+    frmBases& b = data.bases();
+    EXPECT_TRUE(SituarEnId(b.datCategorias, "2"));
+    EXPECT_EQ(b.camCatCodigo.Text(), "02");
+    for (const char* id : {"9", "0", "", "x"})
+        EXPECT_FALSE(SituarEnId(b.datCategorias, id)) << id;
+    // what the table had pending is stored first
+    b.datCategorias.Recordset().AddNew();
+    b.camCatCodigo.setText("03");
+    EXPECT_TRUE(SituarEnId(b.datCategorias, "1"));
+    EXPECT_EQ(b.camCatCodigo.Text(), "01");
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Categorias").size(), 3);
+}

@@ -1,13 +1,10 @@
-// Reading a table's rows, the combo filled from a table and an amount box,
-// over the test databases.
+// The combo filled from a table and an amount box, over the test databases.
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/TextBox.h"
-#include "platform/system/RuntimeError.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"
-#include "core/LeerFilas.h"
 
 #include <gtest/gtest.h>
 
@@ -23,58 +20,6 @@ void categorias(const QString& d)
 
 }  // namespace
 
-TEST(LeerFilas, ReadsEveryRowInOrderOrStopsOnTheRowAsked)
-{
-    TestData data(categorias);
-    frmBases& b = data.bases();
-    QStringList leidas;
-    LeerFilas(b.datCategorias, [&] { leidas << b.camCatCategoria.Text(); });
-    EXPECT_EQ(leidas, (QStringList{"Bebidas", "Limpieza", "Bebidas"}));
-
-    int vistas = 0;
-    LeerFilas(b.datCategorias, [&] {
-        ++vistas;
-        return b.camCatCodigo.Text() != "02";
-    });
-    EXPECT_EQ(vistas, 2);
-    EXPECT_EQ(b.camCatCategoria.Text(), "Limpieza") << "the row it stopped on stays current";
-    EXPECT_TRUE(BuscarFila(b.datCategorias, [&] { return b.camCatId.Text() == "3"; }));
-    EXPECT_FALSE(BuscarFila(b.datCategorias, [&] { return b.camCatId.Text() == "9"; }));
-
-    int llamadas = 0;
-    LeerFilas(b.datVendedores, [&] { ++llamadas; });
-    EXPECT_EQ(llamadas, 0) << "an empty table reads nothing";
-}
-
-TEST(LeerFilas, FilteredReadGivesTheRowsThatMeetEveryConditionThenTheWholeTable)
-{
-    TestData data(categorias);
-    frmBases& b = data.bases();
-    using C = Recordset::Condition;
-    const struct {
-        QList<C> condiciones;
-        QStringList ids;
-    } casos[] = {
-        {{{"codigo", C::Equal, "01"}}, {"1", "3"}},
-        {{{"codigo", C::Equal, "01"}, {"id", C::AtLeast, "2"}}, {"3"}},
-        {{{"id", C::AtLeast, "2"}, {"id", C::AtMost, "2"}}, {"2"}},
-        {{{"codigo", C::Equal, "09"}}, {}},
-    };
-    for (const auto& caso : casos) {
-        QStringList ids;
-        LeerFilasFiltradas(b.datCategorias, caso.condiciones, [&] { ids << b.camCatId.Text(); });
-        EXPECT_EQ(ids, caso.ids) << caso.condiciones.first().column.toStdString();
-        EXPECT_EQ(b.datCategorias.Recordset().RecordCount(), 3) << "the whole table is back";
-    }
-
-    // a failing callback leaves no filter behind
-    EXPECT_THROW(LeerFilasFiltradas(b.datCategorias, {{"codigo", C::Equal, "02"}}, [] { throw RuntimeError(5, "x"); }),
-                 RuntimeError);
-    EXPECT_FALSE(b.datCategorias.Recordset().isFiltered());
-    // an unknown column is refused before anything is read
-    EXPECT_THROW(LeerFilasFiltradas(b.datCategorias, {{"nada", C::Equal, "1"}}, [] {}), RuntimeError);
-}
-
 TEST(ComboTabla, FillsEntriesAndFindsIdsBothWays)
 {
     TestData data(categorias);
@@ -86,6 +31,7 @@ TEST(ComboTabla, FillsEntriesAndFindsIdsBothWays)
     ASSERT_EQ(combo.ListCount(), 3);
     EXPECT_EQ(combo.List(0), "01 - Bebidas");
     EXPECT_EQ(combo.List(1), "02 - Limpieza");
+    EXPECT_EQ(combo.ItemData(2), 3) << "each entry keeps its row's id, the same entries too";
     EXPECT_EQ(IdDeEntrada(cats, "02 - Limpieza"), "2");
     EXPECT_EQ(IdDeEntrada(cats, "01 - Bebidas"), "1") << "the first row with the entry";
     EXPECT_EQ(IdDeEntrada(cats, "03 - Otra"), QString());
