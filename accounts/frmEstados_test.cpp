@@ -348,6 +348,18 @@ TEST_F(EstadosTest, ReceiptIsBookedToTheShownCustomerAndLowersTheBalance)
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
     EXPECT_FALSE(f.txtCantidad->Visible());
     EXPECT_TRUE(f.cmdRecibo->Enabled());
+
+    // the next receipt of the session prints exactly as the first one did
+    ui::click(f.cmdRecibo);
+    ui::type(f.txtCantidad, "150");
+    ui::focus(f.cmdAgregar);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea imprimir el recibo?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::click(f.cmdAgregar);
+    }
+    ASSERT_EQ(m_printers.log().printed().size(), 2u);
+    EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/recibo.txt");
 }
 
 TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)

@@ -285,18 +285,21 @@ void PrinterObject::EndDoc()
     if (!m_open)
         return;
     guarded([&] { m_device->endDoc(); });
-    m_open = false;
-    m_page = 0;
-    m_x = 0;
-    m_y = 0;
+    startState();
 }
 
 void PrinterObject::KillDoc() noexcept
 {
     if (m_open && m_device)
         m_device->abortDoc();
+    startState();
+}
+
+void PrinterObject::startState() noexcept
+{
     m_open = false;
     m_page = 0;
     m_x = 0;
     m_y = 0;
+    m_font = PrintFont{};
 }

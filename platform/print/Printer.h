@@ -39,7 +39,9 @@
 // empty line. A line that would not fit under the last one starts a new page.
 //
 // The document starts with the first thing printed and goes to the printer at
-// EndDoc. KillDoc abandons it. Any failure of the print device (and every use
+// EndDoc. KillDoc abandons it. Either way the printer object is back in the
+// state it has at program start (the default font, no styles, top left
+// corner), so every job starts alike whatever the one before it set. Any failure of the print device (and every use
 // of the printer object when no printer is installed) throws RuntimeError 482;
 // a device failure abandons the document first, so a failed job is never left
 // open to mix with the next one. Errors of the caller's own between two prints
@@ -167,6 +169,7 @@ private:
     void newLine();
     void outputText(const QString& text);
     void pageBreakIfFull();
+    void startState() noexcept;
     template <class F>
     void guarded(F&& f);
 

@@ -119,7 +119,6 @@ TEST(PrinterObject, TwoPageDocumentMatchesGolden)
 TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
 {
     FakePrinters printers({"P"});
-    courier(10, false);
     const struct {
         std::vector<PrintItem> items;
         const char* line1;
@@ -136,6 +135,7 @@ TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
     };
     Regional::setOverride(RegionalValues{",", "$"});
     for (const auto& c : cases) {
+        courier(10, false);
         Printer().PrintItems(c.items);
         Printer().EndDoc();
         const QStringList lines = printers.log().lastPrinted()->pages[0].lineTexts();
@@ -151,7 +151,7 @@ TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
     Regional::setOverride(std::nullopt);
 
     // The same column lies further right in a larger font.
-    Printer().setFontSize(13);
+    courier(13, false);
     Printer().Print(Tab(11), "a", NoNewLine);
     Printer().setFontSize(10);
     Printer().Print(Tab(11), "b");
@@ -285,6 +285,33 @@ TEST(PrinterObject, PositionsPicturesAndNewPage)
     ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
     EXPECT_EQ(doc->pages[0].pictures[0].size, QSize(160, 90));
     EXPECT_TRUE(doc->pages[1].runs.empty());
+}
+
+// Whatever a job leaves set, ended or abandoned, the next one starts as the
+// first job of the program does: the default font, no styles, top left.
+TEST(PrinterObject, EveryJobStartsFromTheStateOfTheFirst)
+{
+    FakePrinters printers({"P"});
+    Printer().Print("primero");
+    Printer().EndDoc();
+    const RecordedRun primero = printers.log().lastPrinted()->pages[0].runs[0];
+
+    const std::function<void()> finales[] = {[] { Printer().EndDoc(); }, [] { Printer().KillDoc(); }};
+    for (const auto& terminar : finales) {
+        courier(8, true);
+        Printer().setFontItalic(true);
+        Printer().setFontUnderline(true);
+        Printer().setFontStrikethru(true);
+        Printer().Print();
+        Printer().Print(Tab(12), "mitad", NoNewLine);
+        terminar();
+        Printer().Print("siguiente");
+        Printer().EndDoc();
+        const RecordedRun siguiente = printers.log().lastPrinted()->pages[0].runs[0];
+        EXPECT_EQ(siguiente.font, primero.font);
+        EXPECT_EQ(siguiente.x, primero.x);
+        EXPECT_EQ(siguiente.y, primero.y);
+    }
 }
 
 TEST(QtPrintDevice, UnknownQueueRaisesThePrinterErrorAndKeepsNothing)
