@@ -15,12 +15,12 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "accounts/frmEstados.h"
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/TestData.h"
@@ -33,15 +33,11 @@
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Settings.h"
-#include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "sales/frmVentas.h"
 #include "settings/frmUsuarios.h"
 #include "statistics/frmStats.h"
-
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
 
@@ -301,32 +297,16 @@ void llenar(const QString& d)
     TestData::insertRow(d, "Usuarios", {{"nombre", "ana"}, {"categoria", "a581"}});
 }
 
-class RotulosTest : public ::testing::Test {
+class RotulosTest : public PruebaPrincipal {
 protected:
-    void SetUp() override
-    {
-        cargarRecursos();
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>(llenar);
-    }
+    RotulosTest() : PruebaPrincipal(llenar, Inicio::Cargada) {}
     void TearDown() override
     {
-        frmEstados::unloadInstance(vbFormCode);
-        frmStats::unloadInstance(vbFormCode);
         frmUsuarios::unloadInstance(vbFormCode);
-        frmVentas::unloadInstance(vbFormCode);
-        frmArticulos::unloadInstance(vbFormCode);
-        frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        m_data.reset();
-        Settings::setFileOverride(QString());
-        Clock::setFixed(std::nullopt);
+        PruebaPrincipal::TearDown();
     }
 
-    QTemporaryDir m_settings;
-    FakePrinters m_printers{{"Ticketera"}};
-    std::unique_ptr<TestData> m_data;
+    SeamGuard<std::optional<QDateTime>> m_reloj{Clock::setFixed, QDateTime(QDate(2026, 12, 14), QTime(18, 0))};
 };
 
 TEST_F(RotulosTest, CaptionsFitOnOneLineAndNoControlIsCovered)

@@ -1,22 +1,18 @@
 // The about box's links and the main window's full-screen mode.
 #include "app/frmAbout.h"
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include "data/TestData.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/system/Settings.h"
 #include "platform/system/Shell.h"
 #include "platform/testing/UiDriver.h"
-
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
 
@@ -30,10 +26,6 @@ protected:
     void SetUp() override
     {
         cargarRecursos();
-        Shell::setOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
         frmAbout& a = frmAbout::instance();
         a.Show();
         ui::pump();
@@ -42,9 +34,12 @@ protected:
     {
         frmAbout::unloadInstance();
         ui::pump();
-        Shell::setOpener(nullptr);
     }
     std::vector<QUrl> opened;
+    SeamGuard<Shell::Opener> m_opener{Shell::setOpener, [this](const QUrl& url) {
+                                          opened.push_back(url);
+                                          return true;
+                                      }};
 };
 
 } // namespace
@@ -122,27 +117,7 @@ TEST_F(AcercaDeTest, EscapeClosesTheBox)
 
 namespace {
 
-class PantallaCompletaTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        cargarRecursos();
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>();
-        frmPrincipal& p = frmPrincipal::instance();
-        p.Show();
-        ui::pump();
-    }
-    void TearDown() override
-    {
-        if (frmPrincipal::isLoaded())
-            frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        m_data.reset();
-        Settings::setFileOverride(QString());
-    }
-    QTemporaryDir m_settings;
-    std::unique_ptr<TestData> m_data;
+class PantallaCompletaTest : public PruebaPrincipal {
 };
 
 bool sinMarco(QWidget* w) { return w->windowFlags().testFlag(Qt::FramelessWindowHint); }

@@ -1,6 +1,7 @@
 // The export command from the main window: Ctrl+F6 writes the list of the
 // open section.
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,12 +18,8 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Windows1252.h"
-#include "platform/system/Settings.h"
-#include "platform/testing/FakePrinters.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/forms/CommonDialog.h"
-
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
 
@@ -64,48 +61,23 @@ QByteArray leer(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ExportarTest : public ::testing::Test {
+class ExportarTest : public PruebaPrincipal {
 protected:
-    void SetUp() override
-    {
-        cargarRecursos();
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>(llenar);
-        frmPrincipal& p = frmPrincipal::instance();
-        p.Show();
-        p.activateWindow();
-        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
-        CommonDialog::setResponder([this](const CommonDialog& d, bool save) {
-            ++m_dialogos;
-            EXPECT_TRUE(save);
-            EXPECT_EQ(d.DialogTitle, "Exportar...");
-            EXPECT_EQ(d.Filter, "Hoja de Microsoft Excel|*.xls|Archivo de texto separado por comas|*.txt");
-            EXPECT_EQ(d.FileName, "");
-            return m_ruta;
-        });
-    }
-    void TearDown() override
-    {
-        CommonDialog::setResponder(m_dialogoAnterior);
-        Clock::setFixed(std::nullopt);
-        frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        m_data.reset();
-        Settings::setFileOverride(QString());
-    }
-    static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(frmPrincipal::instance().windowHandle(), k, m);
-        ui::pump();
-    }
+    ExportarTest() : PruebaPrincipal(llenar, Inicio::Mostrada, {QStringLiteral("Listas")}) {}
 
-    QTemporaryDir m_settings;
     QTemporaryDir m_salida;
     QString m_ruta = m_salida.filePath("articulos.txt");
     int m_dialogos = 0;
-    CommonDialog::Responder m_dialogoAnterior = CommonDialog::responder();
-    FakePrinters m_printers{{"Listas"}};
-    std::unique_ptr<TestData> m_data;
+    SeamGuard<CommonDialog::Responder> m_dialogo{CommonDialog::setResponder,
+                                                 [this](const CommonDialog& d, bool save) {
+                                                     ++m_dialogos;
+                                                     EXPECT_TRUE(save);
+                                                     EXPECT_EQ(d.DialogTitle, "Exportar...");
+                                                     EXPECT_EQ(d.Filter, "Hoja de Microsoft Excel|*.xls|Archivo de texto separado por comas|*.txt");
+                                                     EXPECT_EQ(d.FileName, "");
+                                                     return m_ruta;
+                                                 },
+                                                 CommonDialog::responder()};
 };
 
 }  // namespace
@@ -144,7 +116,7 @@ TEST_F(ExportarTest, CustomerAndSupplierListsAsTextAndSheet)
 
 TEST_F(ExportarTest, AccountListsWithTheCustomerAndTheBalanceTheyClose)
 {
-    Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+    SeamGuard reloj(Clock::setFixed, QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
     struct Caso {
         const char* lista;
         std::function<void(frmEstados&)> mostrar;

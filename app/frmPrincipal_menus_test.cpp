@@ -1,11 +1,11 @@
 // The main window's owner-drawn menu bar: its items, the keys that reach
 // the command dispatch, ActDesMenu and the help pop-up.
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
@@ -17,63 +17,35 @@
 #include "data/TestData.h"
 #include "menus/cMenus.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/Settings.h"
 #include "platform/system/Shell.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/win32/MenuView.h"
 #include "platform/win32/NativeMenu.h"
 #include "platform/win32/Window.h"
 
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
-
 namespace {
 
-class MenuPrincipalTest : public ::testing::Test {
+class MenuPrincipalTest : public PruebaPrincipal {
 protected:
     void SetUp() override
     {
-        cargarRecursos();
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>();
-        // Commands that open dialogs must not wait for a user here.
-        m_runnerAnterior = modalRunnerInUse();
-        Form::setModalRunner([](Form&) {});
-        Shell::setOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
+        PruebaPrincipal::SetUp();
         frmPrincipal& p = frmPrincipal::instance();
-        p.Show();
-        p.activateWindow();
-        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
         ASSERT_TRUE(p.m_Menus);
         QObject::connect(p.m_Menus, &cMenus::Click, [this](int i) {
             clicked.push_back(frmPrincipal::instance().m_Menus->ItemKey(i));
         });
     }
-    void TearDown() override
-    {
-        win32::setTrackPopupMenuHook(nullptr);
-        if (frmPrincipal::isLoaded())
-            frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        Shell::setOpener(nullptr);
-        Form::setModalRunner(m_runnerAnterior);
-        m_data.reset();
-        Settings::setFileOverride(QString());
-    }
     static cMenus& menus() { return *frmPrincipal::instance().m_Menus; }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(frmPrincipal::instance().windowHandle(), k, m);
-        ui::pump();
-    }
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<TestData> m_data;
     std::vector<QString> clicked;
     std::vector<QUrl> opened;
-    Form::ModalRunner m_runnerAnterior;
+    // Commands that open dialogs must not wait for a user here.
+    SeamGuard<Form::ModalRunner> m_modal{Form::setModalRunner, [](Form&) {}, modalRunnerInUse()};
+    SeamGuard<Shell::Opener> m_opener{Shell::setOpener, [this](const QUrl& url) {
+                                          opened.push_back(url);
+                                          return true;
+                                      }};
 };
 
 } // namespace
@@ -118,34 +90,34 @@ TEST_F(MenuPrincipalTest, TheBarHoldsTheSevenEntriesAndTheirItems)
 TEST_F(MenuPrincipalTest, ShortcutKeysReachTheDispatchExactlyOnce)
 {
     frmPrincipal& p = frmPrincipal::instance();
-    key(Qt::Key_F11);
-    key(Qt::Key_F9);
-    key(Qt::Key_F6);
-    key(Qt::Key_F1);
+    tecla(Qt::Key_F11);
+    tecla(Qt::Key_F9);
+    tecla(Qt::Key_F6);
+    tecla(Qt::Key_F1);
     EXPECT_EQ(clicked, (std::vector<QString>{"pantcomp", "opciones", "respaldar", "ayudapdf"}));
 
     // Ctrl+H toggles the toolbar: run twice, it would show again.
     clicked.clear();
     ASSERT_TRUE(p.CoolBar1->isVisibleTo(&p));
-    key(Qt::Key_H, Qt::ControlModifier);
+    tecla(Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"BarHer"});
     EXPECT_FALSE(p.CoolBar1->isVisibleTo(&p));
     EXPECT_FALSE(menus().ItemChecked("barher"));
-    key(Qt::Key_H, Qt::ControlModifier);
+    tecla(Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(p.CoolBar1->isVisibleTo(&p));
 
     // The export item is disabled at load: its key does nothing until a list enables it.
     clicked.clear();
-    key(Qt::Key_F6, Qt::ControlModifier);
+    tecla(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_TRUE(clicked.empty());
     p.ActDesMenu(1, "exportar", true);
-    key(Qt::Key_F6, Qt::ControlModifier);
+    tecla(Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"exportar"});
 }
 
 TEST_F(MenuPrincipalTest, AltF4ClosesTheProgramThroughSalir)
 {
-    key(Qt::Key_F4, Qt::AltModifier);
+    tecla(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<QString>{"salir"});
     // The command unloads the window from the event loop, right after the key.
     EXPECT_TRUE(ui::waitUntil([] { return !frmPrincipal::isLoaded(); }));
@@ -176,7 +148,7 @@ TEST_F(MenuPrincipalTest, HelpPopupOpensTheDocumentOrTheWebSite)
     frmPrincipal& p = frmPrincipal::instance();
     int shown = 0;
     int choice = -1;   // position in the pop-up; -1 dismisses it
-    win32::setTrackPopupMenuHook([&](win32::HMENU menu, win32::UINT, int, int, win32::HWND) -> win32::UINT {
+    SeamGuard popup(win32::setTrackPopupMenuHook, [&](win32::HMENU menu, win32::UINT, int, int, win32::HWND) -> win32::UINT {
         ++shown;
         EXPECT_EQ(win32::GetMenuItemCount(menu), 3);
         return choice < 0 ? 0 : win32::UINT(win32::GetMenuItemID(menu, choice));

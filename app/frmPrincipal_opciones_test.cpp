@@ -2,9 +2,9 @@
 // section is closed after its question, then the dialog opens; what the
 // options window stores reaches the sale window.
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,17 +16,14 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListView.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/forms/TextBox.h"
-#include "platform/system/Settings.h"
-#include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "sales/frmVentas.h"
 #include "settings/frmConfig.h"
-
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
 
@@ -41,49 +38,10 @@ void llenar(const QString& d)
 const QString kPreguntaVentas =
     QStringLiteral("Al ingresar a las opciones del programa se cerrará el formulario de ventas.\nDesea continuar?");
 
-class OpcionesTest : public ::testing::Test {
+class OpcionesTest : public PruebaPrincipal {
 protected:
-    void SetUp() override
-    {
-        cargarRecursos();
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>(llenar);
-        // The options window, when it opens, tells its title and closes.
-        Form::setModalRunner([this](Form& f) {
-            if (auto* c = qobject_cast<frmConfig*>(&f)) {
-                abiertas << c->lblTitulo->Caption();
-                if (enOpciones)
-                    enOpciones(*c);
-            }
-            f.Unload(vbFormCode);
-        });
-        setMostrarDisenador([this](QWidget*) { ++disenador; });
-        frmPrincipal& p = frmPrincipal::instance();
-        p.Show();
-        p.activateWindow();
-        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
-    }
-    void TearDown() override
-    {
-        frmVentas::unloadInstance(vbFormCode);
-        frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        Form::setModalRunner(nullptr);
-        setMostrarDisenador({});
-        frmPrincipal::MostrarRespaldo = nullptr;
-        m_data.reset();
-        Settings::setFileOverride(QString());
-    }
+    OpcionesTest() : PruebaPrincipal(llenar) {}
 
-    static void tecla(Qt::Key k)
-    {
-        QTest::keyClick(frmPrincipal::instance().windowHandle(), k);
-        ui::pump();
-    }
-    static bool presionado(const char* key)
-    {
-        return frmPrincipal::instance().tbrPrincipal->Buttons(key).Value() == tbrPressed;
-    }
     static void unaLinea()
     {
         frmVentas& v = frmVentas::instance();
@@ -94,9 +52,18 @@ protected:
     QStringList abiertas;
     std::function<void(frmConfig&)> enOpciones;
     int disenador = 0;
-    QTemporaryDir m_settings;
-    FakePrinters m_printers{{"Ticketera"}};
-    std::unique_ptr<TestData> m_data;
+    // The options window, when it opens, tells its title and closes.
+    SeamGuard<Form::ModalRunner> m_modal{Form::setModalRunner,
+                                         [this](Form& f) {
+                                             if (auto* c = qobject_cast<frmConfig*>(&f)) {
+                                                 abiertas << c->lblTitulo->Caption();
+                                                 if (enOpciones)
+                                                     enOpciones(*c);
+                                             }
+                                             f.Unload(vbFormCode);
+                                         },
+                                         modalRunnerInUse()};
+    SeamGuard<MostrarDisenadorFn> m_disenador{setMostrarDisenador, [this](QWidget*) { ++disenador; }};
 };
 
 TEST_F(OpcionesTest, F9WithNoSectionOpensTheFirstPageAtOnce)
@@ -170,7 +137,7 @@ TEST_F(OpcionesTest, TheDesignerCommandAnsweredNoLeavesNoRequestBehind)
 TEST_F(OpcionesTest, F6ClosesTheSaleAfterItsQuestionAndCallsTheBackupWindow)
 {
     int respaldos = 0;
-    frmPrincipal::MostrarRespaldo = [&](QWidget*) { ++respaldos; };
+    VariableGuard respaldo(frmPrincipal::MostrarRespaldo, [&](QWidget*) { ++respaldos; });
     ScriptedMsgBox boxes;
     tecla(Qt::Key_F8);
     boxes.expect("Al ingresar a las opciones de respaldo se cerrará el formulario de ventas.\nDesea continuar?",
@@ -250,7 +217,7 @@ TEST_F(OpcionesTest, CustomerAndSupplierSectionsAskBeforeTheDialogs)
 
     // the suppliers before the backup window
     int respaldos = 0;
-    frmPrincipal::MostrarRespaldo = [&](QWidget*) { ++respaldos; };
+    VariableGuard respaldo(frmPrincipal::MostrarRespaldo, [&](QWidget*) { ++respaldos; });
     tecla(Qt::Key_F3);
     ASSERT_TRUE(frmProveedores::isLoaded());
     boxes.expect("Al ingresar a las opciones de respaldo se cerrará el formulario de proveedores.\nDesea continuar?",

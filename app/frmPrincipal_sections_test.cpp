@@ -1,10 +1,10 @@
 // Section switching from the function keys and the toolbar, with the
 // questions asked when a sale is in progress.
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,15 +20,9 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/system/Settings.h"
-#include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "sales/frmVentas.h"
-
-// The program's pictures are compiled into a library; the program's main
-// registers them, and so does this test.
-static void cargarRecursos() { Q_INIT_RESOURCE(app); }
 
 namespace {
 
@@ -41,42 +35,9 @@ void llenar(const QString& d)
     TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Bazar"}});
 }
 
-class SeccionesTest : public ::testing::Test {
+class SeccionesTest : public PruebaPrincipal {
 protected:
-    void SetUp() override
-    {
-        cargarRecursos();
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        m_data = std::make_unique<TestData>(llenar);
-        frmPrincipal& p = frmPrincipal::instance();
-        p.Show();
-        p.activateWindow();
-        ASSERT_TRUE(ui::waitUntil([&p] { return QApplication::activeWindow() == &p; }));
-    }
-    void TearDown() override
-    {
-        // A sale left with lines would ask its closing question.
-        frmVentas::unloadInstance(vbFormCode);
-        frmEstados::unloadInstance(vbFormCode);
-        frmClientes::unloadInstance(vbFormCode);
-        frmProveedores::unloadInstance(vbFormCode);
-        frmPrincipal::unloadInstance(vbFormCode);
-        ui::pump();
-        m_data.reset();
-        Settings::setFileOverride(QString());
-    }
-
-    static bool presionado(const char* key)
-    {
-        return frmPrincipal::instance().tbrPrincipal->Buttons(key).Value() == tbrPressed;
-    }
-
-    // A function key pressed on the program's window.
-    static void tecla(Qt::Key k)
-    {
-        QTest::keyClick(frmPrincipal::instance().windowHandle(), k);
-        ui::pump();
-    }
+    SeccionesTest() : PruebaPrincipal(llenar) {}
 
     static void ventaConUnaLinea()
     {
@@ -85,10 +46,6 @@ protected:
         v.cmdAgregar_Click();
         ASSERT_TRUE(v.cmdQuitar->Enabled());
     }
-
-    QTemporaryDir m_settings;
-    FakePrinters m_printers{{"Ticketera"}};
-    std::unique_ptr<TestData> m_data;
 };
 
 TEST_F(SeccionesTest, F8OpensAndClosesTheSaleWindow)

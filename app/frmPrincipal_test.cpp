@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "app/frmPrincipal.h"
+#include "app/PruebaPrincipal.h"
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
@@ -16,24 +16,14 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+// The data folder alone: the main window's start loads the data store.
+class MainWindowTest : public PruebaPrincipal {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settingsDir.isValid());
-        Settings::setFileOverride(settingsDir.filePath("corvo.ini"));
-    }
-    void TearDown() override
-    {
-        frmPrincipal::unloadInstance();
-        Settings::setFileOverride(QString());
-    }
-    QTemporaryDir settingsDir;
+    MainWindowTest() : PruebaPrincipal({}, Inicio::SinCargar) {}
 };
 
 TEST_F(MainWindowTest, StartsOverTheDataFolderAndRemembersTheBars)
 {
-    TestData data({}, false);
     RecordingMsgBox boxes;
     SaveSetting("BarEst", "Si");  // not a Boolean text: reads as the default
 
@@ -84,8 +74,7 @@ TEST_F(MainWindowTest, StartsOverTheDataFolderAndRemembersTheBars)
 
 TEST_F(MainWindowTest, AMissingDatabaseIsNamedAndTheProgramStillStarts)
 {
-    TestData data({}, false);
-    ASSERT_TRUE(QFile::remove(data.datosFolder() + "/ventas.mdb"));
+    ASSERT_TRUE(QFile::remove(m_data->datosFolder() + "/ventas.mdb"));
     RecordingMsgBox boxes;
 
     frmPrincipal& p = frmPrincipal::instance();
@@ -93,7 +82,7 @@ TEST_F(MainWindowTest, AMissingDatabaseIsNamedAndTheProgramStillStarts)
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains("ventas.mdb")) << boxes.texts[0].toStdString();
     EXPECT_EQ(boxes.flags[0] & vbIconMask, vbCritical);
-    EXPECT_FALSE(QFile::exists(data.datosFolder() + "/ventas.mdb"));  // never created behind the user's back
+    EXPECT_FALSE(QFile::exists(m_data->datosFolder() + "/ventas.mdb"));  // never created behind the user's back
 
     // The other tables are usable.
     frmBases& b = frmBases::instance();
@@ -103,7 +92,6 @@ TEST_F(MainWindowTest, AMissingDatabaseIsNamedAndTheProgramStillStarts)
 
 TEST_F(MainWindowTest, SizesByScreenWidthAndHidesButtonsOnANarrowWindow)
 {
-    TestData data({}, false);
     RecordingMsgBox boxes;
     frmPrincipal& p = frmPrincipal::instance();
     p.Show();
