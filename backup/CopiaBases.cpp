@@ -310,7 +310,7 @@ Falla comparar(const QString& origen, const QString& temporal)
 
 QString temporalDe(const QString& destino)
 {
-    return destino + QStringLiteral(".corvo-tmp");
+    return ReemplazoArchivos::temporalDe(destino);
 }
 
 template <class Futuro>

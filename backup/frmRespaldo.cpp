@@ -339,7 +339,16 @@ void frmRespaldo::repintar()
 bool frmRespaldo::cerrarYBloquear()
 {
     frmBases::unloadInstance();
-    ReemplazoArchivos::terminarPendiente(carpetaDatos());
+    // A restore or an emptying left for the next opening (another copy held
+    // its files then) is finished now, and told. One that cannot be finished
+    // stops here: its copies must stay as they are until it is.
+    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(carpetaDatos(), archivos());
+    if (pendiente.pendiente() || pendiente.sinConfirmar) {
+        reabrirBases();  // the store's opening tries again and tells the user
+        return false;
+    }
+    if (const QString texto = pendiente.texto(); !texto.isEmpty())
+        MsgBox(texto, pendiente.grave() ? vbCritical : vbInformation);
     try {
         m_bloqueo.tomar(carpetaDatos(), archivos());
     } catch (const RuntimeError& e) {

@@ -119,13 +119,22 @@ void frmBases::AbrirBases()
 {
     RutaEmp = ProgramFolder::path() + QLatin1String("/Datos/");
     m_failures.clear();
+    // An interrupted restore or emptying that the opening finished (or could
+    // not) is told first.
+    auto avisarReemplazo = [this] {
+        const ReemplazoArchivos::Informe& r = m_db.reemplazo();
+        if (const QString texto = r.texto(); !texto.isEmpty())
+            Avisar(texto, r.grave() ? TipoAviso::Critico : TipoAviso::Informacion);
+    };
     try {
         m_failures = m_db.Open(RutaEmp, Schema::files(), Schema::tables());
     } catch (const RuntimeError& e) {
+        avisarReemplazo();
         if (e.Number() == DbErr::TableExclusive)
             Avisar(e.Description(), TipoAviso::Informacion);
         throw;
     }
+    avisarReemplazo();
 
     for (const TableDef& t : Schema::tables()) {
         Data* d = dataFor(t.name);

@@ -173,6 +173,54 @@ TEST(frmBases, FindsFilesWhateverTheirLetterCase)
     EXPECT_TRUE(data.bases().datIVA.hasRecordset());
 }
 
+// A restore or an emptying cut off after its list of copies was written is
+// finished by the next opening, and the user is told; a list that asks for
+// anything but a prepared copy onto its database is not carried out.
+TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
+{
+    struct Caso {
+        const char* que;
+        QByteArray lista;
+        int ventas, clientes;  // rows the store then reads
+        QString aviso;
+        TipoAviso tipo;
+    };
+    const Caso casos[] = {
+        {"a restore cut off before its renames", "ventas.mdb.corvo-tmp/ventas.mdb\n", 3, 1,
+         "Se completó una recuperación o un vaciado de datos que se había interrumpido.\nSe reemplazaron: ventas.mdb.",
+         TipoAviso::Informacion},
+        {"the live customers file over the live sales file", "Clientes.mdb/ventas.mdb\n", 0, 1,
+         "La lista de reemplazos %1 tenía entradas que no se aplicaron:\n"
+         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa",
+         TipoAviso::Critico},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        AvisosGrabados avisos;
+        TestData data(
+            [&](const QString& datos) {
+                TestData::insertRow(datos, "Clientes", {{"codigo", "C1"}});
+                // the prepared copy: the sales file with three sales; the live one has none
+                QFile::copy(datos + "/ventas.mdb", datos + "/vacio");
+                for (int i = 0; i < 3; ++i)
+                    TestData::insertRow(datos, "Ventas", {{"total", "$ 1,00"}});
+                QFile::rename(datos + "/ventas.mdb", datos + "/ventas.mdb.corvo-tmp");
+                QFile::rename(datos + "/vacio", datos + "/ventas.mdb");
+                QFile f(datos + "/.corvo-reemplazo");
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.lista);
+            },
+            false);
+        frmBases& b = frmBases::instance();
+        EXPECT_EQ(b.datVentas.Recordset().RecordCount(), c.ventas);
+        EXPECT_EQ(b.datClientes.Recordset().RecordCount(), c.clientes);
+        ASSERT_EQ(avisos.texts.size(), 1);
+        EXPECT_EQ(avisos.texts[0], QString(c.aviso).replace("%1", QDir::toNativeSeparators(data.datosFolder() + "/.corvo-reemplazo")));
+        EXPECT_EQ(avisos.tipos[0], c.tipo);
+        EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/.corvo-reemplazo"));
+    }
+}
+
 TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
 {
     AvisosGrabados avisos;

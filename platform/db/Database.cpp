@@ -178,6 +178,10 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
 {
     QList<Failure> failures;
     for (const DbFileDef& f : files) {
+        if (m_reemplazo.sinColocar.contains(f.fileName, Qt::CaseInsensitive)) {
+            failures.append({f.fileName, QString(), QStringLiteral("su reemplazo por una recuperación o un vaciado no se pudo completar"), true});
+            continue;
+        }
         const QString path = findFile(folder, f.fileName);
         if (path.isEmpty()) {
             const QString reason = folderInstead(folder, f.fileName).isEmpty()
@@ -283,7 +287,10 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
     Close();
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
-    ReemplazoArchivos::terminarPendiente(folder);
+    QStringList names;
+    for (const DbFileDef& f : files)
+        names << f.fileName;
+    m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, names);
     QMap<QString, QString> schemaOf;
     QList<Failure> fileFailures;
     try {

@@ -14,6 +14,7 @@
 
 #include "platform/db/FileLock.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/db/TableDef.h"
 
 struct sqlite3;
@@ -35,11 +36,19 @@ public:
 
     // Opens every file it can and a record set for every table it can.
     // Failures are returned; a file locked by another program throws
-    // RuntimeError 3008 after closing everything. Each open file carries a
+    // RuntimeError 3008 after closing everything. A restore or an emptying
+    // whose replacement list is in the folder is finished first
+    // (ReemplazoArchivos::terminarPendiente); a file whose replacement could
+    // not be finished is not opened (a failure), so the store never works on
+    // some files replaced and others not. Each open file carries a
     // shared FileLock until Close, so a whole-file tool of another running
     // copy (backup, restore) knows it is in use; a file whose exclusive lock
     // another copy holds counts as locked.
     QList<Failure> Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables);
+
+    // What the last Open found of an interrupted replacement and did about
+    // it; its texto() is for the user.
+    const ReemplazoArchivos::Informe& reemplazo() const { return m_reemplazo; }
 
     // The schema check of Open on one file alone, read-only (nothing is
     // written to it): the tables of the list held by that file that it lacks
@@ -140,4 +149,5 @@ private:
     QList<Recordset*> m_order;
     int m_depth = 0;
     std::vector<FileLock> m_fileLocks;  // released after the connection closes
+    ReemplazoArchivos::Informe m_reemplazo;
 };

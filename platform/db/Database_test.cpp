@@ -5,8 +5,6 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultVfs.h"
 #include "platform/db/FileLock.h"
-#include "platform/db/ReemplazoArchivos.h"
-#include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 
 #include <sqlite3.h>
@@ -422,68 +420,4 @@ TEST_F(DatabaseTest, AHotJournalIsRolledBackNotRemoved)
     EXPECT_FALSE(QFileInfo::exists(copied + QStringLiteral("-journal")));
 }
 
-}
-
-namespace {
-
-QByteArray leerArchivo(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no está>");
-}
-
-void escribirArchivo(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-}  // namespace
-
-// Files replaced as one: a run cut off once the list was written is finished
-// by the next opening; a rename that fails stops the rest for good.
-TEST(ReemplazoArchivos, AllOfThemOrNoneAcrossACutAndAFailure)
-{
-    QTemporaryDir dir;
-    const QString a = dir.filePath("a.mdb"), b = dir.filePath("b.mdb");
-    auto preparar = [&] {
-        escribirArchivo(a, "a viejo");
-        escribirArchivo(b, "b viejo");
-        escribirArchivo(a + ".nuevo", "a nuevo");
-        escribirArchivo(b + ".nuevo", "b nuevo");
-    };
-    const std::vector<ReemplazoArchivos::Par> pares{{a + ".nuevo", a}, {b + ".nuevo", b}};
-
-    // cut off after the first rename: the list is there, the opening finishes it
-    preparar();
-    escribirArchivo(dir.filePath(".corvo-reemplazo"), "a.mdb.nuevo/a.mdb\nb.mdb.nuevo/b.mdb\n");
-    QFile::remove(a);
-    QFile::rename(a + ".nuevo", a);
-    {
-        // not while another running copy holds one of the files
-        FileLock otra;
-        ASSERT_EQ(otra.tryLock(b, FileLock::Mode::Shared), FileLock::Result::Taken);
-        EXPECT_FALSE(ReemplazoArchivos::terminarPendiente(dir.path()));
-        EXPECT_EQ(leerArchivo(b), "b viejo");
-    }
-    Database db;
-    db.Open(dir.path(), {}, {});
-    EXPECT_EQ(leerArchivo(a), "a nuevo");
-    EXPECT_EQ(leerArchivo(b), "b nuevo");
-    EXPECT_FALSE(QFile::exists(dir.filePath(".corvo-reemplazo")));
-    EXPECT_FALSE(ReemplazoArchivos::terminarPendiente(dir.path())) << "nothing left to do";
-
-    // the second rename fails: the first stays replaced and is said so; the rest never happens
-    preparar();
-    OpArchivo::setGancho([&](OpArchivo::Op op, const QString& ruta) { return op == OpArchivo::Op::Renombre && ruta == b ? EIO : 0; });
-    QStringList colocados;
-    EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados), RuntimeError);
-    OpArchivo::setGancho(nullptr);
-    EXPECT_EQ(colocados, QStringList{a});
-    EXPECT_EQ(leerArchivo(a), "a nuevo");
-    EXPECT_EQ(leerArchivo(b), "b viejo");
-    EXPECT_FALSE(ReemplazoArchivos::terminarPendiente(dir.path()));
-    EXPECT_EQ(leerArchivo(b), "b viejo");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mdb", "b.mdb"}));
 }

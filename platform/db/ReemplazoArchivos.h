@@ -3,8 +3,8 @@
 // either every prepared copy takes its file's place or none does, also when
 // the program is killed or the power fails half way.
 //
-//   ReemplazoArchivos::colocar({{"ventas.mdb.corvo-tmp", "ventas.mdb"}, ...}, &colocados);
-//   ReemplazoArchivos::terminarPendiente(carpeta);   // the data store's opening
+//   ReemplazoArchivos::colocar({{temporalDe(ventas), ventas}, ...}, &colocados);
+//   ReemplazoArchivos::terminarPendiente(carpeta, nombres);   // the data store's opening
 //
 // colocar writes the list of pairs to "<carpeta>/.corvo-reemplazo" through the
 // atomic writer; once that list is on disk the replacement is decided: each
@@ -14,28 +14,61 @@
 // store's opening calls before it opens the files, so the store never sees
 // some files replaced and others not. The copies must be complete and synced
 // before colocar (they are what the list promises).
+//
+// The list is a file found on disk: terminarPendiente carries out only the
+// pairs colocar writes, each line "<name>.corvo-tmp/<name>" for one of the
+// database files it is given, the copy and the file both regular files of the
+// folder (the file may be missing: a restore into a lost data folder).
+// Anything else is left undone and reported.
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace ReemplazoArchivos {
 
+// The prepared copy of destino, beside it: the one name a pair may give it.
+QString temporalDe(const QString& destino);
+
 struct Par {
-    QString temporal;  // the complete copy, in the same folder as destino
+    QString temporal;  // temporalDe(destino)
     QString destino;
 };
 
 // Throws RuntimeError (ErrorDeArchivo) naming the file that could not be
 // placed; colocados then lists the files already replaced (a failing rename
 // after the list is written stops there: the list and the copies not placed
-// are removed, so nothing more happens later). Returns false when all were
-// placed but the disk did not confirm the folder (its sync failed).
+// are removed, so nothing more happens later). A failure before the list is
+// on disk (a full disk) removes every copy and replaces nothing. Returns
+// false when all were placed but the disk did not confirm the folder (its
+// sync failed).
 bool colocar(const std::vector<Par>& pares, QStringList* colocados = nullptr);
 
-// Finishes a replacement whose list is still in carpeta: every copy still
-// there is renamed over its file, the folder synced, the list removed. Does
-// nothing while another running copy holds one of the files (that copy is
-// replacing them). Returns whether one was finished.
-bool terminarPendiente(const QString& carpeta);
+// What terminarPendiente found and did.
+struct Informe {
+    bool lista = false;       // a list was there
+    bool enUso = false;       // another running copy holds one of its files: nothing done
+    QString ruta;             // the list's path
+    QStringList colocados;    // the files of the list in place now (names)
+    QStringList sinColocar;   // files whose copy could not be placed: the list is kept
+    QStringList rechazadas;   // the entries not carried out, each "\"entry\": why"
+    QString falla;            // the cause of a failed rename or folder sync (Spanish)
+    bool sinConfirmar = false;  // all in place, but the disk did not confirm it: the list is kept
+
+    // The files that must not be opened yet: a replacement decided and not done.
+    bool pendiente() const { return !sinColocar.isEmpty(); }
+    // What the user is told, in Spanish; empty when there is nothing to tell.
+    QString texto() const;
+    // Whether that is a failure (critical) rather than news (information).
+    bool grave() const;
+};
+
+// Finishes a replacement whose list is still in carpeta: every accepted copy
+// still there is renamed over its file (each rename checked, stopping at the
+// first that fails), the folder synced, the list removed. archivos are the
+// database file names a pair may replace (matched without regard to case).
+// The list is kept when a rename or the folder's sync failed, so that the
+// next opening finishes it. Does nothing while another running copy holds one
+// of the files (that copy is replacing them).
+Informe terminarPendiente(const QString& carpeta, const QStringList& archivos);
 
 }
