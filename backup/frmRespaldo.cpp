@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "button/BotonOrv.h"
@@ -27,6 +29,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
@@ -108,6 +111,25 @@ QString detalle(const RuntimeError& e, const QString& quien, const QString& carp
     return QStringLiteral("No se pudo escribir en la carpeta %1: %2.").arg(nativo(carpetaDestino), copia->causa());
 }
 
+// Makes a folder that is not there (its parent's entry synced, so that it
+// lasts); 0 or the errno.
+int crearCarpeta(const QString& carpeta)
+{
+    if (QFileInfo(carpeta).isDir())
+        return 0;
+    if (::mkdir(QFile::encodeName(carpeta).constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return OpArchivo::sincronizarCarpeta(QFileInfo(carpeta).absolutePath()) == 0 ? 0 : errno;
+}
+
+// The notices of the data store's opening held while the window reopens it.
+QList<QPair<QString, TipoAviso>> g_avisosRetenidos;
+
+void retenerAviso(const QString& texto, TipoAviso tipo)
+{
+    g_avisosRetenidos.append({texto, tipo});
+}
+
 // Removes a folder of the backup in progress with the files in it.
 void borrarCarpeta(const QString& carpeta)
 {
@@ -116,6 +138,23 @@ void borrarCarpeta(const QString& carpeta)
     for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
         OpArchivo::borrar(QDir(carpeta).filePath(f));
     ::rmdir(QFile::encodeName(carpeta).constData());
+}
+
+// Removes the hidden folders that backups cut off (killed, a power cut) left
+// in the backup folder raiz: only folders named as a backup in progress
+// (".2024 03 05-14 07 09.tmp") that no running backup holds.
+void quitarRespaldosInterrumpidos(const QString& raiz)
+{
+    static const QRegularExpression enCurso(QStringLiteral("^\\.\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d \\d\\d\\.tmp$"));
+    const QDir dir(raiz);
+    for (const QString& nombre : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        if (!enCurso.match(nombre).hasMatch())
+            continue;
+        FileLock enUso;
+        if (enUso.tryLock(dir.filePath(nombre), FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther)
+            continue;
+        borrarCarpeta(dir.filePath(nombre));
+    }
 }
 
 }  // namespace
@@ -345,6 +384,7 @@ bool frmRespaldo::cerrarYBloquear()
     const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(carpetaDatos(), archivos());
     if (pendiente.pendiente() || pendiente.sinConfirmar) {
         reabrirBases();  // the store's opening tries again and tells the user
+        avisarRetenidos();
         return false;
     }
     if (const QString texto = pendiente.texto(); !texto.isEmpty())
@@ -354,6 +394,7 @@ bool frmRespaldo::cerrarYBloquear()
     } catch (const RuntimeError& e) {
         reabrirBases();
         MsgBox(e.Description(), vbInformation);
+        avisarRetenidos();
         return false;
     }
     // Copies left beside the live files by a restore or an emptying that was
@@ -367,11 +408,29 @@ bool frmRespaldo::cerrarYBloquear()
 void frmRespaldo::reabrirBases()
 {
     m_bloqueo.soltar();
+    // What the store's opening tells (tables it cannot open, a replacement it
+    // finished) comes after the act's own message, never in the middle of it.
+    const ReceptorAvisos antes = setReceptorAvisos(&retenerAviso);
     try {
         frmBases::instance();
     } catch (const RuntimeError&) {
-        // already told to the user; the next use of the data store tries again
+        // told (held); the next use of the data store tries again
     }
+    setReceptorAvisos(antes);
+}
+
+void frmRespaldo::avisarRetenidos()
+{
+    for (const auto& [texto, tipo] : std::exchange(g_avisosRetenidos, {}))
+        Avisar(texto, tipo);
+}
+
+void frmRespaldo::concluir(const QString& texto, int icono)
+{
+    reabrirBases();
+    terminar();
+    MsgBox(texto, icono);
+    avisarRetenidos();
 }
 
 void frmRespaldo::terminar()
@@ -431,17 +490,18 @@ void frmRespaldo::cmdIniciar_Click()
     const QString enCurso = QDir(raiz).filePath(u'.' + CarpetaRespaldo + QStringLiteral(".tmp"));
     const QString datos = carpetaDatos();
     if (QFileInfo::exists(destino)) {
-        reabrirBases();
-        terminar();
-        MsgBox(QStringLiteral("La carpeta %1 ya existe.").arg(nativo(destino)), vbCritical);
+        concluir(QStringLiteral("La carpeta %1 ya existe.").arg(nativo(destino)), vbCritical);
         return;
     }
     bool sinConfirmar = false;
     int actual = -1;
+    FileLock enEscritura;
     try {
-        borrarCarpeta(enCurso);  // left by a run cut off in this same second
+        quitarRespaldosInterrumpidos(raiz);
         if (::mkdir(QFile::encodeName(enCurso).constData(), 0777) != 0)
             throw CopiaBases::ErrorCopia(ErrorDeArchivo(errno, destino).Number(), false, destino, CausaDeSistema(errno));
+        // held while the backup writes into it: not a leftover for another backup
+        enEscritura.tryLock(enCurso, FileLock::Mode::Exclusive);
         PB1->setRange(0, 5);
         PB1->setValue(1);
         // The integrity checks of all the databases run in worker threads
@@ -468,8 +528,6 @@ void frmRespaldo::cmdIniciar_Click()
         sinConfirmar = !CopiaBases::colocar(enCurso, destino, true);
     } catch (const RuntimeError& e) {
         borrarCarpeta(enCurso);
-        reabrirBases();
-        terminar();
         const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
         if (actual < 0 && copia)
             actual = indiceDe(copia->archivo());
@@ -477,16 +535,14 @@ void frmRespaldo::cmdIniciar_Click()
                                     : QStringLiteral("No se pudo guardar el respaldo.\n");
         texto += detalle(e, QStringLiteral("El archivo"), destino);
         texto += QStringLiteral("\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.");
-        MsgBox(texto, vbCritical);
+        concluir(texto, vbCritical);
         return;
     }
     if (sinConfirmar) {
-        reabrirBases();
-        terminar();
-        MsgBox(QStringLiteral("El respaldo se guardó en %1, pero el disco no confirmó que quedara guardado.\n"
-                              "No se vació ninguna base de datos.")
-                   .arg(nativo(destino)),
-               vbExclamation);
+        concluir(QStringLiteral("El respaldo se guardó en %1, pero el disco no confirmó que quedara guardado.\n"
+                                "No se vació ninguna base de datos.")
+                     .arg(nativo(destino)),
+                 vbExclamation);
         return;
     }
 
@@ -506,28 +562,24 @@ void frmRespaldo::cmdIniciar_Click()
             QStringList vaciadas;
             for (const QString& v : vaciado.colocados())
                 vaciadas << kNombreBase[indiceDe(v)];
-            reabrirBases();
-            terminar();
             const QString cual = vaciando >= 0 ? QStringLiteral("no se pudo vaciar la base de datos de %1 (%2)").arg(kNombreBase[vaciando], Archivo(vaciando))
                                                : QStringLiteral("no se pudieron vaciar las bases de datos");
-            MsgBox(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")
-                       .arg(nativo(destino), cual, detalle(e, QStringLiteral("La plantilla"), datos),
-                            vaciadas.isEmpty() ? QStringLiteral("No se vació ninguna base de datos.")
-                                               : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", ")))),
-                   vbCritical);
+            concluir(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")
+                         .arg(nativo(destino), cual, detalle(e, QStringLiteral("La plantilla"), datos),
+                              vaciadas.isEmpty() ? QStringLiteral("No se vació ninguna base de datos.")
+                                                 : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", ")))),
+                     vbCritical);
             return;
         }
         sinConfirmar = vaciado.sinConfirmar();
     }
     for (CheckBox* c : chkVaciar)
         c->setValue(vbUnchecked);
-    reabrirBases();
-    terminar();
     if (sinConfirmar)
-        MsgBox(QStringLiteral("El respaldo se realizó, pero el disco no confirmó que las bases de datos vaciadas quedaran guardadas."),
-               vbExclamation);
+        concluir(QStringLiteral("El respaldo se realizó, pero el disco no confirmó que las bases de datos vaciadas quedaran guardadas."),
+                 vbExclamation);
     else
-        MsgBox(QStringLiteral("El respaldo se realizó con éxito."), vbInformation);
+        concluir(QStringLiteral("El respaldo se realizó con éxito."), vbInformation);
 }
 
 void frmRespaldo::lstRecuperar_Click()
@@ -573,12 +625,12 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
         if (chkRecuperar[i]->Enabled() && chkRecuperar[i]->Value() == vbChecked)
             elegidas.push_back(i);
 
-    auto fallar = [&](int i, const QString& detalle, const QStringList& recuperadas) {
+    auto fallo = [&](int i, const QString& detalle, const QStringList& recuperadas) {
         QString texto = i >= 0 ? QStringLiteral("No se pudo recuperar la base de datos de %1 (%2).\n%3").arg(kNombreBase[i], Archivo(i), detalle)
                                : QStringLiteral("No se pudieron recuperar los datos.\n%1").arg(detalle);
         texto += recuperadas.isEmpty() ? QStringLiteral("\nNo se reemplazó ninguna base de datos.")
                                        : QStringLiteral("\nSe recuperaron: %1.").arg(recuperadas.join(QLatin1String(", ")));
-        MsgBox(texto, vbCritical);
+        return texto;
     };
     // Every file is there and of the kind it replaces before anything is touched.
     for (int i : elegidas) {
@@ -589,7 +641,7 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
         else if (const QString tipo = CopiaBases::comprobarTipo(origen, Archivo(i)); !tipo.isEmpty())
             falla = QStringLiteral("El archivo %1 %2.").arg(nativo(origen), tipo);
         if (!falla.isEmpty()) {
-            fallar(i, falla, {});
+            MsgBox(fallo(i, falla, {}), vbCritical);
             return;
         }
     }
@@ -602,6 +654,12 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
     PB2->setRange(0, 5);
     repintar();
     const QString datos = carpetaDatos();
+    // A data folder that was lost is made again: a restore is how the shop
+    // gets its data back then.
+    if (const int e = crearCarpeta(datos); e != 0) {
+        concluir(fallo(-1, QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(nativo(datos), CausaDeSistema(e)), {}), vbCritical);
+        return;
+    }
     // Each copy is made beside its live file and checked (integrity, then
     // opened and read by the data store) before the first live file is
     // replaced; the live files stay as they are until then.
@@ -627,17 +685,13 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
             recuperadas << kNombreBase[indiceDe(v)];
         if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
             actual = indiceDe(copia->archivo());  // none: the joint step of the replacement
-        reabrirBases();
-        terminar();
-        fallar(actual, detalle(e, QStringLiteral("El archivo"), datos), recuperadas);
+        concluir(fallo(actual, detalle(e, QStringLiteral("El archivo"), datos), recuperadas), vbCritical);
         return;
     }
-    reabrirBases();
-    terminar();
     if (reemplazos.sinConfirmar())
-        MsgBox(QStringLiteral("Los datos se han restaurado, pero el disco no confirmó que quedaran guardados."), vbExclamation);
+        concluir(QStringLiteral("Los datos se han restaurado, pero el disco no confirmó que quedaran guardados."), vbExclamation);
     else
-        MsgBox(QStringLiteral("Los datos se han restaurado correctamente."), vbInformation);
+        concluir(QStringLiteral("Los datos se han restaurado correctamente."), vbInformation);
 }
 
 void frmRespaldo::Timer1_Timer()

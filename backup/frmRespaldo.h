@@ -104,8 +104,14 @@ private:
     // Closes the data store and locks the live files; false (after telling
     // the user, with the data store open again) when another copy holds one.
     bool cerrarYBloquear();
+    // Opens the data store again; what its opening tells is held for
+    // avisarRetenidos, after the act's own message.
     void reabrirBases();
+    void avisarRetenidos();
     void terminar();
+    // The end of an act that began: the store opened again, the pages back to
+    // idle a second later, the message, then what the store's opening told.
+    void concluir(const QString& texto, int icono);
 
     BloqueoBases m_bloqueo;
 };

@@ -18,6 +18,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileLock.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
@@ -374,6 +375,12 @@ TEST_F(Respaldo, AFailedActLeavesNoHalfDoneFilesAndSaysWhatWasDone)
          "No se pudo recuperar la base de datos de ventas (ventas.mdb).\nNo se pudo escribir en la carpeta " + data.datosFolder()
              + ": no hay espacio suficiente en el disco.\nNo se reemplazó ninguna base de datos.",
          vbCritical, {}, 8, 40},
+        // (the list's temporary file is the one file a restore writes under a ".tmp" name)
+        {"the disk fills as the restore writes its list of copies: nothing replaced, no copy left",
+         OpArchivo::Op::Escritura, ".tmp", ENOSPC, recuperar,
+         "No se pudieron recuperar los datos.\nNo se pudo escribir en la carpeta " + data.datosFolder()
+             + ": no hay espacio suficiente en el disco.\nNo se reemplazó ninguna base de datos.",
+         vbCritical, {}, 8, 40},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -664,4 +671,88 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
     }
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7) << "the live sales were not replaced";
     EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
+}
+
+// A backup killed while it copied leaves its hidden folder behind: the next
+// backup removes every such folder (named as a backup in progress and held
+// by no running backup), and nothing else.
+TEST_F(Respaldo, ABackupRemovesTheHiddenFoldersOfBackupsCutOff)
+{
+    const QString raiz = data.programFolder() + "/Respaldo";
+    f();
+    auto crear = [&](const QString& carpeta, bool conArchivo) {
+        QDir().mkpath(raiz + "/" + carpeta);
+        if (conArchivo) {
+            QFile f(raiz + "/" + carpeta + "/ventas.mdb.corvo-tmp");
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4096, 'v'));
+        }
+    };
+    crear(".2024 01 02-03 04 05.tmp", true);       // cut off mid-copy
+    crear(".2024 03 05-14 07 09.tmp", false);      // the same second as this backup
+    crear(".2024 01 02-03 04 06.tmp", true);       // another backup writing now
+    crear(".otra.tmp", true);                      // not the backup's naming
+    crear("2023 12 31-18 30 15", true);            // a backup
+    crear(".2024 01 02-03 04 07.tmp.viejo", true);
+    QFile(raiz + "/.2024 01 02-03 04 08.tmp").open(QIODevice::WriteOnly);  // a file, not a folder
+    FileLock otro;
+    ASSERT_EQ(otro.tryLock(raiz + "/.2024 01 02-03 04 06.tmp", FileLock::Mode::Exclusive), FileLock::Result::Taken);
+    respaldoInicial();
+    EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".2024 01 02-03 04 06.tmp", ".2024 01 02-03 04 07.tmp.viejo", ".2024 01 02-03 04 08.tmp", ".otra.tmp",
+                           "2023 12 31-18 30 15", "2024 03 05-14 07 09"}));
+    EXPECT_EQ(QDir(raiz + "/.2024 01 02-03 04 06.tmp").entryList(QDir::Files), QStringList{"ventas.mdb.corvo-tmp"});
+}
+
+// The data folder lost (deleted by hand): the restore makes it again and
+// puts the chosen files there; what the store's opening tells about the
+// files still missing comes after the restore's own message.
+TEST_F(Respaldo, ARestoreIntoALostDataFolderMakesItAgain)
+{
+    const QString respaldo = respaldoInicial();
+    struct Caso {
+        const char* que;
+        std::vector<int> marcadas;
+        QStringList quedan;  // files in Datos afterwards
+    };
+    const Caso casos[] = {
+        {"only the sales", {1}, {"ventas.mdb"}},
+        {"all five", {0, 1, 2, 3, 4}, {"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        frmBases::unloadInstance();
+        ASSERT_TRUE(QDir(data.datosFolder()).removeRecursively());
+        {
+            RecordingMsgBox alAbrir;  // the store's opening: every table missing
+            frmBases::instance();
+            ASSERT_EQ(alAbrir.texts.size(), 1);
+        }
+        f().cmdRecuperar_Click();
+        for (CheckBox* k : f().chkRecuperar)
+            k->setValue(vbUnchecked);
+        for (int i : c.marcadas)
+            f().chkRecuperar[i]->setValue(vbChecked);
+        RecordingMsgBox mensajes;
+        mensajes.yesNo = vbYes;
+        f().cmdIniciarRecuperar_Click();
+        ASSERT_GE(mensajes.texts.size(), 2);
+        EXPECT_EQ(mensajes.texts[0], kSobreescribir);
+        EXPECT_EQ(mensajes.texts[1], kRestaurado);
+        if (c.marcadas.size() == 5) {
+            EXPECT_EQ(mensajes.texts.size(), 2) << mensajes.texts.join(" / ").toStdString();
+        } else {
+            ASSERT_EQ(mensajes.texts.size(), 3);
+            EXPECT_TRUE(mensajes.texts[2].startsWith("No se pudieron abrir algunas tablas de las bases de datos de la carpeta "))
+                << mensajes.texts[2].toStdString();
+            EXPECT_FALSE(mensajes.texts[2].contains("ventas.mdb"));
+        }
+        EXPECT_EQ(QDir(data.datosFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.quedan);
+        EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+        ASSERT_TRUE(frmBases::isLoaded());
+        EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 7);
+        esperarReposo();
+    }
+    EXPECT_TRUE(frmBases::instance().FallasApertura().isEmpty());
+    (void)respaldo;
 }
