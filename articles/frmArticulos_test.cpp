@@ -13,6 +13,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakeMainLink.h"
 #include "platform/testing/FakePrinters.h"
@@ -78,18 +79,11 @@ void escribir(QWidget* w, const QString& texto)
 
 class Articulos : public ::testing::Test {
 protected:
-    explicit Articulos(TestData::Filler fill = Tiendita) : data(fill)
-    {
-        Settings::setFileOverride(settingsDir.filePath("corvo.ini"));
-        setMainLink(&main);
-    }
+    explicit Articulos(TestData::Filler fill = Tiendita) : data(fill) {}
     ~Articulos() override
     {
         frmArticulos::unloadInstance();
         ui::pump();
-        setMainLink(nullptr);
-        setWriteFaultHook({});
-        Settings::setFileOverride(QString());
     }
 
     frmArticulos& abrir()
@@ -119,6 +113,8 @@ protected:
     QTemporaryDir settingsDir;
     FakeMainLink main;
     TestData data;
+    SeamGuard<QString> ajustes{Settings::setFileOverride, settingsDir.filePath("corvo.ini")};
+    SeamGuard<MainLink*> enlace{setMainLink, &main};
 };
 
 class ArticulosVacios : public Articulos {
@@ -543,7 +539,7 @@ TEST_F(Articulos, FailedStoreKeepsTheEntry)
     f.cmdNuevo_Click();
     f.txtCodigo->setText("F1");
     f.txtNombre->setText("Falla");
-    setWriteFaultHook([](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [](const QString& table) {
         if (table == "Articulos")
             throw RuntimeError(3043, "No se pudo guardar en la tabla Articulos: el disco está lleno.", "el disco está lleno");
     });
@@ -555,7 +551,7 @@ TEST_F(Articulos, FailedStoreKeepsTheEntry)
     EXPECT_EQ(f.txtCodigo->Text(), "F1");
     EXPECT_FALSE(f.cmdNuevo->Enabled());
     EXPECT_EQ(fila(f, "F1"), nullptr);
-    setWriteFaultHook({});
+    falla.restore();
     f.cmdGuardar_Click();
     EXPECT_EQ(articulos().last()["codigo"], "F1");
     EXPECT_NE(fila(f, "F1"), nullptr);
@@ -790,7 +786,7 @@ TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
 {
     frmArticulos& f = abrir();
     clicFila(f, fila(f, "A002"));
-    setWriteFaultHook([](const QString&) {
+    SeamGuard falla(setWriteFaultHook, [](const QString&) {
         throw RuntimeError(3218, "No se pudo guardar: bloqueada.", "la base de datos está bloqueada por otro usuario");
     });
     {
@@ -814,7 +810,7 @@ TEST_F(Articulos, FailedDeleteAndCategoryStoreSaySoAndKeepEverything)
     }
     EXPECT_TRUE(f.picNuevaCategoria->Visible());
     EXPECT_EQ(f.txtCatCategoria->Text(), "Fiambres");
-    setWriteFaultHook({});
+    falla.restore();
     f.cmdCatGuardar_Click();
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Categorias").size(), 3);
     // the delete goes through once the store works again

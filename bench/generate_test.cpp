@@ -4,6 +4,7 @@
 #include "invoice_designer/DisenoFactura.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
+#include "platform/system/SeamGuard.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -43,11 +44,9 @@ TEST(generateDataSet, FillsEveryTableWithRowsTheWindowsCanRead)
     }
 
     // and the store opens it without complaint
-    ProgramFolder::setOverride(dir.path());
-    Regional::setOverride(RegionalValues{",", "$"});
+    SeamGuard carpeta(ProgramFolder::setOverride, dir.path());
+    SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
     EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 400);
     EXPECT_TRUE(frmBases::instance().FallasApertura().isEmpty());
     frmBases::unloadInstance();
-    ProgramFolder::setOverride(QString());
-    Regional::setOverride(std::nullopt);
 }

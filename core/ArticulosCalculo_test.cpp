@@ -2,6 +2,7 @@
 
 #include "data/Importe.h"
 #include "platform/system/Regional.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -34,9 +35,8 @@ TEST(ArticulosCalculo, PercentageAtTheEndOfAVatEntry)
     EXPECT_EQ(PorcentajeDeEntrada("3 - Exento - 0%"), 0);
     EXPECT_EQ(PorcentajeDeEntrada(""), 0);
     // A rate with decimals reads whole, as the list and the sale window read it.
-    Regional::setOverride(RegionalValues{",", "$"});
+    SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
     EXPECT_DOUBLE_EQ(PorcentajeDeEntrada("4 - Reducido - 10,5%"), 10.5);
-    Regional::setOverride(std::nullopt);
 }
 
 TEST(ArticulosCalculo, StockColourBySign)
@@ -82,7 +82,7 @@ TEST(ArticulosCalculo, RowAmountsInCentsMatchTheGeneralReading)
     // The quick whole-cents path must give exactly the texts of the general
     // reading and formatting, rounding included.
     for (const char* sep : {",", "."}) {
-        Regional::setOverride(RegionalValues{sep, "$"});
+        SeamGuard regional(Regional::setOverride, RegionalValues{sep, "$"});
         std::vector<std::pair<QString, QString>> precios = {
             {"20", "30"}, {"10", "10,05"}, {"5", "100"}, {"1234,5", "7"}, {"0", "0"}, {"-3,2", "0,5"},
             {"12.5", "1,05"}, {"007", "0,005"}, {"1,234", "2,675"}, {"12,", "x"}, {"", "abc"},
@@ -117,11 +117,11 @@ TEST(ArticulosCalculo, RowAmountsInCentsMatchTheGeneralReading)
             ASSERT_EQ(rapido.iva, general.iva) << sb.toStdString() << " " << (p ? *p : -1);
         }
     }
-    Regional::setOverride(std::nullopt);
-    Regional::setOverride(RegionalValues{",", "$"});
     const double iva21 = 21;
-    const CeldasPrecio c = CeldasDeArticulo("50,5", "80", &iva21, ",", "$");
-    Regional::setOverride(std::nullopt);
+    const CeldasPrecio c = [&] {
+        SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
+        return CeldasDeArticulo("50,5", "80", &iva21, ",", "$");
+    }();
     EXPECT_EQ(c.venta, "$ 96,80");
     EXPECT_EQ(c.iva, "$ 16,80");
 }

@@ -2,6 +2,7 @@
 #include "data/Importe.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/Regional.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@ namespace {
 
 class CalculoVentaTest : public ::testing::Test {
 protected:
-    void SetUp() override { Regional::setOverride(RegionalValues{",", "$"}); }
-    void TearDown() override { Regional::setOverride(std::nullopt); }
+    SeamGuard<std::optional<RegionalValues>> regional{Regional::setOverride, RegionalValues{",", "$"}};
 
     static QString imp(double v) { return "$ " + Format(v, "###0.00"); }
 };

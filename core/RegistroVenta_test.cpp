@@ -3,6 +3,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/db/FaultHook.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,13 @@ TEST(RegistroVenta, AFailureHalfWayStoresNothing)
 {
     TestData data(tienda);
     int escrituras = 0;
-    setWriteFaultHook([&](const QString& table) {
-        if (table == "Articulos" && ++escrituras == 2)
-            throw RuntimeError(3043, "Error de disco o de red.");
-    });
-    EXPECT_THROW(RegistrarVenta(venta()), RuntimeError);
-    setWriteFaultHook({});
+    {
+        SeamGuard falla(setWriteFaultHook, [&](const QString& table) {
+            if (table == "Articulos" && ++escrituras == 2)
+                throw RuntimeError(3043, "Error de disco o de red.");
+        });
+        EXPECT_THROW(RegistrarVenta(venta()), RuntimeError);
+    }
     EXPECT_TRUE(TestData::readRows(data.datosFolder(), "Ventas").isEmpty());
     EXPECT_EQ(stocks(data), (QStringList{"10", "05"}));
 

@@ -4,6 +4,7 @@
 #include "data/frmBases.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(Importe, StoredPriceTextOfAnAmountText)
 
 TEST(Importe, EachReaderKeepsItsOwnRule)
 {
-    Regional::setOverride(RegionalValues{",", "$"});
+    SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
     struct Caso {
         const char* importe;
         const char* moneda;
@@ -124,7 +125,6 @@ TEST(Importe, EachReaderKeepsItsOwnRule)
     EXPECT_THROW(LeerImporteRegionalizado("$ x", "$", ","), RuntimeError);
     EXPECT_DOUBLE_EQ(RedondearImporte(2.675), 2.68);
     EXPECT_DOUBLE_EQ(RedondearImporte(-1.005), -1.01);
-    Regional::setOverride(std::nullopt);
 }
 
 TEST(Importe, ReadsTheDataFormValuesOnEveryCall)
@@ -184,7 +184,7 @@ TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
                                "12,50",    "",          "abc",        "$ ",        "$ 12,50 ",   "$ 1,234",
                                "€ 7,25", "$ 1234567890123,45", "$ 12345678901234567,00", "$ -5,10"};
     for (const char* decimal : {",", "."}) {
-        Regional::setOverride(RegionalValues{QString::fromLatin1(decimal), QStringLiteral("$")});
+        SeamGuard regional(Regional::setOverride, RegionalValues{QString::fromLatin1(decimal), QStringLiteral("$")});
         for (bool conMoneda : {true, false}) {
             const EscritorImporte escribir(conMoneda);
             // also written into strings kept from one amount to the next: one
@@ -203,6 +203,5 @@ TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
             }
         }
     }
-    Regional::setOverride(std::nullopt);
 }
 }  // namespace

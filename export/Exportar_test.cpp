@@ -10,6 +10,7 @@
 
 #include "platform/forms/ListView.h"
 #include "platform/system/OpArchivo.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Windows1252.h"
 #include "platform/testing/ScriptedMsgBox.h"
 
@@ -277,14 +278,14 @@ TEST_F(Exportacion, AFullDiskKeepsTheEarlierFileAndSaysSo)
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write("anterior");
             }
-            OpArchivo::setGancho([&](OpArchivo::Op o, const QString&) { return o == op ? ENOSPC : 0; });
+            SeamGuard gancho(OpArchivo::setGancho, [&](OpArchivo::Op o, const QString&) { return o == op ? ENOSPC : 0; });
             {
                 ScriptedMsgBox boxes;
                 boxes.expect("\"" + destino + "\" ya existe.\nDesea reemplazarlo?", vbYesNo, vbYes)
                     .expect("No se pudo exportar la lista.\nNo hay espacio suficiente en el disco: " + destino, vbCritical);
                 Ejecutar({Lista::Clientes, &l.lv}, [&](const QString&, const QString&, int&) { return destino; });
             }
-            OpArchivo::setGancho(nullptr);
+            gancho.restore();
             EXPECT_EQ(leer(destino), QByteArray("anterior"));
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp"), QStringList());
         }

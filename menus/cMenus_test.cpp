@@ -1,6 +1,7 @@
 #include "menus/MenusTestSupport.h"
 
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/win32/MenuView.h"
 
 #include <QCoreApplication>
@@ -275,7 +276,7 @@ TEST(MenuMessages, PopUpMenuReturnsTheChoiceAndClicksBeforeReturning)
     const int ayuda = f.menus->AddItem(root, "Ayuda", {}, {}, "AyudaPDF");
     f.menus->AddItem(root, "-");
     UINT answer = 0;
-    setTrackPopupMenuHook([&](HMENU m, UINT flags, int, int, HWND) -> UINT {
+    SeamGuard menu(setTrackPopupMenuHook, [&](HMENU m, UINT flags, int, int, HWND) -> UINT {
         EXPECT_TRUE(flags & TPM_RETURNCMD);
         EXPECT_EQ(m, GetSubMenu(f.menus->Handle(), 0));
         return answer;
@@ -287,7 +288,6 @@ TEST(MenuMessages, PopUpMenuReturnsTheChoiceAndClicksBeforeReturning)
     EXPECT_EQ(f.clicks, std::vector<int>{ayuda});
     EXPECT_EQ(f.menus->PopUpMenu("nada", 10, 10), 0);
     EXPECT_EQ(f.menus->PopUpMenu(ayuda, 10, 10), 0) << "no submenu: nothing shown";
-    setTrackPopupMenuHook(nullptr);
 }
 
 TEST(MenuMessages, ReleasingTheEngineFromItsOwnClickIsDeferred)

@@ -11,6 +11,7 @@
 #include "platform/forms/TextArea.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TreeView.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -72,12 +73,10 @@ void dosFilas(const QString& d)
 
 class Paginas : public ::testing::Test {
 protected:
-    Paginas() { Settings::setFileOverride(ajustes.filePath("corvo.ini")); }
     ~Paginas() override
     {
         cerrar();
         data.reset();
-        Settings::setFileOverride(QString());
     }
 
     // A fresh window over fresh tables.
@@ -125,6 +124,7 @@ protected:
     }
 
     QTemporaryDir ajustes;
+    SeamGuard<QString> archivoAjustes{Settings::setFileOverride, ajustes.filePath("corvo.ini")};
     FakePrinters impresoras{{"Ticketera"}};
     std::unique_ptr<TestData> data;
 };

@@ -15,6 +15,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/forms/TreeView.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -37,18 +38,12 @@ void tienda(const QString& d)
 
 class Opciones : public ::testing::Test {
 protected:
-    explicit Opciones(TestData::Filler fill = tienda) : data(std::move(fill))
-    {
-        Settings::setFileOverride(ajustes.filePath("corvo.ini"));
-    }
+    explicit Opciones(TestData::Filler fill = tienda) : data(std::move(fill)) {}
     ~Opciones() override
     {
         frmConfig::unloadInstance();
         ui::pump();
-        setMostrarDisenador({});
-        setAbrirConfigImpresoras({});
         AbrirImpresion = false;
-        Settings::setFileOverride(QString());
     }
 
     frmConfig& abrir()
@@ -77,12 +72,13 @@ protected:
     QTemporaryDir ajustes;
     FakePrinters impresoras{{"Ticketera", "Laser oficina"}};
     TestData data;
+    SeamGuard<QString> archivoAjustes{Settings::setFileOverride, ajustes.filePath("corvo.ini")};
 };
 
 TEST_F(Opciones, OpensOnTheTaxPageAndTheTreeSwitchesPages)
 {
     int disenador = 0;
-    setMostrarDisenador([&](QWidget*) { ++disenador; });
+    SeamGuard mostrar(setMostrarDisenador, [&](QWidget*) { ++disenador; });
     frmConfig& f = abrir();
     EXPECT_EQ(f.Caption(), "Opciones");
     EXPECT_EQ(f.lblTitulo->Caption(), "Configuración de impuestos");
@@ -117,7 +113,8 @@ TEST_F(Opciones, OpensOnTheTaxPageAndTheTreeSwitchesPages)
 TEST_F(Opciones, TheDesignerRequestOpensThePrintingPageOnceAndIsSpent)
 {
     QString titulo;
-    setMostrarDisenador([&](QWidget* owner) { titulo = static_cast<frmConfig*>(owner)->lblTitulo->Caption(); });
+    SeamGuard mostrar(setMostrarDisenador,
+                      [&](QWidget* owner) { titulo = static_cast<frmConfig*>(owner)->lblTitulo->Caption(); });
     AbrirImpresion = true;
     frmConfig& f = abrir();
     EXPECT_EQ(titulo, "Configuración de impresión");
@@ -401,7 +398,7 @@ TEST_F(Opciones, PrinterListsTickOneAndStoreItAtOnce)
     EXPECT_EQ(GetSetting("ImpList"), "Ticketera");
 
     // "Agregar" with nothing to open says so; the lists stay.
-    setAbrirConfigImpresoras([] { return false; });
+    SeamGuard abrirImpresoras(setAbrirConfigImpresoras, [] { return false; });
     ScriptedMsgBox boxes;
     boxes.expect("No se encontró ninguna herramienta para configurar las impresoras del sistema.", vbInformation);
     ui::click(f.cmdImpAgregar);

@@ -15,6 +15,7 @@
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/Label.h"
 #include "platform/system/Clock.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
 
@@ -30,7 +31,6 @@ class EstadisticasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2027, 3, 15), QTime(12, 0)));
         data = std::make_unique<TestData>([](const QString& d) {
             venta(d, "02/03/2027", "Contado", "$ 50,00");
             venta(d, "02/03/2027", "DevContado", "$ 10,00");    // a return subtracts
@@ -49,8 +49,8 @@ protected:
         frmStats::unloadInstance();
         ui::pump();
         data.reset();
-        Clock::setFixed(std::nullopt);
     }
+    SeamGuard<std::optional<QDateTime>> reloj{Clock::setFixed, QDateTime(QDate(2027, 3, 15), QTime(12, 0))};
     std::unique_ptr<TestData> data;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultHook.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <sqlite3.h>
 
@@ -60,7 +61,6 @@ protected:
                  "CREATE TABLE Conf(id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT);"
                  "INSERT INTO Conf(nombre) VALUES('inicial');");
     }
-    void TearDown() override { setWriteFaultHook({}); }
 
     void open()
     {
@@ -295,7 +295,7 @@ TEST_F(RecordsetTest, RollbackLeavesNoTraceInEitherFile)
 TEST_F(RecordsetTest, FailedWriteHalfWayRollsBackBothFiles)
 {
     open();
-    setWriteFaultHook([](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [](const QString& table) {
         if (table == QLatin1String("Items"))
             throw RuntimeError(DbErr::WriteFailed, QStringLiteral("disco lleno"));
     });
@@ -313,7 +313,7 @@ TEST_F(RecordsetTest, FailedWriteHalfWayRollsBackBothFiles)
         EXPECT_EQ(e.Description(), QStringLiteral("disco lleno"));
         db.Rollback();
     }
-    setWriteFaultHook({});
+    falla.restore();
     EXPECT_EQ(column(dos, "SELECT count(*) FROM Movs"), QStringList{"0"});
     EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='A'"), QStringList{"05"});
     EXPECT_THROW(itemStock.setText(QStringLiteral("9")), RuntimeError) << "the abandoned row is not current any more";

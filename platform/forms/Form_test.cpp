@@ -24,6 +24,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
@@ -289,20 +290,19 @@ TEST_F(FormTest, AnUnloadAskedDuringANestedLoopOfTheWindowComesAfterIt)
              MsgBox("Aviso", vbInformation);
          }},
         {"archivo", [](Form& owner, const std::function<void()>& during) {
-             const CommonDialog::Responder anterior = CommonDialog::responder();
-             CommonDialog::setResponder([&](const CommonDialog&, bool) {
-                 during();
-                 return QString();
-             });
+             SeamGuard respuesta(
+                 CommonDialog::setResponder,
+                 [&](const CommonDialog&, bool) {
+                     during();
+                     return QString();
+                 },
+                 CommonDialog::responder());
              CommonDialog cd;
              cd.ShowOpen(&owner);
-             CommonDialog::setResponder(anterior);
          }},
         {"modal", [](Form& owner, const std::function<void()>& during) {
-             const Form::ModalRunner anterior = modalRunnerInUse();
-             Form::setModalRunner([&](Form&) { during(); });
+             SeamGuard modal(Form::setModalRunner, [&](Form&) { during(); }, modalRunnerInUse());
              frmDialogo::instance().ShowModal(&owner);
-             Form::setModalRunner(anterior);
          }},
     };
     for (const Case& c : cases) {
@@ -335,8 +335,7 @@ TEST_F(FormTest, AModalWindowIsAFixedDialogThatAMinimiseDoesNotEnd)
     owner.Show();
     frmDialogo& d = frmDialogo::instance();
     d.setWindowFlags(Qt::Window);  // a plain window has minimise and maximise buttons
-    const Form::ModalRunner anterior = modalRunnerInUse();
-    Form::setModalRunner(nullptr);  // the real wait
+    SeamGuard espera(Form::setModalRunner, nullptr, modalRunnerInUse());  // the real wait
     bool volvio = false, hecho = false;
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(d.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
@@ -362,7 +361,7 @@ TEST_F(FormTest, AModalWindowIsAFixedDialogThatAMinimiseDoesNotEnd)
     });
     d.ShowModal(&owner);
     volvio = true;
-    Form::setModalRunner(anterior);
+    espera.restore();
     ASSERT_TRUE(hecho);
     EXPECT_TRUE(frmDialogo::isLoaded());
     EXPECT_FALSE(d.Visible());
@@ -441,15 +440,17 @@ TEST_F(FormTest, ClosingTheMainWindowAsksEachChildFirst)
 TEST_F(FormTest, ModalWindowReturnsWhenHiddenOrUnloaded)
 {
     int runs = 0;
-    const Form::ModalRunner anterior = modalRunnerInUse();
-    Form::setModalRunner([&](Form& f) {
-        ++runs;
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
-        frmPrueba::unloadInstance();
-    });
+    SeamGuard modal(
+        Form::setModalRunner,
+        [&](Form& f) {
+            ++runs;
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
+            frmPrueba::unloadInstance();
+        },
+        modalRunnerInUse());
     frmPrueba::instance().ShowModal();
-    Form::setModalRunner(anterior);
+    modal.restore();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(frmPrueba::isLoaded());
 }
@@ -492,8 +493,7 @@ TEST(MsgBoxTest, ALineWrapsOnlyWhenWiderThanThreeQuartersOfTheScreen)
         {"Está seguro de querer modificar los datos del Tipo de IVA seleccionado? Está seguro de querer modificar "
          "los datos del Tipo de IVA seleccionado? Está seguro de querer modificar los datos del Tipo de IVA?", false},
     };
-    MsgBoxResponder* anterior = msgBoxResponder();
-    setMsgBoxResponder(nullptr);
+    SeamGuard sinRespuesta(setMsgBoxResponder, nullptr, msgBoxResponder());  // the real box
     for (const auto& c : casos) {
         int lineas = 0, ancho = 0;
         // The box is looked at, then answered, once it is up.
@@ -513,6 +513,5 @@ TEST(MsgBoxTest, ALineWrapsOnlyWhenWiderThanThreeQuartersOfTheScreen)
         EXPECT_EQ(lineas == 1, c.unaLinea) << c.texto << ": " << lineas << " líneas";
         EXPECT_LE(ancho, QApplication::primaryScreen()->availableGeometry().width()) << c.texto;
     }
-    setMsgBoxResponder(anterior);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/print/RecordingPrintDevice.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
 
@@ -53,7 +54,7 @@ TEST(PrintFonts, CourierNewIsLiberationMonoWithItsCells)
 // too short for all the rows, so the printer object breaks it by itself.
 TEST(PrinterObject, TwoPageDocumentMatchesGolden)
 {
-    Regional::setOverride(RegionalValues{",", "$"});
+    SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
     FakePrinters printers({"Lista"}, QString(), QSizeF(11426, 3600));
     {
         PrintJobGuard job;
@@ -100,7 +101,6 @@ TEST(PrinterObject, TwoPageDocumentMatchesGolden)
         EXPECT_EQ(Printer().Page(), 2);
         Printer().EndDoc();
     }
-    Regional::setOverride(std::nullopt);
 
     const RecordedDocument* doc = printers.log().lastPrinted();
     ASSERT_NE(doc, nullptr);
@@ -133,7 +133,7 @@ TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
         {{"a", "b", 7}, "ab 7 ", nullptr},
         {{-2, "|", 2.5}, "-2 | 2,5 ", nullptr},
     };
-    Regional::setOverride(RegionalValues{",", "$"});
+    SeamGuard regional(Regional::setOverride, RegionalValues{",", "$"});
     for (const auto& c : cases) {
         courier(10, false);
         Printer().PrintItems(c.items);
@@ -148,7 +148,6 @@ TEST(PrinterObject, TabAndSpcMoveByCellsOfTheCurrentFont)
             EXPECT_EQ(lines.size(), 1);
         }
     }
-    Regional::setOverride(std::nullopt);
 
     // The same column lies further right in a larger font.
     courier(13, false);

@@ -3,6 +3,7 @@
 #include "platform/system/OpArchivo.h"
 #include "platform/system/ReadAhead.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Windows1252.h"
 #include "platform/testing/UiDriver.h"
 
@@ -155,19 +156,20 @@ TEST(AtomicFile, AFailureAtAnyStepKeepsTheOldFileAndSaysWhyInSpanish)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lista.xls"));
         writeFileAtomically(path, "viejo");
-        OpArchivo::setGancho([&](Op op, const QString&) { return op == c.op ? c.errnum : 0; });
-        try {
-            AtomicFile f(path);
-            f.write("nuevo ");
-            f.write("contenido");
-            f.commit();
-            ADD_FAILURE() << "no error raised";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.Number(), c.numero);
-            EXPECT_TRUE(e.Description().startsWith(QString::fromUtf8(c.texto))) << e.Description().toStdString();
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("lista.xls"))) << "names the file";
+        {
+            SeamGuard gancho(OpArchivo::setGancho, [&](Op op, const QString&) { return op == c.op ? c.errnum : 0; });
+            try {
+                AtomicFile f(path);
+                f.write("nuevo ");
+                f.write("contenido");
+                f.commit();
+                ADD_FAILURE() << "no error raised";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Number(), c.numero);
+                EXPECT_TRUE(e.Description().startsWith(QString::fromUtf8(c.texto))) << e.Description().toStdString();
+                EXPECT_TRUE(e.Description().contains(QStringLiteral("lista.xls"))) << "names the file";
+            }
         }
-        OpArchivo::setGancho(nullptr);
         EXPECT_EQ(contents(path), c.queda);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lista.xls")})
             << "no temporary file left";
@@ -179,15 +181,16 @@ TEST(AtomicFile, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("diseno.ovf"));
     QStringList ops;
-    OpArchivo::setGancho([&](OpArchivo::Op op, const QString&) {
-        ops << QString::fromLatin1(OpArchivo::nombre(op));
-        return 0;
-    });
-    AtomicFile f(path);
-    f.write(QByteArray(100 * 1024, 'x'));  // more than one block
-    f.write("fin");
-    f.commit();
-    OpArchivo::setGancho(nullptr);
+    {
+        SeamGuard gancho(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString&) {
+            ops << QString::fromLatin1(OpArchivo::nombre(op));
+            return 0;
+        });
+        AtomicFile f(path);
+        f.write(QByteArray(100 * 1024, 'x'));  // more than one block
+        f.write("fin");
+        f.commit();
+    }
     EXPECT_EQ(ops, (QStringList{"write", "write", "sync", "rename", "dirsync"}));
     EXPECT_EQ(contents(path), QByteArray(100 * 1024, 'x') + "fin");
     // the permissions of the file replaced are kept

@@ -2,6 +2,7 @@
 
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,10 @@ TEST(Numbers, ValReadsTheLeadingNumber)
         {"$ 3.63", 0},        // a leading symbol is no number
     };
     for (const NumberRegion& region : {kComma, kPoint}) {
-        Regional::setOverride(RegionalValues{region.decimal, region.currency});
+        SeamGuard regional(Regional::setOverride, RegionalValues{region.decimal, region.currency});
         for (const auto& c : cases)
             EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
     }
-    Regional::setOverride(std::nullopt);
 }
 
 struct CDblCase {
@@ -142,15 +142,16 @@ TEST(Numbers, CDblRejectsUnreadableText)
 
 TEST(Numbers, CDblAndFormatFollowTheRegionalProvider)
 {
-    Regional::setOverride(RegionalValues{QStringLiteral("."), QStringLiteral("US$")});
-    EXPECT_DOUBLE_EQ(CDbl("US$ 12.5"), 12.5);
-    EXPECT_EQ(Format(12.5, "###0.00"), "12.50");
-    EXPECT_EQ(CStr(0.25), "0.25");
-    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    {
+        SeamGuard regional(Regional::setOverride, RegionalValues{QStringLiteral("."), QStringLiteral("US$")});
+        EXPECT_DOUBLE_EQ(CDbl("US$ 12.5"), 12.5);
+        EXPECT_EQ(Format(12.5, "###0.00"), "12.50");
+        EXPECT_EQ(CStr(0.25), "0.25");
+    }
+    SeamGuard regional(Regional::setOverride, RegionalValues{QStringLiteral(","), QStringLiteral("$")});
     EXPECT_DOUBLE_EQ(CDbl("$ 12,5"), 12.5);
     EXPECT_EQ(Format(12.5, "###0.00"), "12,50");
     EXPECT_EQ(CStr(0.25), "0,25");
-    Regional::setOverride(std::nullopt);
 }
 
 struct CStrCase {

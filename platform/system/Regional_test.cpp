@@ -1,4 +1,5 @@
 #include "platform/system/Regional.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,11 @@ TEST(Regional, ValuesFromLocale)
 
 TEST(Regional, OverrideWinsUntilRemoved)
 {
-    Regional::setOverride(RegionalValues{QStringLiteral("."), QString()});
-    EXPECT_EQ(Regional::current().decimalSeparator, QStringLiteral("."));
-    EXPECT_EQ(Regional::current().currencySymbol, QString());
-    Regional::setOverride(std::nullopt);
+    {
+        SeamGuard regional(Regional::setOverride, RegionalValues{QStringLiteral("."), QString()});
+        EXPECT_EQ(Regional::current().decimalSeparator, QStringLiteral("."));
+        EXPECT_EQ(Regional::current().currencySymbol, QString());
+    }
     const RegionalValues sys = Regional::fromLocale(QLocale::system());
     EXPECT_EQ(Regional::current().decimalSeparator, sys.decimalSeparator);
     EXPECT_EQ(Regional::current().currencySymbol, sys.currencySymbol);

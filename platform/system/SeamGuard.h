@@ -8,10 +8,11 @@
 //   SeamGuard ajustes(Settings::setFileOverride, carpeta.filePath("corvo.ini"));
 //   SeamGuard gancho(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString&) { ... });
 //
-// Without `antes` the seam goes back to its empty value (no hook, the real
-// clock, the user's settings). Where the test main installs a seam of its own
-// (a modal window or a file dialog that no test expected fails the test), pass
-// the one in use, so it is that one that comes back:
+// restore() gives it back before the scope ends, where the rest of a test
+// runs without it. Without `antes` the seam goes back to its empty value (no
+// hook, the real clock, the user's settings). Where the test main installs a
+// seam of its own (a modal window or a file dialog that no test expected
+// fails the test), pass the one in use, so it is that one that comes back:
 //
 //   SeamGuard modal(Form::setModalRunner, [](Form& f) { ... }, modalRunnerInUse());
 //
@@ -33,9 +34,16 @@ public:
     {
         m_set(std::move(value));
     }
-    ~SeamGuard() { m_set(std::move(m_antes)); }
+    ~SeamGuard() { restore(); }
     SeamGuard(const SeamGuard&) = delete;
     SeamGuard& operator=(const SeamGuard&) = delete;
+
+    // Gives the seam back now (the rest of the test runs without it); once.
+    void restore()
+    {
+        if (m_set)
+            std::exchange(m_set, nullptr)(std::move(m_antes));
+    }
 
 private:
     std::function<void(T)> m_set;

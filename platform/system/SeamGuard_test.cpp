@@ -32,6 +32,15 @@ TEST(SeamGuard, TheSeamComesBackWhenTheScopeEndsEvenByAnException)
     EXPECT_NE(Clock::now(), fijo);
     EXPECT_FALSE(g_gancho) << "without antes the seam is emptied";
 
+    {
+        SeamGuard reloj(Clock::setFixed, fijo);
+        reloj.restore();
+        EXPECT_NE(Clock::now(), fijo) << "given back before the scope ends";
+        Clock::setFixed(fijo);
+    }
+    EXPECT_EQ(Clock::now(), fijo) << "and not a second time when it ends";
+    Clock::setFixed(std::nullopt);
+
     QTemporaryDir carpeta;
     {
         SeamGuard ajustes(Settings::setFileOverride, carpeta.filePath("corvo.ini"));

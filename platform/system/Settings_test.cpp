@@ -1,4 +1,5 @@
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 
 #include <QTemporaryDir>
@@ -6,9 +7,8 @@
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings::setFileOverride(dir.filePath(QStringLiteral("corvo.ini"))); }
-    void TearDown() override { Settings::setFileOverride(QString()); }
     QTemporaryDir dir;
+    SeamGuard<QString> ajustes{Settings::setFileOverride, dir.filePath(QStringLiteral("corvo.ini"))};
 };
 
 TEST_F(SettingsTest, TextValuesRoundTripAndDefault)
@@ -45,9 +45,10 @@ TEST_F(SettingsTest, BoolFallsBackToDefaultOnAnythingButTrueOrFalse)
 
 TEST(ProgramFolder, OverrideHasNoTrailingSeparator)
 {
-    ProgramFolder::setOverride(QStringLiteral("/tmp/corvo/"));
-    EXPECT_EQ(ProgramFolder::path(), QStringLiteral("/tmp/corvo"));
-    ProgramFolder::setOverride(QString());
+    {
+        SeamGuard carpeta(ProgramFolder::setOverride, QStringLiteral("/tmp/corvo/"));
+        EXPECT_EQ(ProgramFolder::path(), QStringLiteral("/tmp/corvo"));
+    }
     EXPECT_FALSE(ProgramFolder::path().endsWith(QLatin1Char('/')));
     EXPECT_FALSE(ProgramFolder::path().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Shell.h"
+#include "platform/system/SeamGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,10 @@ TEST(Shell, OpensOnlyWebMailAndProgramFolderFiles)
     QFile outside(root.filePath("fuera.txt"));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
-    ProgramFolder::setOverride(prog);
+    SeamGuard carpeta(ProgramFolder::setOverride, prog);
 
     QStringList opened;
-    Shell::setOpener([&opened](const QUrl& u) {
+    SeamGuard abridor(Shell::setOpener, [&opened](const QUrl& u) {
         opened << u.toString();
         return true;
     });
@@ -60,6 +61,4 @@ TEST(Shell, OpensOnlyWebMailAndProgramFolderFiles)
             EXPECT_EQ(opened, QStringList{c.opens}) << c.address.toStdString();
         }
     }
-    Shell::setOpener({});
-    ProgramFolder::setOverride(QString());
 }

@@ -1,5 +1,6 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Sound.h"
+#include "platform/system/SeamGuard.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -8,30 +9,27 @@
 
 TEST(Sound, NamesResolveAgainstTheProgramFolder)
 {
-    ProgramFolder::setOverride("/opt/tienda");
+    SeamGuard carpeta(ProgramFolder::setOverride, "/opt/tienda");
     EXPECT_EQ(Sound::ResolveSoundPath(".\\resources\\click.wav"), QString("/opt/tienda/resources/click.wav"));
     EXPECT_EQ(Sound::ResolveSoundPath("resources/over.wav"), QString("/opt/tienda/resources/over.wav"));
     EXPECT_EQ(Sound::ResolveSoundPath("/tmp/x.wav"), QString("/tmp/x.wav"));
     EXPECT_EQ(Sound::ResolveSoundPath(""), QString());
-    ProgramFolder::setOverride(QString());
 }
 
 TEST(Sound, MissingFilesPlayNothingAndThePlayerIsInjectable)
 {
     QTemporaryDir dir;
-    ProgramFolder::setOverride(dir.path());
+    SeamGuard carpeta(ProgramFolder::setOverride, dir.path());
     EXPECT_FALSE(Sound::PlayWave(".\\resources\\no-existe.wav"));
     EXPECT_FALSE(Sound::PlayWave(""));
 
     QStringList played;
-    Sound::setPlayer([&played](const QString& f) {
+    SeamGuard reproductor(Sound::setPlayer, [&played](const QString& f) {
         played << f;
         return true;
     });
     EXPECT_TRUE(Sound::PlayWave(".\\resources\\click.wav"));
     EXPECT_EQ(played, QStringList{".\\resources\\click.wav"});
-    Sound::setPlayer({});
-    ProgramFolder::setOverride(QString());
 }
 
 TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
@@ -39,7 +37,7 @@ TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
     const QString src = qEnvironmentVariable("CORVO_SOURCE_DIR");
     if (src.isEmpty())
         GTEST_SKIP() << "CORVO_SOURCE_DIR not set";
-    ProgramFolder::setOverride(src);
+    SeamGuard carpeta(ProgramFolder::setOverride, src);
     // The program's own sounds start exactly when the machine has an audio
     // output, and declining is quiet; starting one sound ends the other.
     const bool hayAudio = !QMediaDevices::audioOutputs().isEmpty();
@@ -48,5 +46,4 @@ TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
         EXPECT_EQ(Sound::PlayWave(".\\resources\\click.wav"), hayAudio);
     }
     EXPECT_FALSE(Sound::PlayWave(".\\resources\\no-existe.wav"));
-    ProgramFolder::setOverride(QString());
 }
