@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/ModalRunner.h"
 #include "platform/system/Fonts.h"
+#include "platform/system/Ocupado.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
+
+#include <memory>
+#include <vector>
 
 #include "platform/forms/Keys.h"
 #include "platform/forms/MainLink.h"
@@ -633,8 +637,21 @@ bool Form::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
+namespace {
+
+// The user answers a nested loop: the normal cursor shows over a busy one
+// while it runs (one entry per loop, innermost last).
+std::vector<std::unique_ptr<CursorNormal>>& cursoresDeLazos()
+{
+    static std::vector<std::unique_ptr<CursorNormal>> cursores;
+    return cursores;
+}
+
+}  // namespace
+
 FormLoopGuard::FormLoopGuard(QWidget* owner, const Form* except)
 {
+    cursoresDeLazos().push_back(std::make_unique<CursorNormal>());
     Form* f = formOf(owner ? owner : QApplication::activeWindow());
     QList<Form*> forms;
     if (f) {
@@ -663,6 +680,7 @@ FormLoopGuard::~FormLoopGuard()
         // After the code that waited has gone on and returned.
         QTimer::singleShot(0, f.data(), [form = f.data(), mode] { runHandler([&] { form->Unload(mode); }); });
     }
+    cursoresDeLazos().pop_back();
 }
 
 QList<Form*> Forms::All()

@@ -1,0 +1,54 @@
+#pragma once
+// The program at work, as the user sees it.
+//
+// A read or a step that can take more than a moment on the user-interface
+// thread shows the busy cursor over every window of the program while it runs:
+//
+//   {
+//       CursorOcupado ocupado;
+//       ...read the rows, fill the list...
+//   }
+//
+// Scopes nest: the cursor is the busy one until the outermost ends. A window
+// the user must answer meanwhile (a message box, a dialog) shows the normal
+// cursor while it is open (CursorNormal, taken by every nested loop a window
+// waits for).
+//
+// A step that waits for something outside the program (the print server)
+// runs on a worker thread while the windows stay alive:
+//
+//   EnSegundoPlano([&] { entregarTrabajo(); });
+//
+// Meanwhile the windows repaint and the timers tick, the busy cursor shows,
+// and the user's keys and clicks wait (they are delivered once the step is
+// over, in their order). An error of the step is thrown again to the caller.
+// The step must not touch windows or anything the user-interface thread uses
+// meanwhile. Called off the user-interface thread, or without an application,
+// the step simply runs there.
+#include <functional>
+
+class CursorOcupado {
+public:
+    CursorOcupado();
+    ~CursorOcupado();
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+
+private:
+    bool m_puesto = false;
+};
+
+// The normal cursor for the length of a scope, over a busy one (a message box
+// shown during a long load); nothing when no busy cursor is showing.
+class CursorNormal {
+public:
+    CursorNormal();
+    ~CursorNormal();
+    CursorNormal(const CursorNormal&) = delete;
+    CursorNormal& operator=(const CursorNormal&) = delete;
+
+private:
+    bool m_puesto = false;
+};
+
+void EnSegundoPlano(const std::function<void()>& paso);
