@@ -3,6 +3,7 @@
 #include "app/frmPrincipal.h"
 #include "data/frmBases.h"
 #include "platform/forms/Events.h"
+#include "platform/print/Printer.h"
 
 #include <QPixmap>
 
@@ -16,8 +17,10 @@ frmSplash::frmSplash()
     imgSplash.Move(0, 0, 5400, 3960);
     CenterOnScreen();
     connect(&Timer1, &::Timer::Tick, this, [this] { runHandler([this] { Timer1_Timer(); }); });
-    // While the splash shows, the data files are brought into the system's cache.
+    // While the splash shows, the data files are brought into the system's
+    // cache and the print server is asked for its printers.
     frmBases::LeerAdelantado();
+    PrefetchPrinters();
 }
 
 void frmSplash::Timer1_Timer()

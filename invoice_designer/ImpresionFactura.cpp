@@ -166,6 +166,8 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
                IconoErrorFactura(e));
         return;
     }
+    if (Printers().empty())
+        RefreshPrinters();   // one may have been installed since the server was asked
     if (Printers().empty()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
         return;

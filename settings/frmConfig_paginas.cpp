@@ -359,7 +359,12 @@ void frmConfig::LVImpTick_ItemClick(ListItem* item) { elegirImpresora(LVImpTick,
 void frmConfig::LVImpList_ItemCheck(ListItem* item) { elegirImpresora(LVImpList, item, true); }
 void frmConfig::LVImpList_ItemClick(ListItem* item) { elegirImpresora(LVImpList, item, false); }
 
-void frmConfig::cmdImpActualizar_Click() { CargarImpresoras(); }
+void frmConfig::cmdImpActualizar_Click()
+{
+    // the print server is asked again only here: the lists show what it says now
+    RefreshPrinters();
+    CargarImpresoras();
+}
 
 void frmConfig::cmdImpAgregar_Click()
 {

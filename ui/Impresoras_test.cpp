@@ -80,6 +80,29 @@ TEST(Impresoras, ChoiceByTheSettingOfTheKind)
     }
 }
 
+// The printers are asked of the print server once, ahead (as the splash
+// does); the choices the windows make as they load ask it nothing more.
+TEST(Impresoras, TheWindowsChoicesAskThePrintServerNothing)
+{
+    SettingsFile settings;
+    FakePrinters printers({"Tickets", "Listados"});
+    SaveSetting("ImpTick", "Tickets");
+    SaveSetting("ImpList", "Listados");
+    PrefetchPrinters();
+    ListView LVImpTick, LVImpList;
+    columnaImpresora(LVImpTick);
+    columnaImpresora(LVImpList);
+    for (int ventana = 0; ventana < 3; ++ventana) {
+        QString NombreImpresora;
+        CargarImpresoras(LVImpList, TipoImpresora::Listado, NombreImpresora);
+        EXPECT_EQ(NombreImpresora, "Listados");
+        CargarImpresoras(LVImpTick, TipoImpresora::Ticket, NombreImpresora);
+        SeleccionarImpresora(LVImpList, LVImpTick, "Ticket", NombreImpresora);
+        EXPECT_EQ(Printer().DeviceName(), "Tickets");
+    }
+    EXPECT_EQ(printers.timesAsked(), 1);
+}
+
 TEST(Impresoras, NoPrinterInstalledEndsQuietly)
 {
     SettingsFile settings;

@@ -50,7 +50,9 @@ public:
     // Size of the printable area in twips.
     virtual QSizeF pageSize() const = 0;
 
-    // A new document with its first page.
+    // A new document with its first page. beginDoc and endDoc may talk with
+    // the print server: the printer object calls them on a worker thread,
+    // while no other call reaches the device.
     virtual void beginDoc() = 0;
     virtual void newPage() = 0;
     virtual void drawText(double x, double y, const QString& text, const PrintFont& font) = 0;

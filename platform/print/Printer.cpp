@@ -3,16 +3,30 @@
 #include "platform/print/QtPrintDevice.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/Errores.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QPrinterInfo>
+
+#include <future>
+#include <mutex>
+#include <optional>
 
 namespace {
 
 class SystemPrintBackend : public PrintBackend {
 public:
-    QStringList installedPrinters() override { return QPrinterInfo::availablePrinterNames(); }
-    QString defaultPrinter() override { return QPrinterInfo::defaultPrinterName(); }
+    QStringList installedPrinters() override
+    {
+        std::lock_guard<std::mutex> servidor(printServerMutex());
+        return QPrinterInfo::availablePrinterNames();
+    }
+    QString defaultPrinter() override
+    {
+        std::lock_guard<std::mutex> servidor(printServerMutex());
+        return QPrinterInfo::defaultPrinterName();
+    }
     std::unique_ptr<PrintDevice> openDevice(const QString& name) override
     {
         return std::make_unique<QtPrintDevice>(name);
@@ -25,12 +39,64 @@ std::shared_ptr<PrintBackend>& backendSlot()
     return backend;
 }
 
-PrintBackend& backend()
+const std::shared_ptr<PrintBackend>& backendPtr()
 {
     auto& slot = backendSlot();
     if (!slot)
         slot = std::make_shared<SystemPrintBackend>();
-    return *slot;
+    return slot;
+}
+
+PrintBackend& backend()
+{
+    return *backendPtr();
+}
+
+// What the print server said last: its printers and its default one.
+struct PrinterList {
+    QStringList names;
+    QString defaultName;
+};
+
+PrinterList askServer(PrintBackend& b)
+{
+    PrinterList l;
+    try {
+        l.names = b.installedPrinters();
+        l.defaultName = b.defaultPrinter();
+    } catch (...) {
+        // a server that cannot be asked has no printers to offer
+        l = PrinterList();
+    }
+    return l;
+}
+
+// The list asked once and kept; the answer of a question still on its way.
+struct PrinterListCache {
+    std::optional<PrinterList> list;
+    std::future<PrinterList> pending;
+};
+
+PrinterListCache& listCache()
+{
+    static PrinterListCache cache;
+    return cache;
+}
+
+void waitForPending()
+{
+    PrinterListCache& c = listCache();
+    if (c.pending.valid())
+        c.list = c.pending.get();
+}
+
+const PrinterList& printerList()
+{
+    PrinterListCache& c = listCache();
+    waitForPending();
+    if (!c.list)
+        c.list = askServer(backend());
+    return *c.list;
 }
 
 [[noreturn]] void noPrinter()
@@ -47,9 +113,33 @@ constexpr double kSlack = 0.5;
 std::vector<InstalledPrinter> Printers()
 {
     std::vector<InstalledPrinter> out;
-    for (const QString& name : backend().installedPrinters())
+    for (const QString& name : printerList().names)
         out.emplace_back(name);
     return out;
+}
+
+void PrefetchPrinters()
+{
+    PrinterListCache& c = listCache();
+    if (c.list || c.pending.valid())
+        return;
+    std::shared_ptr<PrintBackend> b = backendPtr();
+    c.pending = std::async(std::launch::async, [b] { return askServer(*b); });
+    // The question is over before the toolkit lets its printing support go.
+    static bool vigilado = false;
+    if (auto* app = QCoreApplication::instance(); app && !vigilado) {
+        vigilado = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { waitForPending(); });
+    }
+}
+
+void RefreshPrinters()
+{
+    waitForPending();
+    std::shared_ptr<PrintBackend> b = backendPtr();
+    PrinterList fresh;
+    EnSegundoPlano([&] { fresh = askServer(*b); });
+    listCache().list = fresh;
 }
 
 void SetCurrentPrinter(const InstalledPrinter& printer)
@@ -71,6 +161,8 @@ bool SetCurrentPrinter(const QString& deviceName)
 void setPrintBackend(std::shared_ptr<PrintBackend> b)
 {
     Printer().KillDoc();
+    waitForPending();
+    listCache().list.reset();
     backendSlot() = std::move(b);
     Printer().attach(nullptr, QString());
 }
@@ -102,19 +194,28 @@ void PrinterObject::resolve() const
     if (m_resolved)
         return;
     m_resolved = true;
-    const QStringList names = backend().installedPrinters();
-    QString name = backend().defaultPrinter();
-    if (name.isEmpty() || !names.contains(name))
-        name = names.isEmpty() ? QString() : names.first();
+    const PrinterList& list = printerList();
+    QString name = list.defaultName;
+    if (name.isEmpty() || !list.names.contains(name))
+        name = list.names.isEmpty() ? QString() : list.names.first();
     m_name = name;
-    m_device = name.isEmpty() ? nullptr : backend().openDevice(name);
+    m_device = name.isEmpty() ? nullptr : std::shared_ptr<PrintDevice>(backend().openDevice(name));
 }
 
 PrintDevice& PrinterObject::device()
 {
     resolve();
+    if (!m_device) {
+        // A print with no printer known asks the server again: one may
+        // have been installed since it was asked.
+        RefreshPrinters();
+        m_resolved = false;
+        resolve();
+    }
     if (!m_device)
         noPrinter();
+    if (m_busy)
+        throw Error(ErrNum::PrinterError, QStringLiteral("la impresora está ocupada con otro trabajo"));
     return *m_device;
 }
 
@@ -189,7 +290,20 @@ void PrinterObject::ensureDoc()
     PrintDevice& dev = device();
     if (m_open)
         return;
-    dev.beginDoc();
+    // (the device is held for the step: a printer chosen meanwhile takes no device from under it)
+    const std::shared_ptr<PrintDevice> held = m_device;
+    m_busy = true;
+    try {
+        EnSegundoPlano([held] { held->beginDoc(); });
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+    m_busy = false;
+    if (held != m_device) {
+        held->abortDoc();
+        throw Error(ErrNum::PrinterError, QStringLiteral("se eligió otra impresora mientras comenzaba el trabajo"));
+    }
     m_open = true;
     m_page = 1;
     m_pageHeight = dev.pageSize().height();
@@ -284,13 +398,25 @@ void PrinterObject::EndDoc()
     device();
     if (!m_open)
         return;
-    guarded([&] { m_device->endDoc(); });
+    // The document is closed here and the printer object is back in its
+    // start state; the server takes the job while the windows go on. A
+    // refused job is abandoned before the error goes on.
+    const std::shared_ptr<PrintDevice> held = m_device;
     startState();
+    m_busy = true;
+    try {
+        EnSegundoPlano([held] { held->endDoc(); });
+    } catch (...) {
+        m_busy = false;
+        held->abortDoc();
+        throw;
+    }
+    m_busy = false;
 }
 
 void PrinterObject::KillDoc() noexcept
 {
-    if (m_open && m_device)
+    if (m_open && m_device && !m_busy)
         m_device->abortDoc();
     startState();
 }

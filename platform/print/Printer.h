@@ -46,6 +46,12 @@
 // a device failure abandons the document first, so a failed job is never left
 // open to mix with the next one. Errors of the caller's own between two prints
 // are covered by PrintJobGuard.
+//
+// The talks with the print server (opening the document on its queue, handing
+// the job over at EndDoc) run on a worker thread while the windows keep
+// painting and the timers tick (EnSegundoPlano, platform/system/Ocupado.h):
+// EndDoc returns once the server has taken the job, or throws when it refused
+// it. Meanwhile the printer object takes no other job (error 482).
 #include "platform/print/PrintDevice.h"
 
 #include <QString>
@@ -65,8 +71,18 @@ private:
     QString m_deviceName;
 };
 
-// The installed printers, in the system's order.
+// The installed printers, in the system's order, as the print server gave
+// them last. The server is asked once (PrefetchPrinters at start-up, or the
+// first use), then again only by RefreshPrinters or by a print that finds no
+// printer: a window's load never waits for it.
 std::vector<InstalledPrinter> Printers();
+
+// Starts asking the print server for its printers on a worker thread and
+// returns at once; Printers() takes the answer (waiting for it if needed).
+void PrefetchPrinters();
+// Asks the print server again (the windows keep painting meanwhile, with the
+// busy cursor).
+void RefreshPrinters();
 
 // Makes a printer the current one. A document still open on the previous
 // printer is abandoned.
@@ -173,7 +189,9 @@ private:
     template <class F>
     void guarded(F&& f);
 
-    mutable std::unique_ptr<PrintDevice> m_device;
+    // shared with a hand-off in progress: a printer chosen meanwhile does not
+    // take the device from under it
+    mutable std::shared_ptr<PrintDevice> m_device;
     mutable QString m_name;
     mutable bool m_resolved = false;
     PrintFont m_font;
@@ -181,6 +199,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     bool m_open = false;
+    bool m_busy = false;  // a document is being opened or handed over
     int m_page = 0;
 };
 
@@ -202,6 +221,7 @@ public:
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;
+    // These two may be asked on a worker thread (PrefetchPrinters, RefreshPrinters).
     virtual QStringList installedPrinters() = 0;
     // The system's default printer; empty when none is set.
     virtual QString defaultPrinter() = 0;

@@ -2,14 +2,21 @@
 
 #include "platform/print/QtPrintDevice.h"
 #include "platform/print/RecordingPrintDevice.h"
+#include "platform/system/Errores.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 void PrintTo(const QString& s, std::ostream* os)
@@ -311,6 +318,105 @@ TEST(PrinterObject, EveryJobStartsFromTheStateOfTheFirst)
         EXPECT_EQ(siguiente.x, primero.x);
         EXPECT_EQ(siguiente.y, primero.y);
     }
+}
+
+// A print server that takes its time: it takes the job once the program's
+// timer has ticked three times, or after five seconds when it cannot tick.
+class ServidorLento : public PrintBackend {
+public:
+    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
+    std::atomic<int> tics{0};
+    std::atomic<bool> rechazar{false};
+    std::atomic<bool> enOtroHilo{false};
+
+    class Dispositivo : public RecordingPrintDevice {
+    public:
+        Dispositivo(ServidorLento& s) : RecordingPrintDevice("Lenta", s.log), m_s(s) {}
+        void endDoc() override
+        {
+            m_s.enOtroHilo = QThread::currentThread() != qApp->thread();
+            QElapsedTimer t;
+            t.start();
+            while (m_s.tics < 3 && t.elapsed() < 5000)
+                QThread::msleep(5);
+            if (m_s.rechazar)
+                throw Error(ErrNum::PrinterError, QStringLiteral("la cola no acepta trabajos"));
+            RecordingPrintDevice::endDoc();
+        }
+
+    private:
+        ServidorLento& m_s;
+    };
+
+    QStringList installedPrinters() override { return {"Lenta"}; }
+    QString defaultPrinter() override { return "Lenta"; }
+    std::unique_ptr<PrintDevice> openDevice(const QString&) override { return std::make_unique<Dispositivo>(*this); }
+};
+
+TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
+{
+    auto servidor = std::make_shared<ServidorLento>();
+    setPrintBackend(servidor);
+    QTimer reloj;
+    QList<Qt::CursorShape> cursores;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        ++servidor->tics;
+        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    reloj.start(10);
+
+    Printer().Print("ticket");
+    Printer().EndDoc();
+    EXPECT_GE(servidor->tics, 3) << "the timer ticked while the job was handed over";
+    EXPECT_TRUE(servidor->enOtroHilo);
+    EXPECT_TRUE(cursores.contains(Qt::WaitCursor)) << "with the busy cursor";
+    ASSERT_NE(servidor->log->lastPrinted(), nullptr);
+    EXPECT_EQ(servidor->log->lastPrinted()->pages[0].lineTexts(), QStringList{"ticket"});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A job the server refuses: the error reaches the caller, the job is
+    // abandoned and the next one prints.
+    servidor->tics = 0;
+    servidor->rechazar = true;
+    Printer().Print("rechazado");
+    EXPECT_EQ(errorNumberOf([] { Printer().EndDoc(); }), ErrNum::PrinterError);
+    EXPECT_TRUE(servidor->log->documents.back().aborted);
+    EXPECT_FALSE(Printer().DocOpen());
+    servidor->tics = 0;
+    servidor->rechazar = false;
+    Printer().Print("otro");
+    Printer().EndDoc();
+    EXPECT_EQ(servidor->log->lastPrinted()->pages[0].lineTexts(), QStringList{"otro"});
+    setPrintBackend(nullptr);
+}
+
+// The print server is asked for its printers once; a window's printer choice
+// reads what it said. Asked again on demand, or by a print that finds no
+// printer (one may have been installed since).
+TEST(Printers, TheServerIsAskedOnceUntilAskedAgain)
+{
+    FakePrinters printers({"Tickets", "Listados"}, "Listados");
+    EXPECT_EQ(Printers().size(), 2u);
+    EXPECT_EQ(Printer().DeviceName(), "Listados");
+    EXPECT_TRUE(SetCurrentPrinter("Tickets"));
+    EXPECT_EQ(Printers().size(), 2u);
+    EXPECT_EQ(printers.timesAsked(), 1);
+
+    printers.setInstalled({"Tickets", "Listados", "Nueva"});
+    EXPECT_FALSE(SetCurrentPrinter("Nueva"));
+    RefreshPrinters();
+    EXPECT_EQ(printers.timesAsked(), 2);
+    EXPECT_TRUE(SetCurrentPrinter("Nueva"));
+
+    FakePrinters ninguna({});
+    PrefetchPrinters();
+    EXPECT_TRUE(Printers().empty());
+    EXPECT_EQ(ninguna.timesAsked(), 1) << "the list asked ahead is the one taken";
+    ninguna.setInstalled({"Instalada luego"});
+    Printer().Print("x");
+    Printer().EndDoc();
+    ASSERT_NE(ninguna.log().lastPrinted(), nullptr);
+    EXPECT_EQ(ninguna.log().lastPrinted()->printer, "Instalada luego");
 }
 
 TEST(QtPrintDevice, UnknownQueueRaisesThePrinterErrorAndKeepsNothing)

@@ -3,8 +3,12 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -21,6 +25,12 @@ QSizeF printableTwips(const QPrinter& p)
 
 }  // namespace
 
+std::mutex& printServerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 QtPrintDevice::QtPrintDevice(const QString& printerName) : m_name(printerName)
 {
 }
@@ -29,6 +39,7 @@ QSizeF QtPrintDevice::pageSize() const
 {
     if (m_open)
         return m_pageSize;
+    std::lock_guard<std::mutex> servidor(printServerMutex());
     QPrinter probe(QPrinter::HighResolution);
     probe.setPrinterName(m_name);
     return printableTwips(probe);
@@ -42,6 +53,7 @@ void QtPrintDevice::requireOpen() const
 
 void QtPrintDevice::beginDoc()
 {
+    std::lock_guard<std::mutex> servidor(printServerMutex());
     QPrinter probe(QPrinter::HighResolution);
     probe.setPrinterName(m_name);
     if (!probe.isValid() || probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != m_name)
@@ -60,7 +72,7 @@ void QtPrintDevice::newPage()
 void QtPrintDevice::drawText(double x, double y, const QString& text, const PrintFont& font)
 {
     requireOpen();
-    m_ops.push_back(Op{Op::Text, x, y, text, font, QImage()});
+    m_ops.push_back(Op{Op::Text, x, y + cellMetrics(font).ascent, text, font, QImage()});
 }
 
 void QtPrintDevice::drawPicture(double x, double y, const QImage& image)
@@ -76,11 +88,25 @@ void QtPrintDevice::endDoc()
     m_ops.clear();
     m_open = false;
 
+    std::lock_guard<std::mutex> servidor(printServerMutex());
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(m_name);
     printer.setDocName(QStringLiteral("Corvo"));
+    if (!printer.isValid())
+        printerError();
+    // The document is written with the queue's page to a file of its own and
+    // handed to the queue by the print system's own client, which says
+    // whether the queue took it: the toolkit's hand-over does not tell a
+    // refused job from a taken one. Without that client the toolkit hands it over.
+    const QString cliente = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(QStringLiteral("corvo-XXXXXX.pdf")));
+    if (!cliente.isEmpty()) {
+        if (!archivo.open())
+            printerError();
+        printer.setOutputFileName(archivo.fileName());
+    }
     QPainter painter;
-    if (!printer.isValid() || !painter.begin(&printer))
+    if (!painter.begin(&printer))
         printerError();
     const double dpi = printer.resolution();
     auto dev = [dpi](double twips) { return twips * dpi / 1440.0; };
@@ -93,7 +119,7 @@ void QtPrintDevice::endDoc()
         case Op::Text:
             painter.setFont(deviceFont(op.font, dpi / 72.0));
             painter.setPen(Qt::black);
-            painter.drawText(QPointF(dev(op.x), dev(op.y + cellMetrics(op.font).ascent)), op.text);
+            painter.drawText(QPointF(dev(op.x), dev(op.y)), op.text);
             break;
         case Op::Picture:
             painter.drawImage(QRectF(dev(op.x), dev(op.y), dev(op.image.width() * 15.0), dev(op.image.height() * 15.0)),
@@ -110,6 +136,18 @@ void QtPrintDevice::endDoc()
     }
     if (!painter.end())
         printerError();
+    if (cliente.isEmpty())
+        return;
+    QProcess lp;
+    lp.start(cliente, {QStringLiteral("-d"), m_name, QStringLiteral("-t"), QStringLiteral("Corvo"), QStringLiteral("--"),
+                       archivo.fileName()});
+    if (!lp.waitForFinished(120000)) {
+        lp.kill();
+        lp.waitForFinished();
+        throw Error(ErrNum::PrinterError, QStringLiteral("el servidor de impresión no respondió"));
+    }
+    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw Error(ErrNum::PrinterError, QStringLiteral("la cola de impresión %1 no aceptó el trabajo").arg(m_name));
 }
 
 void QtPrintDevice::abortDoc() noexcept

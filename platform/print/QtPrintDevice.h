@@ -3,9 +3,19 @@
 // and only then drawn with QPainter on a QPrinter and handed to the queue, so a
 // document that is abandoned (KillDoc, or a job that failed half-way) never
 // reaches the printer: the system's queues cannot take back a job once begun.
+// It is drawn into a PDF file with the queue's page and handed over by the
+// print system's client `lp` (an argument list, no shell), whose answer tells
+// a taken job from a refused one (error 482); where `lp` is missing, the
+// toolkit hands it over itself.
 #include "platform/print/PrintDevice.h"
 
+#include <mutex>
 #include <vector>
+
+// One talk with the print server at a time: the toolkit's printing support is
+// not made for several threads at once (the printer list is asked on a worker
+// thread, jobs are handed over on another).
+std::mutex& printServerMutex();
 
 class QtPrintDevice : public PrintDevice {
 public:
@@ -21,10 +31,12 @@ public:
     void abortDoc() noexcept override;
 
 private:
+    // (measured when drawn: the document is painted on a worker thread, where
+    // the shared font measures are not read)
     struct Op {
         enum Kind { Text, Picture, NewPage } kind;
         double x = 0;
-        double y = 0;
+        double y = 0;  // of a text, its baseline
         QString text;
         PrintFont font;
         QImage image;

@@ -1,5 +1,7 @@
 #include "platform/testing/FakePrinters.h"
 
+#include <atomic>
+
 class FakePrinters::Backend : public PrintBackend {
 public:
     QStringList names;
@@ -7,8 +9,14 @@ public:
     QSizeF pageSize;
     std::shared_ptr<RecordingLog> log;
     RecordingPrintDevice* last = nullptr;
+    std::atomic<int> asked{0};
 
-    QStringList installedPrinters() override { return names; }
+    // (asked on a worker thread too)
+    QStringList installedPrinters() override
+    {
+        ++asked;
+        return names;
+    }
     QString defaultPrinter() override { return defaultName; }
     std::unique_ptr<PrintDevice> openDevice(const QString& name) override
     {
@@ -36,4 +44,14 @@ FakePrinters::~FakePrinters()
 RecordingPrintDevice* FakePrinters::lastDevice() const
 {
     return m_backend->last;
+}
+
+int FakePrinters::timesAsked() const
+{
+    return m_backend->asked;
+}
+
+void FakePrinters::setInstalled(const QStringList& names)
+{
+    m_backend->names = names;
 }

@@ -26,6 +26,10 @@ public:
     FakePrinters& operator=(const FakePrinters&) = delete;
 
     RecordingLog& log() { return *m_log; }
+    // How many times the printers were asked for (the print server's list).
+    int timesAsked() const;
+    // Printers installed or removed from now on: seen once the list is asked again.
+    void setInstalled(const QStringList& names);
     // The device of the printer opened last (the current one after a choice);
     // null before any was opened. Use it to make the device fail.
     RecordingPrintDevice* lastDevice() const;
