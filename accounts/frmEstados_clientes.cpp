@@ -11,6 +11,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Toolbar.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "ui/BuscarSiguiente.h"
 #include "core/LeerFilas.h"
 
@@ -57,6 +58,7 @@ void frmEstados::mostrarBusqueda(bool on)
 
 void frmEstados::CargarClientes()
 {
+    CursorOcupado ocupado;
     LVClientes->ListItems().Clear();
     frmBases& b = frmBases::instance();
     LVClientes->BeginUpdate();

@@ -17,6 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
+#include "platform/system/Ocupado.h"
 #include "core/LeerFilas.h"
 #include "ui/Ventanas.h"
 
@@ -244,6 +245,7 @@ void frmEstados::cmdAceptar_Click()
 
 void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
 {
+    CursorOcupado ocupado;
     lblSaldo1->setCaption(QStringLiteral("Saldo"));
     LVEstado->setVisible(true);
     LVCaja->setVisible(false);
@@ -302,6 +304,7 @@ QString frmEstados::SaldoExportable() const
 
 void frmEstados::cmdContado_Click()
 {
+    CursorOcupado ocupado;
     lblSaldo1->setCaption(QStringLiteral("Total"));
     LVEstadoContado->setVisible(true);
     LVCaja->setVisible(false);
@@ -355,6 +358,7 @@ void frmEstados::cmdContado_Click()
 
 void frmEstados::cmdVerCaja_Click()
 {
+    CursorOcupado ocupado;
     const QDate desde = DTPDesde->DateValue();
     const QDate hasta = DTPHasta->DateValue();
     const QString horaDesde = DTPDesde1->TimeValue().toString(QStringLiteral("HH:mm"));

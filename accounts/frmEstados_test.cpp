@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 #include "button/BotonOrv.h"
@@ -444,7 +448,19 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
 
     frmEstados& f = abrir();
     f.LVEstadoContado->setSortOrder(lvwDescending);
+    // the rows reach the list under the busy cursor
+    QList<Qt::CursorShape> cursores;
+    auto anotar = [&] {
+        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    };
+    QAbstractItemModel* modelo = f.LVEstadoContado->view()->model();
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, anotar);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, anotar);
+    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, anotar);
     ui::click(f.cmdContado);
+    ASSERT_FALSE(cursores.isEmpty());
+    EXPECT_EQ(cursores.count(Qt::WaitCursor), cursores.size());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ListItemsCollection& items = f.LVEstadoContado->ListItems();
     ASSERT_EQ(items.Count(), 20001);
     EXPECT_TRUE(f.LVEstadoContado->Sorted());

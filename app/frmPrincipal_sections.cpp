@@ -15,6 +15,7 @@
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Heap.h"
+#include "platform/system/Ocupado.h"
 #include "accounts/frmEstados.h"
 #include "articles/frmArticulos.h"
 #include "partners/frmClientes.h"
@@ -44,7 +45,11 @@ VentanaSeccion ventana(std::function<bool(T&)> enCurso = nullptr)
 {
     VentanaSeccion v;
     v.cargada = [] { return T::isLoaded(); };
-    v.mostrar = [] { T::instance().Show(); };
+    // a section's load reads its lists: the busy cursor shows until it is on screen
+    v.mostrar = [] {
+        CursorOcupado ocupado;
+        T::instance().Show();
+    };
     v.descargar = [] { T::unloadInstance(vbFormCode); };
     v.forma = []() -> Form* { return T::isLoaded() ? &T::instance() : nullptr; };
     if (enCurso)

@@ -16,6 +16,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "ui/ComboTabla.h"
 #include "ui/Controles.h"
 #include "core/LeerFilas.h"
@@ -158,6 +159,7 @@ void frmArticulos::LimpiarIconos()
 
 void frmArticulos::CargarArticulos(long long filtro)
 {
+    CursorOcupado ocupado;
     ++m_cargas;
     frmBases& b = B();
     // Everything is read first: a load that fails (a lock held too long, a

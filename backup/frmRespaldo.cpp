@@ -31,6 +31,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Avisos.h"
 #include "platform/system/Errores.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "backup/MdLBrowse.h"
@@ -441,6 +442,8 @@ void frmRespaldo::terminar()
 
 void frmRespaldo::cmdIniciar_Click()
 {
+    // (the questions and messages on the way show the normal cursor)
+    CursorOcupado ocupado;
     bool alguno = false;
     for (CheckBox* c : chkRespaldar)
         alguno = alguno || c->Value() == vbChecked;
@@ -604,6 +607,7 @@ void frmRespaldo::lstRecuperar_Click()
 
 void frmRespaldo::cmdIniciarRecuperar_Click()
 {
+    CursorOcupado ocupado;
     if (lstRecuperar->count() == 0) {
         MsgBox(QStringLiteral("No hay respaldos en la carpeta seleccionada."), vbInformation);
         return;

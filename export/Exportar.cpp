@@ -7,6 +7,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Errores.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
 #include "export/ExcelFile.h"
@@ -192,6 +193,7 @@ void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
             break;
     }
     try {
+        CursorOcupado ocupado;
         if (FormatoDe(ruta) == Formato::Hoja)
             EscribirHoja(ruta, origen);
         else

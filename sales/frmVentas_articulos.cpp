@@ -9,6 +9,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "core/CalculoVenta.h"
 #include "ui/BuscarSiguiente.h"
 #include "core/LeerFilas.h"
@@ -40,6 +41,7 @@ void frmVentas::PintarStock(ListItem* row)
 
 void frmVentas::CargarArticulos()
 {
+    CursorOcupado ocupado;
     LVArticulos->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();

@@ -7,6 +7,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "ui/BuscarSiguiente.h"
 #include "core/LeerFilas.h"
 
@@ -39,6 +40,7 @@ void frmVentas::cmdCliente_Click()
 
 void frmVentas::CargarClientes()
 {
+    CursorOcupado ocupado;
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
