@@ -21,6 +21,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 #include "core/Estadisticas.h"
 #include "ui/Controles.h"
@@ -96,6 +97,7 @@ void frmStats::Form_Load()
 
 void frmStats::cmdBuscar_Click()
 {
+    CursorOcupado ocupado;
     const QDate d = DTPFecha->DateValue();
     const std::vector<double> valores = VentasPorDia(d.year(), d.month());
 

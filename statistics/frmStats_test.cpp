@@ -10,14 +10,20 @@
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/Database.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/Label.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
+
+#include <QDir>
+#include <QGuiApplication>
 
 namespace {
 
@@ -134,4 +140,108 @@ TEST(Estadisticas, EachKindOfMovementAddsItsSign)
     EXPECT_DOUBLE_EQ(AporteDelDia("NotaCredito", "$ 10,00"), -10);
     EXPECT_DOUBLE_EQ(AporteDelDia("Recibo", "$ 10,00"), 0);
     EXPECT_DOUBLE_EQ(AporteDelDia("Contado", "importe"), 0);
+}
+
+namespace {
+
+// Rows straight into the sales file, many at once: n rows dated by the SQL
+// expression `fecha` of i (1..n), each "Contado" of "$ 1,00".
+void ventasEnBloque(const QString& datos, int n, const char* fecha)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(datos).filePath("ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < ") + QByteArray::number(n)
+                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, total) SELECT " + fecha
+                           + ", '10:00', '0', 'Contado', '$ 1,00' FROM s";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Pages the data store's connection has looked at (in its cache or not).
+long long paginasLeidas()
+{
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    int aciertos = 0, fallos = 0, alto = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &alto, 0);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &alto, 0);
+    return (long long)aciertos + fallos;
+}
+
+}  // namespace
+
+// A month that holds most of the table, its days in no order (sales typed in
+// late, a table put together from several places): the month is read in the
+// order the rows are stored, not row by row through the date index, which
+// would look at a table page for every row.
+TEST(Estadisticas, AMonthSpreadOverTheTableIsReadInStoredOrder)
+{
+    const int n = 20000;
+    TestData data([&](const QString& d) {
+        venta(d, "15/05/2027", "Contado", "$ 3,00");
+        // every day of March in turn: day (i * 7) mod 31 + 1, and a few of April
+        ventasEnBloque(d, n, "CASE WHEN i % 100 = 0 THEN '02/04/2027' ELSE printf('%02d/03/2027', (i * 7) % 31 + 1) END");
+        venta(d, "16/05/2027", "Contado", "$ 4,00");
+    });
+    const long long antes = paginasLeidas();
+    const std::vector<double> v = VentasPorDia(2027, 3);
+    const long long paginas = paginasLeidas() - antes;
+    ASSERT_EQ(v.size(), 31u);
+    double total = 0;
+    for (double d : v)
+        total += d;
+    EXPECT_DOUBLE_EQ(total, n - n / 100);
+    EXPECT_DOUBLE_EQ(v[0], 639);   // the first days of the 19,800 March rows
+    // 20,000 rows fill some 400 pages of their table and about as many of
+    // the date index; row by row there would be 20,000 looks at least.
+    EXPECT_LT(paginas, 3000) << "pages looked at";
+
+    // A month of a few rows among many others is read through the index.
+    EXPECT_EQ(VentasPorDia(2027, 5)[14], 3.0);
+    EXPECT_EQ(VentasPorDia(2027, 5)[15], 4.0);
+    EXPECT_EQ(VentasPorDia(2027, 4)[1], n / 100);
+}
+
+// How a stored amount and a stored date count, whichever way the month is read.
+TEST(Estadisticas, StoredAmountsAndDatesAreReadAsTheTextReaderReadsThem)
+{
+    TestData data([](const QString& d) {
+        venta(d, "01/06/2027", "Contado", "$ 10,00");
+        venta(d, "01/06/2027", "Credito", "\xe2\x82\xac 2,50");   // a symbol outside ASCII
+        venta(d, "01/06/2027", "Contado", "$ 1,5");                   // unreadable: counts 0
+        venta(d, "01/06/2027", "Contado", "$ -3,00 ");                // a trailing blank
+        venta(d, "01/06/2027", "Contado", "12");
+        venta(d, "31/06/2027", "Contado", "$ 999,00");                // no such day
+        venta(d, "1/06/2027", "Contado", "$ 999,00");                 // not dd/mm/yyyy
+        venta(d, "02/06/2027 ", "Contado", "$ 999,00");
+        venta(d, "30/06/2027", "NotaCredito", "$ 0,01");
+    });
+    const std::vector<double> v = VentasPorDia(2027, 6);
+    ASSERT_EQ(v.size(), 30u);
+    EXPECT_DOUBLE_EQ(v[0], 10 + 2.5 - 3 + 12);
+    EXPECT_DOUBLE_EQ(v[1], 0);
+    EXPECT_DOUBLE_EQ(v[29], -0.01);
+}
+
+TEST_F(EstadisticasTest, TheMonthIsReadUnderTheBusyCursor)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    // the cursor at each statement the read runs
+    QList<Qt::CursorShape> cursores;
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* c, void*, void*) {
+            *static_cast<QList<Qt::CursorShape>*>(c)
+                << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+            return 0;
+        },
+        &cursores);
+    f.cmdBuscar_Click();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    ASSERT_FALSE(cursores.isEmpty());
+    EXPECT_EQ(cursores.count(Qt::WaitCursor), cursores.size());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
