@@ -8,6 +8,7 @@
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace Heap {
@@ -20,6 +21,9 @@ constexpr std::size_t kLargePage = 2 * kMB;
 // Room the heap keeps ahead of what is in use: address space only, pages are
 // given when first written.
 constexpr std::size_t kReserve = 512 * kMB;
+// What stays in use after memory is given back: pages the next window's lists
+// take without the system clearing them again first.
+constexpr std::size_t kKept = 64 * kMB;
 
 // The [heap] range from /proc/self/maps; false when there is none.
 bool heapRange(std::uintptr_t& from, std::uintptr_t& to)
@@ -73,12 +77,31 @@ void PrepareHeap()
     growAhead();
 }
 
+// The first kKept bytes ahead of what is in use are written once, so their
+// pages stay with the process (the heap never gives back on its own); blocks
+// under the mapping threshold, so they come from the heap itself.
+void keepAhead()
+{
+    constexpr std::size_t kBlock = 16 * kMB;
+    void* blocks[kKept / kBlock];
+    const long page = sysconf(_SC_PAGESIZE);
+    for (void*& b : blocks) {
+        b = std::malloc(kBlock);
+        if (b)
+            for (std::size_t at = 0; at < kBlock; at += std::size_t(page))
+                static_cast<volatile char*>(b)[at] = 0;
+    }
+    for (void* b : blocks)
+        std::free(b);
+}
+
 void ReturnFreeMemory()
 {
     // Every free page of every arena back to the system, the top of the heap
-    // cut down to what is in use.
+    // cut down to what is in use; then a modest part is taken again.
     malloc_trim(0);
     growAhead();
+    keepAhead();
 }
 
 #else

@@ -93,6 +93,29 @@ TEST(Heap, GivesFreedPagesBackWhenAskedAndGrowsAheadAgain)
     }
     EXPECT_GT(residentMB() - before, 200) << "freed pages are kept for the next fill";
     Heap::ReturnFreeMemory();
-    EXPECT_LT(residentMB() - before, 20);
+    // all but the modest reserve
+    EXPECT_LT(residentMB() - before, 64 + 20);
     expectGrownAheadAndMarked();
+}
+
+// After memory is given back, a reserve stays: the next window's first 48 MB
+// of rows take pages the process still has, instead of the system clearing
+// them again (about a quarter of a window's reopening).
+TEST(Heap, KeepsAModestReserveForTheNextWindow)
+{
+    if (!HEAP_OF_ITS_OWN)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    Heap::PrepareHeap();
+    Heap::ReturnFreeMemory();
+    const double kept = residentMB();
+    std::vector<void*> blocks(size_t(48) << 20 >> 7);
+    for (void*& b : blocks) {
+        b = std::malloc(112);
+        std::memset(b, 1, 112);
+    }
+    EXPECT_LT(residentMB() - kept, 8) << "the rows took pages of the reserve";
+    for (void* b : blocks)
+        std::free(b);
+    Heap::ReturnFreeMemory();
+    EXPECT_LT(residentMB() - kept, 8) << "and the reserve is the same again";
 }
