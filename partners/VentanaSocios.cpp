@@ -5,6 +5,7 @@
 #include "button/BotonOrv.h"
 #include "data/Acto.h"
 #include "data/Socios.h"
+#include "data/Importe.h"
 #include "data/frmBases.h"
 #include "partners/ListadoSocios.h"
 #include "platform/forms/CheckBox.h"
@@ -18,6 +19,7 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 #include "core/LeerFilas.h"
@@ -315,23 +317,28 @@ void VentanaSocios::vaciarCajas(bool activas)
 
 void VentanaSocios::cargarLista()
 {
+    CursorOcupado ocupado;
     // The rows are read first: a load that fails says so and leaves the list
     // and the editor as they were.
     frmBases& b = B();
-    std::vector<std::vector<QString>> filas;
+    std::vector<ListRow> filas;
     try {
         Data& dat = tabla();
         Recordset& rs = dat.Recordset();
-        // Read by column position once; the rows go into the list in one fill.
+        // Read by column position once, from the stored bytes into texts kept
+        // from row to row; the rows are made whole and go into the list in one fill.
         const std::vector<BoundField frmBases::*>& campos = m_d.ficha->campos;
-        const int cId = rs.columnIndex(QStringLiteral("id"));
-        int c[5];
+        int c[6];
         c[0] = rs.columnIndex((b.*(campos[0])).DataField());
         for (int j = 0; j < 4; ++j)
             c[j + 1] = rs.columnIndex((b.*(campos[size_t(m_d.columnas[j])])).DataField());
+        c[5] = rs.columnIndex(QStringLiteral("id"));
         filas.reserve(size_t(rs.RecordCount()));
+        QString t[6];
         LeerFilas(dat, [&] {
-            filas.push_back({rs.value(c[0]), rs.value(c[1]), rs.value(c[2]), rs.value(c[3]), rs.value(c[4]), rs.value(cId)});
+            for (int j = 0; j < 6; ++j)
+                TextoGuardadoEn(rs.valueUtf8(c[j]), t[j]);
+            filas.push_back(ListRow{t[0], t[1], t[2], t[3], t[4], t[5]});
         });
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));
