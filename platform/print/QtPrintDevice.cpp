@@ -59,6 +59,7 @@ void QtPrintDevice::beginDoc()
     if (!probe.isValid() || probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != m_name)
         printerError();
     m_pageSize = printableTwips(probe);
+    m_layout = probe.pageLayout();
     m_ops.clear();
     m_open = true;
 }
@@ -89,20 +90,24 @@ void QtPrintDevice::endDoc()
     m_open = false;
 
     std::lock_guard<std::mutex> servidor(printServerMutex());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(m_name);
-    printer.setDocName(QStringLiteral("Corvo"));
-    if (!printer.isValid())
-        printerError();
-    // The document is written with the queue's page to a file of its own and
-    // handed to the queue by the print system's own client, which says
-    // whether the queue took it: the toolkit's hand-over does not tell a
-    // refused job from a taken one. Without that client the toolkit hands it over.
+    // The document is written with the queue's page (as the queue gave it
+    // when the document began) to a file of its own and handed to the queue
+    // by the print system's own client, which says whether the queue took it:
+    // the toolkit's hand-over does not tell a refused job from a taken one.
+    // Without that client the toolkit hands it over.
     const QString cliente = QStandardPaths::findExecutable(QStringLiteral("lp"));
     QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(QStringLiteral("corvo-XXXXXX.pdf")));
-    if (!cliente.isEmpty()) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Corvo"));
+    if (cliente.isEmpty()) {
+        printer.setPrinterName(m_name);
+        if (!printer.isValid())
+            printerError();
+    } else {
         if (!archivo.open())
             printerError();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(m_layout);
         printer.setOutputFileName(archivo.fileName());
     }
     QPainter painter;

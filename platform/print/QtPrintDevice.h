@@ -9,6 +9,8 @@
 // toolkit hands it over itself.
 #include "platform/print/PrintDevice.h"
 
+#include <QPageLayout>
+
 #include <mutex>
 #include <vector>
 
@@ -46,5 +48,6 @@ private:
     QString m_name;
     bool m_open = false;
     QSizeF m_pageSize;
+    QPageLayout m_layout;  // the queue's page, when the document began
     std::vector<Op> m_ops;
 };
