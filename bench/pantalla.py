@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""What a user waits for in the real program, under a private X server: a key
+press timed to the screen settled (or to the message that follows), with the
+window's answers to the window manager's pings (a window that does not answer
+is frozen) and the pointer's picture, by corvo_asentado; the bare Qt program
+(corvo_desnudo) or the raw read measured in the same rounds, and the load
+average.
+
+    bench/pantalla.py --programa build/bin --datos /tmp/corvo-bench-2-100000-20000-1000000 \\
+                      --herramientas build/bench [--rondas 5] [--solo secciones|contado|venta]
+
+secciones  opening and reopening the customer, sale and statistics sections
+           (F4, F8, F12), against the bare program opening and reopening a
+           window of the same rows
+contado    the account window's cash-sales list ("Ventas contado")
+venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
+           message that follows, against `lp` of the same document (needs a
+           running print server with the queue named by --cola)
+"""
+import argparse
+import glob
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from corvo_e2e import Pantalla, esperar  # noqa: E402
+
+
+def carga():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+class Medida:
+    """What corvo_asentado wrote about one key press."""
+
+    def __init__(self, salida):
+        self.pantalla = []
+        self.cursores = []
+        self.ventanas = []
+        self.pings = []
+        for linea in salida.splitlines():
+            p = linea.split()
+            if not p:
+                continue
+            if p[0] == "pantalla":
+                self.pantalla.append((float(p[1]), int(p[4]), int(p[5])))
+            elif p[0] == "cursor":
+                self.cursores.append((float(p[1]), p[2]))
+            elif p[0] == "ventana":
+                self.ventanas.append(float(p[1]))
+            elif p[0] == "ping":
+                self.pings.append((float(p[1]), float(p[2])))
+
+    def asentada(self):
+        """The last drawing of the screen (thin strokes, a caret, left out)."""
+        t = [x for x, ancho, alto in self.pantalla if ancho > 3 and alto > 3]
+        return max(t) if t else 0.0
+
+    def primera_ventana(self):
+        return self.ventanas[0] if self.ventanas else None
+
+    def congelada(self):
+        """The longest wait for an answer to a ping: how long the window was frozen."""
+        return max((espera for _, espera in self.pings), default=0.0)
+
+    def ocupado(self):
+        """Whether the busy pointer showed."""
+        return any(nombre in ("wait", "watch") for _, nombre in self.cursores)
+
+
+def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600):
+    args = [os.path.join(herramientas, "corvo_asentado"), "--ventana", str(ventana), "--tecla", tecla,
+            "--quieto", str(quieto)]
+    if hasta_ventana:
+        args.append("--hasta-ventana")
+    r = subprocess.run(args, env=x.env, capture_output=True, text=True, timeout=120)
+    return Medida(r.stdout)
+
+
+class Programa:
+    """corvo from a folder of its own: the executable, its resources and the data set."""
+
+    def __init__(self, x, binarios, datos):
+        self.x = x
+        self.carpeta = tempfile.mkdtemp(prefix="corvo-pantalla-")
+        shutil.copy2(os.path.join(binarios, "corvo"), self.carpeta)
+        shutil.copytree(os.path.join(binarios, "resources"), os.path.join(self.carpeta, "resources"))
+        shutil.copytree(os.path.join(datos, "Datos"), os.path.join(self.carpeta, "Datos"))
+        if os.path.isdir(os.path.join(datos, "facturas")):
+            shutil.copytree(os.path.join(datos, "facturas"), os.path.join(self.carpeta, "facturas"))
+        entorno = dict(x.env, XDG_CONFIG_HOME=os.path.join(self.carpeta, "config"))
+        self.proc = subprocess.Popen([os.path.join(self.carpeta, "corvo")], cwd=self.carpeta, env=entorno,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.ventana = esperar(lambda: self.buscar("^Orvantis - Corvo"), "la ventana principal", 60)
+        time.sleep(6)  # the splash's five seconds
+        self.ventana = esperar(lambda: self.buscar("^Orvantis - Corvo"), "la ventana principal", 60)
+        x.xdo("windowactivate", str(self.ventana), comprobar=False)
+        x.xdo("mousemove", "--window", str(self.ventana), "500", "400")
+        time.sleep(1)
+
+    def buscar(self, nombre):
+        v = self.x.buscar("--onlyvisible", "--pid", str(self.proc.pid), "--name", nombre)
+        return v[0] if v else None
+
+    def cerrar(self):
+        self.proc.kill()
+        self.proc.wait()
+        shutil.rmtree(self.carpeta, ignore_errors=True)
+
+
+class Desnudo:
+    def __init__(self, x, herramientas, archivo, consulta):
+        self.proc = subprocess.Popen([os.path.join(herramientas, "corvo_desnudo"), archivo, consulta], env=x.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.ventana = esperar(lambda: (x.buscar("--onlyvisible", "--pid", str(self.proc.pid), "--name", "corvo_desnudo")
+                                        or [None])[0], "el programa desnudo", 60)
+        x.xdo("windowactivate", str(self.ventana), comprobar=False)
+        x.xdo("mousemove", "--window", str(self.ventana), "500", "400")
+        time.sleep(1)
+
+    def cerrar(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def mediana(v):
+    return statistics.median(v) if v else float("nan")
+
+
+def secciones(x, a, rondas):
+    """Each round: every program folder given (--programa, then --antes when
+    given), then the bare program, opening, closing and reopening the section."""
+    datos = os.path.join(a.datos, "Datos")
+    casos = [
+        ("clientes", "F4", "Clientes.mdb", "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes"),
+        ("ventas", "F8", "articulos.mdb",
+         "SELECT codigo, codbarras1, nombre, stock, subtotal, idtipoiva, id, idtipoiva FROM Articulos"),
+        ("estadisticas", "F12", None, None),
+    ]
+    programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    for nombre, tecla, archivo, consulta in casos:
+        v = {}
+
+        def poner(clave, valor):
+            v.setdefault(clave, []).append(valor)
+        for ronda in range(rondas):
+            for etiqueta, carpeta in programas:
+                p = Programa(x, carpeta, a.datos)
+                try:
+                    m = asentado(x, a.herramientas, p.ventana, tecla)
+                    poner(etiqueta + "_abrir", m.asentada())
+                    poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+                    asentado(x, a.herramientas, p.ventana, tecla)  # closes it
+                    m = asentado(x, a.herramientas, p.ventana, tecla)
+                    poner(etiqueta + "_reabrir", m.asentada())
+                    poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+                finally:
+                    p.cerrar()
+            if archivo:
+                d = Desnudo(x, a.herramientas, os.path.join(datos, archivo), consulta)
+                try:
+                    poner("desnudo_abrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
+                    asentado(x, a.herramientas, d.ventana, "F2")
+                    poner("desnudo_reabrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
+                finally:
+                    d.cerrar()
+        for etiqueta, _ in programas:
+            ab, re_ = mediana(v[etiqueta + "_abrir"]), mediana(v[etiqueta + "_reabrir"])
+            linea = "%-13s %-8s abrir %6.0f ms  reabrir %6.0f ms" % (nombre, etiqueta, ab, re_)
+            if archivo:
+                da, dr = mediana(v["desnudo_abrir"]), mediana(v["desnudo_reabrir"])
+                linea += "  | desnudo %6.0f / %6.0f ms | abrir %.2fx  reabrir %.2fx" % (da, dr, ab / da, re_ / dr)
+            linea += "  | cursor ocupado %d/%d | carga %s" % (sum(v[etiqueta + "_ocupado"]), 2 * rondas, carga())
+            print(linea, flush=True)
+        print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
+              flush=True)
+
+
+def venta(x, a, rondas):
+    """A sale of one line (the first article, quantity 1) emitted with "Emitir
+    Comprobante" and "Sí" to the confirmation; then "Sí" to "Desea imprimir el
+    ticket?" is the key timed, to the message that follows. `lp` of the PDF the
+    queue made of the same ticket is timed in the same round."""
+    programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    v = {}
+
+    def poner(clave, valor):
+        v.setdefault(clave, []).append(valor)
+    salida = os.path.expanduser("~/PDF")
+    for ronda in range(rondas):
+        for etiqueta, carpeta in programas:
+            p = Programa(x, carpeta, a.datos)
+            try:
+                asentado(x, a.herramientas, p.ventana, "F8")
+                # the buttons' places in the 800x600 main window, from its top left corner as the
+                # window manager gives it
+                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
+                ox, oy = (int(n) for n in pos.split()[1].split(","))
+                x.xdo("mousemove", str(ox + 748), str(oy + 270), "click", "1")   # Agregar
+                time.sleep(1)
+                antes = set(x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*"))
+                x.xdo("mousemove", str(ox + 264), str(oy + 408), "click", "1")   # Emitir Comprobante
+                confirma = esperar(lambda: [w for w in x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*")
+                                            if w not in antes], "la confirmación")[0]
+                x.xdo("windowactivate", str(confirma), comprobar=False)
+                time.sleep(0.5)
+                x.xdo("key", "Return")
+                pregunta = esperar(lambda: [w for w in x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*")
+                                            if w not in antes and w != confirma], "la pregunta del ticket")[0]
+                x.xdo("windowactivate", str(pregunta), comprobar=False)
+                x.xdo("mousemove", str(ox + 400), str(oy + 300))
+                time.sleep(1)
+                pdfs = set(glob.glob(os.path.join(salida, "*.pdf")))
+                m = asentado(x, a.herramientas, p.ventana, "Return", hasta_ventana=True, quieto=300)
+                poner(etiqueta + "_mensaje", m.primera_ventana() or float("nan"))
+                poner(etiqueta + "_congelada", m.congelada())
+                poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+                nuevo = esperar(lambda: sorted(set(glob.glob(os.path.join(salida, "*.pdf"))) - pdfs), "el PDF del ticket", 60)
+                time.sleep(0.5)
+                t = time.monotonic()
+                subprocess.run(["lp", "-d", a.cola, "--", nuevo[0]], capture_output=True)
+                poner(etiqueta + "_lp", (time.monotonic() - t) * 1000)
+            finally:
+                p.cerrar()
+    for etiqueta, _ in programas:
+        men, lp = mediana(v[etiqueta + "_mensaje"]), mediana(v[etiqueta + "_lp"])
+        print("venta %-8s \"Sí\" al mensaje %6.0f ms  lp %5.0f ms (%.2fx)  ventana sin responder hasta %5.0f ms  "
+              "cursor ocupado %d/%d | carga %s" % (etiqueta, men, lp, men / lp, mediana(v[etiqueta + "_congelada"]),
+                                                   sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
+          flush=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--programa", required=True, help="the folder of corvo (build/bin)")
+    ap.add_argument("--antes", default="", help="another folder of corvo measured in the same rounds")
+    ap.add_argument("--datos", required=True, help="the data set's program folder")
+    ap.add_argument("--herramientas", required=True, help="the folder of corvo_asentado and corvo_desnudo")
+    ap.add_argument("--rondas", type=int, default=5)
+    ap.add_argument("--cola", default="PDF")
+    ap.add_argument("--solo", default="")
+    a = ap.parse_args()
+    x = Pantalla()
+    try:
+        print("carga al empezar %s" % carga(), flush=True)
+        if a.solo in ("", "secciones"):
+            secciones(x, a, a.rondas)
+        if a.solo in ("", "venta"):
+            venta(x, a, a.rondas)
+        print("carga al terminar %s" % carga(), flush=True)
+    finally:
+        x.cerrar()
+
+
+if __name__ == "__main__":
+    main()
