@@ -75,8 +75,9 @@ class Medida:
 
 
 def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600):
-    args = [os.path.join(herramientas, "corvo_asentado"), "--ventana", str(ventana), "--tecla", tecla,
-            "--quieto", str(quieto)]
+    """tecla: an X key name, or a click as (x, y) on the screen."""
+    accion = ["--clic", "%d,%d" % tecla] if isinstance(tecla, tuple) else ["--tecla", tecla]
+    args = [os.path.join(herramientas, "corvo_asentado"), "--ventana", str(ventana), *accion, "--quieto", str(quieto)]
     if hasta_ventana:
         args.append("--hasta-ventana")
     r = subprocess.run(args, env=x.env, capture_output=True, text=True, timeout=120)
@@ -237,6 +238,44 @@ def venta(x, a, rondas):
           flush=True)
 
 
+def contado(x, a, rondas):
+    """The account window (F7), then a click on "Ventas contado": to the list on
+    screen; the raw sqlite3 read of the same rows and columns in the same round."""
+    import sqlite3
+    programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    v = {}
+
+    def poner(clave, valor):
+        v.setdefault(clave, []).append(valor)
+    for ronda in range(rondas):
+        for etiqueta, carpeta in programas:
+            p = Programa(x, carpeta, a.datos)
+            try:
+                asentado(x, a.herramientas, p.ventana, "F7")
+                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
+                ox, oy = (int(n) for n in pos.split()[1].split(","))
+                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106))   # "Ventas contado"
+                poner(etiqueta + "_lista", m.asentada())
+                poner(etiqueta + "_congelada", m.congelada())
+                poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+            finally:
+                p.cerrar()
+        db = sqlite3.connect(os.path.join(a.datos, "Datos", "ventas.mdb"))
+        t = time.monotonic()
+        filas = db.execute("SELECT id, fecha, hora, descripcion, numcomp, total, tipo FROM Ventas "
+                           "WHERE idcliente = '0' ORDER BY id").fetchall()
+        poner("sqlite", (time.monotonic() - t) * 1000)
+        db.close()
+    for etiqueta, _ in programas:
+        li, raw = mediana(v[etiqueta + "_lista"]), mediana(v["sqlite"])
+        print("contado %-8s clic a la lista %6.0f ms (%d filas)  lectura sqlite3 %5.0f ms (%.2fx)  sin responder hasta "
+              "%5.0f ms  cursor ocupado %d/%d | carga %s" % (etiqueta, li, len(filas), raw, li / raw,
+                                                             mediana(v[etiqueta + "_congelada"]),
+                                                             sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
+          flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--programa", required=True, help="the folder of corvo (build/bin)")
@@ -252,6 +291,8 @@ def main():
         print("carga al empezar %s" % carga(), flush=True)
         if a.solo in ("", "secciones"):
             secciones(x, a, a.rondas)
+        if a.solo in ("", "contado"):
+            contado(x, a, a.rondas)
         if a.solo in ("", "venta"):
             venta(x, a, a.rondas)
         print("carga al terminar %s" % carga(), flush=True)

@@ -5,11 +5,12 @@
 // does not answer is frozen). It stops once the screen has been still for a
 // while, or at the time limit.
 //
-//   corvo_asentado --ventana ID --tecla Return [--quieto 400] [--limite 30000]
+//   corvo_asentado --ventana ID (--tecla Return | --clic X,Y) [--quieto 400] [--limite 30000]
 //                  [--ping 10] [--hasta-ventana]
 //
 // --ventana   the program's window (its id, as xdotool gives it): it is pinged
 // --tecla     an X key name, with modifiers joined by "+" ("ctrl+F6")
+// --clic      instead of a key, a click of the first button at X,Y of the screen
 // --quieto    how long the screen must stay still to count as settled (ms)
 // --hasta-ventana  also wait until a new window shows (a message box)
 //
@@ -42,6 +43,8 @@ Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
 Damage XDamageCreate(Display*, Drawable, int level);
 Bool XTestQueryExtension(Display*, int*, int*, int*, int*);
 int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool isPress, unsigned long delay);
+int XTestFakeMotionEvent(Display*, int screen, int x, int y, unsigned long delay);
+int XTestFakeButtonEvent(Display*, unsigned int button, Bool isPress, unsigned long delay);
 }
 
 namespace {
@@ -71,7 +74,8 @@ double ahora()
 
 int uso()
 {
-    std::fprintf(stderr, "uso: corvo_asentado --ventana ID --tecla TECLA [--quieto MS] [--limite MS] [--ping MS] [--hasta-ventana]\n");
+    std::fprintf(stderr, "uso: corvo_asentado --ventana ID (--tecla TECLA | --clic X,Y) [--quieto MS] [--limite MS] [--ping MS] "
+                         "[--hasta-ventana]\n");
     return 2;
 }
 
@@ -81,6 +85,7 @@ int main(int argc, char** argv)
 {
     Window ventana = 0;
     std::string tecla;
+    int clicX = -1, clicY = -1;
     double quieto = 400, limite = 30000, cadaPing = 10;
     bool hastaVentana = false;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +96,8 @@ int main(int argc, char** argv)
             ventana = Window(std::strtoul(v, nullptr, 0));
         else if (a == "--tecla" && (v = valor()))
             tecla = v;
+        else if (a == "--clic" && (v = valor()) && std::sscanf(v, "%d,%d", &clicX, &clicY) == 2)
+            ;
         else if (a == "--quieto" && (v = valor()))
             quieto = std::atof(v);
         else if (a == "--limite" && (v = valor()))
@@ -102,7 +109,7 @@ int main(int argc, char** argv)
         else
             return uso();
     }
-    if (!ventana || tecla.empty())
+    if (!ventana || (tecla.empty() && clicX < 0))
         return uso();
 
     Display* d = XOpenDisplay(nullptr);
@@ -126,7 +133,7 @@ int main(int argc, char** argv)
 
     // The key and its modifiers, pressed in order and released backwards.
     std::vector<KeyCode> codigos;
-    for (size_t desde = 0; desde <= tecla.size();) {
+    for (size_t desde = 0; !tecla.empty() && desde <= tecla.size();) {
         size_t hasta = tecla.find('+', desde);
         if (hasta == std::string::npos)
             hasta = tecla.size();
@@ -146,6 +153,8 @@ int main(int argc, char** argv)
         codigos.push_back(kc);
         desde = hasta + 1;
     }
+    if (clicX >= 0)
+        XTestFakeMotionEvent(d, -1, clicX, clicY, CurrentTime);
     XSync(d, False);
     // what was pending before the press is not the press's
     while (XPending(d)) {
@@ -158,6 +167,10 @@ int main(int argc, char** argv)
         XTestFakeKeyEvent(d, kc, True, CurrentTime);
     for (auto it = codigos.rbegin(); it != codigos.rend(); ++it)
         XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    if (clicX >= 0) {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
     XFlush(d);
 
     std::map<long, double> pings;  // sequence -> time sent
