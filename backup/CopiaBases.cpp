@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace CopiaBases {
 namespace {
 
 std::function<void(const QString&, qint64)> g_falla;
+std::function<void(const QString&)> g_antesDeVerificar;
 
 constexpr qint64 kBloque = 4 * 1024 * 1024;
 
@@ -134,8 +136,69 @@ QString archivoEn(const QString& carpeta, const QString& nombre)
     return dir.filePath(nombre);
 }
 
-QString verificarIntegridad(const QString& archivo)
+namespace {
+
+// How far the engine's integrity check of a file has gone: it runs one
+// program step by step, each table row checked against the table and each
+// of its indexes; the steps of a file are about 18 a row plus 5 a row for
+// each index (measured on the shop's files: 1,000,000 sales with three
+// indexes take 33 million), the rows read from the ids handed out so far.
+class AvanceVerificacion {
+public:
+    static constexpr int kPasos = 1000;  // steps between two reports
+
+    AvanceVerificacion(sqlite3* db, std::atomic<double>* hecho) : m_hecho(hecho)
+    {
+        if (!m_hecho)
+            return;
+        m_total = estimarPasos(db);
+        sqlite3_progress_handler(db, kPasos, &AvanceVerificacion::paso, this);
+    }
+
+private:
+    static double estimarPasos(sqlite3* db)
+    {
+        double pasos = 0;
+        sqlite3_stmt* st = nullptr;
+        const char* sql =
+            "SELECT s.seq, (SELECT count(*) FROM sqlite_master i WHERE i.type = 'index' AND i.tbl_name = s.name) "
+            "FROM sqlite_sequence s";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                pasos += double(sqlite3_column_int64(st, 0)) * (18 + 5 * sqlite3_column_int(st, 1));
+        sqlite3_finalize(st);
+        if (pasos <= 0 && sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK) {
+            if (sqlite3_step(st) == SQLITE_ROW)
+                pasos = double(sqlite3_column_int64(st, 0)) * 700;  // a file without ids: by its pages
+            sqlite3_finalize(st);
+        }
+        return std::max(pasos, 1.0);
+    }
+    static int paso(void* yo)
+    {
+        auto* a = static_cast<AvanceVerificacion*>(yo);
+        a->m_pasos += kPasos;
+        // an estimate: it never claims the end before the check gets there
+        a->m_hecho->store(std::min(0.99, a->m_pasos / a->m_total), std::memory_order_relaxed);
+        return 0;
+    }
+
+    std::atomic<double>* m_hecho;
+    double m_total = 1;
+    double m_pasos = 0;
+};
+
+}  // namespace
+
+void setAntesDeVerificar(std::function<void(const QString& archivo)> antes)
 {
+    g_antesDeVerificar = std::move(antes);
+}
+
+QString verificarIntegridad(const QString& archivo, std::atomic<double>* hecho)
+{
+    if (g_antesDeVerificar)
+        g_antesDeVerificar(archivo);
     sqlite3* db = nullptr;
     const QByteArray uri = uriDe(archivo, "ro");
     int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -147,6 +210,7 @@ QString verificarIntegridad(const QString& archivo)
         // page makes the check of a large file with indexes markedly faster.
         const QByteArray mapa = "PRAGMA mmap_size=" + QByteArray::number(QFileInfo(archivo).size());
         sqlite3_exec(db, mapa.constData(), nullptr, nullptr, nullptr);
+        const AvanceVerificacion avance(db, hecho);
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
@@ -163,6 +227,8 @@ QString verificarIntegridad(const QString& archivo)
         sqlite3_finalize(st);
     }
     sqlite3_close_v2(db);
+    if (hecho)
+        hecho->store(1.0);
     return falla;
 }
 
@@ -212,7 +278,8 @@ QString abrirEnAlmacen(const QString& copia, const QString& nombre)
 
 // The copy of origen into temporal (beside destino), closed but not yet
 // synced. Removes temporal and throws on failure.
-void escribir(const QString& origen, const QString& destino, const QString& temporal, const Avance& avance)
+void escribir(const QString& origen, const QString& destino, const QString& temporal, const Avance& avance,
+              qint64* hechos = nullptr)
 {
     int in = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st;
@@ -264,6 +331,8 @@ void escribir(const QString& origen, const QString& destino, const QString& temp
                 fallarSistema(ENOSPC, false, destino);
             }
             copiados += n;
+            if (hechos)
+                *hechos = copiados;
             if (avance)
                 avance();
         }
@@ -287,7 +356,7 @@ struct Falla {
 };
 
 // Reads the copy back against its source.
-Falla comparar(const QString& origen, const QString& temporal)
+Falla comparar(const QString& origen, const QString& temporal, std::atomic<qint64>* leidos = nullptr)
 {
     QFile a(origen), b(temporal);
     if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -305,6 +374,8 @@ Falla comparar(const QString& origen, const QString& temporal)
             return m == 0 ? Falla{} : Falla{DbErr::WriteFailed, distinta};
         if (m != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
             return {DbErr::WriteFailed, distinta};
+        if (leidos)
+            leidos->fetch_add(n, std::memory_order_relaxed);
     }
 }
 
@@ -325,6 +396,14 @@ void esperar(const Futuro& f, const Avance& avance)
 
 struct Lote::Impl {
     Avance avance;
+    // What is done of each source's work, read by hecho() while the workers run.
+    struct Trabajo {
+        qint64 tamano = 0;
+        std::atomic<double> verificado{0};  // share of its integrity check
+        qint64 copiados = 0;                // written into its copy (this thread)
+        std::atomic<qint64> comparados{0};  // of its copy read back
+    };
+    std::map<QString, std::shared_ptr<Trabajo>> trabajos;           // by source
     std::map<QString, std::shared_future<QString>> verificaciones;  // by source
     struct Pendiente {
         QString origen, destino, temporal;
@@ -358,16 +437,38 @@ Lote::~Lote()
 
 void Lote::verificar(const QString& origen)
 {
-    if (d->verificaciones.count(origen) == 0)
-        d->verificaciones[origen] = std::async(std::launch::async, [origen] { return verificarIntegridad(origen); }).share();
+    if (d->verificaciones.count(origen) != 0)
+        return;
+    auto t = std::make_shared<Impl::Trabajo>();
+    t->tamano = QFileInfo(origen).size();
+    d->trabajos[origen] = t;
+    d->verificaciones[origen] = std::async(std::launch::async, [origen, t] { return verificarIntegridad(origen, &t->verificado); }).share();
 }
 
 void Lote::copiar(const QString& origen, const QString& destino)
 {
     verificar(origen);
     const QString temporal = temporalDe(destino);
-    escribir(origen, destino, temporal, d->avance);
-    d->pendientes.push_back({origen, destino, temporal, std::async(std::launch::async, [=] { return comparar(origen, temporal); })});
+    const std::shared_ptr<Impl::Trabajo> t = d->trabajos.at(origen);
+    escribir(origen, destino, temporal, d->avance, &t->copiados);
+    d->pendientes.push_back({origen, destino, temporal, std::async(std::launch::async, [=] { return comparar(origen, temporal, &t->comparados); })});
+}
+
+double Lote::hecho() const
+{
+    // A source's integrity check takes several times as long as its copy or
+    // the copy's reading back (145 MB of sales: about 6 s against well under 1 s
+    // each): each counts for the share of the time it takes.
+    constexpr double kCopia = 1, kComparacion = 1, kVerificacion = 6;
+    double total = 0, hecho = 0;
+    for (const auto& [origen, t] : d->trabajos) {
+        const double tamano = double(std::max<qint64>(t->tamano, 1));
+        total += tamano * (kCopia + kComparacion + kVerificacion);
+        hecho += kCopia * double(std::min<qint64>(t->copiados, t->tamano))
+                 + kComparacion * double(std::min<qint64>(t->comparados.load(std::memory_order_relaxed), t->tamano))
+                 + kVerificacion * tamano * t->verificado.load(std::memory_order_relaxed);
+    }
+    return total > 0 ? std::min(1.0, hecho / total) : 1.0;
 }
 
 void Lote::colocar()

@@ -18,6 +18,7 @@
 //   r.colocar();                                   // now in place, in order
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,8 +61,9 @@ bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar
 QString archivoEn(const QString& carpeta, const QString& nombre);
 
 // SQLite's integrity check of one file: empty when it passes, otherwise the
-// cause in Spanish.
-QString verificarIntegridad(const QString& archivo);
+// cause in Spanish. hecho (when given) follows how far it has gone, 0 to 1,
+// read from another thread.
+QString verificarIntegridad(const QString& archivo, std::atomic<double>* hecho = nullptr);
 
 // Whether archivo is a database of the kind of the data store's file nombre
 // ("ventas.mdb"): the tables and columns the store needs of it, as its
@@ -109,6 +111,10 @@ public:
     // removed. A copy placed whose folder's sync failed counts as placed:
     // the backup syncs its folder again when it puts the folder in place.
     void colocar();
+    // The share of the work done (the copies written and read back, the
+    // sources checked: all that colocar waits for), 0 to 1, weighed by the
+    // time each part takes; it reaches 1 only when the last of them ends.
+    double hecho() const;
 
 private:
     struct Impl;
@@ -158,6 +164,9 @@ private:
 // the final name and the bytes copied so far; it may throw to simulate a
 // failure mid-copy. Null removes it.
 void setFallaEnCopia(std::function<void(const QString& destino, qint64 copiados)> falla);
+// Test seam: called (in the worker thread) as the integrity check of a file
+// begins; it may wait. Null removes it.
+void setAntesDeVerificar(std::function<void(const QString& archivo)> antes);
 
 }
 

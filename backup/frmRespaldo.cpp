@@ -40,6 +40,7 @@
 namespace {
 
 const QColor kPagina(181, 190, 214);
+constexpr int kPasosBarra = 1000;  // the backup's bar: a thousandth of its work a step
 const QColor kBordePagina(10, 36, 106);
 
 const QString kCaptions[5] = {QStringLiteral("&Configuración"), QStringLiteral("&Ventas"), QStringLiteral("&Artículos"),
@@ -399,9 +400,11 @@ bool frmRespaldo::cerrarYBloquear()
         return false;
     }
     // Copies left beside the live files by a restore or an emptying that was
-    // cut off (no other copy of the program is at work now: the locks say so).
+    // cut off, and a list of copies cut off while it was written (no other
+    // copy of the program is at work now: the locks say so).
     const QDir datos(carpetaDatos());
-    for (const QString& resto : datos.entryList({QStringLiteral("*.corvo-tmp")}, QDir::Files | QDir::Hidden))
+    for (const QString& resto :
+         datos.entryList({QStringLiteral("*.corvo-tmp"), QStringLiteral("..corvo-reemplazo.*.tmp")}, QDir::Files | QDir::Hidden))
         OpArchivo::borrar(datos.filePath(resto));
     return true;
 }
@@ -505,11 +508,19 @@ void frmRespaldo::cmdIniciar_Click()
             throw CopiaBases::ErrorCopia(ErrorDeArchivo(errno, destino).Number(), false, destino, CausaDeSistema(errno));
         // held while the backup writes into it: not a leftover for another backup
         enEscritura.tryLock(enCurso, FileLock::Mode::Exclusive);
-        PB1->setRange(0, 5);
-        PB1->setValue(1);
         // The integrity checks of all the databases run in worker threads
-        // while the files are copied; the window keeps painting meanwhile.
-        CopiaBases::Lote lote([this] { repintar(); });
+        // while the files are copied; the window keeps painting meanwhile, its
+        // bar following the copies and the checks together, full only when
+        // the last of them is done.
+        PB1->setRange(0, kPasosBarra);
+        PB1->setValue(0);
+        const CopiaBases::Lote* avance = nullptr;
+        CopiaBases::Lote lote([&] {
+            if (avance)
+                PB1->setValue(std::max(PB1->value(), int(avance->hecho() * kPasosBarra)));
+            repintar();
+        });
+        avance = &lote;
         for (int i = 0; i < 5; ++i) {
             if (chkRespaldar[i]->Value() != vbChecked)
                 continue;
@@ -519,8 +530,6 @@ void frmRespaldo::cmdIniciar_Click()
             lote.verificar(vivo);
         }
         for (int i = 0; i < 5; ++i) {
-            PB1->setValue(i + 1);
-            repintar();
             if (chkRespaldar[i]->Value() != vbChecked)
                 continue;
             actual = i;
@@ -528,6 +537,7 @@ void frmRespaldo::cmdIniciar_Click()
         }
         actual = -1;
         lote.colocar();
+        PB1->setValue(kPasosBarra);
         sinConfirmar = !CopiaBases::colocar(enCurso, destino, true);
     } catch (const RuntimeError& e) {
         borrarCarpeta(enCurso);

@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "button/BotonOrv.h"
 #include "data/Schema.h"
@@ -27,6 +31,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/RecordingMsgBox.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "backup/CopiaBases.h"
@@ -163,10 +168,10 @@ TEST_F(Respaldo, OpensOnTheBackupPageWithTheDefaultFolderMade)
 
 TEST_F(Respaldo, FullBackupCopiesEveryDatabaseIntoTheDatedFolderChecked)
 {
-    QStringList pasos;  // the progress value as each file is copied
+    QStringList pasos;  // the files as they are copied
     CopiaBases::setFallaEnCopia([&](const QString& destino, qint64 copiados) {
         if (copiados == 0)
-            pasos << QStringLiteral("%1 %2").arg(f().PB1->value()).arg(QFileInfo(destino).fileName());
+            pasos << QFileInfo(destino).fileName();
     });
     // journal companions left beside a live file are removed and never copied
     QFile(datos("ventas.mdb") + "-journal").open(QIODevice::WriteOnly);
@@ -187,7 +192,7 @@ TEST_F(Respaldo, FullBackupCopiesEveryDatabaseIntoTheDatedFolderChecked)
     EXPECT_EQ(filas(carpeta, "Clientes"), 1);
     EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-journal"));
     EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-shm"));
-    EXPECT_EQ(pasos, (QStringList{"1 config.mdb", "2 ventas.mdb", "3 articulos.mdb", "4 clientes.mdb", "5 proveedores.mdb"}));
+    EXPECT_EQ(pasos, (QStringList{"config.mdb", "ventas.mdb", "articulos.mdb", "clientes.mdb", "proveedores.mdb"}));
     ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
     EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), 40);
 
@@ -675,9 +680,13 @@ TEST_F(Respaldo, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNeverPlaced)
 
 // A backup killed while it copied leaves its hidden folder behind: the next
 // backup removes every such folder (named as a backup in progress and held
-// by no running backup), and nothing else.
-TEST_F(Respaldo, ABackupRemovesTheHiddenFoldersOfBackupsCutOff)
+// by no running backup), and nothing else; so it does with what a restore
+// cut off left in the data folder.
+TEST_F(Respaldo, ABackupRemovesWhatRunsCutOffLeftBehind)
 {
+    for (const char* resto : {"/ventas.mdb.corvo-tmp", "/..corvo-reemplazo.0a1b2c.tmp"})
+        QFile(data.datosFolder() + resto).open(QIODevice::WriteOnly);
+    QFile(data.datosFolder() + "/.ventas.mdb.0a1b2c.tmp").open(QIODevice::WriteOnly);  // not the program's own
     const QString raiz = data.programFolder() + "/Respaldo";
     f();
     auto crear = [&](const QString& carpeta, bool conArchivo) {
@@ -702,6 +711,8 @@ TEST_F(Respaldo, ABackupRemovesTheHiddenFoldersOfBackupsCutOff)
               (QStringList{".2024 01 02-03 04 06.tmp", ".2024 01 02-03 04 07.tmp.viejo", ".2024 01 02-03 04 08.tmp", ".otra.tmp",
                            "2023 12 31-18 30 15", "2024 03 05-14 07 09"}));
     EXPECT_EQ(QDir(raiz + "/.2024 01 02-03 04 06.tmp").entryList(QDir::Files), QStringList{"ventas.mdb.corvo-tmp"});
+    EXPECT_EQ(QDir(data.datosFolder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".ventas.mdb.0a1b2c.tmp", "articulos.mdb", "Clientes.mdb", "config.mdb", "Proveedores.mdb", "ventas.mdb"}));
 }
 
 // The data folder lost (deleted by hand): the restore makes it again and
@@ -755,4 +766,40 @@ TEST_F(Respaldo, ARestoreIntoALostDataFolderMakesItAgain)
     }
     EXPECT_TRUE(frmBases::instance().FallasApertura().isEmpty());
     (void)respaldo;
+}
+
+// The backup's bar follows the copies and their checks: while the checks are
+// still running after the last copy is written, it is short of its end, and
+// it reaches it only when they are done (it was full within the first second
+// of a backup whose checks took nine more).
+TEST_F(Respaldo, TheBackupsProgressBarCoversTheChecks)
+{
+    f();
+    std::promise<void> soltar;
+    const std::shared_future<void> suelto = soltar.get_future().share();
+    SeamGuard pausa(CopiaBases::setAntesDeVerificar, [suelto](const QString&) { suelto.wait_for(std::chrono::minutes(2)); });
+    int copias = 0;
+    SeamGuard copia(CopiaBases::setFallaEnCopia, [&](const QString&, qint64 copiados) { copias += copiados == 0; });
+    QList<int> valores;
+    int conLasVerificacionesPendientes = -1;
+    QTimer sondeo;
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        valores << f().PB1->value();
+        if (copias == 5 && conLasVerificacionesPendientes < 0) {
+            // every copy written (each a block), no check done yet
+            conLasVerificacionesPendientes = f().PB1->value();
+            soltar.set_value();
+        }
+    });
+    sondeo.start(1);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kExito, vbInformation);
+        f().cmdIniciar_Click();
+    }
+    sondeo.stop();
+    ASSERT_GE(conLasVerificacionesPendientes, 0) << "the window painted while it waited for the checks";
+    EXPECT_LT(conLasVerificacionesPendientes, f().PB1->maximum());
+    EXPECT_EQ(f().PB1->value(), f().PB1->maximum());
+    EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end())) << "it never goes back";
 }
