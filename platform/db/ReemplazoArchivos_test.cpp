@@ -16,6 +16,7 @@
 #include "platform/db/FileLock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 namespace {
 
@@ -57,10 +58,6 @@ struct Carpeta {
         return n;
     }
     QStringList archivos() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
-};
-
-struct SinGancho {
-    ~SinGancho() { OpArchivo::setGancho(nullptr); }
 };
 
 }  // namespace
@@ -186,12 +183,11 @@ TEST(ReemplazoArchivos, ACutReplacementIsFinishedByTheNextOpening)
 // never works on a mix), the user is told, and the next opening finishes it.
 TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
 {
-    SinGancho sinGancho;
     Carpeta d;
     d.preparar();
     const QByteArray lista = "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\nClientes.mdb.corvo-tmp/Clientes.mdb\n";
     escribir(d.lista(), lista);
-    OpArchivo::setGancho([&](OpArchivo::Op op, const QString& ruta) {
+    SeamGuard renombre(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
         return op == OpArchivo::Op::Renombre && ruta.endsWith("/ventas.mdb") ? EIO : 0;  // the hook sees the target
     });
     Database db;
@@ -212,9 +208,11 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
             noAbiertos << f.file;
     EXPECT_EQ(noAbiertos, (QStringList{"ventas.mdb", "Clientes.mdb"}));
     db.Close();
+    renombre.restore();
 
     // the folder's sync fails after the renames: all in place, not confirmed, the list kept
-    OpArchivo::setGancho([&](OpArchivo::Op op, const QString&) { return op == OpArchivo::Op::SincronizacionCarpeta ? EIO : 0; });
+    SeamGuard sincronizacion(OpArchivo::setGancho,
+                             [&](OpArchivo::Op op, const QString&) { return op == OpArchivo::Op::SincronizacionCarpeta ? EIO : 0; });
     ReemplazoArchivos::Informe s = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
     EXPECT_EQ(d.nuevos(), kBases);
     EXPECT_TRUE(s.sinConfirmar);
@@ -225,7 +223,7 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
         << s.texto().toStdString();
 
     // and the next opening, with the disk well again, confirms and removes it
-    OpArchivo::setGancho(nullptr);
+    sincronizacion.restore();
     s = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
     EXPECT_EQ(s.colocados, kBases);
     EXPECT_FALSE(s.grave());
@@ -238,7 +236,6 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
 // after the copies were made) replaces nothing and leaves no copy behind.
 TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
 {
-    SinGancho sinGancho;
     Carpeta d;
     std::vector<ReemplazoArchivos::Par> pares;
     for (const QString& b : kBases)
@@ -258,10 +255,10 @@ TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         d.preparar();
-        OpArchivo::setGancho([&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.contains(c.en) ? ENOSPC : 0; });
+        SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.contains(c.en) ? ENOSPC : 0; });
         QStringList colocados;
         EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados), RuntimeError);
-        OpArchivo::setGancho(nullptr);
+        falla.restore();
         EXPECT_EQ(colocados, c.colocados);
         EXPECT_EQ(d.nuevos(), c.nuevos);
         EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"})) << "no copy, no list left";
