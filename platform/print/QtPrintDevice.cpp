@@ -4,11 +4,14 @@
 #include "platform/system/RuntimeError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -21,6 +24,19 @@ QSizeF printableTwips(const QPrinter& p)
 {
     const QRect r = p.pageLayout().paintRectPixels(p.resolution());
     return QSizeF(r.width() * 1440.0 / p.resolution(), r.height() * 1440.0 / p.resolution());
+}
+
+// The print system's own call that hands a file to a queue and answers with
+// the job's number, 0 when the queue refused it: the call the toolkit's
+// hand-over makes without looking at the answer. Taken from the print
+// system's library where the toolkit's printing support has loaded it (it
+// has, once a queue was asked for its page); null elsewhere.
+using EntregarArchivo = int (*)(const char* cola, const char* archivo, const char* titulo, int opciones, void* lista);
+
+EntregarArchivo entregaDelSistema()
+{
+    void* biblioteca = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    return biblioteca ? reinterpret_cast<EntregarArchivo>(dlsym(biblioteca, "cupsPrintFile")) : nullptr;
 }
 
 }  // namespace
@@ -92,14 +108,15 @@ void QtPrintDevice::endDoc()
     std::lock_guard<std::mutex> servidor(printServerMutex());
     // The document is written with the queue's page (as the queue gave it
     // when the document began) to a file of its own and handed to the queue
-    // by the print system's own client, which says whether the queue took it:
-    // the toolkit's hand-over does not tell a refused job from a taken one.
-    // Without that client the toolkit hands it over.
-    const QString cliente = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    // by the print system's own call, or else its client `lp`, either of which
+    // says whether the queue took it: the toolkit's hand-over does not tell a
+    // refused job from a taken one. Without both the toolkit hands it over.
+    const EntregarArchivo entregar = entregaDelSistema();
+    const QString cliente = entregar ? QString() : QStandardPaths::findExecutable(QStringLiteral("lp"));
     QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(QStringLiteral("corvo-XXXXXX.pdf")));
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Corvo"));
-    if (cliente.isEmpty()) {
+    if (!entregar && cliente.isEmpty()) {
         printer.setPrinterName(m_name);
         if (!printer.isValid())
             printerError();
@@ -141,6 +158,12 @@ void QtPrintDevice::endDoc()
     }
     if (!painter.end())
         printerError();
+    const QString rechazo = QStringLiteral("la cola de impresión %1 no aceptó el trabajo").arg(m_name);
+    if (entregar) {
+        if (entregar(m_name.toLocal8Bit().constData(), QFile::encodeName(archivo.fileName()).constData(), "Corvo", 0, nullptr) == 0)
+            throw Error(ErrNum::PrinterError, rechazo);
+        return;
+    }
     if (cliente.isEmpty())
         return;
     QProcess lp;
@@ -152,7 +175,7 @@ void QtPrintDevice::endDoc()
         throw Error(ErrNum::PrinterError, QStringLiteral("el servidor de impresión no respondió"));
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        throw Error(ErrNum::PrinterError, QStringLiteral("la cola de impresión %1 no aceptó el trabajo").arg(m_name));
+        throw Error(ErrNum::PrinterError, rechazo);
 }
 
 void QtPrintDevice::abortDoc() noexcept

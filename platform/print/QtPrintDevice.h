@@ -4,9 +4,10 @@
 // document that is abandoned (KillDoc, or a job that failed half-way) never
 // reaches the printer: the system's queues cannot take back a job once begun.
 // It is drawn into a PDF file with the queue's page and handed over by the
-// print system's client `lp` (an argument list, no shell), whose answer tells
-// a taken job from a refused one (error 482); where `lp` is missing, the
-// toolkit hands it over itself.
+// print system's own call (in the process, from the library the toolkit's
+// printing support loaded) or else by its client `lp` (an argument list, no
+// shell); either answer tells a taken job from a refused one (error 482).
+// Where neither is at hand, the toolkit hands it over itself.
 #include "platform/print/PrintDevice.h"
 
 #include <QPageLayout>
