@@ -4,24 +4,24 @@
 // and copies an earlier backup back over the live files. Shown modally by
 // the main window's backup command; Esc closes it.
 //
-// Every file is replaced through a checked temporary copy (backup/CopiaBases.h)
-// while the data store is closed and every live database is locked against
-// other running copies of the program; the data store is opened again after
-// the file work, also after an error, and the window goes back to idle a
-// second later either way.
-//
-// A backup is written into a hidden folder beside its dated one and becomes
-// it (renamed, its parent folder synced) only when every copy is on disk and
-// checked; emptying starts only then, with templates checked to be databases
-// of their kind before anything is copied. A restore checks every chosen
-// file (present, of the kind it replaces), prepares each copy beside its live
-// file (integrity checked, opened and read by the data store) and only then
-// replaces the live files. Messages name the database and the file at fault
-// and say what was done and what was not.
+// The backup itself is core/Respaldo's (its checks, locks, copies, placement,
+// emptying and message); the window hands it the boxes, follows it (busy
+// page, bar) and shows what it returns. The restore runs here on the same
+// pieces: every file is replaced through a checked temporary copy
+// (core/CopiaBases.h) while the data store is closed and every live database
+// is locked against other running copies of the program
+// (Respaldo::BasesCerradas); the data store is opened again after the file
+// work, also after an error, and the window goes back to idle a second later
+// either way. A restore checks every chosen file (present, of the kind it
+// replaces), makes the data folder when it was lost, prepares each copy
+// beside its live file (integrity checked, opened and read by the data
+// store) and only then replaces the live files. Messages name the database
+// and the file at fault and say what was done and what was not; what the
+// data store's opening tells comes after them.
 #include <QString>
 
+#include "core/Respaldo.h"
 #include "platform/forms/Form.h"
-#include "backup/CopiaBases.h"
 
 class BotonOrv;
 class CheckBox;
@@ -101,17 +101,7 @@ private:
     void crearControles();
     void mostrarPagina(bool respaldo);
     void repintar();
-    // Closes the data store and locks the live files; false (after telling
-    // the user, with the data store open again) when another copy holds one.
-    bool cerrarYBloquear();
-    // Opens the data store again; what its opening tells is held for
-    // avisarRetenidos, after the act's own message.
-    void reabrirBases();
-    void avisarRetenidos();
     void terminar();
-    // The end of an act that began: the store opened again, the pages back to
-    // idle a second later, the message, then what the store's opening told.
-    void concluir(const QString& texto, int icono);
-
-    BloqueoBases m_bloqueo;
+    // The act's message (none when empty), then the data store's notices.
+    void mostrar(const QString& mensaje, int icono, const QList<Respaldo::Aviso>& avisos);
 };

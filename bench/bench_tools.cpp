@@ -18,7 +18,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
-#include "backup/CopiaBases.h"
+#include "core/CopiaBases.h"
 #include "export/Exportar.h"
 #include "backup/frmRespaldo.h"
 

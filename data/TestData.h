@@ -13,8 +13,11 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "platform/system/Avisos.h"
 
 class frmBases;
 
@@ -62,4 +65,28 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The notices to the user (platform/system/Avisos.h), recorded while it lives.
+class AvisosGrabados {
+public:
+    AvisosGrabados() : m_antes(setReceptorAvisos(&grabar)) { s_actual = this; }
+    ~AvisosGrabados()
+    {
+        setReceptorAvisos(m_antes);
+        s_actual = nullptr;
+    }
+    AvisosGrabados(const AvisosGrabados&) = delete;
+    AvisosGrabados& operator=(const AvisosGrabados&) = delete;
+    QStringList texts;
+    QList<TipoAviso> tipos;
+
+private:
+    static void grabar(const QString& texto, TipoAviso tipo)
+    {
+        s_actual->texts << texto;
+        s_actual->tipos << tipo;
+    }
+    static inline AvisosGrabados* s_actual = nullptr;
+    ReceptorAvisos m_antes;
 };

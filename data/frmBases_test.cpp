@@ -18,28 +18,6 @@
 
 namespace {
 
-// The data store's notices to the user, recorded while it lives.
-class AvisosGrabados {
-public:
-    AvisosGrabados() : m_antes(setReceptorAvisos(&grabar)) { s_actual = this; }
-    ~AvisosGrabados()
-    {
-        setReceptorAvisos(m_antes);
-        s_actual = nullptr;
-    }
-    QStringList texts;
-    QList<TipoAviso> tipos;
-
-private:
-    static void grabar(const QString& texto, TipoAviso tipo)
-    {
-        s_actual->texts << texto;
-        s_actual->tipos << tipo;
-    }
-    static inline AvisosGrabados* s_actual = nullptr;
-    ReceptorAvisos m_antes;
-};
-
 QByteArray digest(const QString& path)
 {
     QFile f(path);

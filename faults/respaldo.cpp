@@ -30,7 +30,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "backup/CopiaBases.h"
+#include "core/CopiaBases.h"
 #include "backup/frmRespaldo.h"
 #include "data/Schema.h"
 #include "data/TestData.h"

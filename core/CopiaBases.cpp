@@ -1,4 +1,4 @@
-#include "backup/CopiaBases.h"
+#include "core/CopiaBases.h"
 
 #include <sqlite3.h>
 

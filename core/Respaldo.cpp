@@ -1,0 +1,346 @@
+#include "core/Respaldo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "data/frmBases.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FileLock.h"
+#include "platform/db/ReemplazoArchivos.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Errores.h"
+#include "platform/system/OpArchivo.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/RuntimeError.h"
+
+namespace Respaldo {
+namespace {
+
+QString nativo(const QString& ruta)
+{
+    return QDir::toNativeSeparators(ruta);
+}
+
+// The notices of the data store's opening held while it is opened again.
+QList<Aviso> g_retenidos;
+
+void retener(const QString& texto, TipoAviso tipo)
+{
+    g_retenidos.append({texto, tipo});
+}
+
+// Removes a folder of a backup in progress with the files in it.
+void borrarCarpeta(const QString& carpeta)
+{
+    if (!QFileInfo(carpeta).isDir())
+        return;
+    for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        OpArchivo::borrar(QDir(carpeta).filePath(f));
+    ::rmdir(QFile::encodeName(carpeta).constData());
+}
+
+// Removes the hidden folders that backups cut off (killed, a power cut) left
+// in the backup folder raiz: only folders named as a backup in progress
+// (".2024 03 05-14 07 09.tmp") that no running backup holds.
+void quitarRespaldosInterrumpidos(const QString& raiz)
+{
+    static const QRegularExpression enCurso(QStringLiteral("^\\.\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d \\d\\d\\.tmp$"));
+    const QDir dir(raiz);
+    for (const QString& nombre : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        if (!enCurso.match(nombre).hasMatch())
+            continue;
+        FileLock enUso;
+        if (enUso.tryLock(dir.filePath(nombre), FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther)
+            continue;
+        borrarCarpeta(dir.filePath(nombre));
+    }
+}
+
+Resultado rechazo(const QString& mensaje, Tipo tipo = Tipo::Critico)
+{
+    Resultado r;
+    r.mensaje = mensaje;
+    r.tipo = tipo;
+    return r;
+}
+
+}  // namespace
+
+const QString& Archivo(int i)
+{
+    static const QString nombres[5] = {QStringLiteral("config.mdb"), QStringLiteral("ventas.mdb"), QStringLiteral("articulos.mdb"),
+                                       QStringLiteral("clientes.mdb"), QStringLiteral("proveedores.mdb")};
+    return nombres[i];
+}
+
+QStringList Archivos()
+{
+    QStringList l;
+    for (int i = 0; i < 5; ++i)
+        l << Archivo(i);
+    return l;
+}
+
+const QString& NombreBase(int i)
+{
+    static const QString nombres[5] = {QStringLiteral("configuración"), QStringLiteral("ventas"), QStringLiteral("artículos"),
+                                       QStringLiteral("clientes"), QStringLiteral("proveedores")};
+    return nombres[i];
+}
+
+const QString& NoVaciar(int i)
+{
+    static const QString textos[5] = {
+        QStringLiteral("No se puede vaciar la base de datos de configuración."),
+        QStringLiteral("No se puede vaciar la base de datos de ventas."),
+        QStringLiteral("No se puede vaciar la base de datos de artículos."),
+        QStringLiteral("No se puede vaciar la base de datos de clientes."),
+        QStringLiteral("No se puede vaciar la base de datos de proveedores."),
+    };
+    return textos[i];
+}
+
+int IndiceDe(const QString& archivo)
+{
+    const QString nombre = QFileInfo(archivo).fileName();
+    for (int i = 0; i < 5; ++i)
+        if (nombre.compare(Archivo(i), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString CarpetaDatos()
+{
+    return ProgramFolder::path() + QStringLiteral("/Datos");
+}
+
+QString CarpetaVacio()
+{
+    return ProgramFolder::path() + QStringLiteral("/Datos/Vacio");
+}
+
+QString Detalle(const RuntimeError& e, const QString& quien, const QString& carpetaDestino)
+{
+    const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
+    if (!copia)
+        return e.Description();
+    if (copia->enOrigen())
+        return QStringLiteral("%1 %2 no se puede usar: %3.").arg(quien, nativo(copia->archivo()), copia->causa());
+    return QStringLiteral("No se pudo escribir en la carpeta %1: %2.").arg(nativo(carpetaDestino), copia->causa());
+}
+
+int CrearCarpeta(const QString& carpeta)
+{
+    if (QFileInfo(carpeta).isDir())
+        return 0;
+    if (::mkdir(QFile::encodeName(carpeta).constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return OpArchivo::sincronizarCarpeta(QFileInfo(carpeta).absolutePath()) == 0 ? 0 : errno;
+}
+
+bool BasesCerradas::cerrar(QString* rechazo)
+{
+    frmBases::unloadInstance();
+    // A restore or an emptying left for the next opening (another copy held
+    // its files then) is finished now, and told. One that cannot be finished
+    // stops here: its copies must stay as they are until it is.
+    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(CarpetaDatos(), Archivos());
+    if (pendiente.pendiente() || pendiente.sinConfirmar) {
+        reabrir();  // the store's opening tries again and tells the user
+        rechazo->clear();
+        return false;
+    }
+    if (const QString texto = pendiente.texto(); !texto.isEmpty())
+        Avisar(texto, pendiente.grave() ? TipoAviso::Critico : TipoAviso::Informacion);
+    try {
+        m_bloqueo.tomar(CarpetaDatos(), Archivos());
+    } catch (const RuntimeError& e) {
+        reabrir();
+        *rechazo = e.Description();
+        return false;
+    }
+    // Copies left beside the live files by a restore or an emptying that was
+    // cut off, and a list of copies cut off while it was written (no other
+    // copy of the program is at work now: the locks say so).
+    const QDir datos(CarpetaDatos());
+    for (const QString& resto :
+         datos.entryList({QStringLiteral("*.corvo-tmp"), QStringLiteral("..corvo-reemplazo.*.tmp")}, QDir::Files | QDir::Hidden))
+        OpArchivo::borrar(datos.filePath(resto));
+    return true;
+}
+
+void BasesCerradas::reabrir()
+{
+    m_bloqueo.soltar();
+    // What the store's opening tells (tables it cannot open, a replacement it
+    // finished) comes after the act's own message, never in the middle of it.
+    const ReceptorAvisos antes = setReceptorAvisos(&retener);
+    try {
+        frmBases::instance();
+    } catch (const RuntimeError&) {
+        // told (held); the next use of the data store tries again
+    }
+    setReceptorAvisos(antes);
+    m_avisos += std::exchange(g_retenidos, {});
+}
+
+Resultado Respaldar(const Pedido& pedido, const Avance& avance)
+{
+    bool alguno = false;
+    for (bool r : pedido.respaldar)
+        alguno = alguno || r;
+    if (!alguno) {
+        Resultado r = rechazo(QStringLiteral("Debe seleccionar al menos una base de datos a respaldar."), Tipo::Informacion);
+        r.ningunaMarcada = true;
+        return r;
+    }
+    const QString& raiz = pedido.raiz;
+    if (raiz.trimmed().isEmpty() || !QFileInfo(raiz).isDir())
+        return rechazo(QStringLiteral("No se encuentra la carpeta de respaldo %1.\nElija otra carpeta con el botón \"Examinar\".")
+                           .arg(nativo(raiz)));
+    // The templates of the databases to empty are checked before anything is
+    // copied: a backup is never left half done for want of one.
+    std::vector<int> vaciar;
+    for (int i = 0; i < 5; ++i) {
+        if (!pedido.respaldar[i] || !pedido.vaciar[i])
+            continue;
+        const QString plantilla = CopiaBases::archivoEn(CarpetaVacio(), Archivo(i));
+        QString falla;
+        if (!QFileInfo(plantilla).isFile())
+            falla = QStringLiteral("La plantilla %1 no se encuentra.").arg(nativo(plantilla));
+        else if (const QString tipo = CopiaBases::comprobarTipo(plantilla, Archivo(i)); !tipo.isEmpty())
+            falla = QStringLiteral("La plantilla %1 %2.").arg(nativo(plantilla), tipo);
+        if (!falla.isEmpty())
+            return rechazo(NoVaciar(i) + u'\n' + falla + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."));
+        vaciar.push_back(i);
+    }
+    BasesCerradas bases;
+    if (QString porque; !bases.cerrar(&porque)) {
+        Resultado r = rechazo(porque, Tipo::Informacion);
+        r.avisos = bases.avisos();
+        return r;
+    }
+
+    const QString carpeta = Clock::now().toString(QStringLiteral("yyyy MM dd-HH mm ss"));
+    double hecho = 0;
+    auto progreso = [&] {
+        if (avance.progreso)
+            avance.progreso(hecho);
+    };
+    if (avance.empieza)
+        avance.empieza(carpeta);
+    progreso();
+    // From here on the act ends with the data store open again.
+    auto concluir = [&](const QString& mensaje, Tipo tipo) {
+        bases.reabrir();
+        Resultado r;
+        r.mensaje = mensaje;
+        r.tipo = tipo;
+        r.empezado = true;
+        r.avisos = bases.avisos();
+        return r;
+    };
+    // The backup is written into a hidden folder beside its final one, which
+    // it becomes only when every copy is on disk and checked: a backup that
+    // fails or is cut off never shows as one.
+    const QString destino = QDir(raiz).filePath(carpeta);
+    const QString enCurso = QDir(raiz).filePath(u'.' + carpeta + QStringLiteral(".tmp"));
+    const QString datos = CarpetaDatos();
+    if (QFileInfo::exists(destino))
+        return concluir(QStringLiteral("La carpeta %1 ya existe.").arg(nativo(destino)), Tipo::Critico);
+    bool sinConfirmar = false;
+    int actual = -1;
+    FileLock enEscritura;
+    try {
+        quitarRespaldosInterrumpidos(raiz);
+        if (::mkdir(QFile::encodeName(enCurso).constData(), 0777) != 0)
+            throw CopiaBases::ErrorCopia(ErrorDeArchivo(errno, destino).Number(), false, destino, CausaDeSistema(errno));
+        // held while the backup writes into it: not a leftover for another backup
+        enEscritura.tryLock(enCurso, FileLock::Mode::Exclusive);
+        // The integrity checks of all the databases run in worker threads
+        // while the files are copied; the progress follows the copies and the
+        // checks together, complete only when the last of them is done.
+        const CopiaBases::Lote* enMarcha = nullptr;
+        CopiaBases::Lote lote([&] {
+            if (enMarcha)
+                hecho = enMarcha->hecho();
+            progreso();
+        });
+        enMarcha = &lote;
+        for (int i = 0; i < 5; ++i) {
+            if (!pedido.respaldar[i])
+                continue;
+            actual = i;
+            const QString vivo = CopiaBases::archivoEn(datos, Archivo(i));
+            CopiaBases::limpiarCompaneros(vivo);
+            lote.verificar(vivo);
+        }
+        for (int i = 0; i < 5; ++i) {
+            if (!pedido.respaldar[i])
+                continue;
+            actual = i;
+            lote.copiar(CopiaBases::archivoEn(datos, Archivo(i)), QDir(enCurso).filePath(Archivo(i)));
+        }
+        actual = -1;
+        lote.colocar();
+        hecho = 1;
+        progreso();
+        sinConfirmar = !CopiaBases::colocar(enCurso, destino, true);
+    } catch (const RuntimeError& e) {
+        borrarCarpeta(enCurso);
+        const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e);
+        if (actual < 0 && copia)
+            actual = IndiceDe(copia->archivo());
+        QString texto = actual >= 0 ? QStringLiteral("No se pudo respaldar la base de datos de %1 (%2).\n").arg(NombreBase(actual), Archivo(actual))
+                                    : QStringLiteral("No se pudo guardar el respaldo.\n");
+        texto += Detalle(e, QStringLiteral("El archivo"), destino);
+        texto += QStringLiteral("\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.");
+        return concluir(texto, Tipo::Critico);
+    }
+    if (sinConfirmar)
+        return concluir(QStringLiteral("El respaldo se guardó en %1, pero el disco no confirmó que quedara guardado.\n"
+                                       "No se vació ninguna base de datos.")
+                            .arg(nativo(destino)),
+                        Tipo::Exclamacion);
+
+    // Emptying, only now that the backup holds every database it empties.
+    if (!vaciar.empty()) {
+        CopiaBases::Reemplazos vaciado(progreso);
+        int vaciando = vaciar.front();
+        try {
+            for (int i : vaciar) {
+                vaciando = i;
+                vaciado.preparar(CopiaBases::archivoEn(CarpetaVacio(), Archivo(i)), CopiaBases::archivoEn(datos, Archivo(i)), Archivo(i));
+            }
+            vaciado.colocar();
+        } catch (const RuntimeError& e) {
+            if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
+                vaciando = IndiceDe(copia->archivo());  // none: the joint step of the replacement
+            QStringList vaciadas;
+            for (const QString& v : vaciado.colocados())
+                vaciadas << NombreBase(IndiceDe(v));
+            const QString cual = vaciando >= 0 ? QStringLiteral("no se pudo vaciar la base de datos de %1 (%2)").arg(NombreBase(vaciando), Archivo(vaciando))
+                                               : QStringLiteral("no se pudieron vaciar las bases de datos");
+            return concluir(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")
+                                .arg(nativo(destino), cual, Detalle(e, QStringLiteral("La plantilla"), datos),
+                                     vaciadas.isEmpty() ? QStringLiteral("No se vació ninguna base de datos.")
+                                                        : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", ")))),
+                            Tipo::Critico);
+        }
+        sinConfirmar = vaciado.sinConfirmar();
+    }
+    Resultado r = sinConfirmar
+                      ? concluir(QStringLiteral("El respaldo se realizó, pero el disco no confirmó que las bases de datos vaciadas quedaran guardadas."),
+                                 Tipo::Exclamacion)
+                      : concluir(QStringLiteral("El respaldo se realizó con éxito."), Tipo::Informacion);
+    r.completo = true;
+    return r;
+}
+
+}

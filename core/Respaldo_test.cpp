@@ -1,0 +1,394 @@
+// The backup of the data files as the backup window asks for it: what it
+// leaves on disk and what it says, without a window.
+#include "core/Respaldo.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
+
+#include "core/CopiaBases.h"
+#include "core/RespaldoPrueba.h"
+#include "data/Schema.h"
+#include "data/TestData.h"
+#include "data/frmBases.h"
+#include "platform/db/Database.h"
+#include "platform/db/FileLock.h"
+#include "platform/system/Clock.h"
+#include "platform/system/OpArchivo.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
+
+namespace {
+
+using namespace RespaldoPrueba;
+
+struct RespaldoTest : ::testing::Test {
+    TestData data{llenar};
+    QString raiz = data.programFolder() + "/Respaldo/";
+    QString vacio = data.programFolder() + "/Datos/Vacio";
+    SeamGuard<std::optional<QDateTime>> reloj{Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
+
+    RespaldoTest()
+    {
+        Schema::createEmptyDatabases(vacio);
+        QDir().mkpath(raiz);
+    }
+    Respaldo::Pedido pedido(std::array<bool, 5> vaciar = {}) const
+    {
+        return Respaldo::Pedido{raiz, {true, true, true, true, true}, vaciar};
+    }
+    QString datos(const QString& archivo) const { return CopiaBases::archivoEn(data.datosFolder(), archivo); }
+    int filas(const QString& carpeta, const QString& tabla) const { return TestData::readRows(carpeta, tabla).size(); }
+    QMap<QString, QByteArray> huellas() const { return huellasDe(data.datosFolder()); }
+    QStringList carpetas() const { return QDir(raiz).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); }
+};
+
+}  // namespace
+
+TEST_F(RespaldoTest, CopiesEveryTickedDatabaseIntoTheDatedFolderChecked)
+{
+    QStringList pasos;  // the files as they are copied
+    SeamGuard copia(CopiaBases::setFallaEnCopia, [&](const QString& destino, qint64 copiados) {
+        if (copiados == 0)
+            pasos << QFileInfo(destino).fileName();
+    });
+    // journal companions left beside a live file are removed and never copied
+    QFile(datos("ventas.mdb") + "-journal").open(QIODevice::WriteOnly);
+    QFile(datos("ventas.mdb") + "-shm").open(QIODevice::WriteOnly);
+    QString empezada;
+    QList<double> avances;
+    const Respaldo::Resultado r = Respaldo::Respaldar(
+        pedido(), {[&](const QString& carpeta) { empezada = carpeta; }, [&](double hecho) { avances << hecho; }});
+    EXPECT_EQ(r.mensaje, kExito);
+    EXPECT_EQ(r.tipo, Respaldo::Tipo::Informacion);
+    EXPECT_TRUE(r.empezado);
+    EXPECT_TRUE(r.completo);
+    EXPECT_TRUE(r.avisos.isEmpty());
+    EXPECT_EQ(empezada, "2024 03 05-14 07 09");
+    const QString carpeta = raiz + "2024 03 05-14 07 09";
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files),
+              (QStringList{"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"}));
+    for (const QString& a : QDir(carpeta).entryList(QDir::Files))
+        EXPECT_EQ(CopiaBases::verificarIntegridad(carpeta + "/" + a), QString()) << a.toStdString();
+    EXPECT_EQ(filas(carpeta, "Articulos"), 40);
+    EXPECT_EQ(filas(carpeta, "Ventas"), 7);
+    EXPECT_EQ(filas(carpeta, "Clientes"), 1);
+    EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-journal"));
+    EXPECT_FALSE(QFile::exists(datos("ventas.mdb") + "-shm"));
+    EXPECT_EQ(pasos, (QStringList{"config.mdb", "ventas.mdb", "articulos.mdb", "clientes.mdb", "proveedores.mdb"}));
+    ASSERT_FALSE(avances.isEmpty());
+    EXPECT_TRUE(std::is_sorted(avances.begin(), avances.end()));
+    EXPECT_EQ(avances.last(), 1.0);
+    ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+    EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), 40);
+
+    // the same second again: the folder exists, nothing is touched
+    const Respaldo::Resultado otra = Respaldo::Respaldar(pedido(), {});
+    EXPECT_EQ(otra.mensaje, "La carpeta " + QDir::toNativeSeparators(carpeta) + " ya existe.");
+    EXPECT_EQ(otra.tipo, Respaldo::Tipo::Critico);
+    EXPECT_TRUE(otra.empezado);
+    EXPECT_TRUE(frmBases::isLoaded());
+
+    // only what is ticked
+    reloj.restore();
+    SeamGuard luego(Clock::setFixed, std::optional<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0))));
+    EXPECT_EQ(Respaldo::Respaldar({raiz, {false, true, false, false, false}, {}}, {}).mensaje, kExito);
+    EXPECT_EQ(QDir(raiz + "2024 03 05-14 08 00").entryList(QDir::Files), QStringList{"ventas.mdb"});
+}
+
+// What is refused before anything is touched: nothing ticked, a backup
+// folder that is not there, a template that cannot empty its database.
+TEST_F(RespaldoTest, RefusesBeforeTouchingAnything)
+{
+    frmBases::unloadInstance();
+    const auto antes = huellas();
+    frmBases::instance();
+    const QString plantilla = vacio + "/ventas.mdb";
+    struct Caso {
+        const char* que;
+        std::function<void()> preparar;
+        Respaldo::Pedido pedido;
+        QString mensaje;  // how it starts
+        Respaldo::Tipo tipo;
+    };
+    const Caso casos[] = {
+        {"nothing ticked", {}, {raiz, {}, {true, true, true, true, true}},
+         "Debe seleccionar al menos una base de datos a respaldar.", Respaldo::Tipo::Informacion},
+        {"no backup folder", {}, pedido(), {}, Respaldo::Tipo::Critico},
+        {"an empty template", [&] { QFile f(plantilla); f.open(QIODevice::WriteOnly | QIODevice::Truncate); },
+         pedido({false, true, false, false, false}),
+         "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla + " no es una base de datos de ventas (",
+         Respaldo::Tipo::Critico},
+        {"a template of zeros",
+         [&] { QFile f(plantilla); f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(QByteArray(4096, '\0')); },
+         pedido({false, true, false, false, false}),
+         "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla + " no es una base de datos de ventas (",
+         Respaldo::Tipo::Critico},
+        {"a template gone", [&] { QFile::remove(plantilla); }, pedido({false, true, false, false, false}),
+         "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla
+             + " no se encuentra.\nNo se realizó el respaldo y no se vació ninguna base de datos.",
+         Respaldo::Tipo::Critico},
+    };
+    for (Caso c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.preparar)
+            c.preparar();
+        if (c.mensaje.isEmpty()) {
+            c.pedido.raiz = data.programFolder() + "/Otra";
+            c.mensaje = "No se encuentra la carpeta de respaldo " + c.pedido.raiz + ".\nElija otra carpeta con el botón \"Examinar\".";
+        }
+        bool empezado = false;
+        const Respaldo::Resultado r = Respaldo::Respaldar(c.pedido, {[&](const QString&) { empezado = true; }, {}});
+        EXPECT_TRUE(r.mensaje.startsWith(c.mensaje)) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.endsWith(".")) << r.mensaje.toStdString();
+        if (c.tipo == Respaldo::Tipo::Critico && c.pedido.vaciar[1]) {
+            EXPECT_TRUE(r.mensaje.endsWith(".\nNo se realizó el respaldo y no se vació ninguna base de datos."));
+        }
+        EXPECT_EQ(r.tipo, c.tipo);
+        EXPECT_EQ(r.ningunaMarcada, (c.pedido.respaldar == std::array<bool, 5>{}));
+        EXPECT_FALSE(r.empezado);
+        EXPECT_FALSE(empezado);
+        EXPECT_TRUE(carpetas().isEmpty());
+        EXPECT_TRUE(frmBases::isLoaded());
+    }
+    frmBases::unloadInstance();
+    EXPECT_EQ(huellas(), antes);
+}
+
+TEST_F(RespaldoTest, EmptyingReplacesTheLiveFileByItsTemplateAfterTheCopy)
+{
+    const Respaldo::Resultado r = Respaldo::Respaldar(pedido({false, true, false, false, false}), {});
+    EXPECT_EQ(r.mensaje, kExito);
+    EXPECT_TRUE(r.completo);
+    const QString carpeta = raiz + "2024 03 05-14 07 09";
+    EXPECT_EQ(filas(carpeta, "Ventas"), 7);
+    EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 0);
+    EXPECT_EQ(filas(data.datosFolder(), "Articulos"), 40);
+    EXPECT_EQ(CopiaBases::verificarIntegridad(datos("ventas.mdb")), QString());
+    EXPECT_EQ(huella(datos("ventas.mdb")), huella(vacio + "/ventas.mdb"));
+    EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), 0);
+
+    // a database that is not backed up is never emptied, whatever its box says
+    reloj.restore();
+    SeamGuard luego(Clock::setFixed, std::optional<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0))));
+    EXPECT_EQ(Respaldo::Respaldar({raiz, {true, false, true, true, true}, {false, false, true, false, false}}, {}).mensaje, kExito);
+    EXPECT_FALSE(QFile::exists(raiz + "2024 03 05-14 08 00/ventas.mdb"));
+    EXPECT_EQ(filas(data.datosFolder(), "Articulos"), 0);
+}
+
+// A fault at one file operation of a backup or an emptying: what is left
+// on disk and what the user reads.
+TEST_F(RespaldoTest, AFailedBackupLeavesNoHalfDoneFilesAndSaysWhatWasDone)
+{
+    EXPECT_EQ(Respaldo::Respaldar(pedido(), {}).mensaje, kExito);
+    const QString primero = raiz + "2024 03 05-14 07 09";
+    reloj.restore();
+    SeamGuard luego(Clock::setFixed, std::optional<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0))));
+    const QString segundo = data.programFolder() + "/Respaldo/2024 03 05-14 08 00";
+    TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
+
+    struct Caso {
+        const char* que;
+        OpArchivo::Op op;
+        QString archivo;  // how the path the operation is on ends
+        int errnum;
+        QString mensaje;
+        Respaldo::Tipo tipo;
+        QStringList respaldo;  // the new backup folder's files (none: no folder)
+        int ventas;            // live rows afterwards
+    };
+    const QStringList todos{"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"};
+    const Caso casos[] = {
+        {"the disk fills while copying articulos into the backup: no folder, nothing emptied",
+         OpArchivo::Op::Escritura, ".tmp/articulos.mdb", ENOSPC,
+         "No se pudo respaldar la base de datos de artículos (articulos.mdb).\nNo se pudo escribir en la carpeta " + segundo
+             + ": no hay espacio suficiente en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
+         Respaldo::Tipo::Critico, {}, 8},
+        {"the backup folder cannot be put in place: no folder, nothing emptied",
+         OpArchivo::Op::Renombre, "/2024 03 05-14 08 00", EIO,
+         "No se pudo guardar el respaldo.\nNo se pudo escribir en la carpeta " + segundo
+             + ": error de entrada/salida en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
+         Respaldo::Tipo::Critico, {}, 8},
+        {"the backup is in place but the disk does not confirm it: nothing emptied",
+         OpArchivo::Op::SincronizacionCarpeta, "/Respaldo", EIO,
+         "El respaldo se guardó en " + segundo + ", pero el disco no confirmó que quedara guardado.\nNo se vació ninguna base de datos.",
+         Respaldo::Tipo::Exclamacion, todos, 8},
+        {"emptying articulos cannot put its template in place: the backup is kept, ventas is said emptied",
+         OpArchivo::Op::Renombre, "Datos/articulos.mdb", EIO,
+         "El respaldo se guardó en " + segundo + ", pero no se pudo vaciar la base de datos de artículos (articulos.mdb).\n"
+             "No se pudo escribir en la carpeta " + data.datosFolder() + ": error de entrada/salida en el disco.\nSe vaciaron: ventas.",
+         Respaldo::Tipo::Critico, todos, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        frmBases::unloadInstance();
+        QDir(segundo).removeRecursively();
+        const auto antes = huellas();
+        frmBases::instance();
+        Respaldo::Resultado r;
+        {
+            SeamGuard falla(OpArchivo::setGancho,
+                            [&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.endsWith(c.archivo) ? c.errnum : 0; });
+            r = Respaldo::Respaldar(pedido({false, true, true, false, false}), {});
+        }
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(r.tipo, c.tipo);
+        EXPECT_TRUE(r.empezado);
+        EXPECT_FALSE(r.completo);
+        ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+        EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), c.ventas);
+        EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), 40);
+        EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.respaldo);
+        EXPECT_EQ(carpetas(), c.respaldo.isEmpty() ? QStringList{"2024 03 05-14 07 09"} : QStringList({"2024 03 05-14 07 09", "2024 03 05-14 08 00"}))
+            << "no folder half filled, none hidden left";
+        frmBases::unloadInstance();
+        if (c.ventas == 8) {
+            EXPECT_EQ(huellas(), antes) << "the live files are byte for byte as they were";
+        }
+        EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
+        if (c.ventas == 0) {  // the sales back for the next case
+            QFile::remove(datos("ventas.mdb"));
+            QFile::copy(primero + "/ventas.mdb", datos("ventas.mdb"));
+            TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
+        }
+        frmBases::instance();
+    }
+}
+
+// A typed folder without the final "/" is joined to the dated folder's name
+// as a path; the backup is reported only once its folder's entry is on disk.
+TEST_F(RespaldoTest, ATypedFolderIsJoinedAsAPathAndTheBackupIsDurableBeforeItsSuccess)
+{
+    const QString carpeta = data.programFolder() + "/Otra";
+    QDir().mkpath(carpeta);
+    QStringList ops;
+    Respaldo::Resultado r;
+    {
+        SeamGuard gancho(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
+            ops << QString::fromLatin1(OpArchivo::nombre(op)) + " " + QFileInfo(ruta).fileName();
+            return 0;
+        });
+        r = Respaldo::Respaldar({carpeta, {true, true, true, true, true}, {}}, {});
+    }
+    EXPECT_EQ(r.mensaje, kExito);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"2024 03 05-14 07 09"});
+    EXPECT_EQ(QDir(data.programFolder()).entryList({"Otra2024*"}, QDir::Dirs), QStringList());
+    // each copy synced before it is renamed; the dated folder renamed last, then its parent synced
+    for (int i = 0; i < 5; ++i) {
+        const QString a = Respaldo::Archivo(i);
+        EXPECT_LT(ops.indexOf("sync " + a + ".corvo-tmp"), ops.indexOf("rename " + a)) << a.toStdString();
+    }
+    ASSERT_GE(ops.size(), 3);
+    EXPECT_EQ(ops.mid(ops.size() - 3), (QStringList{"sync .2024 03 05-14 07 09.tmp", "rename 2024 03 05-14 07 09", "dirsync Otra"}));
+}
+
+// Another running copy holding a database: the backup refuses, naming it,
+// and touches nothing; while a backup holds its locks, a copy of the
+// program starting meanwhile is refused.
+TEST_F(RespaldoTest, AnotherRunningCopyMakesTheBackupRefuseTouchingNothing)
+{
+    Database otraCopia;
+    otraCopia.Open(data.datosFolder(), Schema::files(), Schema::tables());
+    ASSERT_TRUE(otraCopia.isOpen());
+    frmBases::unloadInstance();
+    const auto antes = huellas();
+    frmBases::instance();
+    const Respaldo::Resultado r = Respaldo::Respaldar(pedido({true, true, true, true, true}), {});
+    EXPECT_EQ(r.mensaje, "La base de datos config.mdb está abierta en otra copia del programa.\n"
+                         "Cierre las demás copias del programa e intente nuevamente.");
+    EXPECT_EQ(r.tipo, Respaldo::Tipo::Informacion);
+    EXPECT_FALSE(r.empezado);
+    EXPECT_TRUE(carpetas().isEmpty());
+    EXPECT_TRUE(frmBases::isLoaded());
+    otraCopia.Close();
+    frmBases::unloadInstance();
+    EXPECT_EQ(huellas(), antes);
+
+    BloqueoBases bloqueo;
+    bloqueo.tomar(data.datosFolder(), {"config.mdb", "ventas.mdb"});
+    Database tardia;
+    try {
+        tardia.Open(data.datosFolder(), Schema::files(), Schema::tables());
+        ADD_FAILURE() << "opened while locked";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 3008);
+    }
+}
+
+TEST_F(RespaldoTest, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNoBackupIsLeft)
+{
+    frmBases::unloadInstance();
+    danar(datos("articulos.mdb"), "Articulos");
+    const Respaldo::Resultado r = Respaldo::Respaldar(pedido(), {});
+    EXPECT_TRUE(r.mensaje.startsWith("No se pudo respaldar la base de datos de artículos (articulos.mdb).\nEl archivo " + datos("articulos.mdb")
+                                     + " no se puede usar: "))
+        << r.mensaje.toStdString();
+    EXPECT_FALSE(r.mensaje.contains("integrity")) << "no English";
+    EXPECT_EQ(r.tipo, Respaldo::Tipo::Critico);
+    EXPECT_TRUE(carpetas().isEmpty()) << "no folder, no hidden folder";
+    EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
+}
+
+// A backup killed while it copied leaves its hidden folder behind: the next
+// backup removes every such folder (named as a backup in progress and held
+// by no running backup), and nothing else; so it does with what a restore
+// cut off left in the data folder.
+TEST_F(RespaldoTest, ABackupRemovesWhatRunsCutOffLeftBehind)
+{
+    for (const char* resto : {"/ventas.mdb.corvo-tmp", "/..corvo-reemplazo.0a1b2c.tmp"})
+        QFile(data.datosFolder() + resto).open(QIODevice::WriteOnly);
+    QFile(data.datosFolder() + "/.ventas.mdb.0a1b2c.tmp").open(QIODevice::WriteOnly);  // not the program's own
+    auto crear = [&](const QString& carpeta, bool conArchivo) {
+        QDir().mkpath(raiz + carpeta);
+        if (conArchivo) {
+            QFile f(raiz + carpeta + "/ventas.mdb.corvo-tmp");
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4096, 'v'));
+        }
+    };
+    crear(".2024 01 02-03 04 05.tmp", true);   // cut off mid-copy
+    crear(".2024 03 05-14 07 09.tmp", false);  // the same second as this backup
+    crear(".2024 01 02-03 04 06.tmp", true);   // another backup writing now
+    crear(".otra.tmp", true);                  // not the backup's naming
+    crear("2023 12 31-18 30 15", true);        // a backup
+    crear(".2024 01 02-03 04 07.tmp.viejo", true);
+    QFile(raiz + ".2024 01 02-03 04 08.tmp").open(QIODevice::WriteOnly);  // a file, not a folder
+    FileLock otro;
+    ASSERT_EQ(otro.tryLock(raiz + ".2024 01 02-03 04 06.tmp", FileLock::Mode::Exclusive), FileLock::Result::Taken);
+    EXPECT_EQ(Respaldo::Respaldar(pedido(), {}).mensaje, kExito);
+    EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".2024 01 02-03 04 06.tmp", ".2024 01 02-03 04 07.tmp.viejo", ".2024 01 02-03 04 08.tmp", ".otra.tmp",
+                           "2023 12 31-18 30 15", "2024 03 05-14 07 09"}));
+    EXPECT_EQ(QDir(raiz + ".2024 01 02-03 04 06.tmp").entryList(QDir::Files), QStringList{"ventas.mdb.corvo-tmp"});
+    EXPECT_EQ(QDir(data.datosFolder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".ventas.mdb.0a1b2c.tmp", "articulos.mdb", "Clientes.mdb", "config.mdb", "Proveedores.mdb", "ventas.mdb"}));
+}
+
+// What the data store's opening tells when the act opens it again (here a
+// database that does not open) comes back for after the act's own message;
+// nothing is told in the middle of the act.
+TEST_F(RespaldoTest, TheStoresNoticesAtItsReopeningComeBackWithTheResult)
+{
+    frmBases::unloadInstance();
+    QFile::remove(datos("Proveedores.mdb"));
+    {
+        AvisosGrabados alAbrir;
+        frmBases::instance();
+        ASSERT_EQ(alAbrir.texts.size(), 1);
+    }
+    AvisosGrabados avisos;
+    const Respaldo::Resultado r = Respaldo::Respaldar({raiz, {true, true, true, true, false}, {}}, {});
+    EXPECT_EQ(r.mensaje, kExito);
+    EXPECT_TRUE(avisos.texts.isEmpty()) << "nothing told during the act";
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_EQ(r.avisos[0].tipo, TipoAviso::Critico);
+    EXPECT_TRUE(r.avisos[0].texto.contains("- Tabla Proveedores de Proveedores.mdb: no se encuentra el archivo."));
+}
