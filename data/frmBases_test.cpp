@@ -168,8 +168,9 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
          "Se completó una recuperación o un vaciado de datos que se había interrumpido.\nSe reemplazaron: ventas.mdb.",
          TipoAviso::Informacion},
         {"the live customers file over the live sales file", "Clientes.mdb/ventas.mdb\n", 0, 1,
-         "La lista de reemplazos %1 tenía entradas que no se aplicaron:\n"
-         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa",
+         "La lista de reemplazos tenía entradas que no se aplicaron:\n"
+         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa\n"
+         "Lista: %1",
          TipoAviso::Critico},
     };
     for (const Caso& c : casos) {

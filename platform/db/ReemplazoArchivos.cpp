@@ -287,11 +287,13 @@ QString Informe::texto() const
         partes << QStringLiteral("No se pudo leer la lista de reemplazos %1 (%2).").arg(nativo(ruta), falla);
     }
     if (!rechazadas.isEmpty()) {
-        QString t = QStringLiteral("La lista de reemplazos %1 tenía entradas que no se aplicaron:").arg(nativo(ruta));
+        // (the list's path on a line of its own: a long one does not widen the heading)
+        QString t = QStringLiteral("La lista de reemplazos tenía entradas que no se aplicaron:");
         for (int i = 0; i < rechazadas.size() && i < kRechazosMostrados; ++i)
             t += QStringLiteral("\n- ") + rechazadas[i];
         if (rechazadas.size() > kRechazosMostrados)
             t += QStringLiteral("\n- y %1 más.").arg(rechazadas.size() - kRechazosMostrados);
+        t += QStringLiteral("\nLista: %1").arg(nativo(ruta));
         partes << t;
     }
     return partes.join(QLatin1String("\n\n"));

@@ -137,7 +137,8 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         // the user is told: what was completed and what was refused
         const QString texto = r.texto();
         EXPECT_EQ(texto.contains("Se completó una recuperación o un vaciado de datos que se había interrumpido."), !r.colocados.isEmpty());
-        EXPECT_EQ(texto.contains("La lista de reemplazos " + d.lista() + " tenía entradas que no se aplicaron:"), c.rechazadas > 0);
+        EXPECT_EQ(texto.contains("La lista de reemplazos tenía entradas que no se aplicaron:\n- "), c.rechazadas > 0);
+        EXPECT_EQ(texto.endsWith("\nLista: " + d.lista()), c.rechazadas > 0);
         EXPECT_EQ(r.grave(), c.rechazadas > 0);
         EXPECT_FALSE(texto.isEmpty());
         for (const QChar ch : texto)
