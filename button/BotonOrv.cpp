@@ -452,9 +452,11 @@ void BotonOrv::setPictureHover(const Picture& p)
 void BotonOrv::setEnabled(bool v)
 {
     m_enabled = v;
+    // The face is painted again by the change event, only when the look
+    // changes: set again to what it was (a window's clock does so every
+    // second), nothing is painted.
     QWidget::setEnabled(v);
     Changed("Enabled");
-    Refresh();
 }
 
 void BotonOrv::setFont(const StdFont& f)
@@ -909,7 +911,7 @@ void BotonOrv::PaintXPFace(int state, bool hover)
     };
 
     DrawColorRect(0, 0, W, H, m_backColor, true);
-    if (!m_enabled) {
+    if (!LooksEnabled()) {
         DrawColorRect(0, 0, W, H, sh(K, -24), true);
         const quint32 o = sh(K, -84);
         lines({{o, 2, 0, W - 2, 0}, {o, 2, H - 1, W - 2, H - 1}, {o, 0, 2, 0, H - 2}, {o, W - 1, 2, W - 1, H - 2}});
@@ -1031,7 +1033,7 @@ void BotonOrv::DrawPicture()
     if (pw > 0 && ph > 0 && !img.isNull()) {
         if (m_picture.kind() == Picture::Bitmap) {
             const QImage natural = img.scaled(Wn, Hn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            if (m_enabled) {
+            if (LooksEnabled()) {
                 const QImage stretched = natural.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::FastTransformation);
                 TransparentCopy(m_face, stretched, 0, 0, pw, ph, m_P.x(), m_P.y(), m_maskColor);
             } else {
@@ -1045,7 +1047,7 @@ void BotonOrv::DrawPicture()
             }
         } else if (m_picture.kind() == Picture::Icon) {
             const QImage natural = img.scaled(Wn, Hn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            if (m_enabled) {
+            if (LooksEnabled()) {
                 QPainter p(&m_face);
                 p.drawImage(m_P, natural);
             } else {
@@ -1099,7 +1101,7 @@ void BotonOrv::PaintCaption()
             y += L.lineHeight;
         }
     };
-    if (m_enabled) {
+    if (LooksEnabled()) {
         drawAt(m_T, oleToColor(SysColor(m_foreColor)));
     } else {
         drawAt(m_T.translated(1, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -1122,11 +1124,10 @@ void BotonOrv::changeEvent(QEvent* e)
     if (e->type() == QEvent::EnabledChange) {
         // Enabled set through QWidget (a container walking its children):
         // keep the own flag in step. A parent's state does not count.
-        const bool own = !testAttribute(Qt::WA_ForceDisabled);
-        if (own != m_enabled) {
-            m_enabled = own;
-            Refresh();
-        }
+        // A disabled container (a search panel, a picker) shows its
+        // buttons disabled, though their own flag stays.
+        m_enabled = !testAttribute(Qt::WA_ForceDisabled);
+        Refresh();
         return;
     }
     if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
@@ -1232,6 +1233,22 @@ void BotonOrv::OverTimerTick()
 {
     if (PointerOverMe())
         return;
+    EndHover();
+}
+
+bool BotonOrv::event(QEvent* e)
+{
+    // A modal window (a message box, a dialog) opened over this button's
+    // window: the pointer cannot reach the button until it closes, so the
+    // hover ends now instead of the timer asking every 10 ms where the
+    // pointer is.
+    if (e->type() == QEvent::WindowBlocked && m_hover)
+        EndHover();
+    return QWidget::event(e);
+}
+
+void BotonOrv::EndHover()
+{
     QPointer<BotonOrv> self(this);
     m_overTimer.stop();
     m_hover = false;

@@ -27,7 +27,8 @@
 // no focus and no input and raises no Click), Visible()/setVisible(),
 // SetFocus(), and the signals Click, KeyDown, MouseIn, MouseOut.
 // Enabled() and Visible() answer from the button's own flags, not from the
-// state inherited from a hidden or disabled parent.
+// state inherited from a hidden or disabled parent; the face shows the
+// inherited state (a button inside a disabled frame is drawn disabled).
 //
 // Events: the nine signals below, raised through the event boundary
 // (runHandler): an error escaping a handler is shown as a critical message
@@ -225,6 +226,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
+    bool event(QEvent*) override;
 
 private:
     friend class BotonOrvPainter;
@@ -247,6 +249,10 @@ private:
     void DoMouseMove(int button, int shift, float x, float y);
     void DoMouseRelease(int button, int shift, float x, float y);
     void OverTimerTick();
+    void EndHover();
+    // Drawn enabled: its own flag and every container's (a button inside a
+    // disabled frame looks disabled, though Enabled() stays true).
+    bool LooksEnabled() const { return m_enabled && isEnabled(); }
     void FlushKeyRelease();
     bool IsInside(float x, float y) const;
     bool PointerOverMe() const;

@@ -410,6 +410,34 @@ TEST(BotonOrvInput, AnErrorInAHandlerIsShownAndTheButtonGoesOn)
     EXPECT_FALSE(r.b->IsPressed());
 }
 
+// A modal window (a message box) opens while the pointer rests on the
+// button: the button cannot be reached until it closes, so the hover ends
+// and its timer stops asking where the pointer is.
+TEST(BotonOrvInput, AModalWindowEndsTheHoverAndItsTimer)
+{
+    Rig r;
+    moveTo(r.b, in);
+    r.ticks(2);
+    ASSERT_TRUE(r.b->IsHover());
+    r.take();
+
+    QWidget caja;
+    caja.setWindowModality(Qt::ApplicationModal);
+    caja.resize(100, 50);
+    caja.show();
+    EXPECT_TRUE(QTest::qWaitFor([&r] { return !r.b->OverTimer()->isActive(); }, 2000));
+    EXPECT_FALSE(r.b->IsHover());
+    EXPECT_EQ(r.take(), QStringList{"MouseOut 0"});
+    caja.close();
+    QApplication::processEvents();
+
+    // Back from the box, the next move over it is a new entry.
+    moveTo(r.b, in);
+    EXPECT_TRUE(r.b->IsHover());
+    EXPECT_TRUE(r.b->OverTimer()->isActive());
+    EXPECT_EQ(r.take(), (QStringList{"MouseIn 0", "sound over.wav", "MouseMove"}));
+}
+
 TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
 {
     QWidget win;

@@ -240,6 +240,70 @@ TEST(BotonOrvPaint, DisabledFaceAndCaption)
     EXPECT_TRUE(shadow);
 }
 
+// A button inside a disabled container (a search panel, a picker) is drawn
+// as a disabled button is, and as an enabled one again when the container
+// is; its own Enabled stays true throughout.
+TEST(BotonOrvPaint, AButtonInADisabledContainerLooksDisabled)
+{
+    XPButton propio(60, 25, QStringLiteral("Buscar"));
+    propio.b->setEnabled(false);
+    const QImage deshabilitado = propio.b->Face();
+
+    XPButton x(60, 25, QStringLiteral("Buscar"));
+    QWidget* panel = new QWidget(&x.host);
+    panel->setGeometry(0, 0, 300, 200);
+    BotonOrv* b = BotonOrv::FromBag(panel, PropertyBag{{"Caption", QStringLiteral("Buscar")}, {"XPStyle", true}},
+                                    "cmdBuscar", 150, 150, 60 * 15, 25 * 15);
+    panel->show();
+    QApplication::processEvents();
+    const QImage habilitado = b->Face();
+    ASSERT_NE(habilitado, deshabilitado);
+
+    panel->setEnabled(false);
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(b->Face(), deshabilitado);
+    panel->setEnabled(true);
+    EXPECT_EQ(b->Face(), habilitado);
+
+    // Disabled by its own flag inside a disabled panel: disabled after both
+    // come back only when its own flag does.
+    panel->setEnabled(false);
+    b->setEnabled(false);
+    panel->setEnabled(true);
+    EXPECT_EQ(b->Face(), deshabilitado);
+    b->setEnabled(true);
+    EXPECT_EQ(b->Face(), habilitado);
+}
+
+// Set again to the state it has, the button paints nothing (a window's clock
+// sets its buttons every second).
+TEST(BotonOrvPaint, EnabledSetAgainPaintsNothing)
+{
+    XPButton x(60, 25, QStringLiteral("Buscar"));
+    BotonOrv& b = *x.b;
+    QApplication::processEvents();
+    int pintadas = 0;
+    struct Contador : QObject {
+        int& n;
+        explicit Contador(int& c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint)
+                ++n;
+            return false;
+        }
+    } contador(pintadas);
+    b.installEventFilter(&contador);
+    const QImage antes = b.Face();
+    b.setEnabled(true);
+    QApplication::processEvents();
+    EXPECT_EQ(pintadas, 0);
+    b.setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_GT(pintadas, 0);
+    EXPECT_NE(b.Face(), antes);
+}
+
 TEST(BotonOrvPaint, PressedMovesCaptionOnePixelAndBack)
 {
     QWidget host;

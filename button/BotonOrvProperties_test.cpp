@@ -281,10 +281,10 @@ TEST(BotonOrvProperties, EnabledIsTheButtonsOwnFlag)
     BotonOrv* b = BotonOrv::Create(&frame, QStringLiteral("Quitar"), 0, 0, 1200, 375, QStringLiteral("cmdQuitar"));
     host.show();
     const QImage enabledFace = b->Face();
-    frame.setEnabled(false); // a disabled frame leaves the flag and the look
+    frame.setEnabled(false); // a disabled frame leaves the flag (the look follows it)
     EXPECT_TRUE(b->Enabled());
-    EXPECT_EQ(b->Face(), enabledFace);
     frame.setEnabled(true);
+    EXPECT_EQ(b->Face(), enabledFace);
 
     b->setEnabled(false);
     EXPECT_FALSE(b->Enabled());
