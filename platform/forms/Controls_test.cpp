@@ -28,6 +28,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Toolbar.h"
+#include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
@@ -584,6 +585,31 @@ TEST(StatusBarTest, LockPanelsFollowEveryKeyAndTheReturnToTheFront)
     QApplicationStateChangeEvent back(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &back);
     EXPECT_FALSE(mayus.Active());
+    StatusBar::setLockReader(nullptr);
+}
+
+// The bar's clock looks at the date every second; the lock states are read
+// on keys and the return to the front only (reading them asks the window
+// system, which an idle program must not do every second).
+TEST(StatusBarTest, TheClockTickReadsNoLockState)
+{
+    int lecturas = 0;
+    StatusBar::setLockReader([&](int) {
+        ++lecturas;
+        return false;
+    });
+    Clock::setFixed(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)));
+    Window win;
+    StatusBar sb(&win.top);
+    sb.AddPanel(sbrCaps);
+    sb.AddPanel(sbrNum);
+    StatusPanel& fecha = sb.AddPanel(sbrDate);
+    EXPECT_EQ(fecha.label()->text(), "09/03/2024");
+    lecturas = 0;
+    Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(0, 0, 1)));
+    EXPECT_TRUE(ui::waitUntil([&] { return fecha.label()->text() == "10/03/2024"; }));
+    EXPECT_EQ(lecturas, 0);
+    Clock::setFixed(std::nullopt);
     StatusBar::setLockReader(nullptr);
 }
 

@@ -91,13 +91,17 @@ void StatusPanel::setWidth(int twips)
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent), Control(this)
 {
+    // The clock: the date and time panels change only when a minute turns,
+    // and are looked at then (an idle program wakes once a minute, not every
+    // second) and when the program comes back to the front. The lock panels
+    // are not (reading them asks the window system): they follow every key
+    // and the return to the front, which a watcher of its own sees (the
+    // panels' own filters see only their mouse).
     m_refresh = new QTimer(this);
-    m_refresh->setInterval(1000);
-    connect(m_refresh, &QTimer::timeout, this, &StatusBar::Refresh);
-    m_refresh->start();
-    // The lock panels follow every key and the program's return to the
-    // front; a watcher of its own sees those (the panels' own filters see
-    // only their mouse).
+    m_refresh->setSingleShot(true);
+    m_refresh->setTimerType(Qt::PreciseTimer);
+    connect(m_refresh, &QTimer::timeout, this, &StatusBar::refreshClock);
+    m_refresh->start(Clock::msToNextMinute());
     if (qApp) {
         m_lockWatcher = new LockWatcher(this);
         qApp->installEventFilter(m_lockWatcher);
@@ -226,11 +230,14 @@ bool StatusBar::LockWatcher::eventFilter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::ApplicationStateChange:
-        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() == Qt::ApplicationActive)
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() == Qt::ApplicationActive) {
             bar->refreshLocks();
+            bar->refreshClock();
+        }
         break;
     case QEvent::ApplicationActivate:
         bar->refreshLocks();
+        bar->refreshClock();
         break;
     default:
         break;
@@ -242,6 +249,13 @@ void StatusBar::refreshLocks()
 {
     for (StatusPanel* p : m_panels)
         if (p->m_style == sbrCaps || p->m_style == sbrNum) updatePanel(*p);
+}
+
+void StatusBar::refreshClock()
+{
+    for (StatusPanel* p : m_panels)
+        if (p->m_style == sbrDate || p->m_style == sbrTime) updatePanel(*p);
+    m_refresh->start(Clock::msToNextMinute());
 }
 
 bool StatusBar::eventFilter(QObject* o, QEvent* e)

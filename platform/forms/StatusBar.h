@@ -67,6 +67,9 @@ public:
     void Refresh();
     // Re-reads the lock states alone (every key, the program back in front).
     void refreshLocks();
+    // Re-reads the date and time alone (when a minute turns, and when the
+    // program comes back to the front).
+    void refreshClock();
 
     // Panels sit side by side at their own widths; a narrow window clips
     // the bar instead of being held wide by it.

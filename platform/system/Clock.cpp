@@ -17,6 +17,12 @@ QDateTime now()
     return QDateTime::currentDateTime();
 }
 
+int msToNextMinute()
+{
+    const QTime t = now().time();
+    return 60000 - (t.second() * 1000 + t.msec());
+}
+
 void setFixed(std::optional<QDateTime> moment)
 {
     fixedMoment() = std::move(moment);
