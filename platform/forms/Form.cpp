@@ -439,6 +439,12 @@ void Form::Move(int left, int top, int width, int height)
             // Outer size asked for: take the frame off for the client area.
             const QSize frame = w->frameGeometry().size() - w->geometry().size();
             resizeWindow(QSize(qMax(0, pw - frame.width()), qMax(0, ph - frame.height())));
+            // No frame yet (the window has not shown): the size is given
+            // again when the window system has made it.
+            m_outerWithFrame.reset();
+            m_outerTries = 0;
+            if (w == this && frame.isNull() && !(windowFlags() & Qt::FramelessWindowHint))
+                m_outerWithFrame = QSize(pw, ph);
         } else {
             w->resize(pw, ph);
         }
@@ -461,7 +467,27 @@ int Form::ScaleHeight() const { return PxToTwips(height()); }
 
 void Form::setClientSize(int widthTwips, int heightTwips)
 {
+    m_outerWithFrame.reset();
     resizeWindow(QSize(TwipsToPx(widthTwips), TwipsToPx(heightTwips)));
+}
+
+void Form::applyOuterSize()
+{
+    // Once the frame is known, and not while maximised or full screen (the
+    // size is then the one the window returns to). The frame the window
+    // system reported last may be the one it had maximised (a window
+    // restored is told its new frame after its new state): the size is
+    // checked again at the next resize, and given again a few times at most.
+    if (!m_outerWithFrame || !isWindow() || !isVisible() || frameGeometry() == geometry()
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QSize outer = *m_outerWithFrame;
+    if (frameGeometry().size() == outer || ++m_outerTries > 4) {
+        m_outerWithFrame.reset();
+        return;
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resizeWindow(QSize(qMax(0, outer.width() - frame.width()), qMax(0, outer.height() - frame.height())));
 }
 
 // A modal window keeps the size its code gives it: the user cannot resize or
@@ -613,6 +639,8 @@ bool Form::event(QEvent* e)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        applyOuterSize();
         if (m_centerWithFrame && isWindow() && isVisible() && frameGeometry() != geometry()) {
             m_centerWithFrame = false;
             CenterOnScreen();

@@ -95,7 +95,10 @@ public:
     void setCaption(const QString& caption);
 
     // Outer position and size in twips (frame included). For an MDI child,
-    // relative to the MDI area; for a window of its own, to the screen.
+    // relative to the MDI area; for a window of its own, to the screen. An
+    // outer size given before the window system has made the frame (before
+    // the window first shows) is given again once it has, the frame taken
+    // off; a window that shows maximised gets it when it is restored.
     int Left() const;
     int Top() const;
     int Width() const;
@@ -192,6 +195,9 @@ private:
     bool m_closingFromUnload = false;
     bool m_inCloseEvent = false;
     bool m_centerWithFrame = false;   // centred before its frame was known
+    std::optional<QSize> m_outerWithFrame;   // outer size asked before its frame was known
+    int m_outerTries = 0;
+    void applyOuterSize();
     // Nested loops running for this window (FormLoopGuard), and the unload
     // asked meanwhile.
     int m_loopsOwned = 0;
