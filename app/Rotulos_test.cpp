@@ -249,6 +249,21 @@ QStringList graficosCortados(QWidget* ventana)
     return malos;
 }
 
+// The window's own parts (frames, bands) that its edge cuts: the lower
+// border of a frame is its lowest line.
+QStringList partesCortadas(QWidget* ventana)
+{
+    QStringList malos;
+    for (QWidget* w : ventana->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || !dynamic_cast<Control*>(w) || ventana->rect().contains(w->geometry()))
+            continue;
+        const QRect r = w->geometry();
+        malos << QStringLiteral("%1 (%2,%3 %4x%5) cortado por el borde de la ventana (%6x%7)").arg(nombre(w))
+                     .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(ventana->width()).arg(ventana->height());
+    }
+    return malos;
+}
+
 // Runs revisar on a window at each size it has as a normal window (a section
 // window in the maximised main window), maximised, and with the main window
 // full screen; como names the state.
@@ -353,6 +368,19 @@ TEST_F(RotulosTest, TheStatisticsWindowShowsItsChartWholeAtEverySize)
     ui::pump();
     enCadaTamanio(f, [&](const QString& como) {
         const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + graficosCortados(&f);
+        EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+    });
+}
+
+TEST_F(RotulosTest, TheSaleWindowShowsEveryFrameWholeNormalAndMaximised)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal::instance().Show();
+    frmVentas& f = frmVentas::instance();
+    f.Show();
+    ui::pump();
+    enCadaTamanio(f, [&](const QString& como) {
+        const QStringList malos = partesCortadas(&f) + controlesTapados(&f);
         EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
     });
 }

@@ -482,7 +482,7 @@ void frmVentas::Timer1_Timer()
         cmdBuscar->setEnabled(true);
         tbrControles->Buttons("buscar").setValue(tbrPressed);
     }
-    // every second: the labels are touched only when their text changes
+    // The labels are touched only when their text changes.
     const QDateTime ahora = Clock::now();
     const QString fecha = FormatDate(ahora.date());
     const QString hora = FormatTime(ahora.time());
@@ -490,7 +490,10 @@ void frmVentas::Timer1_Timer()
         lblFecha->setCaption(fecha);
     if (lblHora->Caption() != hora)
         lblHora->setCaption(hora);
-    Timer1->setInterval(1000);
+    // The next tick when the minute turns, the only moment the date and time
+    // shown can change (a tick every second kept the idle window waking for
+    // nothing).
+    Timer1->setInterval(Clock::msToNextMinute());
 }
 
 void frmVentas::Form_KeyDown(int& keyCode, int /*shift*/)
@@ -505,9 +508,15 @@ void frmVentas::Form_KeyDown(int& keyCode, int /*shift*/)
 
 void frmVentas::Form_QueryUnload(int& cancel, int unloadMode)
 {
-    if (unloadMode != vbFormMDIForm || !cmdQuitar->Enabled())
+    if (!cmdQuitar->Enabled())
         return;
-    if (MsgBox("Desea cerrar el programa sin completar la venta?", vbQuestion | vbYesNo | vbDefaultButton2) == vbNo)
+    // The program closing asks its own question; the window's close box
+    // asks what leaving the sale for another section asks. A close from
+    // code has asked already where it had to.
+    const char* pregunta = unloadMode == vbFormMDIForm ? "Desea cerrar el programa sin completar la venta?"
+        : unloadMode == vbFormControlMenu              ? "Confirma que desea salir sin completar la venta?"
+                                                       : nullptr;
+    if (pregunta && MsgBox(pregunta, vbQuestion | vbYesNo | vbDefaultButton2) == vbNo)
         cancel = 1;
 }
 

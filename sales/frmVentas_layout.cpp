@@ -25,7 +25,11 @@ void frmVentas::Form_Resize()
 void frmVentas::Layout()
 {
     const int W = Width();
-    const int H = Height();
+    // The parts share the height of the window's inside: the title bar that
+    // the toolkit keeps on the window (maximised too) and its frame are no
+    // room of the window's own, and the lowest frames end just above the
+    // window's bottom edge.
+    const int H = ScaleHeight();
     try {
         // Article area.
         CoolTitulo->setWidth(medida(W - 160));

@@ -628,6 +628,54 @@ TEST_F(VentasTest, ClosingTheProgramAsksOnlyWithASaleInProgress)
     EXPECT_TRUE(f.QueryUnload(vbFormCode));
 }
 
+// The clock wakes when the minute turns, the only moment its date and time
+// can change, instead of every second.
+TEST_F(VentasTest, TheClockTicksWhenTheMinuteTurns)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 59, 800)));
+    frmVentas& f = abrir();
+    EXPECT_EQ(f.lblHora->Caption(), "09:05");
+    EXPECT_EQ(f.Timer1->Interval(), 200);
+    Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 6)));
+    EXPECT_TRUE(ui::waitUntil([&] { return f.lblHora->Caption() == "09:06"; }));
+    EXPECT_EQ(f.Timer1->Interval(), 60000);
+}
+
+// The window's own close box with lines on the sale asks what leaving the
+// sale for another section asks: "No" keeps the window and its lines, "Sí"
+// closes it. Without lines it closes at once.
+TEST_F(VentasTest, TheCloseBoxAsksBeforeDroppingASaleInProgress)
+{
+    TestData data([](const QString& d) { llenar(d); });
+    ScriptedMsgBox boxes;
+    const char* pregunta = "Confirma que desea salir sin completar la venta?";
+    auto cerrar = [](frmVentas& f) {
+        QWidget* ventana = f.subWindow() ? static_cast<QWidget*>(f.subWindow()) : &f;
+        ventana->close();
+        ui::pump();
+    };
+
+    frmVentas& f = abrir();
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    ASSERT_EQ(f.LVDetalle->ListItems().Count(), 1);
+    boxes.expect(pregunta, vbQuestion | vbYesNo | vbDefaultButton2, vbNo);
+    cerrar(f);
+    boxes.verify();
+    ASSERT_TRUE(frmVentas::isLoaded());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 1);
+
+    boxes.expect(pregunta, vbQuestion | vbYesNo | vbDefaultButton2, vbYes);
+    cerrar(f);
+    boxes.verify();
+    EXPECT_TRUE(ui::waitUntil([] { return !frmVentas::isLoaded(); }));
+
+    cerrar(abrir());
+    EXPECT_TRUE(ui::waitUntil([] { return !frmVentas::isLoaded(); }));
+}
+
 // Pictures of the window for a person to look at: run with CORVO_SCREENSHOTS
 // set to a folder (under a real display server, e.g. Xvfb).
 TEST_F(VentasTest, EntryBoxesSelectTheirTextHoweverTheyGetTheFocus)
