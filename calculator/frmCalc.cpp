@@ -1,9 +1,13 @@
 #include "calculator/frmCalc.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "button/BotonOrv.h"
 #include "data/frmBases.h"
@@ -13,6 +17,7 @@
 #include "platform/forms/MainLink.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/Twips.h"
 #include "calculator/OnTop.h"
 
 namespace {
@@ -34,6 +39,18 @@ Picture dibujoCopiar()
     return Picture::fromImage(img, Picture::Icon);
 }
 
+// The client width that shows a caption whole in the window system's title
+// bar. Window managers draw it in a bold face centred across the bar, with
+// the window's icon and up to three buttons on one side of it or the other.
+int AnchoParaElTitulo(const QString& caption)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    f.setBold(true);
+    const QFontMetrics m(f);
+    const int boton = m.height() + 4;   // a title bar's button is about a line high
+    return m.horizontalAdvance(caption) + 2 * 3 * boton;
+}
+
 } // namespace
 
 frmCalc::frmCalc()
@@ -42,12 +59,14 @@ frmCalc::frmCalc()
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setKeyPreview(true);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setClientSize(3330, 3390);
+    // As wide as the keypad needs, and as its caption needs in the title bar.
+    const int ancho = std::max(3330, PxToTwips(AnchoParaElTitulo(Caption())));
+    setClientSize(ancho, 3390);
     setFixedSize(size());
 
     frCalc = new Frame(this);
     frCalc->setObjectName(QStringLiteral("frCalc"));
-    frCalc->Move(60, 0, 3210, 3330);
+    frCalc->Move((ancho - 3210) / 2, 0, 3210, 3330);
 
     txtDisplay = new TextBox(frCalc);
     txtDisplay->setObjectName(QStringLiteral("txtDisplay"));
@@ -79,6 +98,7 @@ frmCalc::frmCalc()
     cmdDecimal = boton(QStringLiteral("."), 1, 4, QStringLiteral("cmdDecimal"));
     cmdCopiar = boton(QString(), 2, 4, QStringLiteral("cmdCopiar"));
     cmdCopiar->setPicture(dibujoCopiar());
+    cmdCopiar->setPictureSize(BotonOrv::PicNatural);  // 16 x 16 inside the 31-pixel button
     cmdCopiar->setToolTipText(QStringLiteral("Copiar resultado"));
     cmdEquals = boton(QStringLiteral("="), 3, 4, QStringLiteral("cmdEquals"));
 
@@ -112,10 +132,24 @@ void frmCalc::Form_Load()
         if (QWidget* principal = m->MdiHost() ? m->MdiHost()->window() : nullptr) {
             if (auto* p = qobject_cast<Form*>(principal)) {
                 setTop(p->Top() + 1000);
-                setLeft(p->Left() + p->Width() - Width());
+                // The calculator's own frame is not made yet: its right edge
+                // is put in line again once it is (see event).
+                m_bordeDerecho = p->Left() + p->Width();
+                setLeft(*m_bordeDerecho - Width());
             }
         }
     }
+}
+
+bool frmCalc::event(QEvent* e)
+{
+    if (m_bordeDerecho && (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
+        && isVisible() && frameGeometry() != geometry()) {
+        const int derecho = *m_bordeDerecho;
+        m_bordeDerecho.reset();
+        setLeft(derecho - Width());
+    }
+    return Form::event(e);
 }
 
 void frmCalc::Form_Unload(int&)

@@ -3,6 +3,8 @@
 // every other window. The main window's calculator command shows it and
 // closes it; F5 in it closes it too. Keys typed while it is active work its
 // buttons and never reach the display.
+#include <optional>
+
 #include "platform/forms/Form.h"
 #include "core/Calculadora.h"
 
@@ -49,8 +51,14 @@ public:
     void txtDisplay_Change();
     void txtDisplay_GotFocus();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     void BorrarDigito();
     void mostrar();   // the display box shows the calculator's display
     Calculadora m_calc;
+    // Where the main window's right edge was at load, until the calculator's
+    // frame is known and its own right edge can be put there.
+    std::optional<int> m_bordeDerecho;
 };

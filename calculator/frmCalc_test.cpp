@@ -70,3 +70,30 @@ TEST_F(CalculadoraVentanaTest, TypedKeysWorkTheButtonsAndF5Closes)
     ui::pump();
     EXPECT_FALSE(frmCalc::isLoaded());
 }
+
+// The copy button shows its 16-pixel picture inside the button: its border
+// is the border every other key of the pad has.
+TEST_F(CalculadoraVentanaTest, TheCopyPictureStaysInsideTheButtonsBorder)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    ui::pump();
+    BotonOrv* copiar = c.cmdCopiar;
+    BotonOrv* otro = c.cmdDecimal;   // same size, a caption in its middle
+    ASSERT_EQ(copiar->size(), otro->size());
+    EXPECT_EQ(copiar->PictureRect().size(), QSize(16, 16));
+    EXPECT_TRUE(copiar->ContentRect().contains(copiar->PictureRect()));
+
+    copiar->Refresh();
+    otro->Refresh();
+    const QImage a = copiar->Face(), b = otro->Face();
+    const int borde = 3;
+    int distintos = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool enBorde = x < borde || y < borde || x >= a.width() - borde || y >= a.height() - borde;
+            if (enBorde && a.pixel(x, y) != b.pixel(x, y))
+                ++distintos;
+        }
+    EXPECT_EQ(distintos, 0);
+}
