@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
   cups printer-driver-cups-pdf poppler-utils
-  openbox xdotool imagemagick xinput xclip python3
+  openbox xdotool imagemagick xinput xclip x11-utils python3
 )
 missing=()
 for p in "${PKGS[@]}"; do

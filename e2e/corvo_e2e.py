@@ -35,12 +35,14 @@ def esperar(condicion, que, limite=None):
 
 
 class Pantalla:
-    """A private X server on a free display, with openbox on it."""
+    """A private X server on a free display, with openbox on it (a screen of
+    1280x1024 pixels unless another size is given, as "800x600")."""
 
-    def __init__(self):
+    def __init__(self, tamano="1280x1024"):
+        self.ancho, self.alto = (int(n) for n in tamano.split("x"))
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", tamano + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         numero = b""
@@ -99,9 +101,41 @@ class Pantalla:
     def imagen(self, ventana, x=0, y=0, ancho=None, alto=None):
         """The pixels a window shows (its client area, or a part of it), as raw bytes."""
         recorte = [] if ancho is None else ["-crop", "%dx%d+%d+%d" % (ancho, alto, x, y)]
-        r = subprocess.run(["import", "-silent", "-window", str(ventana), *recorte, "rgb:-"],
+        r = subprocess.run(["import", "-silent", "-window", str(ventana), *recorte, "-depth", "8", "rgb:-"],
                            env=self.env, capture_output=True)
         return r.stdout if r.returncode == 0 else b""
+
+    def propiedad(self, ventana, nombre):
+        """The text of a window's property as xprop prints it after "=" ("" when unset)."""
+        r = subprocess.run(["xprop", "-id", str(ventana), nombre], env=self.env, capture_output=True, text=True)
+        return r.stdout.split("=", 1)[1].strip() if "=" in r.stdout else ""
+
+    def cliente(self, ventana):
+        """(x, y, width, height) of a window's client area on the screen (as
+        xwininfo gives it: xdotool counts the frame's offset twice)."""
+        r = subprocess.run(["xwininfo", "-id", str(ventana)], env=self.env, capture_output=True, text=True)
+        valores = {}
+        for linea in r.stdout.splitlines():
+            clave, _, valor = linea.strip().partition(":")
+            valores[clave] = valor.strip()
+        try:
+            return tuple(int(valores[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            raise Fallo("xwininfo de la ventana %d: %s" % (ventana, r.stderr.strip()))
+
+    def exterior(self, ventana):
+        """(x, y, width, height) of a window with the frame the window manager
+        put round it (its _NET_FRAME_EXTENTS); None while it has not told them."""
+        extensiones = self.propiedad(ventana, "_NET_FRAME_EXTENTS")
+        if not extensiones:
+            return None
+        izq, der, arriba, abajo = (int(n) for n in extensiones.split(","))
+        x, y, ancho, alto = self.cliente(ventana)
+        return x - izq, y - arriba, ancho + izq + der, alto + arriba + abajo
+
+    def maximizada(self, ventana):
+        estado = self.propiedad(ventana, "_NET_WM_STATE")
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in estado and "_NET_WM_STATE_MAXIMIZED_HORZ" in estado
 
     def captura(self, ruta):
         """The whole screen into a PNG file (kept with a failed test)."""

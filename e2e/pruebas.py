@@ -10,7 +10,9 @@ case starts a fresh copy. The last line reads "N passed, M failed".
 """
 import argparse
 import os
+from contextlib import closing
 import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
@@ -205,7 +207,7 @@ def acerca_minimizada(c):
 
 # Sale window (F8): the access key of "Cantidad", then typing; paste into the box.
 # The sale window's Cantidad box, in the main window at its first size.
-CANTIDAD = (665, 290)
+CANTIDAD = (665, 278)
 
 
 def ventas(c):
@@ -319,6 +321,221 @@ def calculadora(c):
     c.sin_ventana(calc)
 
 
+# ---- the windows' sizes and frames, as the window manager makes them ---------------
+
+# The program folder of the run (main sets it): cases that need a screen of
+# another size start a copy of their own there.
+PROGRAMA = None
+
+
+def otra_pantalla(tamano, caso):
+    """Runs caso(c) on a copy of the program started on a screen of its own."""
+    x = Pantalla(tamano)
+    otro = None
+    try:
+        otro = Corvo(x, PROGRAMA, preparar_datos)
+        caso(otro)
+    finally:
+        if otro is not None:
+            otro.cerrar()
+            otro.borrar()
+        x.cerrar()
+
+
+def exterior(c, ventana):
+    """The window's outer rectangle, once the window manager has framed it."""
+    return esperar(lambda: c.x.exterior(ventana), "el marco de la ventana %d" % ventana)
+
+
+def ajuste(c, carpeta_config, clave):
+    """A value of the program's settings file (None when it is not there)."""
+    for raiz, _, archivos in os.walk(carpeta_config):
+        for nombre in archivos:
+            if nombre.endswith(".ini"):
+                with open(os.path.join(raiz, nombre), encoding="utf-8", errors="replace") as f:
+                    for linea in f:
+                        if linea.strip().startswith(clave + "="):
+                            return linea.split("=", 1)[1].strip()
+    return None
+
+
+def principal_tamano_exterior(c):
+    """The main window's first size is its outer size, frame included: 800x600
+    and centred on screens of 1024 and 1280 pixels, with full screen stored as
+    12000x9000 twips and left back to 800x600; maximised on a screen of 800,
+    and 640x480 when it is restored."""
+    def normal(d):
+        ancho, alto = d.x.ancho, d.x.alto
+        p = d.principal
+        esperar(lambda: d.x.exterior(p) == ((ancho - 800) // 2, (alto - 600) // 2, 800, 600),
+                "la ventana principal de 800x600 centrada (es %s)" % (d.x.exterior(p),))
+        d.activa(p)
+        d.x.teclas("F11")
+        esperar(lambda: d.x.cliente(p) == (0, 0, ancho, alto), "la pantalla completa")
+        guardado = (ajuste(d, os.path.join(d.carpeta, "config"), "PantCompW"),
+                    ajuste(d, os.path.join(d.carpeta, "config"), "PantCompH"))
+        if guardado != ("12000", "9000"):
+            raise Fallo("PantCompW/PantCompH guardados: %s/%s" % guardado)
+        d.activa(p)
+        d.x.teclas("F11")
+        esperar(lambda: (d.x.exterior(p) or (0, 0, 0, 0))[2:] == (800, 600),
+                "la ventana principal de nuevo de 800x600 (es %s)" % (d.x.exterior(p),))
+
+    def maximizada(d):
+        p = d.principal
+        esperar(lambda: d.x.maximizada(p), "la ventana principal maximizada")
+        # A double click on its title bar restores it.
+        x, y, ancho, _ = exterior(d, p)
+        d.x.xdo("mousemove", str(x + ancho // 2), str(y + 5))
+        d.x.xdo("click", "--repeat", "2", "--delay", "80", "1")
+        esperar(lambda: not d.x.maximizada(p) and (d.x.exterior(p) or (0, 0, 0, 0))[2:] == (640, 480),
+                "la ventana principal restaurada a 640x480 (es %s)" % (d.x.exterior(p),))
+
+    for tamano, caso in (("1024x768", normal), ("1280x1024", normal), ("800x600", maximizada)):
+        try:
+            otra_pantalla(tamano, caso)
+        except Fallo as e:
+            raise Fallo("pantalla de %s: %s" % (tamano, e))
+
+
+def calculadora_borde_y_titulo(c):
+    """The calculator opens with its right edge on the main window's, and its
+    title bar shows its whole caption: the very pixels the window manager draws
+    for the same title on a window with room to spare (an xmessage)."""
+    c.activa(c.principal)
+    c.x.teclas("F5")
+    calc = c.ventana("^Calculadora - Orvantis$")
+    c.activa(calc)
+    px, _, pancho, _ = exterior(c, c.principal)
+    esperar(lambda: sum(exterior(c, calc)[::2]) == px + pancho,
+            "el borde derecho de la calculadora (%s) en el de la ventana principal (%s)"
+            % (exterior(c, calc), exterior(c, c.principal)))
+    barra = barra_de_titulo(c, calc)
+    referencia = subprocess.Popen(["xmessage", "-geometry", "600x80+0+0", "-title", "Calculadora - Orvantis",
+                                   "referencia"], env=c.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        ref = esperar(lambda: (c.x.buscar("--onlyvisible", "--pid", str(referencia.pid), "--name", "^Calculadora")
+                               or [None])[0], "la ventana de referencia")
+        c.x.xdo("windowactivate", str(ref), comprobar=False)
+        esperar(lambda: c.x.activa() == ref, "la ventana de referencia activa")
+        titulo = tinta_del_titulo(barra_de_titulo(c, ref))
+    finally:
+        referencia.kill()
+        referencia.wait()
+    if not titulo or not contiene(barra, titulo):
+        raise Fallo("el título de la calculadora no se ve entero")
+    c.activar(calc)
+    c.x.teclas("F5")
+    c.sin_ventana(calc)
+
+
+def barra_de_titulo(c, ventana):
+    """The pixels of the active window's title bar, as rows of RGB bytes."""
+    x, y, ancho, _ = exterior(c, ventana)
+    alto = c.x.cliente(ventana)[1] - y
+    datos = c.x.imagen("root", x, y, ancho, alto)
+    if len(datos) != ancho * alto * 3:
+        raise Fallo("no se pudo leer la barra de título de la ventana %d" % ventana)
+    return [datos[f * ancho * 3:(f + 1) * ancho * 3] for f in range(alto)]
+
+
+def tinta_del_titulo(filas):
+    """The block of a wide title bar that holds its caption: the columns whose
+    pixels differ from the bar's own, leaving out the icon (the first eighth)
+    and the buttons (the last fifth)."""
+    ancho = len(filas[0]) // 3
+    vacia = ancho // 8  # a column between the icon and the centred caption
+
+    def tinta(col):
+        return any(f[col * 3:col * 3 + 3] != f[vacia * 3:vacia * 3 + 3] for f in filas)
+    columnas = [col for col in range(vacia, ancho - ancho // 5) if tinta(col)]
+    if not columnas:
+        return None
+    return [f[columnas[0] * 3:(columnas[-1] + 1) * 3] for f in filas]
+
+
+def contiene(filas, bloque):
+    """Whether the block shows somewhere in the rows, at one place for all."""
+    if len(bloque) != len(filas):
+        return False
+    largo = len(bloque[0])
+    return any(all(f[x:x + largo] == b for f, b in zip(filas, bloque))
+               for x in range(0, len(filas[0]) - largo + 1, 3))
+
+
+# Sale window: its close box, and the program idle with it open.
+VENTAS_CIERRE = (789, 94)     # the sale window's close box, in the main window at its first size
+VENTAS_ARTICULO = (300, 165)  # the first row of its article list
+VENTAS_LINEAS = (12, 318, 770, 60)  # its list of sale lines
+
+
+def ventas_con_una_linea(c):
+    """Opens the sale window and adds the first article with the quantity box;
+    returns how the main window looks without the window, and the lines' list."""
+    with closing(sqlite3.connect(os.path.join(c.carpeta, "Datos", "config.mdb"))) as db:
+        iva = str(db.execute("SELECT id FROM Iva").fetchone()[0])
+    with closing(sqlite3.connect(os.path.join(c.carpeta, "Datos", "articulos.mdb"))) as db:
+        if not db.execute("SELECT 1 FROM Articulos WHERE codigo = 'A001'").fetchone():
+            db.execute("INSERT INTO Articulos(codigo, codbarras1, nombre, stock, subtotal, idtipoiva) "
+                       "VALUES ('A001', '7790001', 'Arroz largo', '10', '100', ?)", (iva,))
+            db.commit()
+    vacia = ventas(c)
+    sin_lineas = c.x.imagen(c.principal, *VENTAS_LINEAS)
+    c.clic(c.principal, *VENTAS_ARTICULO)
+    c.clic(c.principal, *CANTIDAD)
+    c.x.teclas("Return")
+    esperar(lambda: c.x.imagen(c.principal, *VENTAS_LINEAS) != sin_lineas, "la línea de la venta")
+    return vacia, c.x.imagen(c.principal, *VENTAS_LINEAS)
+
+
+def ventas_cuadro_de_cierre(c):
+    """The sale window's close box with a line on the sale asks first: "No"
+    (Esc) keeps the window and its line, "Sí" closes it."""
+    vacia, con_linea = ventas_con_una_linea(c)
+    antes = c.ventanas()
+    c.clic(c.principal, *VENTAS_CIERRE)
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    c.x.teclas("Escape")
+    c.sin_ventana(caja)
+    c.activa(c.principal)
+    if c.x.imagen(c.principal, *VENTAS_LINEAS) != con_linea:
+        raise Fallo("la venta no quedó como estaba tras responder No")
+    c.clic(c.principal, *VENTAS_CIERRE)
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    c.x.teclas("shift+Tab", "space")  # "Sí", the button before the default "No"
+    c.sin_ventana(caja)
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de ventas")
+
+
+def tiempo_de_cpu(pid):
+    """Seconds of processor time the process has used (user and system)."""
+    with open("/proc/%d/stat" % pid) as f:
+        campos = f.read().rsplit(")", 1)[1].split()
+    return (int(campos[11]) + int(campos[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def reposo_con_ventas(c):
+    """Idle with the sale window open and the pointer away from the windows,
+    the program uses under 0.1 % of a core (CORVO_E2E_REPOSO seconds, 60 unless
+    told)."""
+    segundos = float(os.environ.get("CORVO_E2E_REPOSO", "60"))
+    vacia = ventas(c)
+    c.x.xdo("mousemove", "0", "0")
+    inicio = tiempo_de_cpu(c.proc.pid)
+    time.sleep(segundos)  # the measured span itself: nothing is waited for
+    usado = tiempo_de_cpu(c.proc.pid) - inicio
+    with open("/proc/loadavg") as f:
+        carga = f.read().split()[:3]
+    print("       reposo con la ventana de ventas: %.2f s de CPU en %.0f s (%.3f %%), carga %s"
+          % (usado, segundos, 100 * usado / segundos, " ".join(carga)), flush=True)
+    c.activa(c.principal)
+    cerrar_ventas(c, vacia)
+    if usado > segundos * 0.001:
+        raise Fallo("en reposo usó %.3f %% de un núcleo" % (100 * usado / segundos))
+
+
 def preparar_datos(carpeta):
     """One VAT type: the list page then refuses to delete the last one."""
     db = sqlite3.connect(os.path.join(carpeta, "Datos", "config.mdb"))
@@ -335,6 +552,8 @@ GRUPOS = {
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, calculadora],
+    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
+                 reposo_con_ventas],
 }
 
 
@@ -345,6 +564,8 @@ def main():
     ap.add_argument("grupo", choices=sorted(GRUPOS))
     ap.add_argument("casos", nargs="*")
     args = ap.parse_args()
+    global PROGRAMA
+    PROGRAMA = args.programa
     casos = [f for f in GRUPOS[args.grupo] if not args.casos or f.__name__ in args.casos]
     capturas = args.capturas or tempfile.gettempdir()
     bien = mal = 0
