@@ -474,19 +474,23 @@ void Form::setClientSize(int widthTwips, int heightTwips)
 void Form::applyOuterSize()
 {
     // Once the frame is known, and not while maximised or full screen (the
-    // size is then the one the window returns to). The frame the window
-    // system reported last may be the one it had maximised (a window
-    // restored is told its new frame after its new state): the size is
-    // checked again at the next resize, and given again a few times at most.
-    if (!m_outerWithFrame || !isWindow() || !isVisible() || frameGeometry() == geometry()
+    // size is then the one the window returns to). The frame is read from the
+    // window system's last word on it: the widget's own copy is brought up to
+    // date only at its next move or resize, and a window restored from
+    // maximised still has the maximised frame's there. Checked again at every
+    // move and resize until it holds, given again a few times at most.
+    if (!m_outerWithFrame || !isWindow() || !isVisible() || !windowHandle()
         || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
+    const QMargins m = windowHandle()->frameMargins();
+    if (m.isNull())
+        return;
+    const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     const QSize outer = *m_outerWithFrame;
-    if (frameGeometry().size() == outer || ++m_outerTries > 4) {
+    if (size() + frame == outer || ++m_outerTries > 4) {
         m_outerWithFrame.reset();
         return;
     }
-    const QSize frame = frameGeometry().size() - geometry().size();
     resizeWindow(QSize(qMax(0, outer.width() - frame.width()), qMax(0, outer.height() - frame.height())));
 }
 
