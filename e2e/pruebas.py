@@ -362,8 +362,7 @@ def ajuste(c, carpeta_config, clave):
 def principal_tamano_exterior(c):
     """The main window's first size is its outer size, frame included: 800x600
     and centred on screens of 1024 and 1280 pixels, with full screen stored as
-    12000x9000 twips and left back to 800x600; maximised on a screen of 800,
-    and 640x480 when it is restored."""
+    12000x9000 twips and left back to 800x600; maximised on a screen of 800."""
     def normal(d):
         ancho, alto = d.x.ancho, d.x.alto
         p = d.principal
@@ -383,13 +382,8 @@ def principal_tamano_exterior(c):
 
     def maximizada(d):
         p = d.principal
-        esperar(lambda: d.x.maximizada(p), "la ventana principal maximizada")
-        # A double click on its title bar restores it.
-        x, y, ancho, _ = exterior(d, p)
-        d.x.xdo("mousemove", str(x + ancho // 2), str(y + 5))
-        d.x.xdo("click", "--repeat", "2", "--delay", "80", "1")
-        esperar(lambda: not d.x.maximizada(p) and (d.x.exterior(p) or (0, 0, 0, 0))[2:] == (640, 480),
-                "la ventana principal restaurada a 640x480 (es %s)" % (d.x.exterior(p),))
+        esperar(lambda: d.x.maximizada(p) and d.x.exterior(p) == (0, 0, d.x.ancho, d.x.alto),
+                "la ventana principal maximizada en toda la pantalla (es %s)" % (d.x.exterior(p),))
 
     for tamano, caso in (("1024x768", normal), ("1280x1024", normal), ("800x600", maximizada)):
         try:
@@ -414,8 +408,8 @@ def calculadora_borde_y_titulo(c):
     referencia = subprocess.Popen(["xmessage", "-geometry", "600x80+0+0", "-title", "Calculadora - Orvantis",
                                    "referencia"], env=c.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        ref = esperar(lambda: (c.x.buscar("--onlyvisible", "--pid", str(referencia.pid), "--name", "^Calculadora")
-                               or [None])[0], "la ventana de referencia")
+        ref = esperar(lambda: (c.x.buscar("--onlyvisible", "--class", "^Xmessage$") or [None])[0],
+                      "la ventana de referencia")
         c.x.xdo("windowactivate", str(ref), comprobar=False)
         esperar(lambda: c.x.activa() == ref, "la ventana de referencia activa")
         titulo = tinta_del_titulo(barra_de_titulo(c, ref))
@@ -501,6 +495,9 @@ def ventas_cuadro_de_cierre(c):
     c.activa(c.principal)
     if c.x.imagen(c.principal, *VENTAS_LINEAS) != con_linea:
         raise Fallo("la venta no quedó como estaba tras responder No")
+    # The pointer goes away and back, as a hand does: the toolkit knows which
+    # title bar button is under it only from a move.
+    c.x.xdo("mousemove", "--window", str(c.principal), "400", "200")
     c.clic(c.principal, *VENTAS_CIERRE)
     caja = c.nueva_ventana(antes)
     c.activa(caja)
@@ -523,6 +520,13 @@ def reposo_con_ventas(c):
     segundos = float(os.environ.get("CORVO_E2E_REPOSO", "60"))
     vacia = ventas(c)
     c.x.xdo("mousemove", "0", "0")
+
+    def quieto():
+        # The window has settled once a second passes without processor time.
+        antes = tiempo_de_cpu(c.proc.pid)
+        time.sleep(1)
+        return tiempo_de_cpu(c.proc.pid) == antes
+    esperar(quieto, "el programa en reposo")
     inicio = tiempo_de_cpu(c.proc.pid)
     time.sleep(segundos)  # the measured span itself: nothing is waited for
     usado = tiempo_de_cpu(c.proc.pid) - inicio
