@@ -30,11 +30,12 @@
 namespace {
 
 const QColor kPagina(181, 190, 214);
-constexpr int kPasosBarra = 1000;  // the backup's bar: a thousandth of its work a step
 const QColor kBordePagina(10, 36, 106);
+constexpr int kPasosBarra = 1000;  // the backup's bar: a thousandth of its work a step
 
 const QString kCaptions[5] = {QStringLiteral("&Configuración"), QStringLiteral("&Ventas"), QStringLiteral("&Artículos"),
                               QStringLiteral("C&lientes"), QStringLiteral("&Proveedores")};
+
 QProgressBar* barra(QWidget* parent, const char* nombre, int left, int top, int width, int height)
 {
     auto* b = new QProgressBar(parent);
