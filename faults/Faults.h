@@ -6,10 +6,24 @@
 //
 // and, when called, runs its acts through the faults of the chosen mode
 // (a kill at every counted operation, or an input/output error and a full
-// disk at each) and adds one row per act to the table printed at the end.
-// A violation is an act left half done, a damaged file, an old file lost, a
-// message that says stored / not stored / done when the files say otherwise,
-// or a message in English.
+// disk at each) and adds one row per act and fault to the table printed at
+// the end.
+//
+// Every group runs its acts the same way (correrYJuzgar): each run in a child
+// process over a fresh copy of a program folder, four at a time, and one rule
+// of what a violation is. A run is a violation when any of these holds:
+//   - the fault was not delivered (the run proves nothing);
+//   - the child ended otherwise than the fault says (killed with no kill
+//     fault, or crashed);
+//   - the program, started again on the folder, cannot open its data store,
+//     or a database file fails the integrity check, or a journal is left;
+//   - a message the user read carries an English text of the engine or the
+//     system;
+//   - the group's judge finds the act left half done, a file damaged or an
+//     old file lost, or a message that says stored / not stored / done when
+//     the files say otherwise.
+// The violations of a row count runs (each run's reasons are printed). The
+// full-disk runs (enDiscoLleno) are held to the same rules but the first.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +46,7 @@ struct Entorno {
     Modo modo = Modo::Kill;
     bool sinSync = false;  // syncs counted and faulted but not passed on to the disk
     QString programa;      // this program's path (for acts run in a child process)
+    int muestra = 1;       // 1: every fault point; N: one of every N (and the last)
 };
 
 using Ejecutar = void (*)(const Entorno&, std::vector<Fila>&);
@@ -44,42 +59,47 @@ struct Grupo {
     Grupo(const char* nombre, Ejecutar ejecutar, Hijo hijo = nullptr);
 };
 
-// Copies the plain files of a folder (not its subfolders).
-void copiarCarpeta(const QString& desde, const QString& hacia);
-
 // Copies a folder with everything in it.
 void copiarArbol(const QString& desde, const QString& hacia);
 
 // Runs this program again as a child of the group: "corvo_faults --grupo
-// <grupo> <argumentos...>". Returns the child's exit status as waitpid
-// gives it.
+// <grupo> <argumentos...>" (on a worker of correrYJuzgar, a fork of that
+// worker's server). Returns the child's exit status as waitpid gives it.
 int hijo(const Entorno& entorno, const char* grupo, const QStringList& argumentos);
 
-// ---- acts on files, run in a child process --------------------------------
+// ---- acts run in a child process -------------------------------------------
 // The child works in a program folder of its own (data, settings, clock fixed
 // at 05/03/2024 14:08:00), answers every message box (Yes to a question) and
-// records it, and meets the fault at the k-th file operation that can lose or
-// damage a file (OpArchivo: write, sync, rename, unlink, folder sync): killed
-// there, or that operation fails with EIO or ENOSPC.
+// records it (the data store's notices apart), and meets the fault at the
+// k-th counted operation of the act's layer: killed there, or that operation
+// fails with EIO or ENOSPC.
+enum class Capa {
+    Archivos,  // the files the program writes itself (OpArchivo: write, sync, rename, unlink, folder sync)
+    Almacen,   // the data store's files (FaultVfs: write, sync, journal removal, folder sync)
+};
 
 enum class Falla { Ninguna, Kill, ErrorES, DiscoLleno };  // ErrorES: EIO; DiscoLleno: ENOSPC
 const char* nombreFalla(Falla falla);
 
 struct Salida {
-    bool muerto = false;     // killed by the fault
+    int estado = 0;          // the child's status as waitpid gives it (-1: not started)
+    bool muerto = false;     // killed (SIGKILL)
+    bool termino = false;    // ended by itself with exit code 0, having written what happened
     bool inyectada = false;  // the fault was delivered
     int operaciones = 0;     // counted until the act ended (with Ninguna: all of them)
-    QStringList mensajes;    // the boxes shown, in order
+    QStringList mensajes;    // the act's boxes, in order
     QList<int> iconos;       // their icons (vbCritical...)
+    QStringList avisos;      // the data store's notices (boxes of their own)
 };
 
 // Parent side: runs the act in the program folder carpeta.
 Salida correrActo(const Entorno& entorno, const char* grupo, const QString& acto, const QString& carpeta, Falla falla, int k);
 
 // The act through the mode's faults (a kill; or EIO, then ENOSPC) at each of
-// its n operations, each run in a fresh copy of plantilla, a few children at
-// a time; juez tells the violations of one run from the folder it left and
-// what the user read. Prints each violation; one row per fault.
+// its n operations (or the entorno's sample of them), each run in a fresh
+// copy of plantilla, four children at a time; juez tells the violations of
+// one run from the folder it left (after the program's store opened it
+// again) and what the user read. Prints each violation; one row per fault.
 using Juez = std::function<QStringList(const QString& mundo, const Salida& salida)>;
 std::vector<Fila> correrYJuzgar(const Entorno& entorno, const char* grupo, const char* acto, const QString& etiqueta,
                                 const QString& plantilla, int n, const Juez& juez);
@@ -93,8 +113,32 @@ int enDiscoLleno(const Entorno& entorno, const char* grupo, const char* acto, co
                  const QString& carpeta, qint64 libres, const Juez& juez);
 
 // Child side, called from the group's Hijo with its arguments: sets the child
-// up, runs acto(nombre, carpeta) and writes what happened for the parent.
-int actoHijo(const QStringList& argumentos, void (*acto)(const QString& nombre, const QString& carpeta));
+// up, runs preparar(nombre, carpeta) when given (not counted: what the running
+// program has done before the act, such as opening the data store), then
+// acto(nombre, carpeta) with the operations of capa counted and faulted, and
+// writes what happened for the parent.
+using ActoDeHijo = void (*)(const QString& nombre, const QString& carpeta);
+int actoHijo(const QStringList& argumentos, ActoDeHijo acto, Capa capa = Capa::Archivos, ActoDeHijo preparar = nullptr);
+
+// What the program finds when it starts again on the program folder carpeta:
+// its data store opens Datos (undoing an act cut off, finishing a
+// replacement decided before a cut), every database file passes the
+// integrity check and no journal is left. Returns the broken rules.
+QStringList revisarAlmacen(const QString& carpeta);
+
+// The outcome of a data store act as the user read it: a critical message
+// "No <dicho>..." (not done) or "No se pudo comprobar si <dicho>..."
+// (uncertain); neither: done.
+enum class Dicho { Hecho, NoHecho, Incierto };
+Dicho dichoDe(const Salida& salida, const QString& dicho);
+
+// What the files hold of an act.
+enum class Disco { Nada, Todo, Parte };
+
+// The rules of a data store act: the files hold all of it or none of it, and
+// what the user read matches them (done: all of it; not done: none of it;
+// uncertain: either), a failure with its cause.
+QStringList juzgarActo(const Salida& salida, const QString& dicho, Disco disco);
 
 // The SHA-256 of a file's bytes; empty when there is no such file.
 QByteArray huella(const QString& archivo);

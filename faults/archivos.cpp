@@ -118,8 +118,6 @@ Juicio juzgar(const Acto& acto, const QString& carpeta, const QByteArray& viejo,
         sinConfirmar = sinConfirmar || s.mensajes[i].contains(QStringLiteral("no confirmó"));
         noActual = noActual || s.mensajes[i].contains(QStringLiteral("no quedó como el diseño actual"));
         critico = critico || (s.iconos[i] == vbCritical && !s.mensajes[i].contains(QStringLiteral("no quedó como el diseño actual")));
-        if (Faults::textoEnIngles(s.mensajes[i]))
-            j.por << QStringLiteral("texto en inglés: ") + s.mensajes[i];
     }
     if (!s.muerto) {
         if ((sinConfirmar || noActual) ? !esNuevo : critico ? !esViejo : !esNuevo)

@@ -3,26 +3,26 @@
 // (core/Registro), a customer stored and deleted (data/Socios, data/Acto)
 // and the options saves: the custom tax (core/RegistroOpciones) and a new
 // category, VAT type and seller (GuardarFila, as the list pages store them).
+// Each run is a child process with the data store open, as the running
+// program has it, meeting a fault at the n-th write, sync, journal removal or
+// folder sync of the store:
 //
-//   kill    a child process runs the act and is killed (SIGKILL) at the n-th
-//           write, sync, journal removal or folder sync, for every n; the
-//           files are then opened as the program opens them: the act is
-//           wholly stored or wholly absent, every file passes the integrity
-//           check and no journal is left behind.
-//   errors  the same operations fail in turn (input/output error, then disk
-//           full) inside one process; what the user is told (stored / not
-//           stored / uncertain, in Spanish) must match the files.
-#include <csignal>
+//   kill    killed there (SIGKILL);
+//   errors  that operation fails with an input/output error, then with a
+//           full disk.
+// The program then starts again on the files (the shared rules: the store
+// opens, every file passes the integrity check, no journal is left); the act
+// is wholly stored or wholly absent, and what the user read (stored / not
+// stored / uncertain, with its cause) matches the files.
 #include <cstdio>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sqlite3.h>
 
 #include <QDir>
 
 #include "core/Registro.h"
+#include "core/RegistroOpciones.h"
 #include "data/Acto.h"
 #include "data/Schema.h"
 #include "data/Socios.h"
@@ -30,24 +30,20 @@
 #include "data/frmBases.h"
 #include "faults/Faults.h"
 #include "platform/db/Database.h"
-#include "platform/db/FaultVfs.h"
-#include "platform/system/Avisos.h"
-#include "platform/system/ProgramFolder.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
-#include "core/RegistroOpciones.h"
 
 namespace {
 
 using Fila = QMap<QString, QString>;
 using Filas = QList<Fila>;
-
-// What the files hold of an act.
-enum class Disco { Nada, Todo, Parte };
+using Faults::Disco;
 
 struct Acto {
-    const char* nombre;
-    const char* dicho;  // the act as the window names it: "se registró el recibo"
+    const char* nombre;    // the act's name for the child and its folders
+    const char* etiqueta;  // its row in the table
+    const char* dicho;     // the act as the window names it: "se registró el recibo"
     std::function<Resultado()> hacer;
     std::function<Disco(const QString& datos)> mirar;
 };
@@ -141,10 +137,10 @@ const QList<QPair<const char*, QString>> kImpuestoViejo{{"utilizar", QStringLite
                                                          {"existeifiscal", QStringLiteral("No")}};
 
 // A new row of an options list page: code "N9" and its name column.
-Acto paginaNueva(const char* nombre, const char* dicho, Data frmBases::* tabla, BoundField frmBases::* codigo,
+Acto paginaNueva(const char* nombre, const char* etiqueta, const char* dicho, Data frmBases::* tabla, BoundField frmBases::* codigo,
                  BoundField frmBases::* campoNombre, const char* tablaNombre, const char* columnaNombre)
 {
-    return {nombre, dicho,
+    return {nombre, etiqueta, dicho,
             [=] {
                 frmBases& b = frmBases::instance();
                 return GuardarFila(b.*tabla, QString(), {{&(b.*codigo), QStringLiteral("N9")}, {&(b.*campoNombre), QStringLiteral("Nueve")}});
@@ -158,7 +154,7 @@ Acto paginaNueva(const char* nombre, const char* dicho, Data frmBases::* tabla, 
 const std::vector<Acto>& actos()
 {
     static const std::vector<Acto> a{
-        {"recibo", "se registró el recibo",
+        {"recibo", "recibo", "se registró el recibo",
          [] {
              return resultadoDe([] {
                  Cuentas::RegistrarRecibo({QStringLiteral("15/03/2024"), QStringLiteral("10:00"), QStringLiteral("1"),
@@ -170,20 +166,20 @@ const std::vector<Acto>& actos()
                               {{"idcliente", QStringLiteral("1")}, {"total", QStringLiteral("$ 80,00")},
                                {"descripcion", QStringLiteral("Recibo")}, {"fecha", QStringLiteral("15/03/2024")}});
          }},
-        {"nota de crédito", "se registró la nota de crédito",
+        {"nota_credito", "nota de crédito", "se registró la nota de crédito",
          [] { return resultadoDe([] { Cuentas::RegistrarDevolucion(devolucionDe(true, QStringLiteral("2"))); }); },
          [](const QString& d) { return devolucion(d, QStringLiteral("2"), "NotaCredito", QStringLiteral("Factura crédito (D)")); }},
-        {"devolución contado", "se registró la devolución",
+        {"devolucion", "devolución contado", "se registró la devolución",
          [] { return resultadoDe([] { Cuentas::RegistrarDevolucion(devolucionDe(false, QStringLiteral("1"))); }); },
          [](const QString& d) { return devolucion(d, QStringLiteral("1"), "DevContado", QStringLiteral("Factura contado (D)")); }},
-        {"cliente: guardar", "se guardó el cliente",
+        {"cliente_guardar", "cliente: guardar", "se guardó el cliente",
          [] { return GuardarSocio(FichaCliente(), QString(), fichaCliente()); },
          [](const QString& d) {
              const QStringList v = fichaCliente();
              return filaNueva(donde(filas(d, "Clientes"), "codigo", v[0]),
                               {{"nombre", v[1]}, {"nfiscal", v[2]}, {"provincia", v[8]}, {"webpage", v[13]}});
          }},
-        {"cliente: eliminar", "se eliminó el cliente",
+        {"cliente_eliminar", "cliente: eliminar", "se eliminó el cliente",
          [] { return EliminarFila(frmBases::instance().datClientes, QStringLiteral("1")); },
          [](const QString& d) {
              const Filas f = donde(filas(d, "Clientes"), "id", QStringLiteral("1"));
@@ -192,7 +188,7 @@ const std::vector<Acto>& actos()
              return tiene(f[0], {{"codigo", QStringLiteral("C1")}, {"nombre", QStringLiteral("Almacén")}}) ? Disco::Nada
                                                                                                          : Disco::Parte;
          }},
-        {"impuesto personalizado", "se guardó el impuesto personalizado",
+        {"impuesto", "impuesto personalizado", "se guardó el impuesto personalizado",
          [] { return GuardarImpuesto({true, QStringLiteral("Municipal"), QStringLiteral("5"), true, true}); },
          [](const QString& d) {
              const Filas f = filas(d, "Impuesto");
@@ -200,11 +196,11 @@ const std::vector<Acto>& actos()
                  return Disco::Parte;
              return tiene(f[0], kImpuestoNuevo) ? Disco::Todo : tiene(f[0], kImpuestoViejo) ? Disco::Nada : Disco::Parte;
          }},
-        paginaNueva("categoría", "se guardó la categoría", &frmBases::datCategorias, &frmBases::camCatCodigo,
+        paginaNueva("categoria", "categoría", "se guardó la categoría", &frmBases::datCategorias, &frmBases::camCatCodigo,
                     &frmBases::camCatCategoria, "Categorias", "categoria"),
-        paginaNueva("tipo de IVA", "se guardó el tipo de IVA", &frmBases::datIVA, &frmBases::camIVACodigo,
+        paginaNueva("iva", "tipo de IVA", "se guardó el tipo de IVA", &frmBases::datIVA, &frmBases::camIVACodigo,
                     &frmBases::camIVATipo, "Iva", "tipo"),
-        paginaNueva("vendedor", "se guardó el vendedor", &frmBases::datVendedores, &frmBases::camVenCodigo,
+        paginaNueva("vendedor", "vendedor", "se guardó el vendedor", &frmBases::datVendedores, &frmBases::camVenCodigo,
                     &frmBases::camVenNombre, "Vendedores", "nombre"),
     };
     return a;
@@ -233,182 +229,64 @@ void preparar(const QString& programa)
     sqlite3_close(h);
 }
 
-// The folder as the program finds it after the act: opened (the engine
-// undoes a hot journal), then every file checked and the act looked at.
-struct Revision {
-    Disco disco = Disco::Nada;
-    bool danado = false;
-    int restos = 0;  // journals left beside the files
-};
+// ---- in the child ----------------------------------------------------------
 
-Revision revisar(const QString& programa, const Acto& acto)
+const Acto* actoDe(const QString& nombre)
 {
-    Revision r;
-    const QString datos = programa + QStringLiteral("/Datos");
-    {
-        Database db;
-        try {
-            db.Open(datos, Schema::files(), Schema::tables());
-        } catch (const RuntimeError&) {
-            r.danado = true;
-            return r;
-        }
-        db.Close();
-    }
-    for (const DbFileDef& f : Schema::files()) {
-        sqlite3* h = nullptr;
-        bool ok = false;
-        if (sqlite3_open_v2(Database::findFile(datos, f.fileName).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-            ok = sqlite3_step(st) == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(h);
-        r.danado = r.danado || !ok;
-    }
-    for (const QString& f : QDir(datos).entryList(QDir::Files))
-        if (f.contains(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
-            ++r.restos;
-    r.disco = acto.mirar(datos);
-    return r;
+    for (const Acto& a : actos())
+        if (nombre == QLatin1String(a.nombre))
+            return &a;
+    return nullptr;
 }
 
-// The notices the data store gives while the act runs (its closing, say).
-QStringList& avisos()
+void abrir(const QString&, const QString&)
 {
-    static QStringList a;
-    return a;
-}
-
-void recibirAviso(const QString& texto, TipoAviso)
-{
-    avisos() << texto;
-}
-
-// Runs the act on the folder's data store; with a fault armed at the n-th
-// operation when n > 0. Returns what the act told.
-Resultado correr(const QString& programa, const Acto& acto, int n, FaultVfs::Fault falla)
-{
-    ProgramFolder::setOverride(programa);
-    Resultado r;
-    try {
-        frmBases::instance();
-        FaultVfs::reset();
-        if (n > 0)
-            FaultVfs::arm(n, falla);
-        r = acto.hacer();
-        FaultVfs::disarm();
-        frmBases::unloadInstance();
-    } catch (const RuntimeError& e) {
-        FaultVfs::disarm();
-        r = Resultado::De(e);
-        avisos() << e.Description();
-    }
-    ProgramFolder::setOverride(QString());
-    return r;
-}
-
-int contarOperaciones(const QString& plantilla, const QString& programa, const Acto& acto)
-{
-    Faults::copiarCarpeta(plantilla + QStringLiteral("/Datos"), programa + QStringLiteral("/Datos"));
-    ProgramFolder::setOverride(programa);
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
     frmBases::instance();
-    FaultVfs::reset();
-    acto.hacer();
-    const int n = FaultVfs::count();
+}
+
+// The act, then what its window tells when it was not done.
+void correr(const QString& nombre, const QString&)
+{
+    if (const Acto* acto = actoDe(nombre)) {
+        const Resultado r = acto->hacer();
+        if (!r.Guardado())
+            MsgBox(r.Texto(QString::fromUtf8(acto->dicho)), vbCritical);
+    }
     frmBases::unloadInstance();
-    ProgramFolder::setOverride(QString());
-    return n;
 }
 
-const char* nombreDisco(Disco d)
-{
-    return d == Disco::Nada ? "nada" : d == Disco::Todo ? "todo" : "parte";
-}
-
-void matar(const Faults::Entorno& entorno, const QString& plantilla, const Acto& acto, std::vector<Faults::Fila>& tabla)
-{
-    const QString base = entorno.raiz + QLatin1Char('/') + QString::fromUtf8(acto.nombre).replace(QLatin1Char(' '), QLatin1Char('_'));
-    const int ops = contarOperaciones(plantilla, base + QStringLiteral("_cuenta"), acto);
-    Faults::Fila fila{QString::fromUtf8(acto.nombre), QStringLiteral("kill -9")};
-    for (int k = 1; k <= ops; ++k) {
-        const QString programa = base + QStringLiteral("_kill%1").arg(k);
-        Faults::copiarCarpeta(plantilla + QStringLiteral("/Datos"), programa + QStringLiteral("/Datos"));
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            correr(programa, acto, k, FaultVfs::Fault::Kill);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ++fila.ejecuciones;
-        const bool muerto = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        fila.inyectadas += muerto;
-        const Revision r = revisar(programa, acto);
-        // A run the kill did not reach proves nothing: it counts against the tool.
-        const int v = (r.disco == Disco::Parte) + r.danado + r.restos + !muerto;
-        fila.violaciones += v;
-        if (v)
-            std::printf("  %s, kill at %d: disco=%s dañado=%d restos=%d muerto=%d\n", acto.nombre, k, nombreDisco(r.disco),
-                        r.danado, r.restos, muerto);
-    }
-    tabla.push_back(fila);
-}
-
-void fallar(const Faults::Entorno& entorno, const QString& plantilla, const Acto& acto, std::vector<Faults::Fila>& tabla)
-{
-    const QString base = entorno.raiz + QLatin1Char('/') + QString::fromUtf8(acto.nombre).replace(QLatin1Char(' '), QLatin1Char('_'));
-    const int ops = contarOperaciones(plantilla, base + QStringLiteral("_cuenta"), acto);
-    for (FaultVfs::Fault falla : {FaultVfs::Fault::Error, FaultVfs::Fault::DiskFull}) {
-        Faults::Fila fila{QString::fromUtf8(acto.nombre), falla == FaultVfs::Fault::Error ? QStringLiteral("EIO") : QStringLiteral("ENOSPC")};
-        int inciertos = 0;
-        for (int k = 1; k <= ops; ++k) {
-            const QString programa = base + QStringLiteral("_err%1_%2").arg(int(falla)).arg(k);
-            Faults::copiarCarpeta(plantilla + QStringLiteral("/Datos"), programa + QStringLiteral("/Datos"));
-            avisos().clear();
-            const Resultado dicho = correr(programa, acto, k, falla);
-            ++fila.ejecuciones;
-            fila.inyectadas += FaultVfs::fired();
-            inciertos += dicho.estado() == Resultado::Incierto;
-            const Revision r = revisar(programa, acto);
-            const bool falsoGuardado = dicho.estado() == Resultado::Hecho && r.disco != Disco::Todo;
-            const bool falsoNoGuardado = dicho.estado() == Resultado::NoHecho && r.disco != Disco::Nada;
-            // What the user reads: one Spanish sentence of the outcome, never the engine's text.
-            const QString texto = dicho.Texto(QString::fromUtf8(acto.dicho));
-            bool textoMalo = !dicho.Guardado() && (dicho.causa().isEmpty() || Faults::textoEnIngles(texto));
-            for (const QString& a : avisos())
-                textoMalo = textoMalo || Faults::textoEnIngles(a) || a.contains(QLatin1String("sin haberla iniciado"));
-            const int v = falsoGuardado + falsoNoGuardado + (r.disco == Disco::Parte) + r.danado + textoMalo;
-            fila.violaciones += v;
-            if (v)
-                std::printf("  %s, %s at %d: dicho=%d disco=%s dañado=%d \"%s\" %s\n", acto.nombre, qPrintable(fila.falla), k,
-                            int(dicho.estado()), nombreDisco(r.disco), r.danado, qPrintable(texto),
-                            qPrintable(avisos().join(QLatin1String(" | "))));
-        }
-        if (inciertos)
-            std::printf("  %s, %s: %d runs told uncertain\n", acto.nombre, qPrintable(fila.falla), inciertos);
-        tabla.push_back(fila);
-    }
-}
+// ---- in the parent ---------------------------------------------------------
 
 void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
 {
-    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
-    setReceptorAvisos(&recibirAviso);
     const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
     preparar(plantilla);
     for (const Acto& acto : actos()) {
-        if (entorno.modo == Faults::Modo::Kill)
-            matar(entorno, plantilla, acto, tabla);
-        else
-            fallar(entorno, plantilla, acto, tabla);
+        // the reference run: the act done whole and told so; it counts the operations
+        const QString ref = entorno.raiz + QStringLiteral("/ref-") + QString::fromLatin1(acto.nombre);
+        Faults::copiarArbol(plantilla, ref);
+        const Faults::Salida r = Faults::correrActo(entorno, "registros", QString::fromLatin1(acto.nombre), ref, Faults::Falla::Ninguna, 0);
+        const Disco hecho = acto.mirar(ref + QStringLiteral("/Datos"));
+        if (hecho != Disco::Todo || !r.mensajes.isEmpty() || r.operaciones == 0) {
+            std::printf("  %s: el acto sin fallas no quedó hecho (%s)\n", acto.nombre, qPrintable(r.mensajes.join(QLatin1String(" / "))));
+            tabla.push_back({QString::fromUtf8(acto.etiqueta), QStringLiteral("-"), 1, 0, 1});
+            continue;
+        }
+        const auto filas = Faults::correrYJuzgar(entorno, "registros", acto.nombre, QString::fromUtf8(acto.etiqueta), plantilla,
+                                                 r.operaciones, [&](const QString& mundo, const Faults::Salida& s) {
+                                                     return Faults::juzgarActo(s, QString::fromUtf8(acto.dicho),
+                                                                               acto.mirar(mundo + QStringLiteral("/Datos")));
+                                                 });
+        tabla.insert(tabla.end(), filas.begin(), filas.end());
     }
-    setReceptorAvisos(nullptr);
-    Regional::setOverride(std::nullopt);
 }
 
-const Faults::Grupo grupo{"registros", &ejecutar};
+int hijo(const QStringList& a)
+{
+    return Faults::actoHijo(a, &correr, Faults::Capa::Almacen, &abrir);
+}
+
+const Faults::Grupo grupo{"registros", &ejecutar, &hijo};
 
 }  // namespace

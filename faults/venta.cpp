@@ -1,253 +1,216 @@
-// The sale: its commit through a fault at every file operation of the data
-// store (FaultVfs).
+// The sale as the sale window stores it: RegistrarVenta (core/), the act its
+// "Emitir" calls, a credit sale of three lines to a customer with a voucher
+// number and a seller, told to the user as the window tells it. Each run is a child
+// process with the data store open, as the running program has it, meeting a
+// fault at the n-th write, sync, journal removal or folder sync of the store.
 //
-//   kill    a child process stores the sale and is killed (SIGKILL) at the
-//           n-th write, sync, journal removal or folder sync, for every n; the
-//           files are then opened as the program opens them and checked: the
-//           sale is wholly stored or wholly absent, every file passes the
-//           integrity check, and no journal is left behind.
-//   errors  the same operations fail in turn (input/output error, then disk
-//           full) inside one process; what the sale is told (stored / not
-//           stored) must match the files.
-#include <cstdio>
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sqlite3.h>
-
+//   kill    killed there (SIGKILL);
+//   errors  that operation fails with an input/output error, then with a
+//           full disk.
+// The program then starts again on the files (the shared rules: the store
+// opens, every file passes the integrity check, no journal is left) and the
+// sale is wholly stored or wholly absent: the sale row with every field of
+// it, the stock of every article less its quantity, the customer's balance
+// (as the account statement sums it) up by the sale's total; or none of
+// these. What the user read must match: "La venta se realizó con exito." only
+// when it is stored, "No se registró la venta..." only when it is not.
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
+#include "core/Movimientos.h"
+#include "core/RegistroVenta.h"
+#include "data/Acto.h"
+#include "data/Importe.h"
 #include "data/Schema.h"
 #include "data/TestData.h"
+#include "data/frmBases.h"
 #include "faults/Faults.h"
-#include "platform/db/Data.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbErrors.h"
-#include "platform/db/FaultVfs.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 
 namespace {
 
-const int kArticulos = 3;
+const char* const kDicho = "se registró la venta";
 
-// A data folder with three articles of stock 100 and one seller.
-void prepare(const QString& datos)
+// The articles' stock before the sale, and the quantities sold.
+const QStringList kStock{QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("7")};
+const QStringList kVendidas{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")};
+const QStringList kStockDespues{QStringLiteral("97"), QStringLiteral("39"), QStringLiteral("5")};
+
+VentaARegistrar venta()
 {
-    QDir().mkpath(datos);
-    Schema::createEmptyDatabases(datos);
-    for (int i = 1; i <= kArticulos; ++i)
-        TestData::insertRow(datos, QStringLiteral("Articulos"),
-                            {{QStringLiteral("codigo"), QStringLiteral("A%1").arg(i)},
-                             {QStringLiteral("nombre"), QStringLiteral("Artículo %1").arg(i)},
-                             {QStringLiteral("stock"), QStringLiteral("100")}});
-    TestData::insertRow(datos, QStringLiteral("Vendedores"), {{QStringLiteral("codigo"), QStringLiteral("V1")}});
+    VentaARegistrar v;
+    v.fecha = QStringLiteral("05/03/2024");
+    v.hora = QStringLiteral("14:08");
+    v.idCliente = QStringLiteral("1");
+    v.tipo = QStringLiteral("Credito");
+    v.descripcion = QStringLiteral("Factura crédito");
+    v.subtotal = QStringLiteral("$ 100,00");
+    v.iva = QStringLiteral("$ 21,00");
+    v.total = QStringLiteral("$ 121,00");
+    v.numComp = QStringLiteral("0003-00000042");
+    v.idVendedor = QStringLiteral("2");
+    for (int i = 0; i < kVendidas.size(); ++i)
+        v.lineas.push_back({QString::number(i + 1), kVendidas[i]});
+    return v;
 }
 
-// The sale as the sale window stores it: the sale row, then each article's
-// stored stock less the quantity, in one transaction. The commit's outcome:
-// 1 stored, 0 not stored, 2 unknown.
-int storeSale(Database& db, QString* message = nullptr)
-{
-    Data ventas{QStringLiteral("Ventas")};
-    Data arts{QStringLiteral("Articulos")};
-    ventas.setRecordset(db.recordset(QStringLiteral("Ventas")));
-    arts.setRecordset(db.recordset(QStringLiteral("Articulos")));
-    BoundField total{ventas, QStringLiteral("total")};
-    BoundField tipo{ventas, QStringLiteral("tipo")};
-    BoundField stock{arts, QStringLiteral("stock")};
-    try {
-        db.BeginTrans();
-        try {
-            ventas.Recordset().AddNew();
-            tipo.setText(QStringLiteral("Contado"));
-            total.setText(QStringLiteral("$ 60,00"));
-            ventas.Refresh();
-            Recordset& rs = arts.Recordset();
-            rs.setIndex(QStringLiteral("primarykey"));
-            for (int i = 1; i <= kArticulos; ++i) {
-                rs.Seek(QStringLiteral("="), QString::number(i));
-                stock.setText(QString::number(stock.Text().toInt() - i));
-                rs.storePending();
-            }
-            db.CommitTrans();
-        } catch (...) {
-            db.Rollback();
-            throw;
-        }
-    } catch (const RuntimeError& e) {
-        if (message)
-            *message = e.Description();
-        return e.Number() == DbErr::CommitUncertain ? 2 : 0;
-    }
-    return 1;
-}
-
-struct Check {
-    int sales = -1;     // sale rows found
-    bool partial = false;
-    bool damaged = false;
-    int leftovers = 0;  // journals beside the files after the opening
+// The new sale row as stored.
+const QList<QPair<QString, QString>> kFila{
+    {QStringLiteral("fecha"), QStringLiteral("05/03/2024")}, {QStringLiteral("hora"), QStringLiteral("14:08")},
+    {QStringLiteral("idcliente"), QStringLiteral("1")},      {QStringLiteral("tipo"), QStringLiteral("Credito")},
+    {QStringLiteral("descripcion"), QStringLiteral("Factura crédito")},
+    {QStringLiteral("subtotal"), QStringLiteral("$ 100,00")}, {QStringLiteral("iva"), QStringLiteral("$ 21,00")},
+    {QStringLiteral("total"), QStringLiteral("$ 121,00")},   {QStringLiteral("numcomp"), QStringLiteral("0003-00000042")},
+    {QStringLiteral("idoperador"), QStringLiteral("2")},
 };
 
-// Opens the folder as the program does, then reads what is there.
-Check inspect(const QString& datos)
+// ---- in the child ----------------------------------------------------------
+
+void abrir(const QString&, const QString&)
 {
-    Check c;
-    {
-        Database db;
-        try {
-            db.Open(datos, Schema::files(), Schema::tables());
-        } catch (const RuntimeError&) {
-            c.damaged = true;
-            return c;
-        }
-        db.Close();
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    frmBases::instance();
+}
+
+// What "Emitir" does once the user confirmed: the act, then its message.
+void correr(const QString&, const QString&)
+{
+    try {
+        RegistrarVenta(venta());
+        MsgBox("La venta se realizó con exito.", vbInformation);
+    } catch (const RuntimeError& e) {
+        MsgBox(Resultado::De(e).Texto(QString::fromUtf8(kDicho)), vbCritical);
     }
-    c.sales = int(TestData::readRows(datos, QStringLiteral("Ventas")).size());
+    frmBases::unloadInstance();
+}
+
+// ---- in the parent ---------------------------------------------------------
+
+// A shop: three articles, two sellers, a customer who owes $ 30,00 (a credit
+// sale and a receipt) and a cash sale of nobody.
+void preparar(const QString& programa)
+{
+    const QString datos = programa + QStringLiteral("/Datos");
+    QDir().mkpath(datos);
+    Schema::createEmptyDatabases(datos);
+    for (int i = 0; i < kStock.size(); ++i)
+        TestData::insertRow(datos, QStringLiteral("Articulos"),
+                            {{QStringLiteral("codigo"), QStringLiteral("A%1").arg(i + 1)},
+                             {QStringLiteral("nombre"), QStringLiteral("Artículo %1").arg(i + 1)},
+                             {QStringLiteral("stock"), kStock[i]}});
+    TestData::insertRow(datos, QStringLiteral("Vendedores"), {{QStringLiteral("codigo"), QStringLiteral("V1")}, {QStringLiteral("nombre"), QStringLiteral("Ana")}});
+    TestData::insertRow(datos, QStringLiteral("Vendedores"), {{QStringLiteral("codigo"), QStringLiteral("V2")}, {QStringLiteral("nombre"), QStringLiteral("Beto")}});
+    TestData::insertRow(datos, QStringLiteral("Clientes"), {{QStringLiteral("codigo"), QStringLiteral("C1")}, {QStringLiteral("nombre"), QStringLiteral("Almacén")}});
+    const auto movimiento = [&](const char* cliente, const char* tipo, const char* descripcion, const char* total) {
+        TestData::insertRow(datos, QStringLiteral("Ventas"),
+                            {{QStringLiteral("fecha"), QStringLiteral("01/03/2024")}, {QStringLiteral("hora"), QStringLiteral("09:00")},
+                             {QStringLiteral("idcliente"), QString::fromLatin1(cliente)}, {QStringLiteral("tipo"), QString::fromLatin1(tipo)},
+                             {QStringLiteral("descripcion"), QString::fromUtf8(descripcion)}, {QStringLiteral("total"), QString::fromLatin1(total)}});
+    };
+    movimiento("1", "Credito", "Factura crédito", "$ 50,00");
+    movimiento("1", "Recibo", "Recibo", "$ 20,00");
+    movimiento("0", "Contado", "Factura contado", "$ 15,00");
+}
+
+// The customer's balance in cents, as the account statement sums it: the
+// Subtotal cell of each of the customer's movements.
+long long saldo(const QList<QMap<QString, QString>>& ventas, const QString& idCliente)
+{
+    const EscritorImporte escribir;
+    const QString cero = escribir(0);
+    long long suma = 0;
+    for (const auto& f : ventas)
+        if (f.value(QStringLiteral("idcliente")) == idCliente)
+            suma += CentavosGuardados(
+                Cuentas::CeldasDe(Cuentas::TipoDe(f.value(QStringLiteral("tipo"))), f.value(QStringLiteral("total")).toUtf8(), escribir, cero)
+                    .subtotal);
+    return suma;
+}
+
+QStringList juzgar(const QString& programa, const Faults::Salida& s, int ventasAntes, long long saldoAntes)
+{
+    QStringList por;
+    const QString datos = programa + QStringLiteral("/Datos");
+    const auto ventas = TestData::readRows(datos, QStringLiteral("Ventas"));
     const auto arts = TestData::readRows(datos, QStringLiteral("Articulos"));
-    int changed = 0;
-    for (int i = 0; i < arts.size(); ++i)
-        if (arts[i][QStringLiteral("stock")] != QLatin1String("100"))
-            ++changed;
-    for (int i = 0; i < arts.size() && c.sales == 1; ++i)
-        if (arts[i][QStringLiteral("stock")].toInt() != 100 - (i + 1))
-            c.partial = true;
-    c.partial = c.partial || c.sales > 1 || (c.sales == 0 && changed != 0) || (c.sales == 1 && changed != kArticulos);
-    for (const DbFileDef& f : Schema::files()) {
-        const QString path = Database::findFile(datos, f.fileName);
-        sqlite3* h = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-            if (sqlite3_step(st) != SQLITE_ROW || qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") != 0)
-                c.damaged = true;
-            sqlite3_finalize(st);
-        } else {
-            c.damaged = true;
-        }
-        sqlite3_close(h);
-    }
-    for (const QString& f : QDir(datos).entryList(QDir::Files))
-        if (f.contains(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
-            ++c.leftovers;
-    return c;
-}
 
-// Counts the file operations of one sale's commit.
-int countOperations(const QString& tmpl, const QString& work)
-{
-    Faults::copiarCarpeta(tmpl, work);
-    Database db;
-    db.Open(work, Schema::files(), Schema::tables());
-    FaultVfs::reset();
-    storeSale(db);
-    const int n = FaultVfs::count();
-    db.Close();
-    return n;
-}
-
-void runKills(const QString& root, const QString& tmpl, std::vector<Faults::Fila>& tabla)
-{
-    const int ops = countOperations(tmpl, root + QStringLiteral("/count"));
-    int runs = 0, kills = 0, partial = 0, damaged = 0, leftovers = 0, stored = 0;
-    for (int k = 1; k <= ops; ++k) {
-        const QString datos = root + QStringLiteral("/kill%1").arg(k);
-        Faults::copiarCarpeta(tmpl, datos);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            Database db;
-            db.Open(datos, Schema::files(), Schema::tables());
-            FaultVfs::reset();
-            FaultVfs::arm(k, FaultVfs::Fault::Kill);
-            storeSale(db);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ++runs;
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            ++kills;
-        const Check c = inspect(datos);
-        stored += c.sales == 1;
-        partial += c.partial;
-        damaged += c.damaged;
-        leftovers += c.leftovers;
-        if (c.partial || c.damaged || c.leftovers)
-            std::printf("  kill at %d: sales=%d partial=%d damaged=%d leftovers=%d\n", k, c.sales, c.partial, c.damaged,
-                        c.leftovers);
-    }
-    std::printf("kill -9: operations=%d runs=%d kills=%d stored=%d absent=%d partial=%d damaged=%d leftovers=%d\n", ops, runs,
-                kills, stored, runs - stored, partial, damaged, leftovers);
-    // A run the kill did not reach proves nothing: it counts against the tool.
-    tabla.push_back({QStringLiteral("venta"), QStringLiteral("kill -9"), runs, kills,
-                     partial + damaged + leftovers + (runs - kills)});
-}
-
-void runErrors(const QString& root, const QString& tmpl, std::vector<Faults::Fila>& tabla)
-{
-    const int ops = countOperations(tmpl, root + QStringLiteral("/count"));
-    int runs = 0, falseNotStored = 0, falseStored = 0, unknown = 0, partial = 0, damaged = 0, badText = 0;
-    int storedRuns = 0;
-    for (FaultVfs::Fault fault : {FaultVfs::Fault::Error, FaultVfs::Fault::DiskFull}) {
-        Faults::Fila fila{QStringLiteral("venta"), fault == FaultVfs::Fault::Error ? QStringLiteral("EIO") : QStringLiteral("ENOSPC")};
-        const int antes = falseNotStored + falseStored + partial + damaged + badText;
-        for (int k = 1; k <= ops; ++k) {
-            const QString datos = root + QStringLiteral("/err%1_%2").arg(int(fault)).arg(k);
-            Faults::copiarCarpeta(tmpl, datos);
-            QString message;
-            int told;
-            {
-                Database db;
-                db.Open(datos, Schema::files(), Schema::tables());
-                FaultVfs::reset();
-                FaultVfs::arm(k, fault);
-                told = storeSale(db, &message);
-                FaultVfs::disarm();
-                db.Close();
+    // what the files hold of the sale: 0 none of it, 1 all of it, -1 a part
+    QList<int> partes;
+    if (ventas.size() == ventasAntes) {
+        partes << 0;
+    } else if (ventas.size() == ventasAntes + 1) {
+        bool entera = true;
+        for (const auto& [columna, valor] : kFila)
+            if (ventas.last().value(columna) != valor) {
+                entera = false;
+                por << QStringLiteral("la fila de la venta tiene %1 = \"%2\"").arg(columna, ventas.last().value(columna));
             }
-            ++runs;
-            const Check c = inspect(datos);
-            storedRuns += told == 1;
-            unknown += told == 2;
-            if (told == 0 && c.sales == 1)
-                ++falseNotStored;
-            if (told == 1 && c.sales != 1)
-                ++falseStored;
-            partial += c.partial;
-            damaged += c.damaged;
-            const bool fired = FaultVfs::fired();
-            ++fila.ejecuciones;
-            fila.inyectadas += fired;
-            if (message.contains(QLatin1String("sin haberla iniciado")) || Faults::textoEnIngles(message))
-                ++badText;
-            if ((told == 0 && c.sales == 1) || (told == 1 && c.sales != 1) || c.partial || c.damaged)
-                std::printf("  %s at %d (%s %s): told=%d sales=%d %s\n", fault == FaultVfs::Fault::Error ? "error" : "full", k,
-                            FaultVfs::name(FaultVfs::log().empty() ? FaultVfs::Op::Write : FaultVfs::log()[size_t(k - 1)].op),
-                            FaultVfs::log().empty() ? "" : qPrintable(FaultVfs::log()[size_t(k - 1)].file), told, c.sales,
-                            qPrintable(message));
-        }
-        fila.violaciones = falseNotStored + falseStored + partial + damaged + badText - antes;
-        tabla.push_back(fila);
+        partes << (entera ? 1 : -1);
+    } else {
+        por << QStringLiteral("%1 filas de venta nuevas").arg(ventas.size() - ventasAntes);
+        partes << -1;
     }
-    std::printf("errors: operations=%d runs=%d told-stored=%d false-not-stored=%d false-stored=%d unknown=%d partial=%d "
-                "damaged=%d engine-or-bad-texts=%d\n",
-                ops, runs, storedRuns, falseNotStored, falseStored, unknown, partial, damaged, badText);
+    for (int i = 0; i < kStock.size(); ++i) {
+        const QString stock = i < arts.size() ? arts[i].value(QStringLiteral("stock")) : QString();
+        partes << (stock == kStock[i] ? 0 : stock == kStockDespues[i] ? 1 : -1);
+        if (partes.last() < 0)
+            por << QStringLiteral("stock del artículo %1: %2").arg(i + 1).arg(stock);
+    }
+    const long long saldoAhora = saldo(ventas, QStringLiteral("1"));
+    partes << (saldoAhora == saldoAntes ? 0 : saldoAhora == saldoAntes + CentavosGuardados(venta().total) ? 1 : -1);
+    if (partes.last() < 0)
+        por << QStringLiteral("saldo del cliente: %1 centavos").arg(saldoAhora);
+
+    const bool nada = partes.count(0) == partes.size(), toda = partes.count(1) == partes.size();
+    if (!nada && !toda) {
+        QStringList t;
+        for (int p : partes)
+            t << (p == 0 ? QStringLiteral("antes") : p == 1 ? QStringLiteral("después") : QStringLiteral("otro"));
+        por << QStringLiteral("fila, stock de cada artículo y saldo: ") + t.join(QLatin1String(", "));
+    }
+    por += Faults::juzgarActo(s, QString::fromUtf8(kDicho), nada ? Faults::Disco::Nada : toda ? Faults::Disco::Todo : Faults::Disco::Parte);
+    // the window's word of success, only for a sale stored whole
+    const bool exito = s.mensajes.contains(QStringLiteral("La venta se realizó con exito."));
+    if (exito && !toda)
+        por << QStringLiteral("se dijo que la venta se realizó y no está guardada entera");
+    if (!s.muerto && toda && !exito && Faults::dichoDe(s, QString::fromUtf8(kDicho)) == Faults::Dicho::Hecho)
+        por << QStringLiteral("la venta se guardó y no se dijo");
+    return por;
 }
 
 void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
 {
-    const QString tmpl = entorno.raiz + QStringLiteral("/plantilla");
-    prepare(tmpl);
-    if (entorno.modo == Faults::Modo::Kill)
-        runKills(entorno.raiz, tmpl, tabla);
-    else
-        runErrors(entorno.raiz, tmpl, tabla);
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
+    preparar(plantilla);
+    const auto ventas = TestData::readRows(plantilla + QStringLiteral("/Datos"), QStringLiteral("Ventas"));
+    const long long saldoAntes = saldo(ventas, QStringLiteral("1"));
+
+    // the reference run: the sale stored and told so; it counts the operations
+    const QString ref = entorno.raiz + QStringLiteral("/ref");
+    Faults::copiarArbol(plantilla, ref);
+    const Faults::Salida r = Faults::correrActo(entorno, "venta", QStringLiteral("venta"), ref, Faults::Falla::Ninguna, 0);
+    const QStringList malRef = Faults::revisarAlmacen(ref) + juzgar(ref, r, int(ventas.size()), saldoAntes);
+    if (!malRef.isEmpty() || r.operaciones == 0 || !r.mensajes.contains(QStringLiteral("La venta se realizó con exito."))) {
+        std::printf("  venta: el acto sin fallas no guardó la venta (%s / %s)\n", qPrintable(malRef.join(QLatin1String("; "))),
+                    qPrintable(r.mensajes.join(QLatin1String(" / "))));
+        tabla.push_back({QStringLiteral("venta"), QStringLiteral("-"), 1, 0, 1});
+    } else {
+        const auto filas = Faults::correrYJuzgar(entorno, "venta", "venta", QStringLiteral("venta"), plantilla, r.operaciones,
+                                                 [&](const QString& mundo, const Faults::Salida& s) {
+                                                     return juzgar(mundo, s, int(ventas.size()), saldoAntes);
+                                                 });
+        tabla.insert(tabla.end(), filas.begin(), filas.end());
+    }
+    Regional::setOverride(std::nullopt);
 }
 
-const Faults::Grupo grupo{"venta", &ejecutar};
+int hijo(const QStringList& a)
+{
+    return Faults::actoHijo(a, &correr, Faults::Capa::Almacen, &abrir);
+}
+
+const Faults::Grupo grupo{"venta", &ejecutar, &hijo};
 
 }  // namespace
