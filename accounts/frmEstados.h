@@ -165,6 +165,5 @@ private:
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
-    void anchoColumnasEstado();
     void mostrarBusqueda(bool on);
 };

@@ -89,12 +89,10 @@ public:
     void Form_Load() override;          // MDIForm_Load
     void Form_Resize() override;        // MDIForm_Resize
     void Form_Unload(int& cancel) override;  // MDIForm_Unload
-    void MDIForm_Load() { Form_Load(); }
     void mnuBarHer_Click();
     void mnuBarEst_Click();
     void mnuSalir_Click();
-    // Commands whose windows come later: they do nothing yet.
-    void mnuExportar_Click();
+    void mnuExportar_Click();     // frmPrincipal_exportar.cpp
     void mnuPantComp_Click();     // frmPrincipal_pantalla.cpp
     void mnuAcerca_Click();       // frmPrincipal_pantalla.cpp
 

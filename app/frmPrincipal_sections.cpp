@@ -3,8 +3,7 @@
 // toolbar button after a cancelled switch.
 //
 // One table describes the sections; every command runs the same steps over
-// it. A section whose window is not part of the program yet has no window
-// entry and its command opens nothing.
+// it.
 #include "app/frmPrincipal.h"
 
 #include <QPixmapCache>
@@ -35,7 +34,6 @@ struct VentanaSeccion {
     std::function<void()> descargar; // unloaded from code (asks nothing)
     std::function<bool()> enCurso;   // an entry is in progress (only read while loaded)
     std::function<Form*()> forma;    // the loaded window (only read while loaded)
-    bool existe() const { return bool(mostrar); }
 };
 
 // A section's window by its class; whether an entry is in progress it tells
@@ -126,10 +124,6 @@ const VentanaSeccion& ventanaDe(Seccion s)
     return ventanas[s];
 }
 
-// The return commands of the account window.
-const std::function<void()> kEjecutarContado = [] { frmEstados::instance().EjecutarContado(); };
-const std::function<void()> kEjecutarPorCliente = [] { frmEstados::instance().EjecutarPorCliente(); };
-
 // Sections whose pressed toolbar buttons tell that another one is open.
 constexpr Seccion kConEntrada[] = {Ventas, Estado, Articulos, Clientes, Proveedores};
 
@@ -142,7 +136,7 @@ constexpr Seccion kOrdenCierre[] = {Stats, Clientes, Articulos, Estado, Ventas, 
 bool enCurso(Seccion s)
 {
     const VentanaSeccion& v = ventanaDe(s);
-    return v.existe() && v.enCurso && v.cargada() && v.enCurso();
+    return v.enCurso && v.cargada() && v.enCurso();
 }
 
 bool preguntar(Seccion s)
@@ -187,7 +181,7 @@ public:
     void vigilarCierre(Seccion s) const
     {
         const VentanaSeccion& v = ventanaDe(s);
-        Form* f = v.forma ? v.forma() : nullptr;
+        Form* f = v.forma();
         if (!f)
             return;
         frmPrincipal* p = &m;
@@ -222,8 +216,7 @@ public:
         menu(s).setChecked(false);
         m.ActDesMenu(2, QString::fromLatin1(info(s).item), false);
         presionar(info(s).boton, false);
-        if (ventanaDe(s).existe())
-            ventanaDe(s).descargar();
+        ventanaDe(s).descargar();
     }
 
     void ejecutar(Seccion s) const
@@ -239,12 +232,6 @@ public:
             } else {
                 m.Pregunta = true;
             }
-            return;
-        }
-
-        if (!v.existe()) {
-            // Nothing to open yet: the button the click pressed goes up again.
-            presionar(i.boton, false);
             return;
         }
 
@@ -307,7 +294,7 @@ VentanaExportable* frmPrincipal::VentanaAExportar() const
         if (!(this->*info(s).menu).Checked())
             continue;
         const VentanaSeccion& v = ventanaDe(s);
-        return v.existe() && v.cargada() ? dynamic_cast<VentanaExportable*>(v.forma()) : nullptr;
+        return v.cargada() ? dynamic_cast<VentanaExportable*>(v.forma()) : nullptr;
     }
     return nullptr;
 }
@@ -324,10 +311,6 @@ void frmPrincipal::mnuCalc_Click()
 {
     Conmutador c(*this);
     const VentanaSeccion& v = ventanaDe(Seccion::Calculadora);
-    if (!v.existe()) {
-        c.presionar("calculadora", false);
-        return;
-    }
     if (mnuCalc.Checked()) {
         mnuCalc.setChecked(false);
         ActDesMenu(2, "calculadora", false);
@@ -348,8 +331,7 @@ void frmPrincipal::mnuDevContado_Click()
         mnuEstadosClientes_Click();
     if (!mnuEstadosClientes.Checked())
         return;
-    if (kEjecutarContado)
-        kEjecutarContado();
+    frmEstados::instance().EjecutarContado();
 }
 
 void frmPrincipal::mnuDevCliente_Click()
@@ -358,8 +340,7 @@ void frmPrincipal::mnuDevCliente_Click()
         mnuEstadosClientes_Click();
     if (!mnuEstadosClientes.Checked())
         return;
-    if (kEjecutarPorCliente)
-        kEjecutarPorCliente();
+    frmEstados::instance().EjecutarPorCliente();
 }
 
 void frmPrincipal::Timer1_Timer()

@@ -142,8 +142,6 @@ public:
     // ---- handlers -------------------------------------------------------------
     // list and filter
     void cboxFiltrarCategoria_Click();
-    void cboxFiltrarCategoria_GotFocus();
-    void cboxFiltrarCategoria_LostFocus();
     void cmdActualizar_Click();
     void LVArticulos_ColumnClick(int columnIndex);
     void LVArticulos_ItemClick(ListItem* item);

@@ -286,9 +286,6 @@ void frmArticulos::cboxFiltrarCategoria_Click()
         aspectoBloqueado();
 }
 
-void frmArticulos::cboxFiltrarCategoria_GotFocus() {}
-void frmArticulos::cboxFiltrarCategoria_LostFocus() {}
-
 void frmArticulos::cmdActualizar_Click()
 {
     CargarArticulos(filtroActual());

@@ -125,12 +125,6 @@ const QString& TextoConocido(Tipo t)
 }
 }  // namespace
 
-QString TextoTipo(const QString& tipo)
-{
-    const Tipo t = TipoDe(tipo);
-    return t == Tipo::Otro ? tipo : TextoConocido(t);
-}
-
 QString TagCaja(Tipo tipo)
 {
     return SignoCaja(tipo) == 1 ? QString() : TextoConocido(tipo);

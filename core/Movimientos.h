@@ -42,10 +42,6 @@ struct Celdas {
 // total is the stored amount (UTF-8), cero the writer's amount text of zero.
 Celdas CeldasDe(Tipo tipo, QByteArrayView total, const EscritorImporte& escribir, const QString& cero);
 
-// The stored tipo text of a kind, shared by every row of that kind (any
-// other text is kept as it is).
-QString TextoTipo(const QString& tipo);
-
 // Colour of the detail cell by the description: purple for "Nota..." and
 // "Devo...", brown for "Recibo..."; invalid (the list's own) otherwise.
 QColor ColorDetalle(const QString& descripcion);

@@ -30,10 +30,6 @@ public:
     TextBox* txtMail = nullptr;
     TextBox* txtWebPage = nullptr;
 
-    // ---- routines and list handlers ----------------------------------------------
-    void CargarClientes() { cargarLista(); }
+    // ---- routines -------------------------------------------------------------------
     void MostrarCliente() { mostrarSocio(); }
-    void LVClientes_ItemClick(ListItem* item) { listaItemClick(item); }
-    void LVClientes_ColumnClick(int columnIndex) { listaColumnClick(columnIndex); }
-    void LVClientes_KeyDown(int keyCode, int shift) { listaKeyDown(keyCode, shift); }
 };

@@ -22,11 +22,4 @@ public:
     TextBox* txtTelefono = nullptr;
     TextBox* txtFax = nullptr;
     TextBox* txtEmail = nullptr;
-
-    // ---- routines and list handlers ----------------------------------------------
-    void CargarProveedores() { cargarLista(); }
-    void MostrarProveedor() { mostrarSocio(); }
-    void LVProveedores_ItemClick(ListItem* item) { listaItemClick(item); }
-    void LVProveedores_ColumnClick(int columnIndex) { listaColumnClick(columnIndex); }
-    void LVProveedores_KeyDown(int keyCode, int shift) { listaKeyDown(keyCode, shift); }
 };

@@ -449,7 +449,6 @@ void frmConfig::definirPaginas()
 }
 
 void frmConfig::CargarCategorias() { m_categorias->Cargar(); }
-void frmConfig::MostrarCategoria() { m_categorias->Mostrar(); }
 void frmConfig::cmdCatNuevo_Click() { m_categorias->Nuevo(); }
 void frmConfig::cmdCatGuardar_Click() { m_categorias->Guardar(); }
 void frmConfig::cmdCatEliminar_Click() { m_categorias->Eliminar(); }
@@ -457,7 +456,6 @@ void frmConfig::cmdCatActualizar_Click() { m_categorias->Cargar(); }
 void frmConfig::cmdCatCancelar_Click() { m_categorias->Cancelar(); }
 
 void frmConfig::CargarTiposIVA() { m_iva->Cargar(); }
-void frmConfig::MostrarTipoIVA() { m_iva->Mostrar(); }
 void frmConfig::cmdIVANuevo_Click() { m_iva->Nuevo(); }
 void frmConfig::cmdIVAGuardar_Click() { m_iva->Guardar(); }
 void frmConfig::cmdIVAEliminar_Click() { m_iva->Eliminar(); }
@@ -465,7 +463,6 @@ void frmConfig::cmdIVAActualizar_Click() { m_iva->Cargar(); }
 void frmConfig::cmdIVACancelar_Click() { m_iva->Cancelar(); }
 
 void frmConfig::CargarVendedores() { m_vendedores->Cargar(); }
-void frmConfig::MostrarVendedor() { m_vendedores->Mostrar(); }
 void frmConfig::cmdVenNuevo_Click() { m_vendedores->Nuevo(); }
 void frmConfig::cmdVenGuardar_Click() { m_vendedores->Guardar(); }
 void frmConfig::cmdVenEliminar_Click() { m_vendedores->Eliminar(); }

@@ -180,7 +180,6 @@ public:
 
     // ---- categories ---------------------------------------------------------
     void CargarCategorias();
-    void MostrarCategoria();
     void cmdCatNuevo_Click();
     void cmdCatGuardar_Click();
     void cmdCatEliminar_Click();
@@ -190,7 +189,6 @@ public:
 
     // ---- VAT types ----------------------------------------------------------
     void CargarTiposIVA();
-    void MostrarTipoIVA();
     void cmdIVANuevo_Click();
     void cmdIVAGuardar_Click();
     void cmdIVAEliminar_Click();
@@ -202,7 +200,6 @@ public:
 
     // ---- sellers ------------------------------------------------------------
     void CargarVendedores();
-    void MostrarVendedor();
     void cmdVenNuevo_Click();
     void cmdVenGuardar_Click();
     void cmdVenEliminar_Click();

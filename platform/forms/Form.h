@@ -182,7 +182,6 @@ private:
     QMdiArea* findMdiArea() const;
     void wrapInSubWindow(QMdiArea* area);
     void finishUnload();
-    void raiseResize();
 
     bool m_loaded = false;
     bool m_unloaded = false;
