@@ -27,6 +27,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -88,18 +89,13 @@ class EstadosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
         SaveSetting("ImpTick", "Tickets");
         SaveSetting("ImpList", "Listas");
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 45)));
     }
     void TearDown() override
     {
         frmEstados::unloadInstance();
         ui::pump();
-        setWriteFaultHook({});
-        Clock::setFixed(std::nullopt);
-        Settings::setFileOverride(QString());
     }
 
     frmEstados& abrir()
@@ -147,6 +143,8 @@ protected:
     }
 
     QTemporaryDir m_settings;
+    SeamGuard<QString> m_ajustes{Settings::setFileOverride, m_settings.filePath("corvo.ini")};
+    SeamGuard<std::optional<QDateTime>> m_reloj{Clock::setFixed, QDateTime(QDate(2026, 12, 14), QTime(10, 45))};
     FakePrinters m_printers{{"Tickets", "Listas"}};
     Principal m_principal;
 };
@@ -549,7 +547,7 @@ TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
     ui::click(f.cmdDevolucion);
     f.LVEstadoContado->ListItems().Item(1)->setChecked(true);
     int escrituras = 0;
-    setWriteFaultHook([&](const QString&) {
+    SeamGuard falla(setWriteFaultHook, [&](const QString&) {
         if (++escrituras == 2)   // the return row is written, the mark fails
             throw RuntimeError(3027, "No se puede actualizar. La base de datos es de sólo lectura.");
     });
@@ -560,7 +558,7 @@ TEST_F(EstadosTest, AFailedMarkLeavesNeitherTheReturnNorTheMark)
                      vbExclamation);
         ui::click(f.cmdContinuarDev);
     }
-    setWriteFaultHook({});
+    falla.restore();
     EXPECT_EQ(escrituras, 2);
     const auto rows = TestData::readRows(data.datosFolder(), "Ventas");
     ASSERT_EQ(rows.size(), 1);

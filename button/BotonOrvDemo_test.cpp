@@ -2,6 +2,7 @@
 // executable, to be looked at: normal, under the pointer, pressed, focused,
 // disabled, and a caption with a picture to its left.
 #include "button/BotonOrv.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/win32/Colors.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ TEST(BotonOrvDemo, RendersEveryStateToAPicture)
     win.show();
 
     BotonOrv* hovered = buttons[1];
-    BotonOrv::setPointerTest([hovered](const BotonOrv& b) { return &b == hovered; });
+    SeamGuard puntero(BotonOrv::setPointerTest, [hovered](const BotonOrv& b) { return &b == hovered; });
     moveTo(buttons[1], QPoint(20, 10));
     QTest::mousePress(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
@@ -98,5 +99,4 @@ TEST(BotonOrvDemo, RendersEveryStateToAPicture)
         EXPECT_NE(buttons[i]->Face().pixel(110, 10), buttons[0]->Face().pixel(110, 10)) << captions[i];
 
     QTest::mouseRelease(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-    BotonOrv::setPointerTest({});
 }

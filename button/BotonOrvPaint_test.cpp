@@ -1,6 +1,7 @@
 // Painting of the button: layout per picture position, the resize limits,
 // the colour routines and pixel probes of the rounded XP face.
 #include "button/BotonOrv.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/win32/Colors.h"
 
 #include <QFocusEvent>
@@ -197,7 +198,7 @@ TEST(BotonOrvPaint, FocusHoverAndPressedFaces)
     EXPECT_EQ(px(b, 20, 23), ole(BotonOrv::ShiftColor(Xc, -33)));
 
     // Focused and under the pointer: tables A then C.
-    BotonOrv::setPointerTest([](const BotonOrv&) { return true; });
+    SeamGuard puntero(BotonOrv::setPointerTest, [](const BotonOrv&) { return true; });
     moveTo(&b, QPoint(20, 12));
     ASSERT_TRUE(b.IsHover());
     EXPECT_EQ(px(b, 38, 10), ole(Yc));
@@ -215,7 +216,6 @@ TEST(BotonOrvPaint, FocusHoverAndPressedFaces)
     EXPECT_EQ(px(b, 38, 10), ole(BotonOrv::ShiftColor(Q, 5)));
     EXPECT_EQ(px(b, 20, 1), ole(BotonOrv::ShiftColor(Q, -32)));
     QTest::mouseRelease(&b, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
-    BotonOrv::setPointerTest({});
 }
 
 TEST(BotonOrvPaint, DisabledFaceAndCaption)
@@ -336,14 +336,13 @@ TEST(BotonOrvPaint, FlatXPLookBackgrounds)
 
     int R, G, B;
     BotonOrv::SplitColor(GetSysColorOle(COLOR_HIGHLIGHT), R, G, B);
-    BotonOrv::setPointerTest([](const BotonOrv&) { return true; });
+    SeamGuard puntero(BotonOrv::setPointerTest, [](const BotonOrv&) { return true; });
     moveTo(b, QPoint(10, 10));
     EXPECT_EQ(px(*b, 10, 10), ole(RGBOle(R + 171, G + 154, B + 108)));
     EXPECT_EQ(px(*b, 0, 0), ole(b->ForeColor())); // frame in ForeColor
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(px(*b, 10, 10), ole(RGBOle(R + 156, G + 139, B + 108)));
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    BotonOrv::setPointerTest({});
 }
 
 TEST(BotonOrvPaint, BitmapMaskColourLetsTheBackgroundThrough)

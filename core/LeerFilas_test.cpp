@@ -5,7 +5,9 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +73,22 @@ TEST(LeerFilas, FilteredReadGivesTheRowsThatMeetEveryConditionThenTheWholeTable)
     EXPECT_FALSE(b.datCategorias.Recordset().isFiltered());
     // an unknown column is refused before anything is read
     EXPECT_THROW(LeerFilasFiltradas(b.datCategorias, {{"nada", C::Equal, "1"}}, [] {}), RuntimeError);
+}
+
+namespace {
+QStringList g_avisos;
+void anotar(const QString& texto, TipoAviso tipo)
+{
+    g_avisos << (tipo == TipoAviso::Critico ? QStringLiteral("crítico: ") : QString()) + texto;
+}
+}  // namespace
+
+TEST(LeerFilas, AListThatCannotBeLoadedIsToldOnceUnlessItsTableNeverOpened)
+{
+    g_avisos.clear();
+    SeamGuard receptor(setReceptorAvisos, anotar, setReceptorAvisos(nullptr));
+    AvisarCargaFallida(RuntimeError(DbErr::TableNotAvailable, "La tabla Clientes no está disponible."), "clientes");
+    EXPECT_TRUE(g_avisos.isEmpty()) << "a table that did not open was named at start-up";
+    AvisarCargaFallida(RuntimeError(DbErr::WriteFailed, "No se pudo leer la tabla Clientes.", "el disco está lleno"), "clientes");
+    EXPECT_EQ(g_avisos, QStringList{"crítico: No se pudo cargar la lista de clientes: el disco está lleno."});
 }

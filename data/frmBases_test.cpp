@@ -8,6 +8,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <sqlite3.h>
 
@@ -314,11 +315,11 @@ TEST(frmBases, AWriteThatFailsAtUnloadIsReportedNotLost)
     frmBases& b = data.bases();
     b.datProveedores.Recordset().AddNew();
     b.camProNombre.setText(QStringLiteral("Distribuidora Sur"));
-    setWriteFaultHook([](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [](const QString& table) {
         throw RuntimeError(DbErr::WriteFailed, QStringLiteral("No se pudo guardar en la tabla %1: el disco está lleno.").arg(table));
     });
     frmBases::unloadInstance();
-    setWriteFaultHook({});
+    falla.restore();
     EXPECT_FALSE(frmBases::isLoaded());
     ASSERT_EQ(avisos.texts.size(), 1);
     EXPECT_EQ(avisos.tipos[0], TipoAviso::Critico);

@@ -22,6 +22,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -36,9 +37,7 @@ class FacturaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
         SaveSetting("ImpTick", "Tickets");
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
         ASSERT_TRUE(CrearCarpetaFacturas());  // as the program's start does
     }
     void TearDown() override
@@ -47,8 +46,6 @@ protected:
         ui::pump();
         Form::setModalRunner(m_runnerAnterior);
         CommonDialog::setResponder(m_dialogoAnterior);
-        Clock::setFixed(std::nullopt);
-        Settings::setFileOverride(QString());
     }
 
     frmFactura& abrir()
@@ -84,6 +81,8 @@ protected:
 
     QTemporaryDir m_settings;
     TestData m_data;
+    SeamGuard<QString> m_ajustes{Settings::setFileOverride, m_settings.filePath("corvo.ini")};
+    SeamGuard<std::optional<QDateTime>> m_reloj{Clock::setFixed, QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))};
     Form::ModalRunner m_runnerAnterior = modalRunnerInUse();
     CommonDialog::Responder m_dialogoAnterior = CommonDialog::responder();
     FakePrinters m_printers{{"Otra", "Tickets"}};
@@ -300,14 +299,14 @@ TEST_F(FacturaTest, ASaveTheDiskRefusesKeepsTheOldLayoutAndSaysWhy)
         ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
         viejo.write("viejo");
         viejo.close();
-        OpArchivo::setGancho([&](OpArchivo::Op op, const QString&) { return op == c.op ? c.errnum : 0; });
+        SeamGuard gancho(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString&) { return op == c.op ? c.errnum : 0; });
         {
             ScriptedMsgBox boxes;
             boxes.expect("\"" + facturas("a.ovf") + "\" ya existe.\n\nDesea reemplazarlo?", vbYesNo, vbYes).expect(c.mensaje, c.icono);
             dialogos({facturas("a.ovf")});
             f.cmdGuardar_Click();
         }
-        OpArchivo::setGancho(nullptr);
+        gancho.restore();
         ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
         EXPECT_EQ(viejo.readAll() == "viejo", !c.nuevo);
         viejo.close();
@@ -319,7 +318,7 @@ TEST_F(FacturaTest, ALayoutWrittenButNotStoredAsCurrentSaysBoth)
 {
     frmFactura& f = abrir();
     frmBases::instance().camFacRutaFactura.setText(facturas("antes.ovf"));
-    setWriteFaultHook([](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [](const QString& table) {
         if (table == "Factura")
             throw RuntimeError(3043, "No se pudo guardar en la tabla Factura: el disco está lleno.");
     });
@@ -331,7 +330,7 @@ TEST_F(FacturaTest, ALayoutWrittenButNotStoredAsCurrentSaysBoth)
         dialogos({facturas("nuevo.ovf")});
         f.cmdGuardar_Click();
     }
-    setWriteFaultHook({});
+    falla.restore();
     EXPECT_TRUE(QFile::exists(facturas("nuevo.ovf")));
 }
 

@@ -2,6 +2,7 @@
 // drop-down painted by the engine, mouse and keys turning into Click.
 #include "menus/MenusTestSupport.h"
 
+#include "platform/system/SeamGuard.h"
 #include "platform/win32/Colors.h"
 #include "platform/win32/MenuView.h"
 
@@ -114,14 +115,14 @@ TEST(MenuViews, KeysAndLettersInAnOpenMenuRunItemsOnce)
     f.bar->openMenu(0, true);
     p = f.popup();
     int beeps = 0;
-    setBeepHook([&] { ++beeps; });
+    SeamGuard pitido(setBeepHook, [&] { ++beeps; });
     QTest::keyClick(p, Qt::Key_Q);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(f.popup());
     QTest::keyClick(p, Qt::Key_E);
     QApplication::processEvents();
     EXPECT_EQ(f.clicks, std::vector<int>{f.exportar});
-    setBeepHook(nullptr);
+    pitido.restore();
 
     // A disabled item does not run.
     f.clicks.clear();

@@ -12,6 +12,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
@@ -50,18 +51,11 @@ class Socios : public ::testing::Test {
 protected:
     using V = typename T::Ventana;
 
-    explicit Socios(TestData::Filler fill = Ocho<T>) : data(fill)
-    {
-        Settings::setFileOverride(settingsDir.filePath("corvo.ini"));
-        setMainLink(&main);
-    }
+    explicit Socios(TestData::Filler fill = Ocho<T>) : data(fill) {}
     ~Socios() override
     {
         V::unloadInstance();
         ui::pump();
-        setMainLink(nullptr);
-        setWriteFaultHook({});
-        Settings::setFileOverride(QString());
     }
 
     V& abrir()
@@ -88,6 +82,8 @@ protected:
     QTemporaryDir settingsDir;
     FakeMainLink main;
     TestData data;
+    SeamGuard<QString> ajustes{Settings::setFileOverride, settingsDir.filePath("corvo.ini")};
+    SeamGuard<MainLink*> enlace{setMainLink, &main};
 };
 
 template <class T>
@@ -447,7 +443,7 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     auto& f = this->abrir();
     ListView* lv = TypeParam::lista(f);
     const QString tabla = QString::fromLatin1(TypeParam::tabla);
-    setWriteFaultHook([tabla](const QString& t) {
+    SeamGuard falla(setWriteFaultHook, [tabla](const QString& t) {
         if (t == tabla)
             throw RuntimeError(3043, "No se pudo guardar en la tabla: el disco está lleno.", "el disco está lleno");
     });
@@ -465,10 +461,10 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     EXPECT_EQ(fila(lv, "F1"), nullptr);
 
     // a change and a delete of the shown partner
-    setWriteFaultHook({});
+    falla.restore();
     f.cmdCancelar_Click();
     this->clicFila(f, fila(lv, "C2"));
-    setWriteFaultHook([tabla](const QString& t) {
+    SeamGuard bloqueo(setWriteFaultHook, [tabla](const QString& t) {
         if (t == tabla)
             throw RuntimeError(3218, "No se pudo guardar en la tabla: está bloqueada.", "la base de datos está bloqueada por otro usuario");
     });
@@ -488,7 +484,7 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     EXPECT_NE(fila(lv, "C2"), nullptr);
 
     // once the store works the same change and delete go through, on the same row
-    setWriteFaultHook({});
+    bloqueo.restore();
     {
         ScriptedMsgBox boxes;
         boxes.expect(this->t("Está seguro de querer modificar los datos del %1 seleccionado?"), kPregunta, vbYes);
@@ -556,7 +552,7 @@ TYPED_TEST(Socios, LayoutFollowsTheWindowSize)
 TEST(SociosGrandes, MoreCustomersThanA16BitCounterHoldsAreAllListed)
 {
     QTemporaryDir settings;
-    Settings::setFileOverride(settings.filePath("corvo.ini"));
+    SeamGuard ajustes(Settings::setFileOverride, settings.filePath("corvo.ini"));
     {
         TestData data([](const QString& d) {
             insertarMuchos(d, Clientes::archivo, Clientes::tabla, Clientes::colTelefono, 32800, [](int i) {
@@ -571,5 +567,4 @@ TEST(SociosGrandes, MoreCustomersThanA16BitCounterHoldsAreAllListed)
         frmClientes::unloadInstance();
         ui::pump();
     }
-    Settings::setFileOverride(QString());
 }

@@ -1,5 +1,6 @@
 // The sale window driven as a user drives it: keys, clicks and the answers
 // to its questions, over a small data folder.
+#include "platform/system/SeamGuard.h"
 #include "sales/frmVentas.h"
 #include <QTableView>
 
@@ -47,18 +48,10 @@ void llenar(const QString& datos, bool conVendedor = true)
 
 class VentasTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Settings::setFileOverride(m_settings.filePath("corvo.ini"));
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
-    }
     void TearDown() override
     {
         frmVentas::unloadInstance();
         ui::pump();
-        setWriteFaultHook({});
-        Clock::setFixed(std::nullopt);
-        Settings::setFileOverride(QString());
     }
 
     frmVentas& abrir()
@@ -97,6 +90,8 @@ protected:
     }
 
     QTemporaryDir m_settings;
+    SeamGuard<QString> m_ajustes{Settings::setFileOverride, m_settings.filePath("corvo.ini")};
+    SeamGuard<std::optional<QDateTime>> m_reloj{Clock::setFixed, QDateTime(QDate(2026, 12, 14), QTime(9, 5))};
     FakePrinters m_printers{{"Ticketera"}};
 };
 
@@ -270,7 +265,7 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
 
     // The program dies after the first stock write.
     int escriturasStock = 0;
-    setWriteFaultHook([&](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [&](const QString& table) {
         if (table == "Articulos" && ++escriturasStock == 2)
             throw RuntimeError(3043, "Error de disco o de red.");
     });
@@ -292,7 +287,7 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
     ASSERT_EQ(sqlite3_exec(db, "UPDATE Articulos SET stock='5' WHERE codigo='A001'", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
-    setWriteFaultHook({});
+    falla.restore();
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
@@ -314,7 +309,7 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
 TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
 {
     FaultVfs::install();  // before the files are opened
-    FaultVfs::setSkipDiskSyncs(true);
+    SeamGuard sinSync(FaultVfs::setSkipDiskSyncs, true);
     TestData data([](const QString& d) { llenar(d); });
     frmVentas& f = abrir();
     ScriptedMsgBox boxes;
@@ -349,8 +344,7 @@ TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
     vender();
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("No se registró la venta: error de lectura o escritura en el disco.", vbCritical);
-    FaultVfs::reset();
-    FaultVfs::arm(antesDelPunto, FaultVfs::Fault::Error);
+    FaultVfs::Armed antes(antesDelPunto, FaultVfs::Fault::Error);
     ui::click(f.cmdEmitir);
     boxes.verify();
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
@@ -361,8 +355,7 @@ TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbNo)
         .expect("La venta se realizó con exito.", vbInformation);
-    FaultVfs::reset();
-    FaultVfs::arm(despuesDelPunto, FaultVfs::Fault::Error);
+    FaultVfs::Armed despues(despuesDelPunto, FaultVfs::Fault::Error);
     ui::click(f.cmdEmitir);
     boxes.verify();
     EXPECT_TRUE(FaultVfs::fired());
@@ -372,7 +365,6 @@ TEST_F(VentasTest, FailedCommitTellsTheTruthAboutTheSale)
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
     EXPECT_EQ(stock(), "8");
     EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0) << "a stored sale is cleared from the screen";
-    FaultVfs::setSkipDiskSyncs(false);
 }
 
 TEST_F(VentasTest, EmissionRefusalsAndNoStoreOnNo)
@@ -593,7 +585,7 @@ TEST_F(VentasTest, QuickEntryThatCannotBeStoredKeepsWhatWasTyped)
     ui::type(f.txtCodigo, "C3");
     f.txtNombre->setText("Kiosco Norte");
 
-    setWriteFaultHook([](const QString& table) {
+    SeamGuard falla(setWriteFaultHook, [](const QString& table) {
         if (table == "Clientes")
             throw RuntimeError(3043, "No se pudo guardar en la tabla Clientes: error de lectura o escritura en el disco.",
                                "error de lectura o escritura en el disco");
@@ -605,7 +597,7 @@ TEST_F(VentasTest, QuickEntryThatCannotBeStoredKeepsWhatWasTyped)
     EXPECT_EQ(f.txtNombre->Text(), "Kiosco Norte");
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 2);
 
-    setWriteFaultHook({});
+    falla.restore();
     ui::click(f.cmdGuardarCliente);
     EXPECT_FALSE(f.picNuevoCliente->Visible());
     const auto clientes = TestData::readRows(data.datosFolder(), "Clientes");

@@ -6,6 +6,7 @@
 #include "platform/db/FaultVfs.h"
 #include "platform/db/FileLock.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 
 #include <sqlite3.h>
 
@@ -60,7 +61,6 @@ protected:
     void SetUp() override
     {
         FaultVfs::install();
-        FaultVfs::setSkipDiskSyncs(true);
         FaultVfs::reset();
         uno = dir.filePath(QStringLiteral("uno.mdb"));
         dos = dir.filePath(QStringLiteral("dos.mdb"));
@@ -74,6 +74,8 @@ protected:
         FaultVfs::reset();
         Database::setBusyTimeout(saved);
     }
+
+    SeamGuard<bool> sinSync{FaultVfs::setSkipDiskSyncs, true};
 
     void open()
     {

@@ -47,6 +47,21 @@ bool fired();
 // system already holds, so runs about kills and errors lose nothing by it).
 void setSkipDiskSyncs(bool skip);
 
+// A fault armed for the life of the object (tests): the counts start afresh
+// and the n-th operation from now gets the fault; one not delivered by the
+// time the object goes is disarmed, so it never reaches the next test.
+class Armed {
+public:
+    Armed(int n, Fault fault)
+    {
+        reset();
+        arm(n, fault);
+    }
+    ~Armed() { disarm(); }
+    Armed(const Armed&) = delete;
+    Armed& operator=(const Armed&) = delete;
+};
+
 const char* name(Op op);
 
 }

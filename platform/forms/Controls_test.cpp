@@ -30,6 +30,7 @@
 #include "platform/forms/Toolbar.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
@@ -532,7 +533,7 @@ TEST(LabelTest, MouseEventsInOrderWithButtonsAndTwips)
 TEST(StatusBarTest, PanelsByKeyAndLockIndicators)
 {
     bool caps = true;
-    StatusBar::setLockReader([&](int style) { return style == sbrCaps ? caps : false; });
+    SeamGuard bloqueos(StatusBar::setLockReader, [&](int style) { return style == sbrCaps ? caps : false; });
     Window win;
     StatusBar sb(&win.top);
     sb.AddPanel(sbrText, {}, "Orvantis Software");
@@ -558,13 +559,12 @@ TEST(StatusBarTest, PanelsByKeyAndLockIndicators)
     QObject::connect(&sb, &StatusBar::PanelDblClick, [&](int i) { dbl << i; });
     ui::doubleClick(sb.Panels(1).label());
     EXPECT_EQ(dbl, QList<int>{1});   // once, not once per filter
-    StatusBar::setLockReader(nullptr);
 }
 
 TEST(StatusBarTest, LockPanelsFollowEveryKeyAndTheReturnToTheFront)
 {
     bool caps = true;
-    StatusBar::setLockReader([&](int style) { return style == sbrCaps ? caps : false; });
+    SeamGuard bloqueos(StatusBar::setLockReader, [&](int style) { return style == sbrCaps ? caps : false; });
     Window win;
     StatusBar sb(&win.top);
     TextBox t(&win.top);
@@ -585,7 +585,6 @@ TEST(StatusBarTest, LockPanelsFollowEveryKeyAndTheReturnToTheFront)
     QApplicationStateChangeEvent back(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &back);
     EXPECT_FALSE(mayus.Active());
-    StatusBar::setLockReader(nullptr);
 }
 
 // The bar's clock looks at the date every second; the lock states are read
