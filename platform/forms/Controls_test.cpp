@@ -593,11 +593,11 @@ TEST(StatusBarTest, LockPanelsFollowEveryKeyAndTheReturnToTheFront)
 TEST(StatusBarTest, TheClockTickReadsNoLockState)
 {
     int lecturas = 0;
-    StatusBar::setLockReader([&](int) {
+    SeamGuard lector(StatusBar::setLockReader, [&](int) {
         ++lecturas;
         return false;
     });
-    Clock::setFixed(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)));
+    SeamGuard reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)));
     Window win;
     StatusBar sb(&win.top);
     sb.AddPanel(sbrCaps);
@@ -608,8 +608,6 @@ TEST(StatusBarTest, TheClockTickReadsNoLockState)
     Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(0, 0, 1)));
     EXPECT_TRUE(ui::waitUntil([&] { return fecha.label()->text() == "10/03/2024"; }));
     EXPECT_EQ(lecturas, 0);
-    Clock::setFixed(std::nullopt);
-    StatusBar::setLockReader(nullptr);
 }
 
 // Boxes whose GotFocus selects their whole text keep it selected whatever

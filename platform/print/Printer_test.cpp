@@ -356,7 +356,7 @@ public:
 TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
 {
     auto servidor = std::make_shared<ServidorLento>();
-    setPrintBackend(servidor);
+    SeamGuard enUso(setPrintBackend, servidor);
     QTimer reloj;
     QList<Qt::CursorShape> cursores;
     QObject::connect(&reloj, &QTimer::timeout, [&] {
@@ -387,7 +387,6 @@ TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
     Printer().Print("otro");
     Printer().EndDoc();
     EXPECT_EQ(servidor->log->lastPrinted()->pages[0].lineTexts(), QStringList{"otro"});
-    setPrintBackend(nullptr);
 }
 
 // The print server is asked for its printers once; a window's printer choice
