@@ -587,15 +587,3 @@ void BloqueoBases::tomar(const QString& carpeta, const QStringList& archivos)
         }
     }
 }
-
-void BloqueoBases::renovar(const QString& archivo)
-{
-    for (FileLock& l : m_locks) {
-        if (QFileInfo(l.path()).fileName().compare(QFileInfo(archivo).fileName(), Qt::CaseInsensitive) == 0) {
-            FileLock nuevo;
-            if (nuevo.tryLock(archivo, FileLock::Mode::Exclusive) == FileLock::Result::Taken)
-                l = std::move(nuevo);
-            return;
-        }
-    }
-}

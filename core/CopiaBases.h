@@ -178,8 +178,6 @@ public:
     // Locks each existing file of the list in the folder. When one cannot be
     // had, releases what it took and throws RuntimeError naming that file.
     void tomar(const QString& carpeta, const QStringList& archivos);
-    // Moves the lock of a file to its new content (after a rename over it).
-    void renovar(const QString& archivo);
     void soltar() { m_locks.clear(); }
 
 private:
