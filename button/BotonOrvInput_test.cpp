@@ -452,7 +452,7 @@ TEST(BotonOrvInput, CutCornersAndCoveringWindowsCountAsOutside)
     // The real pointer test: the widget under the cursor. Moving the cursor
     // makes the platform deliver the mouse moves itself.
     QCursor::setPos(b->mapToGlobal(QPoint(20, 12)));
-    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(QCursor::pos()) == b && ins == 1; }, 2000))
+    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(QCursor::pos()) == b && ins == 1; }, 10000))
         GTEST_SKIP() << "this platform has no movable pointer";
     EXPECT_EQ(outs, 0);
 

@@ -59,7 +59,8 @@ protected:
         frmVentas& f = frmVentas::instance();
         f.Show();
         f.activateWindow();
-        ui::pump(20);   // the clock's first tick
+        // the clock's first tick shows the date and time (and sets the wait for the next minute)
+        EXPECT_TRUE(ui::waitUntil([&] { return f.Timer1->Interval() != 1; }));
         return f;
     }
 
@@ -783,9 +784,11 @@ TEST_F(VentasTest, PastedTextGoesThroughTheFilterOfEachNumberBox)
 
 TEST_F(VentasTest, Screenshots)
 {
-    const QString carpeta = qEnvironmentVariable("CORVO_SCREENSHOTS");
-    if (carpeta.isEmpty())
-        GTEST_SKIP() << "CORVO_SCREENSHOTS not set";
+    // The pictures go to CORVO_SCREENSHOTS when it names a folder, to a
+    // temporary one otherwise (the window's states are painted either way).
+    QTemporaryDir temporal;
+    const QString carpeta = qEnvironmentVariableIsEmpty("CORVO_SCREENSHOTS") ? temporal.path()
+                                                                             : qEnvironmentVariable("CORVO_SCREENSHOTS");
     TestData data([](const QString& d) { llenar(d); });
     frmVentas& f = abrir();
     f.resize(1000, 640);

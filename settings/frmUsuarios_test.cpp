@@ -32,14 +32,12 @@ protected:
         frmUsuarios& f = frmUsuarios::instance();
         f.Show();
         f.activateWindow();
-        for (int i = 0; i < 50 && f.Timer1.Enabled(); ++i)
-            ui::pump(5);
+        esperarLista(f);
         return f;
     }
     static void esperarLista(frmUsuarios& f)
     {
-        for (int i = 0; i < 50 && f.Timer1.Enabled(); ++i)
-            ui::pump(5);
+        EXPECT_TRUE(ui::waitUntil([&] { return !f.Timer1.Enabled(); }));
     }
     // Types a password as a user would (the watch enables the confirmation).
     static void escribirClave(frmUsuarios& f, const QString& clave)
@@ -47,8 +45,7 @@ protected:
         ui::focus(f.txtUsuClave);
         f.txtUsuClave->selectAll();
         ui::type(f.txtUsuClave, clave);
-        for (int i = 0; i < 50 && !f.txtUsuConfirma->isEnabled(); ++i)
-            ui::pump(5);
+        EXPECT_TRUE(ui::waitUntil([&] { return f.txtUsuConfirma->isEnabled(); }));
     }
     QList<QMap<QString, QString>> filas() const { return TestData::readRows(data.datosFolder(), "Usuarios"); }
 

@@ -474,7 +474,8 @@ TEST(TimerTest, FirstTickOfAOneMillisecondTimerComesAfterTheHandler)
     t.setEnabled(true);
     QTest::qSleep(5);
     EXPECT_EQ(ticks, 0);  // still inside the handler that enabled it
-    ui::pump(50);
+    EXPECT_TRUE(ui::waitUntil([&] { return ticks > 0; }));
+    ui::pump();
     EXPECT_EQ(ticks, 1);
 }
 
@@ -483,7 +484,11 @@ TEST(TimerTest, ZeroIntervalNeverTicks)
     ::Timer t(nullptr, 0, true);
     int ticks = 0;
     QObject::connect(&t, &::Timer::Tick, [&] { ++ticks; });
-    ui::pump(20);
+    // meanwhile a 1 ms timer beside it ticks three times
+    ::Timer otro(nullptr, 1, true);
+    int otros = 0;
+    QObject::connect(&otro, &::Timer::Tick, [&] { ++otros; });
+    EXPECT_TRUE(ui::waitUntil([&] { return otros >= 3; }));
     EXPECT_EQ(ticks, 0);
 }
 
@@ -497,7 +502,8 @@ TEST(TimerTest, AnErrorInATickIsShownAndTheTimerGoesOn)
         if (++ticks == 1) throw RuntimeError(482, "sin papel");
         t.setEnabled(false);
     });
-    ui::pump(100);
+    EXPECT_TRUE(ui::waitUntil([&] { return ticks >= 2; }));
+    ui::pump();
     EXPECT_EQ(ticks, 2);
 }
 
