@@ -3,6 +3,7 @@
 #include "menus/MenusTestSupport.h"
 
 #include "platform/system/SeamGuard.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/win32/Colors.h"
 #include "platform/win32/MenuView.h"
 
@@ -85,10 +86,11 @@ TEST(MenuViews, AnOpenDropDownIsPaintedByTheEngine)
     const QImage barImg = f.bar->grab().toImage();
     EXPECT_EQ(px(barImg, f.bar->itemRect(0).left() + 3, 3), qRgb(222, 219, 214));
 
-    // The mouse over the item highlights it.
+    // The mouse over the item highlights it. The pointer comes from the
+    // separator: a move to where an earlier test left it would be no move.
+    QTest::mouseMove(p, sep.center());
     QTest::mouseMove(p, item.center());
-    QApplication::processEvents();
-    EXPECT_EQ(p->selected(), 0);
+    EXPECT_TRUE(ui::waitUntil([&] { return p->selected() == 0; }));
     img = p->grab().toImage();
     EXPECT_EQ(px(img, item.right() - 3, item.top() + 2), qRgb(181, 190, 214));
 }

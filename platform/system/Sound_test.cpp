@@ -1,6 +1,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Sound.h"
 #include "platform/system/SeamGuard.h"
+#include "platform/testing/Golden.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -34,9 +35,8 @@ TEST(Sound, MissingFilesPlayNothingAndThePlayerIsInjectable)
 
 TEST(Sound, RealFilesPlayOrStayQuietWithoutAnAudioDevice)
 {
-    const QString src = qEnvironmentVariable("CORVO_SOURCE_DIR");
-    if (src.isEmpty())
-        GTEST_SKIP() << "CORVO_SOURCE_DIR not set";
+    const QString src = golden::sourceRoot();
+    ASSERT_FALSE(src.isEmpty()) << "the source tree was not found";
     SeamGuard carpeta(ProgramFolder::setOverride, src);
     // The program's own sounds start exactly when the machine has an audio
     // output, and declining is quiet; starting one sound ends the other.

@@ -1,5 +1,6 @@
 #include "platform/testing/Golden.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,17 +9,45 @@
 
 namespace golden {
 
+namespace {
+
+// The source folder named by the build tree's cache: a test program lies in
+// the build tree (build/tests/...), so its folder or one above it holds
+// CMakeCache.txt, whose CMAKE_HOME_DIRECTORY is the source tree it was
+// configured from. Empty when no such cache is found.
+QString sourceRootFromBuildTree()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (;;) {
+        QFile cache(dir.filePath(QStringLiteral("CMakeCache.txt")));
+        if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QByteArray key("CMAKE_HOME_DIRECTORY:INTERNAL=");
+            while (!cache.atEnd()) {
+                const QByteArray line = cache.readLine().trimmed();
+                if (line.startsWith(key))
+                    return QString::fromUtf8(line.mid(key.size()));
+            }
+        }
+        if (!dir.cdUp())
+            return QString();
+    }
+}
+
+}  // namespace
+
+QString sourceRoot()
+{
+    // CTest names it; a program started by hand finds it through its build tree.
+    static const QString root = [] {
+        const QString dado = qEnvironmentVariable("CORVO_SOURCE_DIR");
+        return dado.isEmpty() ? sourceRootFromBuildTree() : dado;
+    }();
+    return root;
+}
+
 QString sourcePath(const QString& relativePath)
 {
-    QString root = qEnvironmentVariable("CORVO_SOURCE_DIR");
-    if (root.isEmpty()) {
-        // Run outside CTest: this file lies in platform/testing of the source tree.
-        QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-        dir.cdUp();
-        dir.cdUp();
-        root = dir.absolutePath();
-    }
-    return QDir(root).filePath(relativePath);
+    return QDir(sourceRoot()).filePath(relativePath);
 }
 
 ::testing::AssertionResult matches(const QString& actual, const QString& relativePath)
