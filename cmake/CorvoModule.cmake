@@ -162,8 +162,12 @@ function(corvo_module name)
     get_filename_component(tn ${t} NAME_WE)
     _corvo_test_filter(filter ${t})
     add_test(NAME ${tn} COMMAND ${prog} --gtest_filter=${filter})
+    # A file whose run skipped a test (and failed none) ends with 77, which
+    # CTest shows as skipped (platform/testing/main/Salida.h). Not a pattern on
+    # GoogleTest's "[  SKIPPED ]": CTest lets a matching pattern override a failure.
     set_tests_properties(${tn} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVO_SKIP_EXIT_CODE=77"
+      SKIP_RETURN_CODE 77
       TIMEOUT 300)
   endforeach()
 endfunction()

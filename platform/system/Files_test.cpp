@@ -7,6 +7,7 @@
 #include "platform/system/Windows1252.h"
 #include "platform/testing/UiDriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +52,28 @@ std::pair<size_t, size_t> cachedPages(const QString& path)
     return {cached, pages};
 }
 
+// Runs f on a thread of its own without the rights that let the superuser
+// write into any folder (a thread's capabilities are its own, so the rest of
+// the program keeps them). False, with f not run, when they cannot be dropped.
+bool sinPasarPorEncimaDePermisos(const std::function<void()>& f)
+{
+    bool ok = false;
+    std::thread hilo([&] {
+        __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct datos[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capget, &cabecera, datos) != 0)
+            return;
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            datos[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        if (syscall(SYS_capset, &cabecera, datos) != 0)
+            return;
+        ok = true;
+        f();
+    });
+    hilo.join();
+    return ok;
+}
+
 }  // namespace
 
 // A file dropped from the page cache is brought back whole (the system reads
@@ -54,20 +82,33 @@ std::pair<size_t, size_t> cachedPages(const QString& path)
 // nine tenths: asking for the first window only would bring a fifth.
 TEST(ReadAhead, BringsWholeFilesIntoThePageCache)
 {
-    QTemporaryDir dir;
-    const QString grande = dir.filePath("grande.mdb");
-    {
-        QFile f(grande);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // 40 MB written and dropped from the cache, in the temporary folder or,
+    // where that is a memory file system (which keeps every file cached),
+    // beside the test program.
+    const auto dejarFuera = [](const QString& ruta) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
         const QByteArray mb(1 << 20, 'x');
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(f.write(mb), mb.size());
+            if (f.write(mb) != mb.size())
+                return false;
         f.flush();
         ::fsync(f.handle());
         ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED);
+        f.close();
+        return cachedPages(ruta).first < cachedPages(ruta).second;
+    };
+    QTemporaryDir enTemporal;
+    std::optional<QTemporaryDir> junto;
+    QTemporaryDir* carpeta = &enTemporal;
+    if (!dejarFuera(enTemporal.filePath("grande.mdb"))) {
+        carpeta = &junto.emplace(QCoreApplication::applicationDirPath() + "/lectura-XXXXXX");
+        if (!junto->isValid() || !dejarFuera(junto->filePath("grande.mdb")))
+            GTEST_SKIP() << "every file system at hand keeps the file cached";
     }
-    if (cachedPages(grande).first == cachedPages(grande).second)
-        GTEST_SKIP() << "this file system keeps the file cached";
+    const QTemporaryDir& dir = *carpeta;
+    const QString grande = dir.filePath("grande.mdb");
     ReadAhead::Start({dir.filePath("falta.mdb"), grande});
     ReadAhead::WaitStarted();
     EXPECT_TRUE(ui::waitUntil([&] {
@@ -116,17 +157,24 @@ TEST(AtomicFile, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile)
     const QString path = dir.filePath(QStringLiteral("atajos.dat"));
     writeFileAtomically(path, "viejo");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile(dir.filePath("sonda")).open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    }
-    try {
-        writeFileAtomically(path, "nuevo");
-        ADD_FAILURE() << "no error raised";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), ErrNum::FileAccess);
-    }
+    // As root (CI runs so) the write is tried without the rights that ignore
+    // folder permissions.
+    bool sondaEscrita = false;
+    int error = 0;
+    const bool comoUsuario = sinPasarPorEncimaDePermisos([&] {
+        sondaEscrita = QFile(dir.filePath("sonda")).open(QIODevice::WriteOnly);
+        if (sondaEscrita)
+            return;
+        try {
+            writeFileAtomically(path, "nuevo");
+        } catch (const RuntimeError& e) {
+            error = e.Number();
+        }
+    });
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!comoUsuario || sondaEscrita)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_EQ(error, ErrNum::FileAccess) << "0: no error raised";
     EXPECT_EQ(contents(path), "viejo");
     EXPECT_THROW(writeFileAtomically(dir.filePath("no/existe/x.txt"), "x"), RuntimeError);
 }

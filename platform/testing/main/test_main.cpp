@@ -13,6 +13,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Fonts.h"
+#include "platform/testing/main/Salida.h"
 
 namespace {
 
@@ -62,5 +63,5 @@ int main(int argc, char** argv)
     CommonDialog::setResponder(nullptr);
     Form::setModalRunner(nullptr);
     setMsgBoxResponder(nullptr);
-    return resultado;
+    return EstadoDeSalida(resultado);
 }

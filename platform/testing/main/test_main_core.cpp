@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/Avisos.h"
+#include "platform/testing/main/Salida.h"
 
 int main(int argc, char** argv)
 {
@@ -15,5 +16,5 @@ int main(int argc, char** argv)
     });
     const int resultado = RUN_ALL_TESTS();
     setReceptorAvisos(nullptr);
-    return resultado;
+    return EstadoDeSalida(resultado);
 }
