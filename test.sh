@@ -19,12 +19,13 @@ if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 
-echo "== Compilación normal (build/) =="
-# Warnings are errors here (CORVO_WERROR); run.sh builds without it.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build build
-echo "== Pruebas (build/) =="
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@")
+echo "== Compilación normal (build-test/) =="
+# Warnings are errors here (CORVO_WERROR). run.sh builds without it in build/;
+# each keeps a folder of its own, so running one after the other rebuilds nothing.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build-test
+echo "== Pruebas (build-test/) =="
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@")
 
 echo "== Compilación con AddressSanitizer y UndefinedBehaviorSanitizer (build-asan/) =="
 # The benchmark programs are not tests and are left out of this build.
