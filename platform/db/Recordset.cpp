@@ -429,6 +429,37 @@ QByteArrayView Recordset::valueUtf8(int column)
     return QByteArrayView(m_arena.data() + cell.offset, cell.length);
 }
 
+void Recordset::readColumns(const QStringList& columns, const std::function<void(const QByteArrayView* cells)>& row)
+{
+    QStringList names;
+    for (const QString& c : columns) {
+        const int col = columnIndex(c);
+        if (col < 0)
+            throw RuntimeError(DbErr::ItemNotFound, QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c, m_def.name));
+        names << (col == 0 ? QStringLiteral("id") : quoteId(m_def.columns[col - 1]));
+    }
+    storePending();
+    if (names.isEmpty())
+        names << QStringLiteral("id");
+    Statement st;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified).toUtf8();
+    const int prc = sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &st.st, nullptr);
+    if (prc != SQLITE_OK)
+        fail(prc, QStringLiteral("leer"));
+    const int n = int(columns.size());
+    std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.st, c));
+            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st.st, c)) : QByteArrayView("", 0);
+        }
+        row(cells.data());
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("leer"));
+}
+
 // ---- writing ----------------------------------------------------------------
 
 void Recordset::setValue(int column, const QString& text)

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,15 @@ public:
     // for long reads that compare or share the texts of many rows. The view
     // holds until the next move, write or read of the record set.
     QByteArrayView valueUtf8(int column);
+
+    // A long read of a few columns: every stored row of the table (a filter
+    // set meanwhile counts for nothing here), in id order, handed to `row`
+    // as the stored bytes (UTF-8) of the named columns in the order named
+    // ("id" as its digits, a NULL as an empty text), valid during the call
+    // only. No block of rows is made and the current row stays as it was;
+    // the pending row is stored first, as a move stores it. A column not of
+    // the table raises error 3265 before anything is read.
+    void readColumns(const QStringList& columns, const std::function<void(const QByteArrayView* cells)>& row);
 
     // Stores the pending new or changed row now (nothing when none is
     // written). A begun row with nothing written is dropped unless keepBlank.

@@ -371,6 +371,33 @@ TEST_F(RecordsetTest, CloseStoresPendingWrites)
 
 }
 
+TEST_F(RecordsetTest, AReadOfSomeColumnsHandsTheirStoredBytesAndLeavesTheCurrentRow)
+{
+    run(uno, "INSERT INTO Items(codigo, stock) VALUES(NULL, 'Camión');");
+    open();
+    Recordset& rs = items.Recordset();
+    rs.MoveFirst();
+    rs.MoveNext();   // on B
+    itemStock.setText(QStringLiteral("8"));   // pending: stored before the read
+    QStringList filas;
+    rs.readColumns({QStringLiteral("STOCK"), QStringLiteral("id"), QStringLiteral("codigo")}, [&](const QByteArrayView* c) {
+        filas << QString::fromUtf8(c[0]) + u'|' + QString::fromUtf8(c[1]) + u'|' + QString::fromUtf8(c[2]);
+    });
+    EXPECT_EQ(filas, (QStringList{"05|1|A", "8|2|B", "-2|3|C", "Camión|4|"}));
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("B")) << "the current row stays";
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items WHERE codigo='B'"), QStringList{"8"});
+
+    // a column not of the table reads nothing
+    int llamadas = 0;
+    try {
+        rs.readColumns({QStringLiteral("codigo"), QStringLiteral("precio")}, [&](const QByteArrayView*) { ++llamadas; });
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), DbErr::ItemNotFound);
+    }
+    EXPECT_EQ(llamadas, 0);
+}
+
 namespace {
 
 TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)

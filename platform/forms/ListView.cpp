@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVarLengthArray>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -485,6 +486,43 @@ ListCells::ListCells(const std::vector<QString>& cells)
     if (views.empty())
         views.emplace_back();
     build(views.data(), int(views.size()), int(views.size()));
+}
+
+ListCells::ListCells(const QByteArrayView* cells, int count)
+{
+    if (count > kMaxCells)
+        invalidProperty();
+    // A cell of ASCII bytes is widened straight into the block; any other
+    // (few are) is read as QString::fromUtf8 reads it first.
+    QVarLengthArray<QString, 8> decoded(count);
+    qsizetype texts = 0;
+    for (int k = 0; k < count; ++k) {
+        const QByteArrayView c = cells[k];
+        if (std::any_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+            decoded[k] = QString::fromUtf8(c);
+            texts += decoded[k].size() + 1;
+        } else {
+            texts += c.size() + 1;
+        }
+    }
+    const bool wide = headerSize(count, false) + texts > kNarrowLimit;
+    QString block(headerSize(count, wide) + texts, Qt::Uninitialized);
+    char16_t* b = reinterpret_cast<char16_t*>(block.data());
+    b[0] = char16_t(count) | (wide ? kWide : 0);
+    b[1] = char16_t(count);
+    qsizetype at = headerSize(count, wide);
+    for (int k = 0; k < count; ++k) {
+        setStart(b, k, at);
+        if (!decoded[k].isNull()) {
+            std::copy_n(decoded[k].utf16(), decoded[k].size(), b + at);
+            at += decoded[k].size();
+        } else {
+            for (const char ch : cells[k])
+                b[at++] = static_cast<unsigned char>(ch);
+        }
+        b[at++] = 0;
+    }
+    m_block = std::move(block);
 }
 
 ListCells::ListCells(QStringView first, int capacity)
@@ -965,6 +1003,14 @@ ListRow::ListRow(std::initializer_list<QStringView> cells) : m_item(new ListItem
 ListRow::ListRow(const std::vector<QString>& cells) : m_item(new ListItem(nullptr))
 {
     m_item->m_cells = ListCells(cells);
+}
+
+ListRow ListRow::FromUtf8(const QByteArrayView* cells, int count)
+{
+    ListRow r;
+    r.m_item.reset(new ListItem(nullptr));
+    r.m_item->m_cells = ListCells(cells, count);
+    return r;
 }
 
 void ListView::BeginUpdate()

@@ -23,6 +23,7 @@
 //
 // Geometry, Visible/Enabled flags, font and focus come from Control, like the
 // other controls (twips, the control's own flags).
+#include <QByteArrayView>
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
@@ -69,6 +70,8 @@ public:
     ListCells() = default;
     ListCells(std::initializer_list<QStringView> cells);
     explicit ListCells(const std::vector<QString>& cells);
+    // Cells from stored texts (UTF-8).
+    ListCells(const QByteArrayView* cells, int count);
     // A row begun with its text, with room for `capacity` cells.
     ListCells(QStringView first, int capacity);
 
@@ -157,10 +160,15 @@ class ListRow {
 public:
     ListRow(std::initializer_list<QStringView> cells);
     explicit ListRow(const std::vector<QString>& cells);
+    // The cells as stored texts (UTF-8, read as QString::fromUtf8 reads them),
+    // made into the row's block with no string for each cell: a long list's
+    // rows straight from the data store (Recordset::readColumns).
+    static ListRow FromUtf8(const QByteArrayView* cells, int count);
     void setCellColor(int j, const QColor& color) { m_item->setOwnCellColor(j, color); }
 
 private:
     friend class ListView;
+    ListRow() = default;
     std::unique_ptr<ListItem> m_item;
 };
 

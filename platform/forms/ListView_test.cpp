@@ -335,6 +335,32 @@ TEST(ListViewItems, BulkRowsCarryTheirCellColours)
     EXPECT_EQ(b->ListSubItems(2).ForeColor(), QColor(0, 0, 255));
 }
 
+TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre", "Otro"});
+    // ASCII, accents, an empty cell, a stray byte and a leading byte-order
+    // mark; and a row of over 65,535 characters (a wide block)
+    const QByteArray largo(70000, 'x');
+    const QList<QList<QByteArray>> filas{{"A1", "Cami\xC3\xB3n", ""},
+                                         {"A2", "roto \xFF fin", "\xEF\xBB\xBFmarca"},
+                                         {"A3", largo, "\xC3\xA1"}};
+    std::vector<ListRow> rows;
+    for (const QList<QByteArray>& f : filas) {
+        const QByteArrayView celdas[3] = {f[0], f[1], f[2]};
+        rows.push_back(ListRow::FromUtf8(celdas, 3));
+    }
+    lv.AddRows(std::move(rows));
+    ASSERT_EQ(lv.ListItems().Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(lv.ListItems().Item(i + 1)->cell(j), QString::fromUtf8(filas[i][j])) << i << "," << j;
+    // a cell changed afterwards, as in any row
+    lv.ListItems().Item(3)->setSubItems(2, "b");
+    EXPECT_EQ(lv.ListItems().Item(3)->SubItems(1).size(), 70000);
+    EXPECT_EQ(lv.ListItems().Item(3)->SubItems(2), "b");
+}
+
 TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
 {
     ListView lv;
