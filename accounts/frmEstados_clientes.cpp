@@ -13,7 +13,7 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
 #include "ui/BuscarSiguiente.h"
-#include "core/LeerFilas.h"
+#include "platform/db/Data.h"
 
 namespace {
 
@@ -61,19 +61,19 @@ void frmEstados::CargarClientes()
     CursorOcupado ocupado;
     LVClientes->ListItems().Clear();
     frmBases& b = frmBases::instance();
-    LVClientes->BeginUpdate();
+    // Only the five columns the list shows, from the stored bytes straight
+    // into the rows, which go into the list in one fill.
+    std::vector<ListRow> filas;
     try {
-        LeerFilas(b.datClientes, [&] {
-            ListItem* it = LVClientes->ListItems().Add(b.camCliCodigo.Text());
-            it->setSubItems(1, b.camCliNombre.Text());
-            it->setSubItems(2, b.camCliTel1.Text());
-            it->setSubItems(3, b.camCliIFiscal.Text());
-            it->setSubItems(4, b.camCliId.Text());
-        });
+        Recordset& rs = b.datClientes.Recordset();
+        filas.reserve(size_t(rs.RecordCount()));
+        rs.readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(), b.camCliTel1.DataField(),
+                        b.camCliIFiscal.DataField(), b.camCliId.DataField()},
+                       [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 5)); });
     } catch (const RuntimeError&) {
         // the rows read so far stay
     }
-    LVClientes->EndUpdate();
+    LVClientes->AddRows(std::move(filas));
     LVClientes->ColumnHeaders().Item(1)->setWidth(
         FilasVisibles(LVClientes->Height()) < LVClientes->ListItems().Count() ? 860 : 1100);
     MostrarIconoOrden(*LVClientes);

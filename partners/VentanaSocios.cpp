@@ -5,7 +5,7 @@
 #include "button/BotonOrv.h"
 #include "data/Acto.h"
 #include "data/Socios.h"
-#include "data/Importe.h"
+#include "core/LeerFilas.h"
 #include "data/frmBases.h"
 #include "partners/ListadoSocios.h"
 #include "platform/forms/CheckBox.h"
@@ -22,7 +22,6 @@
 #include "platform/system/Ocupado.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
-#include "core/LeerFilas.h"
 #include "ui/ListadoImpreso.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
@@ -325,21 +324,15 @@ void VentanaSocios::cargarLista()
     try {
         Data& dat = tabla();
         Recordset& rs = dat.Recordset();
-        // Read by column position once, from the stored bytes into texts kept
-        // from row to row; the rows are made whole and go into the list in one fill.
+        // Only the six columns the list shows, from the stored bytes straight
+        // into the rows, which go into the list in one fill.
         const std::vector<BoundField frmBases::*>& campos = m_d.ficha->campos;
-        int c[6];
-        c[0] = rs.columnIndex((b.*(campos[0])).DataField());
+        QStringList columnas{(b.*(campos[0])).DataField()};
         for (int j = 0; j < 4; ++j)
-            c[j + 1] = rs.columnIndex((b.*(campos[size_t(m_d.columnas[j])])).DataField());
-        c[5] = rs.columnIndex(QStringLiteral("id"));
+            columnas << (b.*(campos[size_t(m_d.columnas[j])])).DataField();
+        columnas << QStringLiteral("id");
         filas.reserve(size_t(rs.RecordCount()));
-        QString t[6];
-        LeerFilas(dat, [&] {
-            for (int j = 0; j < 6; ++j)
-                TextoGuardadoEn(rs.valueUtf8(c[j]), t[j]);
-            filas.push_back(ListRow{t[0], t[1], t[2], t[3], t[4], t[5]});
-        });
+        rs.readColumns(columnas, [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 6)); });
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));
         return;

@@ -5,6 +5,7 @@
 #include "button/BotonOrv.h"
 #include "data/TestData.h"
 #include "data/frmBases.h"
+#include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Frame.h"
@@ -567,4 +568,55 @@ TEST(SociosGrandes, MoreCustomersThanA16BitCounterHoldsAreAllListed)
         frmClientes::unloadInstance();
         ui::pump();
     }
+}
+
+TEST(SociosGrandes, TheListCostsTheStoreNoMoreThanTheRawReadOfItsColumns)
+{
+    QTemporaryDir settings;
+    Settings::setFileOverride(settings.filePath("corvo.ini"));
+    {
+        TestData data([](const QString& d) {
+            insertarMuchos(d, Clientes::archivo, Clientes::tabla, Clientes::colTelefono, 3000, [](int i) {
+                return QStringList{QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Cliente %1").arg(i),
+                                   QStringLiteral("Cliente %1 SA").arg(i), QStringLiteral("30-%1").arg(i), QStringLiteral("555-%1").arg(i)};
+            });
+        });
+        frmClientes& f = frmClientes::instance();
+        ASSERT_EQ(f.LVClientes->ListItems().Count(), 3000);
+        // the store's work (virtual machine steps of every statement run)
+        sqlite3* db = frmBases::instance().BaseDatos().handle();
+        long long pasos = 0;
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_PROFILE,
+            [](unsigned, void* c, void* st, void*) {
+                *static_cast<long long*>(c) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
+                return 0;
+            },
+            &pasos);
+        auto medir = [&](const std::function<void()>& paso) {
+            pasos = 0;
+            paso();
+            return pasos;
+        };
+        const long long lista = medir([&] { f.cmdActualizar_Click(); });
+        const long long crudo = medir([&] {
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes", -1,
+                                         &st, nullptr),
+                      SQLITE_OK);
+            int filas = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                ++filas;
+            sqlite3_finalize(st);
+            EXPECT_EQ(filas, 3000);
+        });
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        EXPECT_EQ(f.LVClientes->ListItems().Count(), 3000);
+        EXPECT_EQ(celdas(fila(f.LVClientes, "K02999")), "K02999 | Cliente 2999 | Cliente 2999 SA | 30-2999 | 555-2999");
+        ASSERT_GT(crudo, 0);
+        EXPECT_LE(double(lista), 1.2 * double(crudo)) << lista << " steps for the list, " << crudo << " for the raw read";
+        frmClientes::unloadInstance();
+        ui::pump();
+    }
+    Settings::setFileOverride(QString());
 }
