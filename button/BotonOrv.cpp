@@ -719,14 +719,19 @@ void BotonOrv::DrawColorLine(int x1, int y1, int x2, int y2, quint32 c)
     if (m_face.isNull())
         return;
     const QRgb col = oleToColor(c).rgb();
-    auto put = [this, col](int x, int y) {
-        if (x >= 0 && y >= 0 && x < m_face.width() && y < m_face.height())
-            m_face.setPixel(x, y, col);
+    // (the face is 32 bits a pixel: its lines are written directly)
+    const int w = m_face.width(), h = m_face.height();
+    uchar* const bits = m_face.bits();
+    const qsizetype linea = m_face.bytesPerLine();
+    auto put = [bits, linea, w, h, col](int x, int y) {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            reinterpret_cast<QRgb*>(bits + y * linea)[x] = col;
     };
     if (y1 == y2) {
-        const int step = x2 >= x1 ? 1 : -1;
-        for (int x = x1; x != x2; x += step)
-            put(x, y1);
+        // end point excluded, whichever way the line goes
+        const int desde = std::max(0, x2 >= x1 ? x1 : x2 + 1), hasta = std::min(w, x2 >= x1 ? x2 : x1 + 1);
+        if (y1 >= 0 && y1 < h && desde < hasta)
+            std::fill(reinterpret_cast<QRgb*>(bits + y1 * linea) + desde, reinterpret_cast<QRgb*>(bits + y1 * linea) + hasta, col);
     } else if (x1 == x2) {
         const int step = y2 >= y1 ? 1 : -1;
         for (int y = y1; y != y2; y += step)
