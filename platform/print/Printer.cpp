@@ -19,8 +19,14 @@ class SystemPrintBackend : public PrintBackend {
 public:
     QStringList installedPrinters() override
     {
-        std::lock_guard<std::mutex> servidor(printServerMutex());
-        return QPrinterInfo::availablePrinterNames();
+        QStringList colas;
+        {
+            std::lock_guard<std::mutex> servidor(printServerMutex());
+            colas = QPrinterInfo::availablePrinterNames();
+        }
+        // each queue's page with the list: a job then begins without asking
+        RecordarPaginasDeColas(colas);
+        return colas;
     }
     QString defaultPrinter() override
     {

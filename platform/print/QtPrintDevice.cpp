@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <dlfcn.h>
+
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -39,12 +44,71 @@ EntregarArchivo entregaDelSistema()
     return biblioteca ? reinterpret_cast<EntregarArchivo>(dlsym(biblioteca, "cupsPrintFile")) : nullptr;
 }
 
+// The page each queue gave when it was last asked (its layout), kept so a
+// job begins without asking the print server again.
+struct PaginasDeColas {
+    std::mutex m;
+    std::map<QString, PaginaCola> paginas;
+};
+
+PaginasDeColas& paginasDeColas()
+{
+    static PaginasDeColas p;
+    return p;
+}
+
+// Asks the queue for its page (the caller holds printServerMutex); none when
+// the queue is not there or not a queue of the print system.
+std::optional<PaginaCola> preguntarPagina(const QString& cola)
+{
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setPrinterName(cola);
+    if (!probe.isValid() || probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != cola)
+        return std::nullopt;
+    return PaginaCola{probe.pageLayout(), printableTwips(probe)};
+}
+
 }  // namespace
 
 std::mutex& printServerMutex()
 {
     static std::mutex m;
     return m;
+}
+
+void RecordarPaginasDeColas(const QStringList& colas)
+{
+    std::map<QString, PaginaCola> nuevas;
+    {
+        std::lock_guard<std::mutex> servidor(printServerMutex());
+        for (const QString& c : colas)
+            if (const std::optional<PaginaCola> p = preguntarPagina(c))
+                nuevas.emplace(c, *p);
+    }
+    PaginasDeColas& k = paginasDeColas();
+    std::lock_guard<std::mutex> g(k.m);
+    k.paginas = std::move(nuevas);
+}
+
+std::optional<PaginaCola> PaginaDeCola(const QString& cola)
+{
+    {
+        PaginasDeColas& k = paginasDeColas();
+        std::lock_guard<std::mutex> g(k.m);
+        if (const auto it = k.paginas.find(cola); it != k.paginas.end())
+            return it->second;
+    }
+    std::optional<PaginaCola> p;
+    {
+        std::lock_guard<std::mutex> servidor(printServerMutex());
+        p = preguntarPagina(cola);
+    }
+    if (p) {
+        PaginasDeColas& k = paginasDeColas();
+        std::lock_guard<std::mutex> g(k.m);
+        k.paginas[cola] = *p;
+    }
+    return p;
 }
 
 QtPrintDevice::QtPrintDevice(const QString& printerName) : m_name(printerName)
@@ -55,10 +119,8 @@ QSizeF QtPrintDevice::pageSize() const
 {
     if (m_open)
         return m_pageSize;
-    std::lock_guard<std::mutex> servidor(printServerMutex());
-    QPrinter probe(QPrinter::HighResolution);
-    probe.setPrinterName(m_name);
-    return printableTwips(probe);
+    const std::optional<PaginaCola> p = PaginaDeCola(m_name);
+    return p ? p->imprimible : QSizeF();
 }
 
 void QtPrintDevice::requireOpen() const
@@ -69,13 +131,12 @@ void QtPrintDevice::requireOpen() const
 
 void QtPrintDevice::beginDoc()
 {
-    std::lock_guard<std::mutex> servidor(printServerMutex());
-    QPrinter probe(QPrinter::HighResolution);
-    probe.setPrinterName(m_name);
-    if (!probe.isValid() || probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != m_name)
+    // the queue's page as kept, else as the queue says now
+    const std::optional<PaginaCola> p = PaginaDeCola(m_name);
+    if (!p)
         printerError();
-    m_pageSize = printableTwips(probe);
-    m_layout = probe.pageLayout();
+    m_pageSize = p->imprimible;
+    m_layout = p->diseno;
     m_ops.clear();
     m_open = true;
 }
@@ -114,29 +175,38 @@ void QtPrintDevice::endDoc()
     const EntregarArchivo entregar = entregaDelSistema();
     const QString cliente = entregar ? QString() : QStandardPaths::findExecutable(QStringLiteral("lp"));
     QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(QStringLiteral("corvo-XXXXXX.pdf")));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Corvo"));
+    std::unique_ptr<QPagedPaintDevice> destino;
+    QPrinter* printer = nullptr;
+    double dpi = 1200;
     if (!entregar && cliente.isEmpty()) {
-        printer.setPrinterName(m_name);
-        if (!printer.isValid())
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setDocName(QStringLiteral("Corvo"));
+        p->setPrinterName(m_name);
+        if (!p->isValid())
             printerError();
+        dpi = p->resolution();
+        printer = p.get();
+        destino = std::move(p);
     } else {
+        // (a PDF writer, not a printer device writing to a file: the printer
+        // device asks the print server for the default queue first)
         if (!archivo.open())
             printerError();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageLayout(m_layout);
-        printer.setOutputFileName(archivo.fileName());
+        auto pdf = std::make_unique<QPdfWriter>(archivo.fileName());
+        pdf->setTitle(QStringLiteral("Corvo"));
+        pdf->setResolution(int(dpi));
+        pdf->setPageLayout(m_layout);
+        destino = std::move(pdf);
     }
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(destino.get()))
         printerError();
-    const double dpi = printer.resolution();
     auto dev = [dpi](double twips) { return twips * dpi / 1440.0; };
     bool ok = true;
     for (const Op& op : ops) {
         switch (op.kind) {
         case Op::NewPage:
-            ok = printer.newPage();
+            ok = destino->newPage();
             break;
         case Op::Text:
             painter.setFont(deviceFont(op.font, dpi / 72.0));
@@ -152,12 +222,14 @@ void QtPrintDevice::endDoc()
             break;
     }
     if (!ok) {
-        printer.abort();
+        if (printer)
+            printer->abort();
         painter.end();
         printerError();
     }
     if (!painter.end())
         printerError();
+    destino.reset();   // the file written whole and closed
     const QString rechazo = QStringLiteral("la cola de impresión %1 no aceptó el trabajo").arg(m_name);
     if (entregar) {
         if (entregar(m_name.toLocal8Bit().constData(), QFile::encodeName(archivo.fileName()).constData(), "Corvo", 0, nullptr) == 0)

@@ -13,12 +13,27 @@
 #include <QPageLayout>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // One talk with the print server at a time: the toolkit's printing support is
 // not made for several threads at once (the printer list is asked on a worker
 // thread, jobs are handed over on another).
 std::mutex& printServerMutex();
+
+// A queue's page as the queue gave it: its layout and the part of it a job
+// can print on, in twips.
+struct PaginaCola {
+    QPageLayout diseno;
+    QSizeF imprimible;
+};
+// Asks each queue for its page and keeps the answers (a worker thread may
+// ask: it is done with the printer list, and again whenever the list is
+// asked again); the pages kept before are forgotten.
+void RecordarPaginasDeColas(const QStringList& colas);
+// The page kept for a queue, else asked of the queue now (and kept); none
+// when the queue is not there.
+std::optional<PaginaCola> PaginaDeCola(const QString& cola);
 
 class QtPrintDevice : public PrintDevice {
 public:
