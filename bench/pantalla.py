@@ -9,13 +9,17 @@ average.
     bench/pantalla.py --programa build/bin --datos /tmp/corvo-bench-2-100000-20000-1000000 \\
                       --herramientas build/bench [--rondas 5] [--solo secciones|contado|venta]
 
-secciones  opening and reopening the customer, sale and statistics sections
-           (F4, F8, F12), against the bare program opening and reopening a
+secciones  opening and reopening the customer, sale, statistics, article,
+           supplier and account sections (F4, F8, F12, F2, F3, F7; --secciones
+           picks some), against the bare program opening and reopening a
            window of the same rows
 contado    the account window's cash-sales list ("Ventas contado")
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
+mes        (only when asked) the statistics section opened on a data set whose
+           current month holds millions of rows, against the raw read of the
+           month through the date index and a plain scan
 """
 import argparse
 import glob
@@ -143,7 +147,13 @@ def secciones(x, a, rondas):
         ("ventas", "F8", "articulos.mdb",
          "SELECT codigo, codbarras1, nombre, stock, subtotal, idtipoiva, id, idtipoiva FROM Articulos"),
         ("estadisticas", "F12", None, None),
+        ("articulos", "F2", "articulos.mdb",
+         "SELECT codigo, nombre, stock, pcompra, subtotal, idtipoiva, subtotal, id, idcategoria1 FROM Articulos"),
+        ("proveedores", "F3", "Proveedores.mdb", "SELECT codigo, nombre, nfiscal, ifiscal, telefono, id FROM Proveedores"),
+        ("estado", "F7", "Clientes.mdb", "SELECT codigo, nombre, tel1, ifiscal, id FROM Clientes"),
     ]
+    if a.secciones:
+        casos = [c for c in casos if c[0] in a.secciones.split(",")]
     programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
     for nombre, tecla, archivo, consulta in casos:
         v = {}
@@ -276,6 +286,51 @@ def contado(x, a, rondas):
           flush=True)
 
 
+def mes(x, a, rondas):
+    """The statistics section (F12) opened on a data set whose current month
+    holds millions of rows: the key press to the chart settled, against the raw
+    read of the month's rows in the same round (sqlite3, in C: through the date
+    index, and a plain scan of the table)."""
+    import sqlite3
+    programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    hoy = time.localtime()
+    desde, hasta = "%04d/%02d/01" % (hoy.tm_year, hoy.tm_mon), "%04d/%02d/31" % (hoy.tm_year, hoy.tm_mon)
+    clave = "(substr(fecha,7,4)||'/'||substr(fecha,4,2)||'/'||substr(fecha,1,2))"
+    v = {}
+
+    def poner(clave_, valor):
+        v.setdefault(clave_, []).append(valor)
+    filas = 0
+    for ronda in range(rondas):
+        for etiqueta, carpeta in programas:
+            p = Programa(x, carpeta, a.datos)
+            try:
+                m = asentado(x, a.herramientas, p.ventana, "F12", quieto=1000)
+                poner(etiqueta + "_grafico", m.asentada())
+                poner(etiqueta + "_congelada", m.congelada())
+                poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+            finally:
+                p.cerrar()
+        db = sqlite3.connect(os.path.join(a.datos, "Datos", "ventas.mdb"))
+        t = time.monotonic()
+        filas = db.execute("SELECT count(*), sum(length(fecha) + length(tipo) + length(total)) FROM Ventas "
+                           "INDEXED BY ventas_fecha_amd WHERE %s BETWEEN ? AND ?" % clave, (desde, hasta)).fetchone()[0]
+        poner("indice", (time.monotonic() - t) * 1000)
+        t = time.monotonic()
+        db.execute("SELECT count(*), sum(length(fecha) + length(tipo) + length(total)) FROM Ventas NOT INDEXED "
+                   "WHERE substr(fecha, 4) = ?", ("%02d/%04d" % (hoy.tm_mon, hoy.tm_year),)).fetchone()
+        poner("recorrido", (time.monotonic() - t) * 1000)
+        db.close()
+    for etiqueta, _ in programas:
+        g, ind, rec = mediana(v[etiqueta + "_grafico"]), mediana(v["indice"]), mediana(v["recorrido"])
+        print("mes %-8s F12 al gráfico %6.0f ms (%d filas)  lectura por el índice %5.0f ms (%.2fx)  recorrido %5.0f ms "
+              "(%.2fx)  sin responder hasta %5.0f ms  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, g, filas, ind, g / ind, rec, g / rec, mediana(v[etiqueta + "_congelada"]),
+                 sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
+          flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--programa", required=True, help="the folder of corvo (build/bin)")
@@ -285,6 +340,7 @@ def main():
     ap.add_argument("--rondas", type=int, default=5)
     ap.add_argument("--cola", default="PDF")
     ap.add_argument("--solo", default="")
+    ap.add_argument("--secciones", default="", help="secciones: only these cases (clientes,ventas,...)")
     a = ap.parse_args()
     x = Pantalla()
     try:
@@ -295,6 +351,8 @@ def main():
             contado(x, a, a.rondas)
         if a.solo in ("", "venta"):
             venta(x, a, a.rondas)
+        if a.solo == "mes":
+            mes(x, a, a.rondas)
         print("carga al terminar %s" % carga(), flush=True)
     finally:
         x.cerrar()
