@@ -13,10 +13,14 @@ void RegistrarFuentes()
     if (done)
         return;
     done = true;
-    const char* const files[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
-    for (const char* f : files)
-        if (QFile::exists(f))
-            QFontDatabase::addApplicationFont(f);
+    // Only the regular face. The package's bold file (tahomabd.ttf) is named
+    // "Tahoma Bold, 700" but its outlines are a wider face of regular weight:
+    // registered, every bold caption would be drawn in it, not bold. Without
+    // it the engine draws bold Tahoma as the regular face emboldened, with
+    // the regular face's advances.
+    const char* const file = "/usr/share/wine/fonts/tahoma.ttf";
+    if (QFile::exists(file))
+        QFontDatabase::addApplicationFont(file);
 }
 
 int DesignPixels(double points)

@@ -1,8 +1,10 @@
 #pragma once
 // The fonts the windows were laid out with. Tahoma comes with the system's
-// Wine font package, outside the font path; it is registered for this
-// process so captions measure as designed. Call once after the application
-// object exists; a font that is not installed is skipped (Qt falls back).
+// Wine font package, outside the font path; its regular face is registered
+// for this process so captions measure as designed, and bold Tahoma is that
+// face emboldened (the package's bold file draws no bold glyphs). Call once
+// after the application object exists; a font that is not installed is
+// skipped (Qt falls back).
 //
 // Font sizes in points are taken at 96 dots per inch, as the windows were
 // designed, whatever the screen reports: Tahoma 8.25 pt (and 8 pt) is 11
