@@ -8,6 +8,10 @@
 // programs' main installs one underneath that fails the test on any box no
 // test expected.
 #include <QString>
+#include <memory>
+
+class QFont;
+class QMessageBox;
 
 enum : int {
     vbOKOnly = 0, vbOKCancel = 1, vbYesNoCancel = 3, vbYesNo = 4,
@@ -30,6 +34,16 @@ public:
 
 // Shows a message box and returns the button chosen.
 int MsgBox(const QString& text, int flags = vbOKOnly);
+
+// The box the real responder shows, built and not yet shown; each button
+// carries its answer in the property "respuesta". The text is broken into
+// lines so that the box, at most three quarters of its screen wide and never
+// wider than the toolkit lets a message box be, shows every line whole.
+std::unique_ptr<QMessageBox> CajaDeMensaje(const QString& text, int flags);
+// The text with every line a label in this font would need more than
+// `ancho` pixels for broken at spaces, and a word wider than that where it
+// must (after a path separator when one is near the end).
+QString PartirLineas(const QString& text, const QFont& font, int ancho);
 
 // The responder in use; null puts the real boxes back.
 void setMsgBoxResponder(MsgBoxResponder* responder);
