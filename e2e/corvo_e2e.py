@@ -147,6 +147,12 @@ class Pantalla:
                            capture_output=True, timeout=LIMITE)
         return r.stdout.decode(errors="replace") if r.returncode == 0 else None
 
+    def portapapeles(self):
+        """The text on the clipboard (what Ctrl+C or Ctrl+X put there)."""
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                           capture_output=True, timeout=LIMITE)
+        return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+
     def copiar(self, texto):
         """Puts a text on the clipboard, as another program would."""
         p = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,

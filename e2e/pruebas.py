@@ -123,6 +123,27 @@ def opciones_lineas_de_detalle(c):
     cerrar_con_esc(c, o)
 
 
+def opciones_teclas_de_edicion(c):
+    """Ctrl+A, C, X, V and Z in the detail-line box, whose key filter takes
+    digits only: they select, copy, cut, paste and undo."""
+    o = opciones(c)
+    c.x.teclas("End")  # the printing page, last of the tree
+    c.clic(o, tw(1770 + 2280 + 225), tw(405 + 3240 + 142))  # txtLinDetalle
+    antes = texto_de_la_caja(c)
+    c.x.teclas("End", "ctrl+a", "2", "5")
+    esperar(lambda: texto_de_la_caja(c) == "25", 'Líneas con "25" tras Ctrl+A y 25 (tenía "%s")' % antes)
+    c.x.teclas("ctrl+a", "ctrl+c")
+    esperar(lambda: c.x.portapapeles() == "25", 'Ctrl+C copia "25"')
+    c.x.teclas("ctrl+x", "7")  # cut: the box empty, a digit goes in
+    esperar(lambda: texto_de_la_caja(c) == "7", 'Líneas con "7" tras Ctrl+X y 7')
+    esperar(lambda: c.x.portapapeles() == "25", 'Ctrl+X deja "25" en el portapapeles')
+    c.x.teclas("ctrl+a", "ctrl+v")
+    esperar(lambda: texto_de_la_caja(c) == "25", 'Líneas con "25" tras Ctrl+V')
+    c.x.teclas("ctrl+z")
+    esperar(lambda: texto_de_la_caja(c) == "7", 'Líneas con "7" tras Ctrl+Z')
+    cerrar_con_esc(c, o)
+
+
 def opciones_no_se_puede_borrar(c):
     o = opciones(c)
     c.clic(o, tw(1770 + 60 + 1500), tw(405 + 345 + 400))  # the one VAT row
@@ -549,8 +570,8 @@ def preparar_datos(carpeta):
 
 
 GRUPOS = {
-    "opciones": [opciones_lineas_de_detalle, opciones_no_se_puede_borrar, opciones_minimizada,
-                 acerca_minimizada],
+    "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
+                 opciones_minimizada, acerca_minimizada],
     "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
                   disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],

@@ -52,6 +52,14 @@ void CajaConFlechas::ConectarFlechas(QObject* contexto) const
     });
 }
 
+void CajaConFlechas::Escribir(int n) const
+{
+    // The caret after the digits, as after typing them: Backspace erases the
+    // last one and a typed digit goes after them.
+    m_caja->setText(QString::number(n));
+    m_caja->setSelStart(int(m_caja->Text().size()));
+}
+
 int CajaConFlechas::Numero() const { return NumeroDeCaja(m_caja->Text()); }
 
 void CajaConFlechas::CajaCambiada() const
@@ -67,7 +75,7 @@ void CajaConFlechas::FlechasCambiadas() const
 {
     const int n = -m_flechas->Value();
     if (Numero() != n)
-        m_caja->setText(QString::number(n));
+        Escribir(n);
 }
 
 bool CajaConFlechas::Paso(int keyCode) const
@@ -76,11 +84,11 @@ bool CajaConFlechas::Paso(int keyCode) const
     if (keyCode == vbKeyUp) {
         if (n >= m_maximo)
             return false;
-        m_caja->setText(QString::number(n + 1));
+        Escribir(n + 1);
     } else if (keyCode == vbKeyDown) {
         if (n <= m_minimo)
             return false;
-        m_caja->setText(QString::number(n - 1));
+        Escribir(n - 1);
     }
     return true;
 }

@@ -8,7 +8,8 @@
 // The box may be empty while the user types: an empty box reads 0, the
 // spinner never writes it back (erasing "10" and typing "9" gives "9"), the
 // arrows and the Up and Down keys step from 0 within the box's limits, and
-// its stored value is "0".
+// its stored value is "0". A number the arrows or the keys write leaves the
+// caret after its digits.
 //
 //   m_flechasIVA = CajaConFlechas(txtIVAPorcentaje, FSB1, 0, 99);
 //   m_flechasIVA.ConectarFlechas(this);
@@ -49,6 +50,7 @@ public:
     QString Guardado() const;
 
 private:
+    void Escribir(int n) const;
     TextBox* m_caja = nullptr;
     ScrollBar* m_flechas = nullptr;
     int m_minimo = 0;

@@ -32,20 +32,12 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/forms/VentanaPrueba.h"
 #include "platform/testing/UiDriver.h"
 
 namespace {
 
-struct Window {
-    QWidget top;
-    Window()
-    {
-        top.resize(400, 300);
-        top.show();
-        QApplication::setActiveWindow(&top);
-        ui::pump();
-    }
-};
+using Window = VentanaPrueba;
 
 void sendFocus(QWidget* w, QEvent::Type type, Qt::FocusReason reason)
 {

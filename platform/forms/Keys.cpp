@@ -69,9 +69,13 @@ int KeyAsciiOf(const QKeyEvent* e)
     case Qt::Key_Backtab: return 0;
     default: break;
     }
-    // The paste keys type no character of their own (Ctrl+V carries one):
-    // what they paste is typed by the box, character by character.
-    if (e->matches(QKeySequence::Paste)) return 0;
+    // The editing keys type no character of their own, though Ctrl+A, C, V,
+    // X and Z carry one: they select, copy, paste, cut and undo in every box,
+    // and no key filter of a window sees them. What a paste brings is typed
+    // by the box, character by character.
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)
+        || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo))
+        return 0;
     const QString t = e->text();
     if (t.isEmpty()) return 0;
     const QChar c = t.at(0);

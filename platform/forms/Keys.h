@@ -26,7 +26,8 @@ int KeyCodeOf(const QKeyEvent* e);
 int ShiftOf(const QKeyEvent* e);
 // Character code a key press produces: 13 for Enter, 27 for Esc, 8 for
 // Backspace, the character's code for text; 0 when the key types nothing
-// (a paste key too: the pasted text goes through KeyPress as typed).
+// (the editing keys too, Ctrl+A, C, V, X and Z: they are commands of the box,
+// and what a paste brings goes through KeyPress as typed).
 int KeyAsciiOf(const QKeyEvent* e);
 
 // Mouse buttons as the mouse events give them.

@@ -25,7 +25,12 @@ TEST(KeysTest, KeyCodesCharacterCodesAndShift)
         {Qt::Key_A, Qt::ShiftModifier, "A", vbKeyA, 'A', vbShiftMask},
         {Qt::Key_A, Qt::NoModifier, "a", vbKeyA, 'a', 0},
         {Qt::Key_H, Qt::ControlModifier, "\x08", 'H', 8, vbCtrlMask},
-        {Qt::Key_V, Qt::ControlModifier, "\x16", 'V', 0, vbCtrlMask},   // pastes: no character of its own
+        // The editing keys: commands of the box, no character of their own.
+        {Qt::Key_V, Qt::ControlModifier, "\x16", 'V', 0, vbCtrlMask},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", 'A', 0, vbCtrlMask},
+        {Qt::Key_C, Qt::ControlModifier, "\x03", 'C', 0, vbCtrlMask},
+        {Qt::Key_X, Qt::ControlModifier, "\x18", 'X', 0, vbCtrlMask},
+        {Qt::Key_Z, Qt::ControlModifier, "\x1a", 'Z', 0, vbCtrlMask},
         {Qt::Key_Insert, Qt::ShiftModifier, "", vbKeyInsert, 0, vbShiftMask},
         {Qt::Key_5, Qt::NoModifier, "5", '5', '5', 0},
         {Qt::Key_5, Qt::KeypadModifier, "5", vbKeyNumpad0 + 5, '5', 0},
