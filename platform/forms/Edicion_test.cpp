@@ -102,3 +102,32 @@ TEST(TeclasDeEdicion, CtrlACXZVWorkInABoxWithADigitFilter)
     EXPECT_EQ(seen, (QList<int>{'4', '5', '7'}));
 }
 
+// Setting the text by code puts the caret at the start before Change is
+// raised, so a handler that shows the end of a long number (the caret at the
+// end) has the last word.
+TEST(TextBoxCursor, TheChangeHandlerPlacesTheCaretAfterTextSetByCode)
+{
+    struct ConCursor : TextBox {
+        using TextBox::TextBox;
+        using QLineEdit::cursorRect;
+    };
+    Window win;
+    ConCursor t(&win.top);
+    t.setGeometry(10, 10, 80, 22);
+    t.setAlignment(1);
+    bool alFinal = true;
+    QObject::connect(&t, &TextBox::Change, [&] {
+        if (alFinal) t.setCursorPosition(int(t.Text().size()));
+    });
+    const QString largo = QStringLiteral("-1,23456789012346E+23");
+    t.setText(largo);
+    EXPECT_EQ(t.cursorPosition(), largo.size());
+    // The end of the text is what shows: once drawn, the caret is inside the box.
+    t.grab();
+    EXPECT_TRUE(t.rect().contains(t.cursorRect().center()));
+
+    alFinal = false;
+    t.setText(QStringLiteral("123456789012345678901234567890"));
+    EXPECT_EQ(t.cursorPosition(), 0);  // without a handler: the start
+}
+

@@ -63,13 +63,18 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent), Control(this)
 void TextBox::setText(const QString& t)
 {
     if (t == text()) return;
+    // The caret goes to the start before Change is raised, so that a handler
+    // that moves it (to show the end of a long number) has the last word.
+    m_settingText = true;
     QLineEdit::setText(t);
     setCursorPosition(0);
+    m_settingText = false;
+    onTextChanged(text());
 }
 
 void TextBox::onTextChanged(const QString& t)
 {
-    if (m_probing || t == m_lastText) return;
+    if (m_probing || m_settingText || t == m_lastText) return;
     m_lastText = t;
     runHandler([this] { emit Change(); });
 }

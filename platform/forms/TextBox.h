@@ -11,6 +11,9 @@
 // window's key filter discards any of it, none of it is taken and the box
 // keeps its text.
 //
+// Setting the text by code puts the caret at the start, then raises Change
+// (whose handler may move the caret).
+//
 // A box whose GotFocus left its whole text selected keeps it selected
 // after the click that gave it the focus, so typing replaces the text
 // whatever brought the focus (mouse, Tab, access key or code).
@@ -96,6 +99,7 @@ private:
     std::optional<QString> filterAsTyped(const QString& incoming);
     void refused();
     bool m_probing = false;
+    bool m_settingText = false;
     bool m_holdClickSelection = false;  // focus came by a click and all is selected
     bool m_pressHeld = false;           // that click's press was kept from the caret
     QString m_lastText;
