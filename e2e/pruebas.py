@@ -273,8 +273,9 @@ def ventas_pegar(c):
     c.clic(c.principal, *CANTIDAD)
     esperar(lambda: texto_de_la_caja(c) == "1", 'Cantidad con su "1"')
     # Valid text goes in; text the box's filter refuses is not taken at all.
+    # Control characters are not taken, the rest is.
     for pegado, donde, queda in (("15", ["Home", "shift+End"], "15"), ("2x", ["End"], "15"),
-                                 ("07", ["End"], "1507")):
+                                 ("07", ["End"], "1507"), ("3\t4\x07", ["Home", "shift+End"], "34")):
         c.x.copiar(pegado)
         c.x.teclas(*donde, "ctrl+v")
         esperar(lambda: texto_de_la_caja(c) == queda, 'Cantidad con "%s" tras pegar "%s"' % (queda, pegado))

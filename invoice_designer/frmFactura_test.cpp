@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include <functional>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "data/TestData.h"
@@ -428,6 +430,38 @@ TEST_F(FacturaTest, TheLabelDialogRefusesWhatCannotBePlaced)
     EXPECT_EQ(f.Diseno.pers[3].texto, "Nueva");
     EXPECT_EQ(f.Diseno.pers[3].top, top3);
     EXPECT_EQ(f.Diseno.pers[3].width, 1125);
+}
+
+// A custom label's text pasted with Ctrl+V keeps no control character (the
+// label is written into the layout file) and is cut to the box's 100.
+TEST_F(FacturaTest, APastedLabelTextHasNoControlCharactersAndIsCutToTheBox)
+{
+    frmFactura& f = abrir();
+    const QString pegados[] = {QStringLiteral("Gra\tcias\x07 por") + QChar(u'\0') + QStringLiteral(" su compra\x1b"),
+                               QString(10000, u'g')};
+    for (const QString& pegado : pegados) {
+        SeamGuard modal(Form::setModalRunner, [&](Form& dlg) {
+            auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+            ASSERT_TRUE(e);
+            QGuiApplication::clipboard()->setText(pegado);
+            ui::focus(e->txtTexto);
+            ui::key(e->txtTexto, Qt::Key_V, Qt::ControlModifier);
+            e->txtSize->setText("200");
+            e->cmdAgregarEtiqueta_Click();
+        }, modalRunnerInUse());
+        f.cmdInsEtiqueta_Click();
+    }
+    EXPECT_EQ(f.Diseno.pers[0].texto, "Gracias por su compra");
+    EXPECT_EQ(f.Diseno.pers[1].texto, QString(100, u'g'));
+    dialogos({facturas("pegado.ovf")});
+    f.cmdGuardar_Click();
+    QFile archivo(facturas("pegado.ovf"));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray escrito = archivo.readAll();
+    EXPECT_TRUE(escrito.contains("Gracias por su compra"));
+    // No control character but the line end.
+    for (char c : escrito.left(escrito.size() - 2))
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << int(c);
 }
 
 TEST_F(FacturaTest, TheFieldChooserAppliesEveryChangeAtOnce)

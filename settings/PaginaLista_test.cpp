@@ -18,6 +18,8 @@
 #include "platform/testing/UiDriver.h"
 #include "settings/frmConfig.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -204,6 +206,51 @@ TEST_F(Paginas, RequiredFieldsAndUniquenessRefuseTheSaveAndKeepWhatWasTyped)
                 EXPECT_EQ((f.*p.codigo)->Text(), QString::fromUtf8(c.codigo));
                 EXPECT_EQ((f.*p.nombreCaja)->Text(), QString::fromUtf8(c.nombre));
             }
+        }
+    }
+}
+
+// Text pasted with Ctrl+V into the name of a category, a VAT type or a seller
+// and into the seller's "Otros" is stored without its control characters (a
+// line break stays in "Otros"), and a paste longer than the box is cut to it.
+TEST_F(Paginas, APasteIsStoredWithoutControlCharactersAndCutToTheBox)
+{
+    const QString nul(QChar(u'\0'));
+    const QString diezMil(10000, u'x');
+    QClipboard* cb = QGuiApplication::clipboard();
+    auto pegar = [&](QWidget* caja, const QString& texto) {
+        cb->setText(texto);
+        ui::focus(caja);
+        ui::key(caja, Qt::Key_V, Qt::ControlModifier);
+    };
+    for (const Pagina& p : kPaginas) {
+        SCOPED_TRACE(p.nombre);
+        frmConfig& f = abrir();
+        ir(f, p);
+        const DefinicionPagina& d = (f.*p.pagina)().definicion();
+        TextBox* nombre = f.*p.nombreCaja;
+        ScriptedMsgBox boxes;
+
+        ui::click(d.nuevo);
+        (f.*p.codigo)->setText("7");
+        pegar(nombre, QStringLiteral("Si\tet\x07" "e") + nul + QStringLiteral("\x1b[1m"));
+        if (p.tabla == QLatin1String("Vendedores"))
+            pegar(f.txtVenOtros, QStringLiteral("Turno\tmañana\r\nLlamar") + nul + QStringLiteral(" antes\x07"));
+        ui::click(d.guardar);
+        EXPECT_EQ(guardados(p, p.columnaNombre), (QStringList{"Uno", "Dos", "Siete[1m"}));
+        if (p.tabla == QLatin1String("Vendedores")) {
+            EXPECT_EQ(guardados(p, "otros"), (QStringList{"", "", "Turnomañana\nLlamar antes"}));
+        }
+
+        ui::click(d.nuevo);
+        (f.*p.codigo)->setText("8");
+        pegar(nombre, diezMil + QStringLiteral("\x07"));
+        if (p.tabla == QLatin1String("Vendedores"))
+            pegar(f.txtVenOtros, diezMil + nul);
+        ui::click(d.guardar);
+        EXPECT_EQ(guardados(p, p.columnaNombre).value(3), QString(nombre->MaxLength(), u'x'));
+        if (p.tabla == QLatin1String("Vendedores")) {
+            EXPECT_EQ(guardados(p, "otros").value(3), diezMil);   // no limit
         }
     }
 }

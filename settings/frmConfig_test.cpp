@@ -25,6 +25,8 @@
 #include <functional>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +172,27 @@ TEST_F(Opciones, TheCustomTaxIsShownOnlyWhenInUseAndSavedFromTheControls)
     EXPECT_EQ(g.chkUtilizar->Value(), vbChecked);
     EXPECT_EQ(g.chkGravarSobre->Value(), vbUnchecked);
     EXPECT_EQ(g.txtPersPorcentaje->Text(), "5");
+}
+
+// The custom tax's name (it reaches the sale's tax label) takes no control
+// character from a paste, and a paste longer than its 8 characters is cut.
+TEST_F(Opciones, APastedCustomTaxNameIsStoredWithoutControlCharactersAndCut)
+{
+    frmBases& b = frmBases::instance();
+    b.camImpUtilizar.setText("Si");
+    frmConfig& f = abrir();
+    f.txtPersPorcentaje->setText("5");
+    QClipboard* cb = QGuiApplication::clipboard();
+    for (const auto& [pegado, guardado] : {std::pair{QStringLiteral("\tTa\x07sa") + QChar(u'\0') + QStringLiteral("\x1b"),
+                                                      QStringLiteral("Tasa")},
+                                            std::pair{QString(10000, u'M'), QString(8, u'M')}}) {
+        f.txtNomImp->setText("");
+        cb->setText(pegado);
+        ui::focus(f.txtNomImp);
+        ui::key(f.txtNomImp, Qt::Key_V, Qt::ControlModifier);
+        ui::click(f.cmdGuardarPersonalizado);
+        EXPECT_EQ(TestData::readRows(data.datosFolder(), "Impuesto")[0]["nombre"], guardado);
+    }
 }
 
 TEST_F(Opciones, PercentageBoxesStepWithinTheirRange)

@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QValidator>
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/TextBox.h"
 
 namespace {
 CommonDialog::Responder& responderSlot()
@@ -15,6 +17,22 @@ CommonDialog::Responder& responderSlot()
     static CommonDialog::Responder responder;
     return responder;
 }
+
+// The file name box drops the control characters of whatever reaches it
+// (pasted, dropped or typed), the caret staying where it was among the rest.
+class NombreSinControles : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const QString limpio = TextoPegable(input, false);
+        if (limpio.size() != input.size()) {
+            pos = int(TextoPegable(input.left(pos), false).size());
+            input = limpio;
+        }
+        return Acceptable;
+    }
+};
 }  // namespace
 
 QStringList CommonDialogFilters(const QString& filter)
@@ -36,6 +54,8 @@ DialogoArchivos::DialogoArchivos(QWidget* owner, const QString& title, const QSt
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (auto* nombre = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nombre->setValidator(new NombreSinControles(nombre));
 }
 
 void DialogoArchivos::accept()

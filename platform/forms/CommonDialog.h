@@ -56,7 +56,8 @@ QStringList CommonDialogFilters(const QString& filter);
 // The toolkit's file dialog as the real responder shows it. The toolkit reads
 // a typed name holding double quotes as a list of quoted names and would
 // answer one of them, a file the user never chose; a save dialog refuses such
-// a name (the user is told, the dialog stays open).
+// a name (the user is told, the dialog stays open). The name box drops control
+// characters, however they reach it.
 class DialogoArchivos : public QFileDialog {
 public:
     DialogoArchivos(QWidget* owner, const QString& title, const QString& folder, bool save);

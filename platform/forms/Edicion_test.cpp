@@ -59,6 +59,135 @@ const QString kControles = QStringLiteral("\t\x07\x1b") + QChar(u'\0') + QString
 
 }  // namespace
 
+TEST(Pegado, TextoPegableDropsControlCharactersAndKeepsLineBreaksOnlyWhereAsked)
+{
+    struct Case { QString in; QString oneLine; QString multiline; };
+    const Case cases[] = {
+        {QStringLiteral("Ana\tPérez"), QStringLiteral("AnaPérez"), QStringLiteral("AnaPérez")},
+        {QStringLiteral("a") + kControles + QStringLiteral("b"), "ab", "ab"},
+        {QStringLiteral("uno\r\ndos\rtres\ncuatro"), QStringLiteral("unodostrescuatro"),
+         QStringLiteral("uno\ndos\ntres\ncuatro")},
+        {QStringLiteral("ñandú 😀 €"), QStringLiteral("ñandú 😀 €"), QStringLiteral("ñandú 😀 €")},
+        {kControles, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextoPegable(c.in, false), c.oneLine) << c.in.toStdString();
+        EXPECT_EQ(TextoPegable(c.in, true), c.multiline) << c.in.toStdString();
+    }
+}
+
+// Every way text reaches a one-line box: the paste keys, the edit menu's
+// paste (PasteFiltered) and a drop. Control characters are dropped, the rest
+// is cut to the room the limit leaves, and the window's key filter still
+// refuses the whole paste when it drops a character.
+TEST(Pegado, ATextBoxTakesNoControlCharacterAndCutsAPasteToItsLimit)
+{
+    Window win;
+    win.top.resize(700, 300);
+    Caja libre(&win.top);         // a name: any character, up to 70 (all in sight, for the drops)
+    libre.setGeometry(10, 10, 600, 22);
+    libre.setMaxLength(70);
+    Caja digitos(&win.top);       // a number box: digits only, up to 2
+    digitos.setGeometry(10, 40, 60, 22);
+    digitos.setMaxLength(2);
+    QObject::connect(&digitos, &TextBox::KeyPress, [](int& a) {
+        if (a != 8 && (a < '0' || a > '9')) a = 0;
+    });
+    Caja sinLimite(&win.top);
+    sinLimite.setGeometry(10, 70, 200, 22);
+
+    const QString diezMil(10000, u'x');
+    struct Case { Caja* box; QString before; QString pasted; QString after; };
+    const Case cases[] = {
+        {&libre, "", QStringLiteral("Juan\tPérez\x07"), QStringLiteral("JuanPérez")},
+        {&libre, "Ana", QChar(u'\0') + QStringLiteral(" María\x1b[0m"), QStringLiteral("Ana María[0m")},
+        {&libre, "", kControles, ""},
+        {&libre, "", diezMil, QString(70, u'x')},
+        {&libre, QString(68, u'a'), QStringLiteral("bcd"), QString(68, u'a') + "bc"},
+        {&libre, QString(70, u'a'), QStringLiteral("b"), QString(70, u'a')},  // no room: nothing taken
+        {&libre, QString(69, u'a'), QStringLiteral("😀"), QString(69, u'a')},  // never half a character
+        {&digitos, "", QStringLiteral("4\t5"), "45"},
+        {&digitos, "", QStringLiteral("123"), "12"},
+        {&digitos, "", QStringLiteral("1x"), ""},            // the filter refuses it whole
+        {&sinLimite, "", diezMil + QStringLiteral("\x07"), diezMil},
+    };
+    QClipboard* cb = QGuiApplication::clipboard();
+    for (const char* how : {"ctrl+v", "menu", "drop"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(how) + " into " + c.before.left(8).toStdString() + " of "
+                         + c.pasted.left(12).toStdString());
+            c.box->setText(c.before);
+            ui::focus(c.box);
+            c.box->setSelStart(int(c.before.size()));
+            const QString w = how;
+            if (w == "drop") {
+                drop(*c.box, c.pasted);
+            } else {
+                cb->setText(c.pasted);
+                if (w == "ctrl+v") ctrlKey(c.box, Qt::Key_V);
+                else c.box->PasteFiltered();
+            }
+            EXPECT_EQ(c.box->Text(), c.after);
+        }
+    }
+    // A cut paste says why.
+    libre.setText("");
+    cb->setText(diezMil);
+    libre.PasteFiltered();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("admite hasta 70 caracteres")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
+TEST(Pegado, ATextAreaKeepsLineBreaksAndDropsTheOtherControlCharacters)
+{
+    Window win;
+    Area area(&win.top);
+    area.setGeometry(10, 10, 300, 120);
+    ui::focus(&area);
+    QClipboard* cb = QGuiApplication::clipboard();
+
+    cb->setText(QStringLiteral("Turno\tmañana\r\nLlamar") + QChar(u'\0') + QStringLiteral("\x07 antes\rfin"));
+    ctrlKey(&area, Qt::Key_V);
+    EXPECT_EQ(area.Text(), QStringLiteral("Turnomañana\nLlamar antes\nfin"));
+
+    area.setText("");
+    area.paste();  // the edit menu's paste
+    EXPECT_EQ(area.Text(), QStringLiteral("Turnomañana\nLlamar antes\nfin"));
+
+    area.setText("");
+    drop(area, QStringLiteral("a\x1b") + QStringLiteral("b\nc"));
+    EXPECT_EQ(area.Text(), QStringLiteral("ab\nc"));
+
+    area.setText("");
+    cb->setText(QString(10000, u'y') + QStringLiteral("\x7f"));
+    area.paste();
+    EXPECT_EQ(area.Text(), QString(10000, u'y'));
+}
+
+TEST(Pegado, TheFileDialogsNameBoxTakesNoControlCharacter)
+{
+    QTemporaryDir dir;
+    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), true);
+    dlg.show();
+    auto* nombre = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("mi\x07 dise\tño") + QChar(u'\0') + QStringLiteral(".ovf\n"));
+    nombre->clear();
+    nombre->paste();
+    EXPECT_EQ(nombre->text(), QStringLiteral("mi diseño.ovf"));
+    EXPECT_EQ(nombre->cursorPosition(), nombre->text().size());
+    // Typed after a pasted BEL, the name goes on where the caret was.
+    nombre->setText(QStringLiteral("ab"));
+    nombre->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\x07z"));
+    nombre->paste();
+    EXPECT_EQ(nombre->text(), QStringLiteral("azb"));
+    EXPECT_EQ(nombre->cursorPosition(), 2);
+    dlg.accept();
+    EXPECT_EQ(dlg.selectedFiles(), QStringList{QDir(dir.path()).filePath(QStringLiteral("azb"))});
+}
+
 // Ctrl+A, C, X, Z and V are commands of the box: a window's digit filter,
 // which drops every character but digits, never sees them.
 TEST(TeclasDeEdicion, CtrlACXZVWorkInABoxWithADigitFilter)

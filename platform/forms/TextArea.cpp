@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 
 #include "platform/forms/Events.h"
@@ -81,4 +82,20 @@ void TextArea::focusOutEvent(QFocusEvent* e)
     if (m_entryColors)
         setBackColor(EntryLeaveColor());
     runHandler([this] { emit LostFocus(); });
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasText();
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source)
+{
+    // Plain text only (the box shows no other), without control characters.
+    if (isReadOnly() || !source->hasText())
+        return;
+    const QString t = TextoPegable(source->text(), true);
+    if (t.isEmpty())
+        return;
+    insertPlainText(t);
 }

@@ -2,7 +2,8 @@
 // A text box of several lines with a vertical scroll bar: Enter starts a new
 // line, Tab moves the focus on. Change only when the text really changes;
 // GotFocus/LostFocus as the one-line TextBox (not raised when the window is
-// merely deactivated); entry colours on request.
+// merely deactivated); entry colours on request. Pasted or dropped text
+// loses its control characters but for its line breaks.
 #include <QPlainTextEdit>
 
 #include "platform/forms/Control.h"
@@ -29,6 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     QString m_lastText;

@@ -7,14 +7,34 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
+
+QString TextoPegable(const QString& text, bool multiline)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (multiline && (c == u'\n' || c == u'\r')) {
+            // CR LF and a lone CR are one line break.
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+            out += u'\n';
+        } else if (c >= 0x20 && c != 0x7F) {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
 
 QColor EntryFocusColor() { return QColor(195, 237, 255); }
 QColor EntryLeaveColor() { return QColor(255, 255, 255); }
@@ -279,6 +299,9 @@ void TextBox::mouseReleaseEvent(QMouseEvent* e)
 
 std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
 {
+    // No key filter: nothing to ask.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TextBox::KeyPress)))
+        return incoming;
     QPointer<TextBox> self(this);
     const QString before = text();
     const bool hadSelection = hasSelectedText();
@@ -292,6 +315,11 @@ std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
     QString taken;
     bool ok = true;
     m_probing = true;
+    // Meanwhile the box shows nothing, so a long paste is not laid out again
+    // at every character.
+    const EchoMode echo = echoMode();
+    const Qt::InputMethodHints hints = inputMethodHints();
+    QLineEdit::setEchoMode(QLineEdit::NoEcho);
     for (QChar ch : incoming) {
         int a = ch.unicode();
         runHandler([&] { emit KeyPress(a); });
@@ -309,6 +337,8 @@ std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
         taken += piece;
     }
     QLineEdit::setText(before);
+    QLineEdit::setEchoMode(echo);
+    setInputMethodHints(hints);
     if (hadSelection) {
         if (caret == selStart) setSelection(selStart + selLen, -selLen);
         else setSelection(selStart, selLen);
@@ -330,11 +360,30 @@ void TextBox::refused()
 bool TextBox::InsertTyped(const QString& incoming)
 {
     if (isReadOnly()) return false;
-    // A one-line box takes a text up to its first line break.
+    // A one-line box takes a text up to its first line break, without the
+    // control characters, and as much of it as the box has room for.
     QString t = incoming;
     const qsizetype br = t.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (br >= 0) t.truncate(br);
-    if (t.isEmpty()) return true;
+    t = TextoPegable(t, false);
+    bool cut = false;
+    if (m_maxLength > 0) {
+        const qsizetype room = std::max<qsizetype>(0, m_maxLength - (text().length() - selectedText().length()));
+        if (t.length() > room) {
+            qsizetype n = room;
+            if (n > 0 && t.at(n - 1).isHighSurrogate()) --n;  // never half a character
+            t.truncate(n);
+            cut = true;
+        }
+    }
+    if (t.isEmpty()) {
+        if (!cut) return true;
+        QApplication::beep();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                           QStringLiteral("No se tomó el texto: este campo admite hasta %1 caracteres.").arg(m_maxLength),
+                           this);
+        return false;
+    }
     QPointer<TextBox> self(this);
     const std::optional<QString> taken = filterAsTyped(t);
     if (!self) return false;
@@ -343,6 +392,11 @@ bool TextBox::InsertTyped(const QString& incoming)
         return false;
     }
     QLineEdit::insert(*taken);
+    if (cut)
+        QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                           QStringLiteral("Se tomó solo el comienzo del texto: este campo admite hasta %1 caracteres.")
+                               .arg(m_maxLength),
+                           this);
     return true;
 }
 

@@ -7,6 +7,7 @@
 //
 // Text that arrives any other way than typing (pasted with the keys, the
 // edit menu or the middle button, dropped, or given by an input method)
+// loses its control characters, is cut to the room MaxLength leaves, and
 // goes through KeyPress character by character, as if typed: when the
 // window's key filter discards any of it, none of it is taken and the box
 // keeps its text.
@@ -27,6 +28,11 @@
 // white again when left.
 QColor EntryFocusColor();   // RGB(195,237,255)
 QColor EntryLeaveColor();   // white
+
+// The text a paste or a drop may put in a box: without the C0 control
+// characters and DEL; a box of several lines keeps its line breaks (CR LF
+// and CR become LF), a one-line box loses them too.
+QString TextoPegable(const QString& text, bool multiline);
 
 class TextBox : public QLineEdit, public Control {
     Q_OBJECT
