@@ -334,6 +334,38 @@ def estados_selector(c):
     esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
 
 
+# The cash sheet's boxes ("Caja" on the account window): one click on a
+# field of the time box, then digits, replace the field.
+CAJA = (SELECCIONAR_CLIENTE[0] - 104, SELECCIONAR_CLIENTE[1])  # the "Caja" button
+HASTA_HORA = (SELECCIONAR_CLIENTE[0] + 358, SELECCIONAR_CLIENTE[1])  # "23:59", its left edge
+MINUTOS, HORAS = 27, 12  # the middle of each field, from the box's left edge
+
+
+def estados_caja_hora(c):
+    c.activa(c.principal)
+    vacia = c.x.imagen(c.principal)
+    c.x.teclas("F7")
+    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de estados de cuenta")
+    c.clic(c.principal, *CAJA)
+    x, y = HASTA_HORA
+
+    def campo(dx):
+        """The field's text, read by selecting it with a double click. (A
+        click on the other field comes next: a third click at the same
+        place would select the whole box.)"""
+        c.clic(c.principal, x + dx, y, veces=2)
+        return c.x.seleccion()
+    esperar(lambda: campo(MINUTOS) == "59", 'los minutos "59" de "hasta las"')
+    c.clic(c.principal, x + HORAS, y)
+    c.x.teclas("0", "8")
+    esperar(lambda: campo(HORAS) == "08", 'la hora "08" tras un clic y 08')
+    c.clic(c.principal, x + MINUTOS, y)
+    c.x.teclas("1", "5")
+    esperar(lambda: campo(MINUTOS) == "15", 'los minutos "15" tras un clic y 15')
+    c.x.teclas("F7")  # shows and hides the account window
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
+
+
 def calculadora(c):
     c.activa(c.principal)
     c.x.teclas("F5")
@@ -577,7 +609,7 @@ GRUPOS = {
                   disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
-    "estados": [estados_selector, calculadora],
+    "estados": [estados_selector, estados_caja_hora, calculadora],
     "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
                  reposo_con_ventas],
 }

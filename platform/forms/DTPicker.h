@@ -1,7 +1,8 @@
 #pragma once
 // Date picker or time picker (hours and minutes): a box with the value,
 // changed by typing or with the arrows, and for a date a drop-down calendar.
-// Value() is the date or the time shown; setting it raises nothing.
+// Value() is the date or the time shown; setting it raises nothing. A click
+// on a field selects it, so typed digits replace it.
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QTime>
@@ -25,6 +26,9 @@ public:
 signals:
     // The user changed the value.
     void Change();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Kind m_kind;

@@ -260,3 +260,47 @@ TEST(TextBoxCursor, TheChangeHandlerPlacesTheCaretAfterTextSetByCode)
     EXPECT_EQ(t.cursorPosition(), 0);  // without a handler: the start
 }
 
+// One click on a field of a date or time box, then digits: they replace the
+// field (the toolkit left the caret among its digits and dropped them).
+TEST(DTPickerEdicion, OneClickOnAFieldThenDigitsReplaceIt)
+{
+    Window win;
+    DTPicker hora(&win.top, DTPicker::Time);
+    hora.setGeometry(10, 10, 80, 22);
+    DTPicker fecha(&win.top, DTPicker::Date);
+    fecha.setGeometry(10, 40, 120, 22);
+    hora.show();
+    fecha.show();
+    hora.setTimeValue(QTime(10, 30));
+    fecha.setDateValue(QDate(2024, 3, 15));
+    int cambios = 0;
+    QObject::connect(&hora, &DTPicker::Change, [&] { ++cambios; });
+    ui::pump();
+
+    // The middle of a field's digits, in the box's line.
+    auto clicEn = [](DTPicker& p, int desde, int largo) {
+        QLineEdit* e = p.findChild<QLineEdit*>();
+        const QFontMetrics fm = e->fontMetrics();
+        const QString t = e->text();
+        const int antes = fm.horizontalAdvance(t.left(desde));
+        const int campo = fm.horizontalAdvance(t.mid(desde, largo));
+        const QRect r = e->contentsRect();
+        // The line's text starts 2 pixels in.
+        QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 2 + antes + campo / 2, r.center().y()));
+    };
+    clicEn(hora, 3, 2);  // the minutes of "10:30"
+    ui::type(&hora, "45");
+    EXPECT_EQ(hora.TimeValue(), QTime(10, 45));
+    EXPECT_GE(cambios, 1);
+
+    clicEn(hora, 0, 2);  // the hours
+    ui::type(&hora, "08");
+    EXPECT_EQ(hora.TimeValue(), QTime(8, 45));
+
+    clicEn(fecha, 3, 2);  // the month of "15/03/2024"
+    ui::type(&fecha, "11");
+    EXPECT_EQ(fecha.DateValue(), QDate(2024, 11, 15));
+    clicEn(fecha, 0, 2);  // the day
+    ui::type(&fecha, "02");
+    EXPECT_EQ(fecha.DateValue(), QDate(2024, 11, 2));
+}
