@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "button/BotonOrv.h"
+#include "core/RegistroVenta.h"
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/db/FaultHook.h"
@@ -36,6 +37,7 @@
 #include "platform/testing/UiDriver.h"
 
 #include <sqlite3.h>
+#include <set>
 
 namespace {
 
@@ -467,6 +469,73 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(items.Item(1)->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
     EXPECT_EQ(items.Item(20001)->Tag(), "");
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
+}
+
+// Another running copy (a process of its own) stores 100 cash sales of $ 2,00,
+// one act each, while this copy reads the cash list again and again over
+// 20,000 sales of $ 1,00: every list and its total are one stored state (the
+// first sales and k of the new ones), never a mix of two, and no read fails.
+TEST_F(EstadosTest, TheCashListReadWhileAnotherCopyStoresSalesIsAlwaysOneStoredState)
+{
+    constexpr int kAntes = 20000, kNuevas = 100;
+    TestData data(
+        [&](const QString& d) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((d + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db,
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
+                                   "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        },
+        false);
+    // made before this copy opens its store
+    TestData::OtroProceso otra([](int n) {
+        try {
+            VentaARegistrar v;
+            v.fecha = "14/12/2026";
+            v.hora = "10:45";
+            v.idCliente = "0";
+            v.tipo = "Contado";
+            v.descripcion = "Factura contado";
+            v.subtotal = v.total = "$ 2,00";
+            v.iva = "$ 0,00";
+            for (int i = 0; i < n; ++i)
+                RegistrarVenta(v);
+            return n;
+        } catch (const RuntimeError&) {
+            return -1;
+        }
+    });
+    frmEstados& f = abrir();
+    ScriptedMsgBox boxes;  // no message
+    // asked five sales at a time, so that the sales are stored while lists are read
+    constexpr int kLote = 5;
+    int guardadas = 0;
+    otra.pedir(kLote);
+    std::set<int> estados;
+    int lecturas = 0;
+    while (guardadas < kNuevas) {
+        ui::click(f.cmdContado);
+        ++lecturas;
+        const int k = f.LVEstadoContado->ListItems().Count() - kAntes;
+        ASSERT_TRUE(k >= 0 && k <= kNuevas) << "rows: " << kAntes + k;
+        EXPECT_EQ(f.lblSaldo->Caption(), QStringLiteral("$ %1,00").arg(kAntes + 2 * k)) << k << " new sales listed";
+        estados.insert(k);
+        if (otra.respondio()) {
+            ASSERT_EQ(otra.respuesta(), kLote) << "the other copy could not store its sales";
+            guardadas += kLote;
+            if (guardadas < kNuevas)
+                otra.pedir(kLote);
+        }
+    }
+    ui::click(f.cmdContado);
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), kAntes + kNuevas);
+    EXPECT_EQ(f.lblSaldo->Caption(), QStringLiteral("$ %1,00").arg(kAntes + 2 * kNuevas));
+    std::printf("cash list read %d times while the other copy stored %d sales: %zu stored states seen\n", lecturas,
+                kNuevas, estados.size());
 }
 
 TEST_F(EstadosTest, CashListOfAnEmptyTableLeavesTotalTitleAndButtonsAsTheyWere)

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,39 +132,21 @@ QList<QMap<QString, QString>> TestData::readRows(const QString& datosFolder, con
 TestData::OtraCopia::OtraCopia(const QString& datosFolder, const QString& archivo) : m_espera(Database::busyTimeout())
 {
     const QByteArray path = Database::findFile(datosFolder, archivo).toUtf8();
-    int listo[2], fin[2];
-    if (path.isEmpty() || pipe(listo) != 0)
+    if (path.isEmpty())
         return;
-    if (pipe(fin) != 0) {
-        ::close(listo[0]);
-        ::close(listo[1]);
-        return;
-    }
-    std::fflush(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-        // The other copy: takes the lock, says so, holds it until told to end.
-        ::close(listo[0]);
-        ::close(fin[1]);
-        sqlite3* db = nullptr;
-        char c = '0';
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
-            c = '1';
-        if (::write(listo[1], &c, 1) != 1)
-            c = '0';
-        while (::read(fin[0], &c, 1) > 0) {
-        }
+    // The other copy: 1 takes the lock (answers 1 when it has it), 0 lets it go.
+    m_proceso = std::make_unique<OtroProceso>([path, db = static_cast<sqlite3*>(nullptr)](int n) mutable {
+        if (n == 1)
+            return sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                           && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+                       ? 1
+                       : 0;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        _exit(0);
-    }
-    ::close(listo[1]);
-    ::close(fin[0]);
-    m_fin = fin[1];
-    char c = '0';
-    m_bloquea = m_pid > 0 && ::read(listo[0], &c, 1) == 1 && c == '1';
-    ::close(listo[0]);
+        db = nullptr;
+        return 0;
+    });
+    m_bloquea = m_proceso->ejecutar(1) == 1;
     Database::setBusyTimeout(20);
     if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
         sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
@@ -176,13 +159,70 @@ TestData::OtraCopia::~OtraCopia()
 
 void TestData::OtraCopia::soltar()
 {
-    if (m_pid <= 0)
+    if (!m_proceso)
         return;
-    ::close(m_fin);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
+    m_proceso->ejecutar(0);
+    m_proceso.reset();
     m_bloquea = false;
     Database::setBusyTimeout(m_espera);
     if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
         sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), m_espera);
+}
+
+TestData::OtroProceso::OtroProceso(std::function<int(int)> orden)
+{
+    int pedidos[2], respuestas[2];
+    if (pipe(pedidos) != 0)
+        return;
+    if (pipe(respuestas) != 0) {
+        ::close(pedidos[0]);
+        ::close(pedidos[1]);
+        return;
+    }
+    std::fflush(nullptr);
+    m_pid = fork();
+    if (m_pid == 0) {
+        ::close(pedidos[1]);
+        ::close(respuestas[0]);
+        int n = 0;
+        while (::read(pedidos[0], &n, sizeof n) == sizeof n) {
+            const int r = orden(n);
+            if (::write(respuestas[1], &r, sizeof r) != sizeof r)
+                break;
+        }
+        _exit(0);
+    }
+    ::close(pedidos[0]);
+    ::close(respuestas[1]);
+    m_pedidos = pedidos[1];
+    m_respuestas = respuestas[0];
+}
+
+TestData::OtroProceso::~OtroProceso()
+{
+    if (m_pid <= 0)
+        return;
+    ::close(m_pedidos);
+    ::close(m_respuestas);
+    waitpid(m_pid, nullptr, 0);
+}
+
+void TestData::OtroProceso::pedir(int n)
+{
+    if (m_pid > 0 && ::write(m_pedidos, &n, sizeof n) != sizeof n)
+        std::perror("OtroProceso");
+}
+
+bool TestData::OtroProceso::respondio(int esperaMs)
+{
+    pollfd p{m_respuestas, POLLIN, 0};
+    return m_pid > 0 && ::poll(&p, 1, esperaMs) == 1;
+}
+
+int TestData::OtroProceso::respuesta()
+{
+    int r = -1;
+    if (m_pid <= 0 || ::read(m_respuestas, &r, sizeof r) != sizeof r)
+        return -1;
+    return r;
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "platform/system/Avisos.h"
 
@@ -42,6 +43,38 @@ public:
     // a NULL column reads as a null QString).
     static QList<QMap<QString, QString>> readRows(const QString& datosFolder, const QString& table);
 
+    // Another running copy of the program: a process of its own, forked at
+    // construction (make it before this copy takes any lock, so that it
+    // inherits none of this copy's store), that runs `orden(n)` each time it
+    // is asked and answers with the result. It ends with the object.
+    //
+    //   TestData::OtroProceso otra([&](int) { return puedeEscribir(ruta) ? 1 : 0; });
+    //   ...this copy takes a lock...
+    //   EXPECT_EQ(otra.ejecutar(0), 0);
+    class OtroProceso {
+    public:
+        explicit OtroProceso(std::function<int(int)> orden);
+        ~OtroProceso();
+        OtroProceso(const OtroProceso&) = delete;
+        OtroProceso& operator=(const OtroProceso&) = delete;
+        // Asks and returns at once.
+        void pedir(int n);
+        // Whether the answer to the last ask has come (waiting up to esperaMs).
+        bool respondio(int esperaMs = 0);
+        // The answer to the last ask (waits for it); -1 when the process ended.
+        int respuesta();
+        int ejecutar(int n)
+        {
+            pedir(n);
+            return respuesta();
+        }
+
+    private:
+        int m_pid = -1;
+        int m_pedidos = -1;    // this copy writes the asks
+        int m_respuestas = -1; // and reads the answers
+    };
+
     // Another running copy (a process of its own) holding the write lock of
     // one database file while this object lives: this copy's reads and
     // writes of that file wait for it (20 ms meanwhile, for the data store
@@ -57,8 +90,7 @@ public:
         void soltar();
 
     private:
-        int m_pid = -1;
-        int m_fin = -1;  // closing it ends the other copy
+        std::unique_ptr<OtroProceso> m_proceso;
         bool m_bloquea = false;
         int m_espera = 0;
     };

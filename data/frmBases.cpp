@@ -94,10 +94,18 @@ Data* frmBases::dataFor(const QString& table)
 
 void frmBases::LeerAdelantado()
 {
+    QStringList nombres;
+    for (const DbFileDef& f : Schema::files())
+        nombres << f.fileName;
+    // Once the store has the files open, only over its own descriptors.
+    if (g_instance && g_instance->m_db.isOpen()) {
+        g_instance->m_db.ReadAheadFiles(nombres);
+        return;
+    }
     const QString datos = ProgramFolder::path() + QLatin1String("/Datos");
     QStringList archivos;
-    for (const DbFileDef& f : Schema::files()) {
-        const QString ruta = Database::findFile(datos, f.fileName);
+    for (const QString& nombre : nombres) {
+        const QString ruta = Database::findFile(datos, nombre);
         if (!ruta.isEmpty())
             archivos << ruta;
     }
@@ -106,13 +114,9 @@ void frmBases::LeerAdelantado()
 
 void frmBases::LeerAdelantado(const Data& tabla) const
 {
-    for (const TableDef& t : Schema::tables()) {
-        if (t.name.compare(tabla.RecordSource(), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString ruta = Database::findFile(RutaEmp, t.file);
-        if (!ruta.isEmpty())
-            ReadAhead::Start({ruta});
-    }
+    for (const TableDef& t : Schema::tables())
+        if (t.name.compare(tabla.RecordSource(), Qt::CaseInsensitive) == 0)
+            m_db.ReadAheadFiles({t.file});
 }
 
 void frmBases::AbrirBases()

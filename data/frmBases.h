@@ -32,10 +32,15 @@ public:
 
     // Asks the system to bring the database files of the program folder into
     // its cache, in the background (the start-up's idle seconds), so the
-    // first long list does not wait for the disk. Nothing is opened.
+    // first long list does not wait for the disk. Nothing is opened; the
+    // store's opening ends it (its worker closes descriptors of its own, and
+    // closing any descriptor of a file drops the process's locks on it).
+    // Once the store is open, the read-ahead goes over the store's own
+    // descriptors.
     static void LeerAdelantado();
     // The same for the file of one table, as a read of most of its rows
-    // begins: the disk is read while the rows are being made.
+    // begins: the disk is read while the rows are being made, over the
+    // descriptor the store keeps open on that file.
     void LeerAdelantado(const Data& tabla) const;
 
     void Form_Load();

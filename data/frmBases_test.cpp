@@ -6,6 +6,7 @@
 #include "platform/db/FaultHook.h"
 #include "platform/system/Avisos.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/ReadAhead.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
@@ -225,6 +226,68 @@ TEST(frmBases, ExclusiveLockEndsTheOpeningWith3008)
     sqlite3_close(other);
     Database::setBusyTimeout(savedTimeout);
     EXPECT_TRUE(frmBases::instance().datArticulos.hasRecordset()) << "opens once the other program let go";
+}
+
+// Closing any descriptor of a file drops every POSIX lock the process holds on
+// it. The read-ahead of a file the store has open (a long list asks for it as
+// it begins, the start-up for every file) must keep the store's locks: while
+// this copy is inside a read or a write transaction, another running copy (a
+// process of its own) still cannot take the file for writing, during the
+// read-ahead and after it.
+TEST(frmBases, AReadAheadKeepsOtherCopiesFromWritingDuringATransaction)
+{
+    TestData data([](const QString& d) { TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"total", "1,00"}}); }, false);
+    const QByteArray ventas = Database::findFile(data.datosFolder(), "ventas.mdb").toUtf8();
+    // 1 when the other copy could take the file for writing (it lets go at once)
+    TestData::OtroProceso otra([&](int) {
+        sqlite3* db = nullptr;
+        int pudo = 0;
+        if (sqlite3_open_v2(ventas.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            pudo = 1;
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        return pudo;
+    });
+    frmBases& b = data.bases();
+    ASSERT_EQ(otra.ejecutar(0), 1) << "nothing holds the file yet";
+
+    sqlite3* h = b.BaseDatos().handle();
+    struct Caso {
+        const char* nombre;
+        std::function<void()> empezar, terminar;
+    };
+    const Caso transacciones[] = {
+        {"de lectura",
+         [&] { ASSERT_EQ(sqlite3_exec(h, "BEGIN; SELECT count(*) FROM Ventas;", nullptr, nullptr, nullptr), SQLITE_OK); },
+         [&] { sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr); }},
+        {"de escritura",
+         [&] {
+             b.BeginTrans();
+             b.datVentas.Recordset().AddNew();
+             b.camVentTotal.setText(QStringLiteral("2,00"));
+             b.datVentas.Refresh();
+         },
+         [&] { b.Rollback(); }},
+    };
+    const std::pair<const char*, std::function<void()>> lecturas[] = {
+        {"de Ventas", [&] { b.LeerAdelantado(b.datVentas); }},
+        {"de todas las bases", [] { frmBases::LeerAdelantado(); }},
+    };
+    for (const Caso& t : transacciones) {
+        for (const auto& [cual, adelantar] : lecturas) {
+            SCOPED_TRACE(std::string("transacción ") + t.nombre + ", lectura adelantada " + cual);
+            t.empezar();
+            adelantar();
+            EXPECT_EQ(otra.ejecutar(0), 0) << "the other copy took the file during the read-ahead";
+            ReadAhead::WaitStarted();
+            EXPECT_EQ(otra.ejecutar(0), 0) << "the other copy took the file after the read-ahead";
+            t.terminar();
+            EXPECT_EQ(otra.ejecutar(0), 1) << "the file is free once the transaction ends";
+        }
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
 }
 
 TEST(frmBases, OneRowTablesAreStoredAtOnceAndUnloadStoresPendingRows)

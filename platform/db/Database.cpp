@@ -10,6 +10,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/ReemplazoArchivos.h"
 #include "platform/db/SqliteUtil.h"
+#include "platform/system/ReadAhead.h"
 #include "platform/system/RuntimeError.h"
 
 using db_detail::quoteId;
@@ -138,6 +139,19 @@ QString Database::findFile(const QString& folder, const QString& fileName)
         if (e.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
     return QString();
+}
+
+void Database::ReadAheadFiles(const QStringList& fileNames) const
+{
+    QList<int> descriptors;
+    for (const FileLock& lock : m_fileLocks) {
+        const QString name = QFileInfo(lock.path()).fileName();
+        for (const QString& f : fileNames)
+            if (lock.held() && name.compare(f, Qt::CaseInsensitive) == 0)
+                descriptors << lock.descriptor();
+    }
+    if (!descriptors.isEmpty())
+        ReadAhead::StartOn(descriptors);
 }
 
 void Database::ReleaseMemory()
@@ -285,6 +299,9 @@ QList<Database::Failure> Database::checkFile(const QString& path, const DbFileDe
 QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables)
 {
     Close();
+    // A read-ahead of the files by name opens and closes descriptors of its
+    // own: it ends before the store opens them.
+    ReadAhead::Stop();
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
     QStringList names;
@@ -385,7 +402,10 @@ void Database::closeConnection()
         m_db = nullptr;
     }
     // Only now: closing a descriptor of a file drops every POSIX lock the
-    // process holds on it, SQLite's included.
+    // process holds on it, SQLite's included. A read-ahead over these
+    // descriptors ends first.
+    if (!m_fileLocks.empty())
+        ReadAhead::Stop();
     m_fileLocks.clear();
     m_depth = 0;
     m_endedByEngine = false;

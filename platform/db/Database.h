@@ -108,6 +108,13 @@ public:
     // with a long list has gone); they are read again from the files when needed.
     void ReleaseMemory();
 
+    // Asks the system to bring these open files (their established names)
+    // into its cache, in the background, over the descriptors the store keeps
+    // open on them (platform/system/ReadAhead): never over one of its own,
+    // whose closing would drop the engine's locks. The store stops it before
+    // it closes them.
+    void ReadAheadFiles(const QStringList& fileNames) const;
+
     // File names found in a folder without regard to case ("" when absent).
     static QString findFile(const QString& folder, const QString& fileName);
 

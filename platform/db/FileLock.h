@@ -26,6 +26,9 @@ public:
     Result tryLock(const QString& path, Mode mode);
     void release();
     bool held() const { return m_fd >= 0; }
+    // The descriptor the lock is held on (-1 when none): a caller may use it
+    // while the lock is held, and never closes it.
+    int descriptor() const { return m_fd; }
     QString path() const { return m_path; }
 
 private:
