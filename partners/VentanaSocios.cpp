@@ -8,6 +8,7 @@
 #include "core/LeerFilas.h"
 #include "data/frmBases.h"
 #include "partners/ListadoSocios.h"
+#include "platform/db/DbErrors.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Frame.h"
@@ -18,6 +19,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/TextBox.h"
+#include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
 #include "ui/Controles.h"
@@ -397,17 +399,54 @@ void VentanaSocios::mostrarSocio()
     if (!sel)
         return;
     frmBases& b = B();
+    const QString id = sel->SubItems(kColId);
+    // The row is read whole before any box changes.
+    std::vector<QString> textos;
     try {
-        const QString id = sel->SubItems(kColId);
-        m_idMostrado.clear();
-        if (!situarEn(id))
-            return;  // the boxes keep what they showed
-        m_idMostrado = id;
+        if (!situarEn(id)) {
+            const QString causa = CausaRegistroEliminado();
+            throw RuntimeError(DbErr::RecordDeleted, QStringLiteral("No se pudo leer: %1.").arg(causa), causa);
+        }
         for (size_t i = 0; i < m_cajas.size(); ++i)
-            m_cajas[i]->setText((b.*(m_d.ficha->campos[i])).Text());
-    } catch (const RuntimeError&) {
-        // The show ends here; the boxes written so far keep their new text.
+            textos.push_back((b.*(m_d.ficha->campos[i])).Text());
+    } catch (const RuntimeError& e) {
+        noSePudoMostrar(e);
+        return;
     }
+    m_idMostrado = id;
+    m_porQueNadaALaVista.clear();
+    for (size_t i = 0; i < m_cajas.size(); ++i)
+        m_cajas[i]->setText(textos[i]);
+}
+
+void VentanaSocios::noSePudoMostrar(const RuntimeError& e)
+{
+    // The boxes keep the partner they show (and what was typed in them), and
+    // the selection goes back to its row, so that "Guardar" and "Eliminar"
+    // act on what the boxes show; with none shown, the boxes are empty and no
+    // row is selected.
+    MsgBox(TextoNoSePudo(e, texto("leer el %1 seleccionado")), vbCritical);
+    ListItem* mostrado = nullptr;
+    ListItemsCollection& filas = m_lista->ListItems();
+    for (int i = 1; i <= filas.Count() && !m_idMostrado.isEmpty() && !mostrado; ++i)
+        if (filas.Item(i)->SubItems(kColId) == m_idMostrado)
+            mostrado = filas.Item(i);
+    if (mostrado) {
+        m_lista->setSelectedItem(mostrado);
+        mostrado->EnsureVisible();
+        return;
+    }
+    m_idMostrado.clear();
+    m_porQueNadaALaVista = e.Cause().isEmpty() ? e.Description() : e.Cause();
+    for (TextBox* t : m_cajas)
+        t->setText(QString());
+    m_lista->setSelectedItem(nullptr);
+}
+
+void VentanaSocios::nadaALaVista(const char* acto)
+{
+    const QString causa = m_porQueNadaALaVista.isEmpty() ? texto("no hay ningún %1 seleccionado") : m_porQueNadaALaVista;
+    MsgBox(Resultado::De(RuntimeError(DbErr::RecordDeleted, QString(), causa)).Texto(texto(acto)), vbCritical);
 }
 
 void VentanaSocios::escribirFila(ListItem* it)
@@ -440,6 +479,11 @@ void VentanaSocios::cmdNuevo_Click()
 
 void VentanaSocios::cmdGuardar_Click()
 {
+    // A change of the partner shown; with none shown there is nothing to change.
+    if (!IngresoEnCurso() && m_idMostrado.isEmpty()) {
+        nadaALaVista("se guardó el %1");
+        return;
+    }
     if (txtCodigo->Text().isEmpty()) {
         MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
         txtCodigo->SetFocus();
@@ -455,9 +499,6 @@ void VentanaSocios::cmdGuardar_Click()
     for (TextBox* t : m_cajas)
         valores << t->Text();
     if (!IngresoEnCurso()) {
-        // A change of the partner shown; with none shown there is nothing to change.
-        if (m_idMostrado.isEmpty())
-            return;
         if (MsgBox(texto("Está seguro de querer modificar los datos del %1 seleccionado?"),
                    vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
             const QString id = m_idMostrado;
@@ -511,8 +552,10 @@ void VentanaSocios::cmdGuardar_Click()
 void VentanaSocios::cmdEliminar_Click()
 {
     // With no partner on show there is no row to delete.
-    if (m_idMostrado.isEmpty())
+    if (m_idMostrado.isEmpty()) {
+        nadaALaVista("se eliminó el %1");
         return;
+    }
     if (MsgBox(texto("Está seguro de querer eliminar los datos del %1 seleccionado?"),
                vbYesNo | vbQuestion | vbDefaultButton2) == vbYes) {
         if (m_d.exportarOffAlBorrar)

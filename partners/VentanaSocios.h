@@ -27,6 +27,7 @@ class Line;
 class ListItem;
 class ListView;
 class PictureBox;
+class RuntimeError;
 class Shape;
 class TextBox;
 class frmBases;
@@ -161,6 +162,8 @@ private:
     void escribirFila(ListItem* it);
     Data& tabla() const;
     bool situarEn(const QString& id);
+    void noSePudoMostrar(const RuntimeError& e);
+    void nadaALaVista(const char* acto);
     QString texto(const char* plantilla) const;
 
     const DisenoSocios& m_d;
@@ -169,4 +172,6 @@ private:
     ListView* m_lista = nullptr;
     std::vector<TextBox*> m_cajas;
     QString m_idMostrado;
+    // Why no partner is on show after a row could not be read (empty otherwise).
+    QString m_porQueNadaALaVista;
 };

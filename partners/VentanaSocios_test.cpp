@@ -19,9 +19,11 @@
 #include "platform/testing/UiDriver.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace socios_prueba;
 
@@ -499,6 +501,67 @@ TYPED_TEST(Socios, AFailedStoreOrDeleteSaysSoAndKeepsTheEntry)
     }
     EXPECT_EQ(this->filas().size(), 7);
     EXPECT_EQ(fila(lv, "C2"), nullptr);
+}
+
+// Another running copy holds the partner file: a click on another row says
+// that it cannot be read and why, and the selection goes back to the partner
+// the boxes show (with what was typed in them); "Guardar" and "Eliminar" act
+// on that partner and say how they ended. A row another copy deleted says so
+// too. Once the file is free, the same steps go through.
+TYPED_TEST(Socios, WhileAnotherCopyHoldsTheFileEachStepSaysHowItEnded)
+{
+    auto& f = this->abrir();
+    ListView* lv = TypeParam::lista(f);
+    this->clicFila(f, fila(lv, "C2"));
+    const QString idC2 = f.IdMostrado();
+    f.txtNombre->setText("Luz y Agua");
+    const QString bloqueada = QStringLiteral("la base de datos está bloqueada por otro usuario.");
+    {
+        TestData::OtraCopia otra(this->data.datosFolder(), TypeParam::archivo);
+        ASSERT_TRUE(otra.bloquea());
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(this->t("No se pudo leer el %1 seleccionado: ") + bloqueada, vbCritical);
+            this->clicFila(f, fila(lv, "C3"));
+        }
+        EXPECT_EQ(lv->SelectedItem(), fila(lv, "C2"));
+        EXPECT_EQ(f.IdMostrado(), idC2);
+        EXPECT_EQ(f.txtNombre->Text(), "Luz y Agua");
+        ScriptedMsgBox boxes;
+        boxes.expect(this->t("Está seguro de querer modificar los datos del %1 seleccionado?"), kPregunta, vbYes)
+            .expect(this->t("No se guardó el %1: ") + bloqueada, vbCritical)
+            .expect(this->t("Está seguro de querer eliminar los datos del %1 seleccionado?"), kPregunta, vbYes)
+            .expect(this->t("No se eliminó el %1: ") + bloqueada, vbCritical);
+        ui::click(f.cmdGuardar);
+        ui::click(f.cmdEliminar);
+    }
+    EXPECT_EQ(f.txtNombre->Text(), "Luz y Agua");
+
+    // a row deleted by another copy
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open((this->data.datosFolder() + "/" + TypeParam::archivo).toUtf8().constData(), &otra), SQLITE_OK);
+    const QByteArray borrar = QStringLiteral("DELETE FROM %1 WHERE codigo = 'C3'").arg(TypeParam::tabla).toUtf8();
+    EXPECT_EQ(sqlite3_exec(otra, borrar.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(otra);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(this->t("No se pudo leer el %1 seleccionado: el registro ya no está en la base de datos "
+                             "(otro usuario lo eliminó)."),
+                     vbCritical);
+        this->clicFila(f, fila(lv, "C3"));
+    }
+    EXPECT_EQ(lv->SelectedItem(), fila(lv, "C2"));
+
+    // the file free: the change is stored, and a click shows the row
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(this->t("Está seguro de querer modificar los datos del %1 seleccionado?"), kPregunta, vbYes);
+        ui::click(f.cmdGuardar);
+    }
+    EXPECT_EQ(this->filas()[4]["nombre"], "Luz y Agua");  // C2, with C3 gone
+    this->clicFila(f, fila(lv, "C4"));
+    EXPECT_EQ(f.txtNombre->Text(), "Mercado");
+    EXPECT_EQ(lv->SelectedItem(), fila(lv, "C4"));
 }
 
 // ---- closing and layout ------------------------------------------------------------------
