@@ -97,6 +97,9 @@ void VentanaSocios::crearControles()
         c.Add(QString::fromUtf8(m_d.columnaTelefono), 1280);
         c.Add(QStringLiteral("id"), 0);
     }
+    // A vertical scroll bar takes its room from "Id. Fiscal": every other
+    // column stays whole, with no horizontal scroll bar.
+    m_lista->setFitColumn(4);
     m_lista->setSorted(true);
     m_lista->setSortKey(0);
     m_lista->setSortOrder(lvwAscending);

@@ -611,6 +611,31 @@ TYPED_TEST(Socios, LayoutFollowsTheWindowSize)
     EXPECT_EQ(lv->ColumnHeaders().Item(2)->Width(), (12600 - 4040) / 2);
 }
 
+// The list grows past its visible rows as partners are added: the vertical
+// scroll bar that comes takes its room from "Id. Fiscal", so no horizontal
+// scroll bar shows and the phone column stays whole.
+TYPED_TEST(Socios, AListThatGrowsPastItsRowsKeepsEveryColumnInView)
+{
+    auto& f = this->abrir();
+    ListView* lv = TypeParam::lista(f);
+    f.Move(0, 0, 12600, 9000);
+    ui::pump();
+    QTableView* v = lv->view();
+    ASSERT_FALSE(v->verticalScrollBar()->isVisible());
+    for (int n = 1; n <= 40 && !v->verticalScrollBar()->isVisible(); ++n) {
+        ui::click(f.cmdNuevo);
+        f.txtCodigo->setText(QStringLiteral("N%1").arg(n, 2, 10, QLatin1Char('0')));
+        f.txtNombre->setText(QStringLiteral("Nuevo %1").arg(n));
+        ui::click(f.cmdGuardar);
+        ui::pump();
+    }
+    ASSERT_TRUE(v->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
+    QHeaderView* h = v->horizontalHeader();
+    EXPECT_LE(h->sectionViewportPosition(4) + h->sectionSize(4), v->viewport()->width()) << "the phone column is cut";
+    EXPECT_EQ(lv->ColumnHeaders().Item(5)->Width(), 1280);
+}
+
 // ---- large tables ---------------------------------------------------------------------------
 
 TEST(SociosGrandes, MoreCustomersThanA16BitCounterHoldsAreAllListed)
