@@ -264,3 +264,38 @@ TEST(MenuViews, TheBarEntryIsNoLongerHotAfterAMouseChoice)
     EXPECT_FALSE(f.popup());
     EXPECT_EQ(f.bar->hotItem(), -1);
 }
+
+// A click on an item that opens a submenu opens it. Clicked again once it is
+// open (as the pointer passing over the item opens it first), it stays open:
+// the press then reaches the submenu, the last menu opened, outside its own
+// place. The release on an item of the submenu runs that item.
+TEST(MenuViews, AClickOnAnItemWithASubmenuOpensItAndKeepsItOpen)
+{
+    ViewFixture f;
+    const int dev = f.menus->AddItem(f.archivo(), "&Devoluciones", {}, {}, "devoluciones");
+    const int contado = f.menus->AddItem(dev, "Contado", {}, {}, "devcontado");
+    f.bar->openMenu(0, false);
+    MenuPopupView* p = f.popup();
+    ASSERT_TRUE(p);
+    auto submenu = [&]() -> MenuPopupView* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<MenuPopupView*>(w); v && v != p && v->isVisible())
+                return v;
+        return nullptr;
+    };
+    const QPoint item = p->itemRect(3).center();
+    QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, item);
+    MenuPopupView* sub = submenu();
+    ASSERT_TRUE(sub) << "the click opened no submenu";
+    EXPECT_EQ(p->selected(), 3);
+
+    const QPoint encima = sub->mapFromGlobal(p->mapToGlobal(item));
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, encima);
+    QApplication::processEvents();
+    EXPECT_EQ(submenu(), sub) << "a second click closed the submenu";
+
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->itemRect(0).center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.clicks, std::vector<int>{contado});
+    EXPECT_FALSE(f.popup());
+}

@@ -812,15 +812,38 @@ void MenuPopupView::mouseMoveEvent(QMouseEvent* e)
 void MenuPopupView::mousePressEvent(QMouseEvent* e)
 {
     const QPoint local = e->position().toPoint();
-    if (rect().contains(local))
+    if (rect().contains(local)) {
+        // An item that opens a submenu opens it at the press.
+        const int i = itemAt(local);
+        if (i >= 0 && GetSubMenu(m_menu, i)) {
+            select(i);
+            openChild(i, false);
+        }
         return;
+    }
     const QPoint global = e->globalPosition().toPoint();
     for (MenuPopupView* p = m_parent; p; p = p->m_parent)
         if (p->geometry().contains(global)) {
+            // A press on an earlier menu of the chain reaches this one, the
+            // last opened. On the item whose submenu is open, that submenu
+            // stays (what opened below it closes); on another item with a
+            // submenu, that one opens instead; elsewhere the menus after the
+            // earlier one close, and the release there chooses the item.
             setAttribute(Qt::WA_NoMouseReplay);
+            const int i = p->itemAt(p->mapFromGlobal(global));
+            const HMENU sub = i >= 0 ? GetSubMenu(p->m_menu, i) : HMENU(0);
+            if (sub && p->m_child && p->m_child->menu() == sub) {
+                p->select(i);
+                p->m_child->closeChild();
+                return;
+            }
+            if (sub) {
+                p->select(i);
+                p->openChild(i, false);
+                return;
+            }
             m_finishing = true;
-            if (p->m_child == this)
-                p->closeChild();
+            p->closeChild();
             return;
         }
     if (m_bar && m_bar->isVisible()) {
@@ -845,8 +868,15 @@ void MenuPopupView::mouseReleaseEvent(QMouseEvent* e)
     if (!rect().contains(local))
         return;
     const int i = itemAt(local);
-    if (i >= 0 && !GetSubMenu(m_menu, i))
-        activate(i);
+    if (i < 0)
+        return;
+    if (GetSubMenu(m_menu, i)) {
+        // A click on an item that opens a submenu opens it (or keeps it open).
+        select(i);
+        openChild(i, false);
+        return;
+    }
+    activate(i);
 }
 
 void MenuPopupView::keyPressEvent(QKeyEvent* e)
