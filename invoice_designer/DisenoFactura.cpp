@@ -181,8 +181,8 @@ QImage LeerImagenLogo(const QString& ruta)
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
 {
     const QFileInfo fi(ruta);
-    if (!fi.absoluteDir().exists())
-        throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
+    if (!fi.exists())
+        throw ErrorLecturaFactura{ErrorLecturaFactura::Falta, QDir::toNativeSeparators(ruta)};
     QFile f(ruta);
     if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
         formato();
@@ -245,6 +245,7 @@ QString MensajeErrorFactura(const ErrorLecturaFactura& e)
     switch (e.tipo) {
     case ErrorLecturaFactura::Ruta: return e.descripcion;
     case ErrorLecturaFactura::ImagenNoValida: return QStringLiteral("La imagen no es válida.");
+    case ErrorLecturaFactura::Falta: return QStringLiteral("No se encuentra el archivo \"%1\".").arg(e.descripcion);
     case ErrorLecturaFactura::Formato: break;
     }
     return QStringLiteral("No se reconoce el formato del archivo.");

@@ -84,8 +84,9 @@ QString ClavePers(int indice);
 struct ErrorLecturaFactura {
     enum Tipo {
         Formato,       // "No se reconoce el formato del archivo."
-        Ruta,          // a folder of the layout or logo path does not exist: `descripcion`
-        ImagenNoValida // "La imagen no es válida."
+        Ruta,          // the folder of the logo path does not exist: `descripcion`
+        ImagenNoValida,// "La imagen no es válida."
+        Falta          // the layout file is not there: `descripcion` is its path
     } tipo;
     QString descripcion;
 };
@@ -102,7 +103,8 @@ QByteArray LineaArchivoFactura(const DisenoFactura& diseno, const QDateTime& mom
 void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, const QDateTime& momento);
 
 // Reads a layout file into `diseno`, item after item, as far as it goes: what
-// was applied before a failing item stays. Throws ErrorLecturaFactura.
+// was applied before a failing item stays. Throws ErrorLecturaFactura (Falta
+// when there is no file at that path, its folder gone too).
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 
 // Reads a logo picture: only a regular file of at most kTamanoMaximoLogo bytes

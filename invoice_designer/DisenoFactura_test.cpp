@@ -238,7 +238,7 @@ TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
         bool camposAplicados, persAplicadas;
     };
     const Caso casos[] = {
-        {"inexistente", QByteArray(), ErrorLecturaFactura::Formato, false, false},
+        {"inexistente", QByteArray(), ErrorLecturaFactura::Falta, false, false},
         {"vacio", QByteArray(""), ErrorLecturaFactura::Formato, false, false},
         {"cortado", cortado, ErrorLecturaFactura::Formato, true, false},
         {"alineacion", linea(alin3), ErrorLecturaFactura::Formato, true, false},
@@ -273,13 +273,16 @@ TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
     EXPECT_EQ(d.pers[3].texto, muestra().pers[3].texto);
     EXPECT_FALSE(d.pers[3].visible);
 
-    // A layout path whose folder does not exist.
-    try {
-        LeerArchivoFactura(ruta("no/hay.ovf"), d);
-        ADD_FAILURE();
-    } catch (const ErrorLecturaFactura& e) {
-        EXPECT_EQ(e.tipo, ErrorLecturaFactura::Ruta);
-        EXPECT_EQ(IconoErrorFactura(e), 16);
+    // A layout file that is not there, its folder gone too: named, and said to be missing.
+    for (const QString& falta : {ruta("inexistente.ovf"), ruta("no/hay.ovf")}) {
+        try {
+            LeerArchivoFactura(falta, d);
+            ADD_FAILURE();
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(e.tipo, ErrorLecturaFactura::Falta);
+            EXPECT_EQ(MensajeErrorFactura(e), "No se encuentra el archivo \"" + QDir::toNativeSeparators(falta) + "\".");
+            EXPECT_EQ(IconoErrorFactura(e), 16);
+        }
     }
 }
 

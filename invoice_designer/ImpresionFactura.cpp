@@ -1,5 +1,7 @@
 #include "invoice_designer/ImpresionFactura.h"
 
+#include <QDir>
+
 #include <functional>
 
 #include "data/frmBases.h"
@@ -161,8 +163,11 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
     try {
         LeerArchivoFactura(ruta, diseno);
     } catch (const ErrorLecturaFactura& e) {
-        MsgBox(QStringLiteral("No es posible imprimir el ticket con el diseño de factura \"") + ruta + QStringLiteral("\".\n")
-                   + MensajeErrorFactura(e) + QStringLiteral("\nLa venta quedó registrada."),
+        // the first line names the file already
+        const QString causa =
+            e.tipo == ErrorLecturaFactura::Falta ? QStringLiteral("No se encuentra el archivo.") : MensajeErrorFactura(e);
+        MsgBox(QStringLiteral("No es posible imprimir el ticket con el diseño de factura \"") + QDir::toNativeSeparators(ruta)
+                   + QStringLiteral("\".\n") + causa + QStringLiteral("\nLa venta quedó registrada."),
                IconoErrorFactura(e));
         return;
     }

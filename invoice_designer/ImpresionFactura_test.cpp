@@ -72,12 +72,14 @@ TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
                  "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada.",
                  vbInformation);
     ImprimirVentaEnFacturaActual(venta());
-    const QString ruta = m_data.programFolder() + "/no-existe.ovf";
-    frmBases::instance().camFacRutaFactura.setText(ruta);
-    boxes.expect("No es posible imprimir el ticket con el diseño de factura \"" + ruta
-                     + "\".\nNo se reconoce el formato del archivo.\nLa venta quedó registrada.",
-                 vbInformation);
-    ImprimirVentaEnFacturaActual(venta());
+    // a layout file that is gone (its folder too) is named and said to be missing
+    for (const QString& ruta : {m_data.programFolder() + "/no-existe.ovf", m_data.programFolder() + "/borrada/venta.ovf"}) {
+        frmBases::instance().camFacRutaFactura.setText(ruta);
+        boxes.expect("No es posible imprimir el ticket con el diseño de factura \"" + ruta
+                         + "\".\nNo se encuentra el archivo.\nLa venta quedó registrada.",
+                     vbCritical);
+        ImprimirVentaEnFacturaActual(venta());
+    }
     EXPECT_TRUE(m_printers.log().documents.empty());
 }
 

@@ -341,7 +341,7 @@ TEST_F(FacturaTest, AnUnreadableCurrentLayoutIsToldAndKept)
     frmBases::instance().camFacRutaFactura.setText(facturas("borrado.ovf"));
     {
         ScriptedMsgBox boxes;
-        boxes.expect("No se reconoce el formato del archivo.", vbInformation);
+        boxes.expect("No se encuentra el archivo \"" + facturas("borrado.ovf") + "\".", vbCritical);
         frmFactura& f = abrir();
         EXPECT_TRUE(f.lblCampos[CliCodigo]->Visible());
     }
