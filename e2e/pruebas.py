@@ -592,6 +592,87 @@ def reposo_con_ventas(c):
     cerrar_ventas(c, vacia)
     if usado > segundos * 0.001:
         raise Fallo("en reposo usó %.3f %% de un núcleo" % (100 * usado / segundos))
+# The mouse on the menus and lists.
+VENTAS_BARRA = (120, 10)  # "Ventas" on the menu bar, in the main window
+
+
+def puntero_aparte(c):
+    """The pointer on the empty area of the main window, over nothing that
+    changes its look when the pointer passes."""
+    c.x.xdo("mousemove", "--window", str(c.principal), "700", "400")
+
+
+def menu_devoluciones_con_clic(c):
+    """A click on "Devoluciones" opens its submenu (the pointer already rests
+    where the item shows, so that no move opens it first); a second click,
+    the submenu open, keeps it open; a click on its "Contado" runs it: the
+    account window shows."""
+    c.activa(c.principal)
+    puntero_aparte(c)
+    vacia = c.x.imagen(c.principal)
+    antes = c.ventanas()
+    c.clic(c.principal, *VENTAS_BARRA)
+    d = c.nueva_ventana(antes)
+    x, y, ancho, alto = geometria(c, d)
+    fila = (alto - 2) // 3  # Ventas, Devoluciones, Estadísticas
+    devoluciones = (x + ancho // 2, y + 1 + fila + fila // 2)
+    c.x.teclas("Escape", "Escape")  # the drop-down, then the bar's keyboard mode
+    c.sin_ventana(d)
+    c.x.xdo("mousemove", *map(str, devoluciones))
+    barra = c.x.imagen(c.principal, 0, 0, 400, 20)
+    c.x.teclas("F10")
+    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) != barra, "la barra de menús en modo teclado")
+    c.x.teclas("Right", "Right", "Down")  # the drop-down opens under the pointer
+    c.nueva_ventana(antes)
+    antes = c.ventanas()
+    c.x.xdo("click", "1")
+    submenu = c.nueva_ventana(antes)
+    sx, sy, sancho, salto = geometria(c, submenu)
+    c.x.xdo("click", "1")
+    # "Contado", the first of its two items: it runs only if the submenu is still there
+    c.x.xdo("mousemove", str(sx + sancho // 2), str(sy + 1 + (salto - 2) // 4))
+    c.x.xdo("click", "1")
+    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de estados de cuenta (Devoluciones > Contado)")
+    c.sin_ventana(submenu)
+    puntero_aparte(c)
+    c.x.teclas("F7")  # shows and hides the account window
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
+
+
+ACTUALIZAR_CLIENTES = (396, 487)       # the customer window's "Actualizar", main window at its first size
+CABECERA_CLIENTES = (8, 114, 600, 12)  # the customer list's header
+FILAS_CLIENTES = (8, 135, 600, 150)    # its first rows
+
+
+def clientes_lista_que_crece(c):
+    """Another program adds 40 customers and "Actualizar" lists them: the
+    vertical scroll bar that comes brings no horizontal one (the wheel
+    turned sideways moves nothing), and "Teléfono 1" shows whole."""
+    c.activa(c.principal)
+    puntero_aparte(c)
+    vacia = c.x.imagen(c.principal)
+    c.x.teclas("F4")
+    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de clientes")
+    db = sqlite3.connect(os.path.join(c.carpeta, "Datos", "Clientes.mdb"))
+    db.executemany("INSERT INTO Clientes(codigo, nombre, nfiscal, ifiscal, tel1) VALUES (?, ?, ?, ?, ?)",
+                   [("K%02d" % i, "Cliente %d" % i, "Fiscal %d" % i, "30-%d" % i, "4455-%04d" % i)
+                    for i in range(1, 41)])
+    db.commit()
+    db.close()
+    filas = c.x.imagen(c.principal, *FILAS_CLIENTES)
+    c.clic(c.principal, *ACTUALIZAR_CLIENTES)
+    esperar(lambda: c.x.imagen(c.principal, *FILAS_CLIENTES) != filas, "la lista con los 40 clientes")
+    cabecera = c.x.imagen(c.principal, *CABECERA_CLIENTES)
+    filas = c.x.imagen(c.principal, *FILAS_CLIENTES)
+    c.x.xdo("mousemove", "--window", str(c.principal), "400", "200")
+    c.x.xdo("click", "--repeat", "5", "--delay", "20", "7")  # the wheel turned to the right
+    c.x.xdo("click", "--repeat", "3", "--delay", "20", "5")  # then down: the rows move
+    esperar(lambda: c.x.imagen(c.principal, *FILAS_CLIENTES) != filas, "las filas de la lista, desplazadas")
+    if c.x.imagen(c.principal, *CABECERA_CLIENTES) != cabecera:
+        raise Fallo("la lista se desplazó de costado: tiene una barra de desplazamiento horizontal")
+    puntero_aparte(c)
+    c.x.teclas("F4")  # shows and hides the customer window
+    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de clientes")
 
 
 def preparar_datos(carpeta):
@@ -612,6 +693,7 @@ GRUPOS = {
     "estados": [estados_selector, estados_caja_hora, calculadora],
     "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
                  reposo_con_ventas],
+    "raton": [menu_devoluciones_con_clic, clientes_lista_que_crece],
 }
 
 
