@@ -9,6 +9,7 @@
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
