@@ -350,9 +350,12 @@ def estados_caja_hora(c):
     x, y = HASTA_HORA
 
     def campo(dx):
-        """The field's text, read by selecting it with a double click. (A
-        click on the other field comes next: a third click at the same
-        place would select the whole box.)"""
+        """The field's text, read by selecting it with a double click. A
+        click on the other field goes first: a click at the same place just
+        before the double click (the one that chose the field, when the
+        digits came quickly after it) makes it a triple click, which
+        selects the whole box."""
+        c.clic(c.principal, x + (HORAS if dx == MINUTOS else MINUTOS), y)
         c.clic(c.principal, x + dx, y, veces=2)
         return c.x.seleccion()
     esperar(lambda: campo(MINUTOS) == "59", 'los minutos "59" de "hasta las"')
