@@ -502,8 +502,19 @@ TEST_F(EstadosTest, TheCashListReadWhileAnotherCopyStoresSalesIsAlwaysOneStoredS
             v.descripcion = "Factura contado";
             v.subtotal = v.total = "$ 2,00";
             v.iva = "$ 0,00";
-            for (int i = 0; i < n; ++i)
-                RegistrarVenta(v);
+            // A sale refused because this copy's read held the file past the
+            // wait (a slow machine) stored nothing: the clerk presses again.
+            for (int i = 0; i < n; ++i) {
+                for (int intento = 1;; ++intento) {
+                    try {
+                        RegistrarVenta(v);
+                        break;
+                    } catch (const RuntimeError& e) {
+                        if (intento == 100 || !e.Description().contains(QStringLiteral("bloqueada por otro usuario")))
+                            throw;
+                    }
+                }
+            }
             return n;
         } catch (const RuntimeError&) {
             return -1;

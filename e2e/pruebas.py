@@ -613,6 +613,7 @@ def menu_devoluciones_con_clic(c):
     c.activa(c.principal)
     puntero_aparte(c)
     vacia = c.x.imagen(c.principal)
+    reposo = c.x.imagen(c.principal, 0, 0, 400, 20)  # the bar at rest
     antes = c.ventanas()
     c.clic(c.principal, *VENTAS_BARRA)
     d = c.nueva_ventana(antes)
@@ -621,10 +622,13 @@ def menu_devoluciones_con_clic(c):
     devoluciones = (x + ancho // 2, y + 1 + fila + fila // 2)
     c.x.teclas("Escape", "Escape")  # the drop-down, then the bar's keyboard mode
     c.sin_ventana(d)
+    # F10 puts the bar into keyboard mode only once the second Escape has
+    # taken it out (a slow program may still be on the first when the
+    # drop-down has gone)
+    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) == reposo, "la barra de menús en reposo")
     c.x.xdo("mousemove", *map(str, devoluciones))
-    barra = c.x.imagen(c.principal, 0, 0, 400, 20)
     c.x.teclas("F10")
-    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) != barra, "la barra de menús en modo teclado")
+    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) not in (reposo, b""), "la barra de menús en modo teclado")
     c.x.teclas("Right", "Right", "Down")  # the drop-down opens under the pointer
     c.nueva_ventana(antes)
     antes = c.ventanas()
