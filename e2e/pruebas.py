@@ -19,7 +19,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corvo_e2e import Corvo, Fallo, Pantalla, esperar  # noqa: E402
+from corvo_e2e import LIMITE, Corvo, Fallo, Pantalla, esperar  # noqa: E402
 
 
 def tw(twips):
@@ -625,7 +625,17 @@ def menu_devoluciones_con_clic(c):
     # F10 puts the bar into keyboard mode only once the second Escape has
     # taken it out (a slow program may still be on the first when the
     # drop-down has gone)
-    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) == reposo, "la barra de menús en reposo")
+    for intento in range(3):
+        try:
+            esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) == reposo, "la barra de menús en reposo",
+                    limite=LIMITE / 4)
+            break
+        except Fallo:
+            # seen once with the sanitizers on a loaded machine: the bar still
+            # in keyboard mode after the two Escapes; one more takes it out
+            if intento == 2:
+                raise
+            c.x.teclas("Escape")
     c.x.xdo("mousemove", *map(str, devoluciones))
     c.x.teclas("F10")
     esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) not in (reposo, b""), "la barra de menús en modo teclado")
