@@ -573,8 +573,10 @@ def tiempo_de_cpu(pid):
 def reposo_con_ventas(c):
     """Idle with the sale window open and the pointer away from the windows,
     the program uses under 0.1 % of a core (CORVO_E2E_REPOSO seconds, 60 unless
-    told)."""
+    told; the sanitizer build, whose every wake costs several times more, is
+    given CORVO_E2E_REPOSO_MAX by its CTest entry)."""
     segundos = float(os.environ.get("CORVO_E2E_REPOSO", "60"))
+    maximo = float(os.environ.get("CORVO_E2E_REPOSO_MAX", "0.1"))  # per cent of a core
     vacia = ventas(c)
     c.x.xdo("mousemove", "0", "0")
 
@@ -593,8 +595,8 @@ def reposo_con_ventas(c):
           % (usado, segundos, 100 * usado / segundos, " ".join(carga)), flush=True)
     c.activa(c.principal)
     cerrar_ventas(c, vacia)
-    if usado > segundos * 0.001:
-        raise Fallo("en reposo usó %.3f %% de un núcleo" % (100 * usado / segundos))
+    if usado > segundos * maximo / 100:
+        raise Fallo("en reposo usó %.3f %% de un núcleo (límite %.2f %%)" % (100 * usado / segundos, maximo))
 # The mouse on the menus and lists.
 VENTAS_BARRA = (120, 10)  # "Ventas" on the menu bar, in the main window
 
