@@ -4,10 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <optional>
+
 #include "data/Importe.h"
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
+#include "platform/system/Ocupado.h"
 
 int DiasDelMes(int anio, int mes) { return QDate(anio, mes, 1).daysInMonth(); }
 
@@ -92,17 +96,21 @@ int DiaDelMes(QByteArrayView f, int anio, int mes, int dias)
 
 class Consulta {
 public:
-    Consulta(sqlite3* db, const QString& sql) : m_db(db)
+    // With puedeFaltar, a statement the file cannot run (SQLITE_ERROR: an
+    // index it lacks) is no error: preparada() says whether it can.
+    Consulta(sqlite3* db, const QString& sql, bool puedeFaltar = false) : m_db(db)
     {
         const QByteArray u = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
+        const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_st, nullptr);
+        if (rc != SQLITE_OK && !(puedeFaltar && rc == SQLITE_ERROR))
             fallar();
     }
     ~Consulta() { sqlite3_finalize(m_st); }
     Consulta(const Consulta&) = delete;
     Consulta& operator=(const Consulta&) = delete;
 
-    void texto(int i, const QString& v) { db_detail::bindText(m_st, i, v); }
+    bool preparada() const { return m_st != nullptr; }
+    void texto(int i, const QByteArray& v) { sqlite3_bind_text(m_st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
     void entero(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
     bool fila()
     {
@@ -113,6 +121,7 @@ public:
             fallar();
         return false;
     }
+    void reiniciar() { sqlite3_reset(m_st); }
     qint64 entero(int c) const { return sqlite3_column_int64(m_st, c); }
     QByteArrayView bytes(int c) const
     {
@@ -128,11 +137,136 @@ private:
 };
 
 // A row read through the date index costs about as much as eight rows
-// read in order: a month whose rows lie in an id range up to this many times
-// their number is read by walking that range.
-constexpr qint64 kRecorridoPorFila = 8;
+// read in order: a month whose rows are at least one in eight of the rows of
+// their id range is read by walking that range.
+constexpr int kRecorridoPorFila = 8;
+// Rows of the id range looked at to learn how many of them are of the month.
+constexpr int kMuestras = 64;
+
+// Where and how the month is read: worked out on the calling thread, so the
+// read itself needs nothing but its own connection.
+struct LecturaDelMes {
+    int anio = 0, mes = 0, dias = 0;
+    QByteArray desde, hasta;        // the month's ends as the date index compares them
+    QList<QByteArray> claves;       // each day as the index compares it
+    QByteArray indice;              // the date index's name (empty: none known)
+};
+
+QByteArray ClaveDelDia(int anio, int mes, int dia)
+{
+    return QDate(anio, mes, dia).toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+}
+
+std::function<void(sqlite3*, bool)>& Observador()
+{
+    static std::function<void(sqlite3*, bool)> o;
+    return o;
+}
+
+// The month's sums in cents, read through the connection db (its own or the
+// store's): only SQLite and arithmetic, so it may run on another thread.
+//
+// Only a row whose date is a real "dd/mm/yyyy" of the month counts, and the
+// date index's key of such a row is exactly its day's: the first and last id
+// of each day in the index bound every row that counts, however late or early
+// a row was stored (a sale typed in days later). The rows between those ids are
+// walked in the order they are stored (one pass, no count of the month first),
+// unless a sample of that range shows the month's rows are few in it (a month
+// of a few rows with one sale stored much later): then they are read through
+// the index. Without the index the table is read once, whole.
+std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
+{
+    if (Observador())
+        Observador()(db, false);
+    // Sums in whole cents, so thousands of rows add up exactly.
+    std::vector<long long> centavos(l.dias, 0);
+    const QString tabla = db_detail::quoteId(QStringLiteral("Ventas"));
+    const QString clave = db_detail::indexExpression(QStringLiteral("fecha"), true);
+    const QString columnas = QStringLiteral("%1, %2, %3").arg(db_detail::quoteId(QStringLiteral("fecha")),
+                                                            db_detail::quoteId(QStringLiteral("tipo")),
+                                                            db_detail::quoteId(QStringLiteral("total")));
+    auto sumar = [&](Consulta& c) {
+        while (c.fila()) {
+            const int dia = DiaDelMes(c.bytes(0), l.anio, l.mes, l.dias);
+            if (dia == 0)
+                continue;
+            const int signo = SignoDelTipo(c.bytes(1));
+            long long v = 0;
+            if (signo != 0 && CentavosDe(c.bytes(2), v))
+                centavos[dia - 1] += signo * v;
+        }
+    };
+
+    // The ends of each day in the index (two looks at it a day).
+    std::optional<Consulta> primero, ultimo;
+    if (!l.indice.isEmpty()) {
+        const QString porIndice = QStringLiteral("SELECT id FROM %1 INDEXED BY %2 WHERE %3 = ?1 ORDER BY id %4 LIMIT 1");
+        const QString indice = db_detail::quoteId(QString::fromUtf8(l.indice));
+        primero.emplace(db, porIndice.arg(tabla, indice, clave, QStringLiteral("ASC")), true);
+        if (primero->preparada())
+            ultimo.emplace(db, porIndice.arg(tabla, indice, clave, QStringLiteral("DESC")));
+    }
+    if (!ultimo) {
+        // no date index in the file (one that could not take it): one pass
+        Consulta c(db, QStringLiteral("SELECT %1 FROM %2").arg(columnas, tabla));
+        sumar(c);
+        return centavos;
+    }
+    qint64 desdeId = 0, hastaId = 0;
+    bool hay = false;
+    for (const QByteArray& k : l.claves) {
+        primero->texto(1, k);
+        if (primero->fila()) {
+            desdeId = hay ? std::min(desdeId, primero->entero(0)) : primero->entero(0);
+            hastaId = hay ? hastaId : desdeId;
+            hay = true;
+        }
+        primero->reiniciar();
+        ultimo->texto(1, k);
+        if (hay && ultimo->fila())
+            hastaId = std::max(hastaId, ultimo->entero(0));
+        ultimo->reiniciar();
+    }
+    if (!hay)
+        return centavos;   // no row of the month
+
+    // How many of a sample of the range (evenly spaced, inside it) are of the month.
+    // (in floating point: ids may be any 64-bit values)
+    const double ancho = double(hastaId) - double(desdeId) + 1;
+    bool recorrer = ancho <= kMuestras * kRecorridoPorFila;
+    if (!recorrer) {
+        Consulta m(db, QStringLiteral("SELECT %1 FROM %2 WHERE id >= ?1 ORDER BY id LIMIT 1")
+                           .arg(db_detail::quoteId(QStringLiteral("fecha")), tabla));
+        int delMes = 0;
+        for (int k = 0; k < kMuestras; ++k) {
+            m.entero(1, desdeId + qint64(ancho * (2 * k + 1) / (2 * kMuestras)));
+            if (m.fila() && DiaDelMes(m.bytes(0), l.anio, l.mes, l.dias) != 0)
+                ++delMes;
+            m.reiniciar();
+        }
+        recorrer = delMes * kRecorridoPorFila >= kMuestras;
+    }
+    if (recorrer) {
+        Consulta c(db, QStringLiteral("SELECT %1 FROM %2 WHERE id BETWEEN ?1 AND ?2").arg(columnas, tabla));
+        c.entero(1, desdeId);
+        c.entero(2, hastaId);
+        sumar(c);
+    } else {
+        Consulta c(db, QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 BETWEEN ?1 AND ?2")
+                           .arg(columnas, tabla, db_detail::quoteId(QString::fromUtf8(l.indice)), clave));
+        c.texto(1, l.desde);
+        c.texto(2, l.hasta);
+        sumar(c);
+    }
+    return centavos;
+}
 
 }  // namespace
+
+void ObservarLecturaDelMes(std::function<void(sqlite3*, bool)> observador)
+{
+    Observador() = std::move(observador);
+}
 
 double AporteDelDia(const QString& tipo, const QString& total)
 {
@@ -146,62 +280,63 @@ double AporteDelDia(const QString& tipo, const QString& total)
 
 std::vector<double> VentasPorDia(int anio, int mes)
 {
-    const int dias = DiasDelMes(anio, mes);
-    // Sums in whole cents, so thousands of rows add up exactly.
-    std::vector<long long> centavos(dias, 0);
+    LecturaDelMes l;
+    l.anio = anio;
+    l.mes = mes;
+    l.dias = DiasDelMes(anio, mes);
+    l.desde = ClaveDelDia(anio, mes, 1);
+    l.hasta = ClaveDelDia(anio, mes, l.dias);
+    for (int d = 1; d <= l.dias; ++d)
+        l.claves << ClaveDelDia(anio, mes, d);
     frmBases& b = frmBases::instance();
+    Recordset& ventas = b.datVentas.Recordset();
+    for (const IndexDef& ix : ventas.definition().indexes)
+        if (ix.dateKey && ix.column.compare(QStringLiteral("fecha"), Qt::CaseInsensitive) == 0)
+            l.indice = ix.name.toUtf8();
     // what is pending in the table is stored first, as every read of it does
-    b.datVentas.Recordset().storePending();
-    sqlite3* db = b.BaseDatos().handle();
+    ventas.storePending();
+    Database& base = b.BaseDatos();
+    sqlite3* db = base.handle();
 
-    // the date index compares the dates as "yyyy/mm/dd"
-    const QString clave = db_detail::indexExpression(QStringLiteral("fecha"), true);
-    const QString desde = QDate(anio, mes, 1).toString(QStringLiteral("yyyy/MM/dd"));
-    const QString hasta = QDate(anio, mes, dias).toString(QStringLiteral("yyyy/MM/dd"));
-    const QString tabla = db_detail::quoteId(QStringLiteral("Ventas"));
-    const QString columnas = QStringLiteral("%1, %2, %3").arg(db_detail::quoteId(QStringLiteral("fecha")),
-                                                            db_detail::quoteId(QStringLiteral("tipo")),
-                                                            db_detail::quoteId(QStringLiteral("total")));
-
-    // How many rows the month has and between which ids: the index alone
-    // answers, without reading a row.
-    qint64 filas = 0, primero = 0, ultimo = 0;
-    {
-        Consulta c(db, QStringLiteral("SELECT count(*), min(id), max(id) FROM %1 WHERE %2 BETWEEN ?1 AND ?2").arg(tabla, clave));
-        c.texto(1, desde);
-        c.texto(2, hasta);
-        if (c.fila()) {
-            filas = c.entero(0);
-            primero = c.entero(1);
-            ultimo = c.entero(2);
+    std::vector<long long> centavos;
+    if (base.transactionDepth() > 0) {
+        // Inside a transaction what it wrote is seen only through the store's
+        // own connection: read there, on this thread.
+        centavos = SumarMes(db, l);
+        if (Observador())
+            Observador()(db, true);
+    } else {
+        // The file of the table, read through a connection of the read's own
+        // on a worker thread: the windows go on meanwhile (the busy cursor
+        // shows, the user's input waits), and the store's connection stays
+        // the windows' alone.
+        QByteArray archivo;
+        {
+            // the first file holding the table, as the store's statements find it
+            Consulta c(db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq"));
+            while (archivo.isEmpty() && c.fila()) {
+                const QString esquema = QString::fromUtf8(c.bytes(0));
+                Consulta t(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'Ventas' COLLATE NOCASE")
+                                   .arg(db_detail::quoteId(esquema)));
+                if (t.fila() && t.entero(0) > 0)
+                    archivo = sqlite3_db_filename(db, esquema.toUtf8().constData());
+            }
         }
+        const int espera = Database::busyTimeout();
+        EnSegundoPlano([&] {
+            sqlite3* propia = nullptr;
+            const int rc = sqlite3_open_v2(archivo.constData(), &propia, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            std::unique_ptr<sqlite3, int (*)(sqlite3*)> cerrar(propia, sqlite3_close_v2);
+            if (rc != SQLITE_OK)
+                db_detail::throwSqlError(propia, rc, QStringLiteral("Ventas"), QStringLiteral("leer"));
+            sqlite3_busy_timeout(propia, espera);
+            centavos = SumarMes(propia, l);
+            if (Observador())
+                Observador()(propia, true);
+        });
     }
-    if (filas > 0) {
-        // Sales are stored day after day, so a month's rows usually lie
-        // together: walking their id range reads them in the order they are
-        // stored. Rows spread over the table are read through the index.
-        const bool recorrer = ultimo - primero + 1 <= filas * kRecorridoPorFila;
-        Consulta c(db, recorrer ? QStringLiteral("SELECT %1 FROM %2 WHERE id BETWEEN ?1 AND ?2").arg(columnas, tabla)
-                                : QStringLiteral("SELECT %1 FROM %2 WHERE %3 BETWEEN ?1 AND ?2").arg(columnas, tabla, clave));
-        if (recorrer) {
-            c.entero(1, primero);
-            c.entero(2, ultimo);
-        } else {
-            c.texto(1, desde);
-            c.texto(2, hasta);
-        }
-        while (c.fila()) {
-            const int dia = DiaDelMes(c.bytes(0), anio, mes, dias);
-            if (dia == 0)
-                continue;
-            const int signo = SignoDelTipo(c.bytes(1));
-            long long v = 0;
-            if (signo != 0 && CentavosDe(c.bytes(2), v))
-                centavos[dia - 1] += signo * v;
-        }
-    }
-    std::vector<double> r(dias);
-    for (int i = 0; i < dias; ++i)
+    std::vector<double> r(l.dias);
+    for (int i = 0; i < l.dias; ++i)
         r[i] = centavos[i] / 100.0;
     return r;
 }

@@ -6,7 +6,10 @@
 // Amounts are read whatever symbol and separator they were stored with;
 // an unreadable amount counts 0.
 #include <QString>
+#include <functional>
 #include <vector>
+
+struct sqlite3;
 
 // Days of the month (28 or 29 for February by the year).
 int DiasDelMes(int anio, int mes);
@@ -14,7 +17,18 @@ int DiasDelMes(int anio, int mes);
 // What one row of Ventas adds to its day: +total, -total or 0 by its tipo.
 double AporteDelDia(const QString& tipo, const QString& total);
 
-// Reads the month's rows of Ventas through the data store (a filtered
-// read on the date, so only that month's rows are read) and returns one
-// value per day, index 0 being day 1.
+// Reads the month's rows of Ventas and returns one value per day, index 0
+// being day 1. The table's pending row is stored first; then the file is read
+// on a worker thread through a read-only connection of its own while the
+// windows go on (EnSegundoPlano: busy cursor, the user's input waits), in one
+// pass over the month's id range (or through the date index when the month's
+// rows are few in that range). Inside a transaction it reads through the
+// store's connection on the calling thread, so what the transaction wrote
+// counts. A read that fails throws RuntimeError ("No se pudo leer la tabla
+// Ventas: ...").
 std::vector<double> VentasPorDia(int anio, int mes);
+
+// For the tests: called on the thread that reads the month, with the read's
+// connection, before the month's rows are read (terminada false) and once
+// they are (true). Empty: nothing is called.
+void ObservarLecturaDelMes(std::function<void(sqlite3* conexion, bool terminada)> observador);

@@ -22,10 +22,19 @@
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
+
+using Observador = SeamGuard<std::function<void(sqlite3*, bool)>>;
 
 void venta(const QString& datos, const char* fecha, const char* tipo, const char* total)
 {
@@ -159,10 +168,9 @@ void ventasEnBloque(const QString& datos, int n, const char* fecha)
     sqlite3_close(db);
 }
 
-// Pages the data store's connection has looked at (in its cache or not).
-long long paginasLeidas()
+// Pages a connection has looked at (in its cache or not).
+long long paginasLeidas(sqlite3* db)
 {
-    sqlite3* db = frmBases::instance().BaseDatos().handle();
     int aciertos = 0, fallos = 0, alto = 0;
     sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &alto, 0);
     sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &alto, 0);
@@ -184,17 +192,22 @@ TEST(Estadisticas, AMonthSpreadOverTheTableIsReadInStoredOrder)
         ventasEnBloque(d, n, "CASE WHEN i % 100 = 0 THEN '02/04/2027' ELSE printf('%02d/03/2027', (i * 7) % 31 + 1) END");
         venta(d, "16/05/2027", "Contado", "$ 4,00");
     });
-    const long long antes = paginasLeidas();
+    long long antes = 0, paginas = 0;
+    Observador observar(ObservarLecturaDelMes, [&](sqlite3* db, bool terminada) {
+        (terminada ? paginas : antes) = paginasLeidas(db);
+    });
     const std::vector<double> v = VentasPorDia(2027, 3);
-    const long long paginas = paginasLeidas() - antes;
+    paginas -= antes;
+    observar.restore();
     ASSERT_EQ(v.size(), 31u);
     double total = 0;
     for (double d : v)
         total += d;
     EXPECT_DOUBLE_EQ(total, n - n / 100);
     EXPECT_DOUBLE_EQ(v[0], 639);   // the first days of the 19,800 March rows
-    // 20,000 rows fill some 400 pages of their table and about as many of
-    // the date index; row by row there would be 20,000 looks at least.
+    // 20,000 rows fill some 400 pages of their table; row by row through the
+    // date index there would be 20,000 looks at least.
+    EXPECT_GT(paginas, 0) << "pages looked at";
     EXPECT_LT(paginas, 3000) << "pages looked at";
 
     // A month of a few rows among many others is read through the index.
@@ -228,20 +241,170 @@ TEST_F(EstadisticasTest, TheMonthIsReadUnderTheBusyCursor)
 {
     frmStats& f = frmStats::instance();
     f.Show();
-    // the cursor at each statement the read runs
-    QList<Qt::CursorShape> cursores;
+    // the cursor at each statement the read runs, on the store's connection
+    // and on the read's own (the windows' thread does not touch the list
+    // while the read runs)
+    struct Trazas {
+        QList<Qt::CursorShape> cursores;
+        int deLaLectura = 0;
+    } trazas;
+    auto trazar = [](sqlite3* db, void* destino) {
+        sqlite3_trace_v2(
+            db, destino ? SQLITE_TRACE_STMT : 0,
+            [](unsigned, void* c, void*, void*) {
+                static_cast<Trazas*>(c)->cursores
+                    << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+                return 0;
+            },
+            destino);
+    };
     sqlite3* db = frmBases::instance().BaseDatos().handle();
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT,
-        [](unsigned, void* c, void*, void*) {
-            *static_cast<QList<Qt::CursorShape>*>(c)
-                << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-            return 0;
-        },
-        &cursores);
+    trazar(db, &trazas);
+    Observador observar(ObservarLecturaDelMes, [&](sqlite3* lectura, bool terminada) {
+        if (!terminada) {
+            trazar(lectura, &trazas);
+            trazas.deLaLectura = -int(trazas.cursores.size());
+        } else {
+            trazas.deLaLectura += int(trazas.cursores.size());
+            trazar(lectura, nullptr);
+        }
+    });
     f.cmdBuscar_Click();
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    ASSERT_FALSE(cursores.isEmpty());
+    trazar(db, nullptr);
+    EXPECT_GE(trazas.deLaLectura, 3) << "statements of the month's read";
+    EXPECT_EQ(trazas.cursores.count(Qt::WaitCursor), trazas.cursores.size());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A month of many rows takes a while: the windows repaint and their timers
+// tick meanwhile (the window manager sees a program that answers), under the
+// busy cursor.
+TEST_F(EstadisticasTest, TheWindowsGoOnWhileTheMonthIsRead)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    std::atomic<int> tics{0};
+    QList<Qt::CursorShape> cursores;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        ++tics;
+    });
+    reloj.start(10);
+    // The read goes on once the windows' timer has ticked three times (or
+    // after five seconds, when it never does).
+    int ticsDuranteLaLectura = -1;
+    bool enOtroHilo = false;
+    Observador observar(ObservarLecturaDelMes, [&](sqlite3*, bool terminada) {
+        if (terminada)
+            return;
+        enOtroHilo = QThread::currentThread() != f.thread();
+        const QDeadlineTimer limite(5000);
+        while (tics < 3 && !limite.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ticsDuranteLaLectura = tics;
+    });
+    f.DTPFecha->setDateValue(QDate(2027, 3, 1));
+    f.cmdBuscar_Click();
+    reloj.stop();
+    EXPECT_GE(ticsDuranteLaLectura, 3) << "ticks of the windows' timer while the month was read";
+    EXPECT_TRUE(enOtroHilo);
     EXPECT_EQ(cursores.count(Qt::WaitCursor), cursores.size());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_DOUBLE_EQ(f.Valores()[1], 40.0);
+}
+
+// A sale stored long before or after the rest of its month (typed in days
+// later, a table put together from several places) counts, whichever way the
+// month is read: its id range walked, through the date index (the month's
+// rows are few in that range), or the whole table when the file lacks the
+// index.
+TEST(Estadisticas, SalesStoredOutOfDateOrderCountWhicheverWayTheMonthIsRead)
+{
+    const struct {
+        const char* caso;
+        std::function<void(const QString&)> llenar;
+        bool sinIndice;
+        const char* lectura;   // the statement that reads the rows
+        double dia5, abril10;
+    } casos[] = {
+        {"stored first, the month walked",
+         [](const QString& d) {
+             venta(d, "05/03/2027", "Contado", "$ 7,00");
+             ventasEnBloque(d, 500, "'10/04/2027'");
+             ventasEnBloque(d, 5000, "'05/03/2027'");
+         },
+         false, "WHERE id BETWEEN", 5007, 500},
+        {"stored last, the month walked",
+         [](const QString& d) {
+             ventasEnBloque(d, 5000, "'05/03/2027'");
+             ventasEnBloque(d, 500, "'10/04/2027'");
+             venta(d, "05/03/2027", "Credito", "$ 7,00");
+         },
+         false, "WHERE id BETWEEN", 5007, 500},
+        {"stored last, through the index",
+         [](const QString& d) {
+             ventasEnBloque(d, 2000, "'05/03/2027'");
+             ventasEnBloque(d, 30000, "'10/04/2027'");
+             venta(d, "05/03/2027", "Contado", "$ 7,00");
+             venta(d, "04/03/2027", "DevContado", "$ 2,00");
+         },
+         false, "INDEXED BY", 2007, 30000},
+        {"stored first, through the index",
+         [](const QString& d) {
+             venta(d, "05/03/2027", "Contado", "$ 7,00");
+             ventasEnBloque(d, 30000, "'10/04/2027'");
+             ventasEnBloque(d, 2000, "'05/03/2027'");
+         },
+         false, "INDEXED BY", 2007, 30000},
+        {"no date index",
+         [](const QString& d) {
+             venta(d, "05/03/2027", "Contado", "$ 7,00");
+             ventasEnBloque(d, 3000, "'10/04/2027'");
+             ventasEnBloque(d, 2000, "'05/03/2027'");
+         },
+         true, "FROM \"Ventas\"", 2007, 3000},
+    };
+    for (const auto& c : casos) {
+        TestData data(c.llenar);
+        if (c.sinIndice) {
+            ASSERT_EQ(sqlite3_exec(frmBases::instance().BaseDatos().handle(), "DROP INDEX ventas_fecha_amd", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        QString ultima;
+        Observador observar(ObservarLecturaDelMes, [&](sqlite3* db, bool terminada) {
+            sqlite3_trace_v2(
+                db, terminada ? 0 : SQLITE_TRACE_STMT,
+                [](unsigned, void* u, void* st, void*) {
+                    *static_cast<QString*>(u) = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
+                    return 0;
+                },
+                &ultima);
+        });
+        const std::vector<double> v = VentasPorDia(2027, 3);
+        ASSERT_EQ(v.size(), 31u) << c.caso;
+        EXPECT_DOUBLE_EQ(v[4], c.dia5) << c.caso;
+        double total = 0;
+        for (double d : v)
+            total += d;
+        EXPECT_DOUBLE_EQ(total, v[4] + v[3]) << c.caso;
+        EXPECT_TRUE(ultima.contains(QString::fromUtf8(c.lectura))) << c.caso << ": " << ultima.toStdString();
+        EXPECT_DOUBLE_EQ(VentasPorDia(2027, 4)[9], c.abril10) << c.caso;
+    }
+}
+
+// Inside a transaction the month is read through the store's connection, so
+// what the transaction wrote counts.
+TEST(Estadisticas, InsideATransactionWhatItWroteCounts)
+{
+    TestData data([](const QString& d) { venta(d, "05/03/2027", "Contado", "$ 7,00"); });
+    frmBases& b = frmBases::instance();
+    b.BeginTrans();
+    ASSERT_EQ(sqlite3_exec(b.BaseDatos().handle(),
+                           "INSERT INTO Ventas(fecha, hora, idcliente, tipo, total) VALUES ('05/03/2027', '10:00', '0', 'Contado', '$ 3,00')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_DOUBLE_EQ(VentasPorDia(2027, 3)[4], 10.0);
+    b.Rollback();
+    EXPECT_DOUBLE_EQ(VentasPorDia(2027, 3)[4], 7.0);
 }
