@@ -19,7 +19,14 @@ venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            running print server with the queue named by --cola)
 mes        (only when asked) the statistics section opened on a data set whose
            current month holds millions of rows, against the raw read of the
-           month through the date index and a plain scan
+           month through the date index and a plain scan. Such a set: a copy of
+           the generated one with the month's sales appended, e.g. for December
+           2026 (build/bench/corvo_planes_mes times the ways to read it in C):
+             sqlite3 Datos/ventas.mdb "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL
+               SELECT i+1 FROM s WHERE i<3000000) INSERT INTO Ventas(fecha, hora,
+               idcliente, tipo, total) SELECT printf('%02d/12/2026', 1+(i-1)*31/3000000),
+               '10:00', '0', CASE WHEN i%20=0 THEN 'DevContado' ELSE 'Contado' END,
+               printf('$ %d,%02d', (i*7919)%4800, (i*7)%100) FROM s"
 """
 import argparse
 import glob
