@@ -3,8 +3,12 @@
 // the cash invoices of a statement.
 //
 // Each list reads only the rows of table Ventas it shows (by customer, or by
-// date range), through a filtered read of the record set, in table order.
+// date range) and only the columns it shows, in table order: the statement and
+// the cash sales on a worker thread while the windows go on, the cash sheet
+// through a filtered read of the record set.
 #include "accounts/frmEstados.h"
+
+#include <algorithm>
 
 #include "core/Movimientos.h"
 #include "button/BotonOrv.h"
@@ -30,15 +34,36 @@ frmBases& B()
     return frmBases::instance();
 }
 
+// The columns the lists read of a Ventas row, in this order.
+enum Columna { kFecha, kHora, kTipo, kDescripcion, kTotal, kNumComp, kId, kColumnas };
+
 // The rows of table Ventas that meet the conditions, in table order, with
-// only the columns the lists show read; fila is called on each with the bound
-// fields standing on it.
-void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void()>& fila)
+// only the columns the lists show read; fila is called on each with the
+// stored bytes of those columns. A read by equalities (a customer's
+// statement, the cash sales) is read on a worker thread while the windows go
+// on, then handed here; a date range (the cash sheet) walks its index here.
+void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void(const QByteArrayView*)>& fila)
 {
     frmBases& b = B();
+    const bool igualdades = std::all_of(condiciones.begin(), condiciones.end(), [](const Recordset::Condition& c) {
+        return c.op == Recordset::Condition::Equal && !c.dateKey;
+    });
+    if (igualdades) {
+        LeerColumnasEnSegundoPlano(
+            b.datVentas, condiciones,
+            {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
+            fila);
+        return;
+    }
     LeerFilasFiltradas(b.datVentas, condiciones,
                        {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp},
-                       fila);
+                       [&] {
+                           const QByteArrayView celdas[kColumnas] = {b.camVentFecha.Utf8(),       b.camVentHora.Utf8(),
+                                                                      b.camVentTipo.Utf8(),        b.camVentDescripcion.Utf8(),
+                                                                      b.camVentTotal.Utf8(),       b.camVentNumComp.Utf8(),
+                                                                      b.camVentId.Utf8()};
+                           fila(celdas);
+                       });
 }
 
 // Whether table Ventas holds no row at all.
@@ -49,8 +74,8 @@ bool VentasVacia()
     return rs.EOF();
 }
 
-// The current Ventas row's texts as the lists show them, read from the stored
-// bytes. A long list keeps a string only for what it shows: the texts that
+// A Ventas row's texts as the lists show them, read from its stored bytes
+// (the cells of LeerVentas, set with en()). A long list keeps a string only for what it shows: the texts that
 // repeat from one row to the next (the day, its date key, the description)
 // share one string, and every time of day shares the one string of that time;
 // the texts of each row are made in strings kept from row to row.
@@ -58,9 +83,11 @@ class FilaVenta {
 public:
     FilaVenta() : m_cero(m_escribir(0)) {}
 
+    void en(const QByteArrayView* celdas) { m_c = celdas; }
+
     const QString& fecha()
     {
-        const QByteArrayView v = m_b.camVentFecha.Utf8();
+        const QByteArrayView v = m_c[kFecha];
         if (!m_hayFecha || v != m_fechaGuardada) {
             m_hayFecha = true;
             m_fechaGuardada = v.toByteArray();
@@ -75,11 +102,11 @@ public:
         fecha();
         return m_clave;
     }
-    const QString& descripcion() { return m_descripcion(m_b.camVentDescripcion.Utf8()); }
+    const QString& descripcion() { return m_descripcion(m_c[kDescripcion]); }
 
     const QString& hora()
     {
-        const QByteArrayView v = m_b.camVentHora.Utf8();
+        const QByteArrayView v = m_c[kHora];
         int minuto = minutoDe(v);
         if (minuto < 0)
             minuto = minutoDe(Cuentas::HoraDe(QString::fromUtf8(v)).toLatin1());
@@ -89,22 +116,26 @@ public:
         return h;
     }
 
-    Tipo tipo() { return Cuentas::TipoDe(m_b.camVentTipo.Utf8()); }
-    // The texts of every row (voucher number, amount) are written into one
+    Tipo tipo() { return Cuentas::TipoDe(m_c[kTipo]); }
+    // The texts of every row (voucher number, amount, id) are written into one
     // string each, valid until the next row: the list keeps its own copy.
     const QString& numComp()
     {
-        TextoGuardadoEn(m_b.camVentNumComp.Utf8(), m_numComp);
+        TextoGuardadoEn(m_c[kNumComp], m_numComp);
         return m_numComp;
     }
-    QString id() { return m_b.camVentId.Text(); }
+    const QString& id()
+    {
+        TextoGuardadoEn(m_c[kId], m_id);
+        return m_id;
+    }
     // the amount as amount text
     const QString& total()
     {
-        m_escribir(m_b.camVentTotal.Utf8(), m_total);
+        m_escribir(m_c[kTotal], m_total);
         return m_total;
     }
-    Cuentas::Celdas celdas(Tipo t) { return Cuentas::CeldasDe(t, m_b.camVentTotal.Utf8(), m_escribir, m_cero); }
+    Cuentas::Celdas celdas(Tipo t) { return Cuentas::CeldasDe(t, m_c[kTotal], m_escribir, m_cero); }
 
 private:
     // minutes of the day of a stored "HH:nn"; -1 when it is not exactly that
@@ -132,12 +163,12 @@ private:
         }
     };
 
-    frmBases& m_b = B();
+    const QByteArrayView* m_c = nullptr;
     const EscritorImporte m_escribir;
     const QString m_cero;
     QByteArray m_fechaGuardada;
     QString m_fecha, m_clave;
-    QString m_numComp, m_total;
+    QString m_numComp, m_total, m_id;
     bool m_hayFecha = false;
     Repetido m_descripcion;
     std::vector<QString> m_horas = std::vector<QString>(24 * 60);
@@ -261,7 +292,10 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     FilasEnLotes lotes(LVEstado);
     LVEstado->BeginUpdate();
     LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&] { AgregarMovimiento(lotes, fila); });
+               [&](const QByteArrayView* celdas) {
+                   fila.en(celdas);
+                   AgregarMovimiento(lotes, fila);
+               });
     lotes.terminar();
     LVEstado->EndUpdate();
 
@@ -322,7 +356,8 @@ void frmEstados::cmdContado_Click()
     FilaVenta fila;
     FilasEnLotes lotes(LVEstadoContado);
     LVEstadoContado->BeginUpdate();
-    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&] {
+    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&](const QByteArrayView* celdas) {
+        fila.en(celdas);
         const QString& descripcion = fila.descripcion();
         ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
                                                                  fila.total(), fila.id(), fila.claveFecha()});
@@ -393,7 +428,8 @@ void frmEstados::cmdVerCaja_Click()
     LVCaja->BeginUpdate();
     LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
                 {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
-               [&] {
+               [&](const QByteArrayView* celdas) {
+                   fila.en(celdas);
                    // a date that is no date leaves the row out of the sheet
                    const QString& clave = fila.claveFecha();
                    if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)

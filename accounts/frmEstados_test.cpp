@@ -37,7 +37,19 @@
 #include "platform/testing/UiDriver.h"
 
 #include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -70,6 +82,18 @@ qint64 venta(const QString& d, const QString& fecha, const QString& hora, const 
 {
     return TestData::insertRow(d, "Ventas", {{"fecha", fecha}, {"hora", hora}, {"idcliente", cliente}, {"tipo", tipo},
                                              {"descripcion", descripcion}, {"total", total}, {"numcomp", numcomp}});
+}
+
+// n cash sales of $ 1,00 on 01/01/2024 at 08:00, in one statement.
+void contadoEnSerie(const QString& d, int n)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((d + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(n)
+                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
+                             "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Two customers (ids 1 and 2) and the shop's ticket header.
@@ -435,15 +459,7 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     // more rows than the list is given at once: 20,000 sales of $ 1,00, then a
     // return of $ 5,00 on the next day, in a list sorted by date descending
     TestData data([&](const QString& d) { venta(d, "01/01/2024", "08:00", "0", "Contado", "Factura contado", "$ 1,00"); });
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
-                           "INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
-                           "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    contadoEnSerie(data.datosFolder(), 19999);
     venta(data.datosFolder(), "02/01/2024", "09:00", "0", "DevContado", "Devolución contado (01/01/2024 - 08:00)", "$ 5,00");
 
     frmEstados& f = abrir();
@@ -471,6 +487,92 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
+// The cash list is read by the data store on a worker thread while the
+// windows go on: a timer of this thread ticks under the busy cursor while the
+// store is held in the middle of the read (until three ticks, at most 5 s),
+// and nothing of this thread uses the store's connection meanwhile. Before,
+// the read ran on this thread: no tick until the list was full.
+TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
+{
+    TestData data([&](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Contado", "Factura contado", "$ 50,00");
+    });
+    contadoEnSerie(data.datosFolder(), 3000);
+    frmEstados& f = abrir();
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    ASSERT_NE(db, nullptr);
+
+    struct Vigilancia {
+        const std::thread::id ventanas = std::this_thread::get_id();
+        std::atomic<int> tics{0};
+        std::atomic<bool> armada{false};
+        int ticsAlSeguir = -1;
+        std::mutex m;
+        // every statement begun or ended on the connection: its thread, whether it ended, its text
+        std::vector<std::tuple<std::thread::id, bool, std::string>> sentencias;
+    } v;
+    QList<Qt::CursorShape> cursores;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        ++v.tics;
+    });
+    reloj.start(5);
+    sqlite3_progress_handler(
+        db, 200,
+        [](void* p) {
+            auto& v = *static_cast<Vigilancia*>(p);
+            // (the read off this thread only: a row read here cannot wait for a tick)
+            if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+                return 0;
+            const int antes = v.tics;
+            QElapsedTimer t;
+            t.start();
+            while (v.tics < antes + 3 && t.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            v.ticsAlSeguir = v.tics - antes;
+            return 0;
+        },
+        &v);
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+        [](unsigned tipo, void* p, void* st, void*) {
+            auto& v = *static_cast<Vigilancia*>(p);
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            std::lock_guard<std::mutex> l(v.m);
+            v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
+            return 0;
+        },
+        &v);
+    v.armada = true;
+    ui::click(f.cmdContado);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    reloj.stop();
+
+    EXPECT_EQ(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
+    EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
+    // the read is one statement on another thread, and no other statement
+    // runs on the connection from its beginning to its end
+    int lecturas = 0;
+    std::optional<std::thread::id> lector;
+    for (const auto& [hilo, fin, sql] : v.sentencias) {
+        if (sql.find("\"idcliente\" = ?") != std::string::npos) {
+            ++lecturas;
+            EXPECT_NE(hilo, v.ventanas) << sql;
+            lector = fin ? std::nullopt : std::optional(hilo);
+        } else if (lector) {
+            ADD_FAILURE() << "used by another statement during the read: " << sql;
+        }
+    }
+    EXPECT_EQ(lecturas, 2);  // begun and ended
+    EXPECT_FALSE(lector.has_value());
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3000);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // Another running copy (a process of its own) stores 100 cash sales of $ 2,00,
 // one act each, while this copy reads the cash list again and again over
 // 20,000 sales of $ 1,00: every list and its total are one stored state (the
@@ -479,17 +581,7 @@ TEST_F(EstadosTest, TheCashListReadWhileAnotherCopyStoresSalesIsAlwaysOneStoredS
 {
     constexpr int kAntes = 20000, kNuevas = 100;
     TestData data(
-        [&](const QString& d) {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open((d + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(db,
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                                   "INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
-                                   "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
-            sqlite3_close(db);
-        },
+        [&](const QString& d) { contadoEnSerie(d, kAntes); },
         false);
     // made before this copy opens its store
     TestData::OtroProceso otra([](int n) {

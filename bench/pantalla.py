@@ -271,7 +271,8 @@ def contado(x, a, rondas):
                 asentado(x, a.herramientas, p.ventana, "F7")
                 pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
                 ox, oy = (int(n) for n in pos.split()[1].split(","))
-                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106))   # "Ventas contado"
+                # (still long enough for a read that paints nothing for a while)
+                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)   # "Ventas contado"
                 poner(etiqueta + "_lista", m.asentada())
                 poner(etiqueta + "_congelada", m.congelada())
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)

@@ -70,32 +70,23 @@ void Recordset::setFilter(const QList<Condition>& conditions, const QStringList&
             if (s == 0)
                 s = slot++;
     }
-    QStringList where;
     // Equalities are read in blocks in id order like the whole table (the
     // index of an equality keeps its rows in id order); a range is read in
     // one block and put in id order after reading.
     bool paged = true;
-    for (const Condition& c : conditions) {
+    for (const Condition& c : conditions)
         if (c.op != Condition::Equal || c.dateKey)
             paged = false;
-        const int col = columnIndex(c.column);
-        if (col < 0)
-            throw RuntimeError(DbErr::ItemNotFound,
-                               QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c.column, m_def.name));
-        const QString name = col == 0 ? QStringLiteral("id") : m_def.columns[col - 1];
-        const char* op = c.op == Condition::Equal ? "=" : c.op == Condition::AtLeast ? ">=" : "<=";
-        where << QStringLiteral("%1 %2 ?%3").arg(db_detail::indexExpression(name, c.dateKey), QLatin1String(op)).arg(where.size() + 1);
-    }
+    const QString cond = whereOf(conditions);
     QStringList cols{QStringLiteral("id")};
     for (int i = 0; i < m_def.columns.size(); ++i)
         if (leidas.empty() || leidas[size_t(i + 1)] >= 0)
             cols << quoteId(m_def.columns[i]);
-    const QString cond = where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
     // No ORDER BY for a range: the planner then walks the index of the
     // condition; the rows are put in id order after reading.
     const int n = int(conditions.size());
     const QString paging = paged ? QStringLiteral("%1 id >= ?%2 ORDER BY id LIMIT ?%3")
-                                       .arg(where.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"))
+                                       .arg(cond.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"))
                                        .arg(n + 1)
                                        .arg(n + 2)
                                  : QString();
@@ -119,6 +110,21 @@ void Recordset::setFilter(const QList<Condition>& conditions, const QStringList&
     m_filterSlots = std::move(leidas);
     m_positioned = false;
     m_stale = true;
+}
+
+QString Recordset::whereOf(const QList<Condition>& conditions) const
+{
+    QStringList where;
+    for (const Condition& c : conditions) {
+        const int col = columnIndex(c.column);
+        if (col < 0)
+            throw RuntimeError(DbErr::ItemNotFound,
+                               QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c.column, m_def.name));
+        const QString name = col == 0 ? QStringLiteral("id") : m_def.columns[col - 1];
+        const char* op = c.op == Condition::Equal ? "=" : c.op == Condition::AtLeast ? ">=" : "<=";
+        where << QStringLiteral("%1 %2 ?%3").arg(db_detail::indexExpression(name, c.dateKey), QLatin1String(op)).arg(where.size() + 1);
+    }
+    return where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
 }
 
 void Recordset::clearFilter()
@@ -431,6 +437,12 @@ QByteArrayView Recordset::valueUtf8(int column)
 
 void Recordset::readColumns(const QStringList& columns, const std::function<void(const QByteArrayView* cells)>& row)
 {
+    ColumnRead read = columnRead(columns);
+    read.check(read.run(row));
+}
+
+Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QList<Condition>& conditions)
+{
     QStringList names;
     for (const QString& c : columns) {
         const int col = columnIndex(c);
@@ -438,26 +450,53 @@ void Recordset::readColumns(const QStringList& columns, const std::function<void
             throw RuntimeError(DbErr::ItemNotFound, QStringLiteral("No se encontró el campo %1 en la tabla %2.").arg(c, m_def.name));
         names << (col == 0 ? QStringLiteral("id") : quoteId(m_def.columns[col - 1]));
     }
+    const QString cond = whereOf(conditions);
     storePending();
     if (names.isEmpty())
         names << QStringLiteral("id");
     Statement st;
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified, cond).toUtf8();
     const int prc = sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &st.st, nullptr);
     if (prc != SQLITE_OK)
         fail(prc, QStringLiteral("leer"));
-    const int n = int(columns.size());
+    for (int i = 0; i < conditions.size(); ++i)
+        db_detail::bindText(st.st, i + 1, conditions[i].value);
+    ColumnRead read(*this, st.st, int(columns.size()));
+    st.st = nullptr;
+    return read;
+}
+
+Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept : m_rs(other.m_rs), m_st(other.m_st), m_columns(other.m_columns)
+{
+    other.m_st = nullptr;
+}
+
+Recordset::ColumnRead::~ColumnRead()
+{
+    sqlite3_finalize(m_st);
+}
+
+int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* cells)>& row)
+{
+    const int n = m_columns;
     std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
     int rc;
-    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.st, c));
-            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st.st, c)) : QByteArrayView("", 0);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(m_st, c)) : QByteArrayView("", 0);
         }
         row(cells.data());
     }
+    // (the read lock is given back at once, not at the statement's end)
+    sqlite3_reset(m_st);
+    return rc;
+}
+
+void Recordset::ColumnRead::check(int rc) const
+{
     if (rc != SQLITE_DONE)
-        fail(rc, QStringLiteral("leer"));
+        m_rs.fail(rc, QStringLiteral("leer"));
 }
 
 // ---- writing ----------------------------------------------------------------

@@ -103,6 +103,41 @@ public:
     // the table raises error 3265 before anything is read.
     void readColumns(const QStringList& columns, const std::function<void(const QByteArrayView* cells)>& row);
 
+    // The same long read, of the rows that meet the conditions (as a filter's;
+    // none: every row), made to be stepped on a worker thread while the
+    // windows go on: made here (the pending row stored first, the names
+    // checked as readColumns checks them), its rows handed by run(), which
+    // makes only calls of the engine on this record set's connection (so it
+    // may run on another thread: the connection is opened for use by one
+    // thread at a time, and the thread that made the read must leave the data
+    // store alone meanwhile), and a failed run reported by check() on the
+    // thread that made it. It is one statement: every row it hands is of one
+    // stored state of the table, whatever another copy stores meanwhile.
+    //
+    //   Recordset::ColumnRead lectura = rs.columnRead({"fecha", "total"}, {{"idcliente", Recordset::Condition::Equal, "0"}});
+    //   int rc = 0;
+    //   EnSegundoPlano([&] { rc = lectura.run([&](const QByteArrayView* c) { ...copy c[0], c[1]... }); });
+    //   lectura.check(rc);
+    class ColumnRead {
+    public:
+        ColumnRead(ColumnRead&& other) noexcept;
+        ColumnRead& operator=(ColumnRead&&) = delete;
+        ~ColumnRead();
+        // Hands every row's cells, as readColumns does; the engine's result
+        // (SQLITE_DONE when every row was read). An error of `row` is thrown.
+        int run(const std::function<void(const QByteArrayView* cells)>& row);
+        // Throws the error of a run that did not read every row.
+        void check(int rc) const;
+
+    private:
+        friend class Recordset;
+        ColumnRead(const Recordset& rs, sqlite3_stmt* st, int columns) : m_rs(rs), m_st(st), m_columns(columns) {}
+        const Recordset& m_rs;
+        sqlite3_stmt* m_st;
+        int m_columns;
+    };
+    ColumnRead columnRead(const QStringList& columns, const QList<Condition>& conditions = {});
+
     // Stores the pending new or changed row now (nothing when none is
     // written). A begun row with nothing written is dropped unless keepBlank.
     // A row the store refuses is forgotten, as CancelUpdate forgets it, and
@@ -149,6 +184,8 @@ private:
     bool changesStoredRow(const QStringList& columns, const QStringList& values);
     void patchCurrentRow();
     [[noreturn]] void fail(int rc, const QString& what) const;
+    // " WHERE a = ?1 AND ..." of the conditions (empty when none); the values are bound apart
+    QString whereOf(const QList<Condition>& conditions) const;
     sqlite3_stmt* prepare(const QString& sql) const;
 
     Database& m_db;

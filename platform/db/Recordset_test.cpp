@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
@@ -395,6 +397,24 @@ TEST_F(RecordsetTest, AReadOfSomeColumnsHandsTheirStoredBytesAndLeavesTheCurrent
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), DbErr::ItemNotFound);
     }
+    EXPECT_EQ(llamadas, 0);
+
+    // the same read of the rows that meet some conditions, made here and
+    // stepped on another thread; the values are bound
+    itemStock.setText(QStringLiteral("05"));   // pending again (row B)
+    Recordset::ColumnRead lectura = rs.columnRead({QStringLiteral("codigo"), QStringLiteral("id")},
+                                                  {{QStringLiteral("stock"), Recordset::Condition::Equal, QStringLiteral("05")}});
+    filas.clear();
+    int rc = 0;
+    std::thread([&] {
+        rc = lectura.run([&](const QByteArrayView* c) { filas << QString::fromUtf8(c[0]) + u'|' + QString::fromUtf8(c[1]); });
+    }).join();
+    lectura.check(rc);
+    EXPECT_EQ(filas, (QStringList{"A|1", "B|2"}));
+    Recordset::ColumnRead ninguna = rs.columnRead({QStringLiteral("codigo")},
+                                                  {{QStringLiteral("codigo"), Recordset::Condition::Equal, QStringLiteral("' OR 1=1 --")}});
+    llamadas = 0;
+    ninguna.check(ninguna.run([&](const QByteArrayView*) { ++llamadas; }));
     EXPECT_EQ(llamadas, 0);
 }
 
