@@ -12,7 +12,8 @@ average.
 secciones  opening and reopening the customer, sale, statistics, article,
            supplier and account sections (F4, F8, F12, F2, F3, F7; --secciones
            picks some), against the bare program opening and reopening a
-           window of the same rows
+           window of the same rows (for the statistics, a bar chart of the
+           current month's sales per day)
 contado    the account window's cash-sales list ("Ventas contado")
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
@@ -127,8 +128,8 @@ class Programa:
 
 
 class Desnudo:
-    def __init__(self, x, herramientas, archivo, consulta):
-        self.proc = subprocess.Popen([os.path.join(herramientas, "corvo_desnudo"), archivo, consulta], env=x.env,
+    def __init__(self, x, herramientas, archivo, consulta, *modo):
+        self.proc = subprocess.Popen([os.path.join(herramientas, "corvo_desnudo"), archivo, consulta, *modo], env=x.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.ventana = esperar(lambda: (x.buscar("--onlyvisible", "--pid", str(self.proc.pid), "--name", "corvo_desnudo")
                                         or [None])[0], "el programa desnudo", 60)
@@ -149,11 +150,18 @@ def secciones(x, a, rondas):
     """Each round: every program folder given (--programa, then --antes when
     given), then the bare program, opening, closing and reopening the section."""
     datos = os.path.join(a.datos, "Datos")
+    # the statistics section opens on the current month: the bare program draws
+    # the same month's sales per day as a bar chart, read through the date index
+    hoy = time.localtime()
+    mes_actual = ("SELECT substr(fecha, 1, 2), sum(total) FROM Ventas WHERE "
+                  "(substr(fecha,7,4)||'/'||substr(fecha,4,2)||'/'||substr(fecha,1,2)) "
+                  "BETWEEN '%04d/%02d/01' AND '%04d/%02d/31' GROUP BY 1 ORDER BY 1"
+                  % (hoy.tm_year, hoy.tm_mon, hoy.tm_year, hoy.tm_mon))
     casos = [
         ("clientes", "F4", "Clientes.mdb", "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes"),
         ("ventas", "F8", "articulos.mdb",
          "SELECT codigo, codbarras1, nombre, stock, subtotal, idtipoiva, id, idtipoiva FROM Articulos"),
-        ("estadisticas", "F12", None, None),
+        ("estadisticas", "F12", "ventas.mdb", mes_actual, "grafico"),
         ("articulos", "F2", "articulos.mdb",
          "SELECT codigo, nombre, stock, pcompra, subtotal, idtipoiva, subtotal, id, idcategoria1 FROM Articulos"),
         ("proveedores", "F3", "Proveedores.mdb", "SELECT codigo, nombre, nfiscal, ifiscal, telefono, id FROM Proveedores"),
@@ -162,7 +170,7 @@ def secciones(x, a, rondas):
     if a.secciones:
         casos = [c for c in casos if c[0] in a.secciones.split(",")]
     programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
-    for nombre, tecla, archivo, consulta in casos:
+    for nombre, tecla, archivo, consulta, *modo in casos:
         v = {}
 
         def poner(clave, valor):
@@ -181,7 +189,7 @@ def secciones(x, a, rondas):
                 finally:
                     p.cerrar()
             if archivo:
-                d = Desnudo(x, a.herramientas, os.path.join(datos, archivo), consulta)
+                d = Desnudo(x, a.herramientas, os.path.join(datos, archivo), consulta, *modo)
                 try:
                     poner("desnudo_abrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
                     asentado(x, a.herramientas, d.ventana, "F2")

@@ -45,33 +45,39 @@ void frmVentas::CargarArticulos()
     LVArticulos->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        const long total = b.datArticulos.Recordset().RecordCount();
-        if (total != 0) {
-            // The VAT rate of each type: the first row of Iva with that id.
-            QHash<QString, QString> tasas;
-            LeerFilas(b.datIVA, [&] {
-                const QString id = b.camIVAId.Text();
-                if (!tasas.contains(id))
-                    tasas.insert(id, b.camIVAPorcentaje.Text() + "%");
-            });
-            std::vector<ListRow> filas;
-            filas.reserve(size_t(total));
-            try {
-                LeerFilas(b.datArticulos, [&] {
-                    const QString stock = b.camArtStock.Text();
-                    const QString tipo = b.camArtIdTipoIVA.Text();
-                    filas.push_back(ListRow{b.camArtCodigo.Text(), b.camArtCodBarras1.Text(), b.camArtNombre.Text(),
-                                            stock, FormatearImporte(b.camArtSubtotal.Text(), true), tasas.value(tipo),
-                                            b.camArtId.Text(), tipo});
-                    filas.back().setCellColor(3, ColorStock(stock));
+        // The VAT rate of each type: the first row of Iva with that id.
+        QHash<QByteArray, QByteArray> tasas;
+        LeerFilas(b.datIVA, [&] {
+            const QByteArray id = b.camIVAId.Text().toUtf8();
+            if (!tasas.contains(id))
+                tasas.insert(id, (b.camIVAPorcentaje.Text() + "%").toUtf8());
+        });
+        const QString regDecimal = b.Reg_Decimal, regMoneda = b.Reg_Moneda;
+        const NumberRegion region = CurrentNumberRegion();
+        // Only the columns the list shows, from the stored bytes straight
+        // into the rows: code, bar code, name, stock, price, VAT rate, id and
+        // VAT type; the price is written as an amount, the stock coloured.
+        std::vector<ListRow> filas;
+        try {
+            b.datArticulos.Recordset().readColumns(
+                {b.camArtCodigo.DataField(), b.camArtCodBarras1.DataField(), b.camArtNombre.DataField(),
+                 b.camArtStock.DataField(), b.camArtSubtotal.DataField(), b.camArtId.DataField(),
+                 b.camArtIdTipoIVA.DataField()},
+                [&](const QByteArrayView* c) {
+                    const QByteArray precio =
+                        FormatearImporte(QString::fromUtf8(c[4]), true, regDecimal, regMoneda, region).toUtf8();
+                    const QByteArray tipo = c[6].toByteArray();
+                    const QByteArray tasa = tasas.value(tipo);
+                    const QByteArrayView celdas[] = {c[0], c[1], c[2], c[3], precio, tasa, c[5], c[6]};
+                    filas.push_back(ListRow::FromUtf8(celdas, 8));
+                    filas.back().setCellColor(3, ColorStock(QString::fromUtf8(c[3])));
                 });
-            } catch (const RuntimeError&) {
-                // A table that cannot be read leaves the rows read so far.
-                LVArticulos->AddRows(std::move(filas));
-                throw;
-            }
+        } catch (const RuntimeError&) {
+            // A table that cannot be read leaves the rows read so far.
             LVArticulos->AddRows(std::move(filas));
+            throw;
         }
+        LVArticulos->AddRows(std::move(filas));
     } catch (const RuntimeError&) {
     }
     MostrarIconoOrden(*LVArticulos);

@@ -9,7 +9,6 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
 #include "ui/BuscarSiguiente.h"
-#include "core/LeerFilas.h"
 
 namespace {
 
@@ -46,10 +45,11 @@ void frmVentas::CargarClientes()
         frmBases& b = frmBases::instance();
         std::vector<ListRow> filas;
         try {
-            LeerFilas(b.datClientes, [&] {
-                filas.push_back(ListRow{b.camCliCodigo.Text(), b.camCliNombre.Text(), b.camCliTel1.Text(),
-                                        b.camCliIFiscal.Text(), b.camCliId.Text()});
-            });
+            // Only the columns the list shows, from the stored bytes straight into the rows.
+            b.datClientes.Recordset().readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(),
+                                                   b.camCliTel1.DataField(), b.camCliIFiscal.DataField(),
+                                                   b.camCliId.DataField()},
+                                                  [&](const QByteArrayView* c) { filas.push_back(ListRow::FromUtf8(c, 5)); });
         } catch (const RuntimeError&) {
             LVClientes->AddRows(std::move(filas));
             throw;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <functional>
 #include <QTemporaryDir>
@@ -842,6 +843,88 @@ TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
     for (const char* esperado : {"C1", "Bodega Sur", "30-1234-5", "0001-00000042", "Factura crédito",
                                  "14/12/2026", "09:05", "A001", "Arroz largo", "$ 121,00", "01 - Ana"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+// The two lists cost the data store what a plain read of their columns costs:
+// no count of the table first, no row read twice, no column read that is not
+// shown. The store's work is counted as pages visited and machine steps.
+TEST_F(VentasTest, TheListsCostTheStoreNoMoreThanTheRawReadOfTheirColumns)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        auto masivo = [&](const char* archivo, const QString& sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QDir(d).filePath(archivo).toUtf8().constData(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        };
+        masivo("articulos.mdb",
+               QStringLiteral("INSERT INTO Articulos(codigo, codbarras1, nombre, stock, subtotal, idtipoiva) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+               "SELECT printf('M%05d', i), printf('77%08d', i), 'Articulo ' || i, i % 7 - 3, i || ',5', "
+               "%1 FROM n").arg(TestData::readRows(d, "Iva").value(0).value("id")));
+        masivo("Clientes.mdb",
+               QStringLiteral("INSERT INTO Clientes(codigo, nombre, ifiscal, tel1) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+               "SELECT printf('K%05d', i), 'Cliente ' || i, '30-' || i, '555-' || i FROM n"));
+    });
+    frmVentas& f = abrir();
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    struct Trabajo {
+        long long pasos = 0;
+        long long paginas = 0;
+    };
+    Trabajo t;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_PROFILE,
+        [](unsigned, void* c, void* st, void*) {
+            static_cast<Trabajo*>(c)->pasos += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
+            return 0;
+        },
+        &t);
+    auto medir = [&](const std::function<void()>& paso) {
+        int actual = 0, alto = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &actual, &alto, 1);
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &actual, &alto, 1);
+        t = {};
+        paso();
+        int aciertos = 0, fallos = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &alto, 1);
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &alto, 1);
+        t.paginas = aciertos + fallos;
+        return t;
+    };
+    const Trabajo listas = medir([&] {
+        f.CargarArticulos();
+        f.CargarClientes();
+    });
+    const Trabajo crudo = medir([&] {
+        for (const char* sql : {"SELECT codigo, codbarras1, nombre, stock, subtotal, id, idtipoiva FROM Articulos",
+                                "SELECT codigo, nombre, tel1, ifiscal, id FROM Clientes"}) {
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+        }
+    });
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 4002);
+    ASSERT_EQ(f.LVClientes->ListItems().Count(), 2002);
+    ListItem* a = fila(f.LVArticulos, "M03999");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(rowCells(a, 7).section(" | ", 0, 5).toStdString(), "M03999 | 7700003999 | Articulo 3999 | -1 | $ 3999,50 | 21%");
+    EXPECT_EQ(a->ListSubItems(3).ForeColor(), QColor(255, 0, 0));
+    EXPECT_EQ(fila(f.LVArticulos, "M00003")->ListSubItems(3).ForeColor(), QColor(0, 128, 0));
+    EXPECT_EQ(fila(f.LVArticulos, "M00004")->ListSubItems(3).ForeColor(), QColor(0, 0, 255));
+    EXPECT_EQ(rowCells(fila(f.LVClientes, "K01999"), 3).toStdString(), "K01999 | Cliente 1999 | 555-1999 | 30-1999");
+    ASSERT_GT(crudo.paginas, 0);
+    ASSERT_GT(crudo.pasos, 0);
+    EXPECT_LE(double(listas.paginas), 1.2 * double(crudo.paginas))
+        << listas.paginas << " pages visited for the lists, " << crudo.paginas << " for the raw read";
+    EXPECT_LE(double(listas.pasos), 1.2 * double(crudo.pasos))
+        << listas.pasos << " steps for the lists, " << crudo.pasos << " for the raw read";
 }
 
 } // namespace

@@ -1,19 +1,29 @@
 // The bare Qt program a section's opening is measured against: a main window
 // with a workspace; F2 opens a window in it showing the rows of a query (read
 // with sqlite3 into plain strings, shown in a QTableView), F2 again closes it.
+// With "grafico" after the query, the window is a bar chart instead: the
+// query's rows are the bars (a label and a value each), drawn as the
+// statistics section draws its month.
 // Measured with corvo_asentado like the program itself, in the same rounds.
 //
-//   corvo_desnudo ARCHIVO.mdb "SELECT codigo, nombre, ... FROM Clientes"
+//   corvo_desnudo ARCHIVO.mdb "SELECT codigo, nombre, ... FROM Clientes" [grafico]
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QValueAxis>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,13 +45,14 @@ public:
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
+    QString celda(int fila, int columna) const { return m_celdas[size_t(fila) * size_t(m_columnas) + size_t(columna)]; }
     int rowCount(const QModelIndex& = {}) const override { return m_columnas ? int(m_celdas.size()) / m_columnas : 0; }
     int columnCount(const QModelIndex& = {}) const override { return m_columnas; }
     QVariant data(const QModelIndex& i, int rol) const override
     {
         if (rol != Qt::DisplayRole)
             return {};
-        return m_celdas[size_t(i.row()) * size_t(m_columnas) + size_t(i.column())];
+        return celda(i.row(), i.column());
     }
 
 private:
@@ -51,7 +62,8 @@ private:
 
 class Principal : public QMainWindow {
 public:
-    Principal(QByteArray archivo, QByteArray consulta) : m_archivo(std::move(archivo)), m_consulta(std::move(consulta))
+    Principal(QByteArray archivo, QByteArray consulta, bool grafico)
+        : m_archivo(std::move(archivo)), m_consulta(std::move(consulta)), m_grafico(grafico)
     {
         setWindowTitle(QStringLiteral("corvo_desnudo"));
         setCentralWidget(m_area = new QMdiArea);
@@ -67,16 +79,51 @@ protected:
             m_ventana = nullptr;
             return;
         }
-        auto* tabla = new QTableView;
-        tabla->setModel(new Filas(m_archivo, m_consulta));
-        tabla->model()->setParent(tabla);
-        tabla->verticalHeader()->hide();
-        m_ventana = m_area->addSubWindow(tabla);
+        m_ventana = m_area->addSubWindow(m_grafico ? grafico() : tabla());
         m_ventana->showMaximized();
     }
 
 private:
+    QWidget* tabla() const
+    {
+        auto* t = new QTableView;
+        t->setModel(new Filas(m_archivo, m_consulta));
+        t->model()->setParent(t);
+        t->verticalHeader()->hide();
+        return t;
+    }
+
+    QWidget* grafico() const
+    {
+        const Filas filas(m_archivo, m_consulta);
+        auto* barras = new QBarSet(QStringLiteral("Ventas"));
+        QStringList etiquetas;
+        double maximo = 0;
+        for (int f = 0; f < filas.rowCount() && filas.columnCount() >= 2; ++f) {
+            etiquetas << filas.celda(f, 0);
+            *barras << filas.celda(f, 1).toDouble();
+            maximo = std::max(maximo, filas.celda(f, 1).toDouble());
+        }
+        auto* chart = new QChart;
+        chart->legend()->hide();
+        auto* serie = new QBarSeries;
+        serie->append(barras);
+        chart->addSeries(serie);
+        auto* x = new QBarCategoryAxis;
+        x->append(etiquetas);
+        chart->addAxis(x, Qt::AlignBottom);
+        serie->attachAxis(x);
+        auto* y = new QValueAxis;
+        y->setRange(0, std::max(maximo, 5.0));
+        chart->addAxis(y, Qt::AlignLeft);
+        serie->attachAxis(y);
+        auto* vista = new QChartView(chart);
+        vista->setRenderHint(QPainter::Antialiasing);
+        return vista;
+    }
+
     QByteArray m_archivo, m_consulta;
+    bool m_grafico = false;
     QMdiArea* m_area = nullptr;
     QMdiSubWindow* m_ventana = nullptr;
 };
@@ -88,7 +135,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    Principal p(argv[1], argv[2]);
+    Principal p(argv[1], argv[2], argc > 3 && QByteArray(argv[3]) == "grafico");
     p.resize(1024, 768);
     p.show();
     return app.exec();
