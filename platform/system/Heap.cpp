@@ -79,7 +79,8 @@ void PrepareHeap()
 
 // The first kKept bytes ahead of what is in use are written once, so their
 // pages stay with the process (the heap never gives back on its own); blocks
-// under the mapping threshold, so they come from the heap itself.
+// under the mapping threshold, so they come from the heap itself. While they
+// are held the heap grows ahead past them.
 void keepAhead()
 {
     constexpr std::size_t kBlock = 16 * kMB;
@@ -91,16 +92,18 @@ void keepAhead()
             for (std::size_t at = 0; at < kBlock; at += std::size_t(page))
                 static_cast<volatile char*>(b)[at] = 0;
     }
+    growAhead();
     for (void* b : blocks)
         std::free(b);
 }
 
 void ReturnFreeMemory()
 {
-    // Every free page of every arena back to the system, the top of the heap
-    // cut down to what is in use; then a modest part is taken again.
-    malloc_trim(0);
-    growAhead();
+    // Every free page of every arena back to the system, but for the reserve
+    // at the top of the heap: the pages the window just freed there stay, so
+    // keeping the reserve writes (and the system clears) only what it lacks,
+    // not the whole reserve again on every close.
+    malloc_trim(kKept);
     keepAhead();
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +60,14 @@ double residentMB()
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     return f.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Pages the system handed to the process so far (each one cleared first).
+long pagesTaken()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 }  // namespace
@@ -118,4 +128,31 @@ TEST(Heap, KeepsAModestReserveForTheNextWindow)
         std::free(b);
     Heap::ReturnFreeMemory();
     EXPECT_LT(residentMB() - kept, 8) << "and the reserve is the same again";
+}
+
+// A window's rows freed inside the reserve are the reserve: giving memory back
+// keeps their pages, instead of handing them to the system and taking them
+// again at once (which had the system clear 64 MB on every close).
+TEST(Heap, GivingBackKeepsTheReservesPagesWithoutTakingThemAgain)
+{
+    if (!HEAP_OF_ITS_OWN)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    Heap::PrepareHeap();
+    Heap::ReturnFreeMemory();
+    // (the list of blocks itself outside the heap: it stays while memory is given back)
+    const size_t n = size_t(48) << 20 >> 7;
+    void* lista = mmap(nullptr, n * sizeof(void*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(lista, MAP_FAILED);
+    void** blocks = static_cast<void**>(lista);
+    for (size_t i = 0; i < n; ++i) {
+        blocks[i] = std::malloc(112);
+        std::memset(blocks[i], 1, 112);
+    }
+    for (size_t i = 0; i < n; ++i)
+        std::free(blocks[i]);
+    const long before = pagesTaken();
+    Heap::ReturnFreeMemory();
+    EXPECT_LT(pagesTaken() - before, 8) << "pages the system had to clear again";
+    munmap(lista, n * sizeof(void*));
+    expectGrownAheadAndMarked();
 }
