@@ -187,14 +187,13 @@ public:
         frmPrincipal* p = &m;
         QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
         // Once the window and its lists are gone, what they held goes back to
-        // the system: the data store's cached pages, the pictures the toolkit
-        // drew for its controls (kept otherwise up to its cache's 10 MB) and
-        // the freed heap.
+        // the system: the pictures the toolkit drew for its controls (kept
+        // otherwise up to its cache's 10 MB) and the freed heap. The data
+        // store keeps its cached pages (a cache of bounded size): the next
+        // opening reads its list from them instead of the files again.
         QObject::connect(
             f, &QObject::destroyed, p,
             [] {
-                if (frmBases::isLoaded())
-                    frmBases::instance().BaseDatos().ReleaseMemory();
                 QPixmapCache::clear();
                 Heap::ReturnFreeMemory();
             },

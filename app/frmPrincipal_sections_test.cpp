@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,27 @@ TEST_F(SeccionesTest, CustomerAndSupplierWindowsFromTheirKeysAndButtons)
     ui::pump();
     EXPECT_FALSE(frmProveedores::isLoaded());
     EXPECT_FALSE(presionado("proveedores"));
+}
+
+// Closing a section gives back what its window held, but not the data store's
+// cached pages: the section opened again reads its list from them, not from
+// the files.
+TEST_F(SeccionesTest, ASectionOpenedAgainReadsItsListFromTheStoresCache)
+{
+    ScriptedMsgBox boxes;
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(frmClientes::isLoaded());
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(ui::waitUntil([] { return !frmClientes::isLoaded(); }));
+    ui::pump();   // what the closed window held is given back once it has gone
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    int leidas = 0, alto = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &leidas, &alto, 1);
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(frmClientes::isLoaded());
+    EXPECT_EQ(frmClientes::instance().LVClientes->ListItems().Count(), 1);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &leidas, &alto, 1);
+    EXPECT_EQ(leidas, 0) << "pages read again from the files";
 }
 
 } // namespace

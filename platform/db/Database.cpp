@@ -154,12 +154,6 @@ void Database::ReadAheadFiles(const QStringList& fileNames) const
         ReadAhead::StartOn(descriptors);
 }
 
-void Database::ReleaseMemory()
-{
-    if (m_db)
-        sqlite3_db_release_memory(m_db);
-}
-
 void Database::exec(const QString& sql)
 {
     char* err = nullptr;

@@ -104,10 +104,6 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
-    // Gives back the engine's cached pages that no read is using (a window
-    // with a long list has gone); they are read again from the files when needed.
-    void ReleaseMemory();
-
     // Asks the system to bring these open files (their established names)
     // into its cache, in the background, over the descriptors the store keeps
     // open on them (platform/system/ReadAhead): never over one of its own,
