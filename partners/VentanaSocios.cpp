@@ -336,7 +336,7 @@ void VentanaSocios::cargarLista()
         for (int j = 0; j < 4; ++j)
             columnas << (b.*(campos[size_t(m_d.columnas[j])])).DataField();
         columnas << QStringLiteral("id");
-        filas.reserve(size_t(rs.RecordCount()));
+        // (no count first: counting the rows would visit every page of the table once more)
         rs.readColumns(columnas, [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 6)); });
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));

@@ -681,12 +681,23 @@ TEST(SociosGrandes, TheListCostsTheStoreNoMoreThanTheRawReadOfItsColumns)
                 return 0;
             },
             &pasos);
+        // and the pages it visits (a count of the table first visits them all once more)
+        long long paginas = 0;
         auto medir = [&](const std::function<void()>& paso) {
+            int n = 0, alto = 0;
+            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &n, &alto, 1);
+            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &n, &alto, 1);
             pasos = 0;
             paso();
+            paginas = 0;
+            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &n, &alto, 1);
+            paginas += n;
+            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &n, &alto, 1);
+            paginas += n;
             return pasos;
         };
         const long long lista = medir([&] { f.cmdActualizar_Click(); });
+        const long long paginasLista = paginas;
         const long long crudo = medir([&] {
             sqlite3_stmt* st = nullptr;
             ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes", -1,
@@ -703,6 +714,9 @@ TEST(SociosGrandes, TheListCostsTheStoreNoMoreThanTheRawReadOfItsColumns)
         EXPECT_EQ(celdas(fila(f.LVClientes, "K02999")), "K02999 | Cliente 2999 | Cliente 2999 SA | 30-2999 | 555-2999");
         ASSERT_GT(crudo, 0);
         EXPECT_LE(double(lista), 1.2 * double(crudo)) << lista << " steps for the list, " << crudo << " for the raw read";
+        ASSERT_GT(paginas, 0);
+        EXPECT_LE(double(paginasLista), 1.2 * double(paginas))
+            << paginasLista << " pages visited for the list, " << paginas << " for the raw read";
         frmClientes::unloadInstance();
         ui::pump();
     }
