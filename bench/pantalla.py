@@ -14,7 +14,8 @@ secciones  opening and reopening the customer, sale, statistics, article,
            picks some), against the bare program opening and reopening a
            window of the same rows (for the statistics, a bar chart of the
            current month's sales per day)
-contado    the account window's cash-sales list ("Ventas contado")
+contado    the account window's cash-sales list ("Ventas contado"), against the
+           bare program showing the same rows
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
@@ -228,10 +229,10 @@ def venta(x, a, rondas):
                 # window manager gives it
                 pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
                 ox, oy = (int(n) for n in pos.split()[1].split(","))
-                x.xdo("mousemove", str(ox + 748), str(oy + 270), "click", "1")   # Agregar
+                x.xdo("mousemove", str(ox + 748), str(oy + 258), "click", "1")   # Agregar
                 time.sleep(1)
                 antes = set(x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*"))
-                x.xdo("mousemove", str(ox + 264), str(oy + 408), "click", "1")   # Emitir Comprobante
+                x.xdo("mousemove", str(ox + 264), str(oy + 380), "click", "1")   # Emitir Comprobante
                 confirma = esperar(lambda: [w for w in x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*")
                                             if w not in antes], "la confirmación")[0]
                 x.xdo("windowactivate", str(confirma), comprobar=False)
@@ -265,9 +266,11 @@ def venta(x, a, rondas):
 
 def contado(x, a, rondas):
     """The account window (F7), then a click on "Ventas contado": to the list on
-    screen; the raw sqlite3 read of the same rows and columns in the same round."""
-    import sqlite3
+    screen; the bare Qt program showing the same rows and columns (read with
+    sqlite3 in C) in the same round."""
     programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    consulta = ("SELECT fecha, hora, descripcion, numcomp, total, id FROM Ventas "
+                "WHERE idcliente = '0' ORDER BY id")
     v = {}
 
     def poner(clave, valor):
@@ -286,18 +289,19 @@ def contado(x, a, rondas):
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
             finally:
                 p.cerrar()
-        db = sqlite3.connect(os.path.join(a.datos, "Datos", "ventas.mdb"))
-        t = time.monotonic()
-        filas = db.execute("SELECT id, fecha, hora, descripcion, numcomp, total, tipo FROM Ventas "
-                           "WHERE idcliente = '0' ORDER BY id").fetchall()
-        poner("sqlite", (time.monotonic() - t) * 1000)
-        db.close()
+        d = Desnudo(x, a.herramientas, os.path.join(a.datos, "Datos", "ventas.mdb"), consulta)
+        try:
+            m = asentado(x, a.herramientas, d.ventana, "F2", quieto=2000)
+            poner("desnudo", m.asentada())
+            poner("desnudo_congelada", m.congelada())
+        finally:
+            d.cerrar()
     for etiqueta, _ in programas:
-        li, raw = mediana(v[etiqueta + "_lista"]), mediana(v["sqlite"])
-        print("contado %-8s clic a la lista %6.0f ms (%d filas)  lectura sqlite3 %5.0f ms (%.2fx)  sin responder hasta "
-              "%5.0f ms  cursor ocupado %d/%d | carga %s" % (etiqueta, li, len(filas), raw, li / raw,
-                                                             mediana(v[etiqueta + "_congelada"]),
-                                                             sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+        li, des = mediana(v[etiqueta + "_lista"]), mediana(v["desnudo"])
+        print("contado %-8s clic a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
+              "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, li, des, li / des, mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]),
+                 sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
           flush=True)
 
