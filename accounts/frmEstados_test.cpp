@@ -573,6 +573,43 @@ TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A read that fails on the worker in the middle of the cash list: the rows
+// read before it are listed, in order, and the error is told on this thread;
+// the next click lists every row.
+TEST_F(EstadosTest, ACashListReadThatFailsOnTheWorkerListsTheRowsBeforeAndSaysWhy)
+{
+    TestData data([&](const QString& d) { contadoEnSerie(d, 3000); });
+    frmEstados& f = abrir();
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    struct Corte {
+        const std::thread::id ventanas = std::this_thread::get_id();
+        std::atomic<int> llamadas{0};
+    } corte;
+    sqlite3_progress_handler(
+        db, 100,
+        [](void* p) {
+            auto& c = *static_cast<Corte*>(p);
+            return std::this_thread::get_id() != c.ventanas && ++c.llamadas == 200 ? 1 : 0;
+        },
+        &corte);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No se pudo leer la tabla Ventas: la operación se interrumpió.", vbCritical);
+        ui::click(f.cmdContado);
+    }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    ListItemsCollection& items = f.LVEstadoContado->ListItems();
+    ASSERT_GT(items.Count(), 0);
+    ASSERT_LT(items.Count(), 3000);
+    for (int i = 1; i <= items.Count(); ++i)
+        ASSERT_EQ(items.Item(i)->SubItems(5), QString::number(i)) << "row " << i;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    ui::click(f.cmdContado);
+    EXPECT_EQ(items.Count(), 3000);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
+}
+
 // Another running copy (a process of its own) stores 100 cash sales of $ 2,00,
 // one act each, while this copy reads the cash list again and again over
 // 20,000 sales of $ 1,00: every list and its total are one stored state (the
