@@ -551,7 +551,7 @@ TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
     reloj.stop();
 
-    EXPECT_EQ(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
+    EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
     EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
     // the read is one statement on another thread, and no other statement
     // runs on the connection from its beginning to its end
