@@ -1,5 +1,6 @@
 #include "platform/system/Heap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,34 +78,82 @@ void PrepareHeap()
     growAhead();
 }
 
-// The first kKept bytes ahead of what is in use are written once, so their
-// pages stay with the process (the heap never gives back on its own); blocks
-// under the mapping threshold, so they come from the heap itself. While they
-// are held the heap grows ahead past them.
-void keepAhead()
+// The first `bytes` ahead of what is in use are written once, so their pages
+// stay with the process (the heap never gives back on its own); blocks under
+// the mapping threshold, so they come from the heap itself. While they are
+// held the heap grows ahead past them.
+void keepAhead(std::size_t bytes)
 {
     constexpr std::size_t kBlock = 16 * kMB;
-    void* blocks[kKept / kBlock];
+    void* blocks[kKept / kBlock] = {};
     const long page = sysconf(_SC_PAGESIZE);
-    for (void*& b : blocks) {
-        b = std::malloc(kBlock);
-        if (b)
-            for (std::size_t at = 0; at < kBlock; at += std::size_t(page))
-                static_cast<volatile char*>(b)[at] = 0;
+    for (std::size_t i = 0; i < kKept / kBlock && bytes > 0; ++i) {
+        const std::size_t size = std::min(bytes, kBlock);
+        bytes -= size;
+        blocks[i] = std::malloc(size);
+        if (blocks[i])
+            for (std::size_t at = 0; at < size; at += std::size_t(page))
+                static_cast<volatile char*>(blocks[i])[at] = 0;
     }
     growAhead();
     for (void* b : blocks)
         std::free(b);
 }
 
+// Gives back the top of the heap beyond `pad` bytes, and nothing below it: a
+// large block freed while the thresholds are low trims the top (and only the
+// top) on the way.
+void trimTop(std::size_t pad)
+{
+    mallopt(M_TOP_PAD, int(pad));
+    mallopt(M_TRIM_THRESHOLD, int(pad));
+    void* volatile block = std::malloc(kMB);
+    std::free(block);
+    mallopt(M_TOP_PAD, int(kReserve));
+    mallopt(M_TRIM_THRESHOLD, int(2 * kReserve));
+}
+
+// The free bytes of every arena but its top: blocks freed below blocks still
+// in use. Unknown (the largest size) when the allocator does not tell.
+std::size_t freeBelowTops()
+{
+    char* text = nullptr;
+    std::size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    if (!out)
+        return SIZE_MAX;
+    const bool told = malloc_info(0, out) == 0;
+    std::fclose(out);
+    // Each arena lists its free blocks by size, with their bytes in "total";
+    // its top is not among them (the totals of the arenas, given as "size",
+    // count it).
+    std::size_t bytes = told && text ? 0 : SIZE_MAX;
+    constexpr char kTotal[] = " total=\"";
+    for (const char* at = bytes == 0 ? std::strstr(text, kTotal) : nullptr; at; at = std::strstr(at + 1, kTotal))
+        bytes += std::size_t(std::strtoull(at + sizeof kTotal - 1, nullptr, 10));
+    std::free(text);
+    return bytes;
+}
+
 void ReturnFreeMemory()
 {
-    // Every free page of every arena back to the system, but for the reserve
-    // at the top of the heap: the pages the window just freed there stay, so
-    // keeping the reserve writes (and the system clears) only what it lacks,
-    // not the whole reserve again on every close.
-    malloc_trim(kKept);
-    keepAhead();
+    // The reserve kept for the next window is kKept bytes in all. The blocks
+    // the window freed below blocks still in use (between the data store's
+    // cached pages, say) are the first of it when they fit in it: the next
+    // window's rows take them first, and handing them back would only have the
+    // system clear them again during its opening. The top of the heap keeps the
+    // rest of the reserve. When they do not fit, every free page of every
+    // arena goes back, but for the reserve at the top of the heap: the pages
+    // the window just freed there stay, so keeping the reserve writes (and the
+    // system clears) only what it lacks.
+    const std::size_t inside = freeBelowTops();
+    if (inside <= kKept) {
+        trimTop(kKept - inside);
+        keepAhead(kKept - inside);
+    } else {
+        malloc_trim(kKept);
+        keepAhead(kKept);
+    }
 }
 
 #else

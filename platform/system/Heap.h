@@ -10,11 +10,12 @@
 //
 // The heap keeps what a closed list freed (it would otherwise give back and
 // take again the same pages during every fill). ReturnFreeMemory gives the
-// freed pages back to the system at once, but for a modest reserve (64 MB)
-// kept ready for the next window, whose first rows then find their pages
-// without the system clearing them again; it grows the heap ahead again
-// (address space only), so the next list opens as fast as the first: called
-// when a section's window has gone.
+// freed pages back to the system at once, but for a modest reserve (64 MB in
+// all: the blocks freed below blocks still in use when they fit in it, the
+// rest at the top of the heap) kept ready for the next window, whose rows
+// then find their pages without the system clearing them again; it grows the
+// heap ahead again (address space only), so the next list opens as fast as
+// the first: called when a section's window has gone.
 namespace Heap {
 void PrepareHeap();
 void ReturnFreeMemory();

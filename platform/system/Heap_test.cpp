@@ -156,3 +156,70 @@ TEST(Heap, GivingBackKeepsTheReservesPagesWithoutTakingThemAgain)
     munmap(lista, n * sizeof(void*));
     expectGrownAheadAndMarked();
 }
+
+namespace {
+
+// n blocks of a list's row size, their addresses kept outside the heap.
+struct Rows {
+    explicit Rows(size_t bytes) : n(bytes >> 7)
+    {
+        void* m = mmap(nullptr, n * sizeof(void*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        blocks = m == MAP_FAILED ? nullptr : static_cast<void**>(m);
+    }
+    ~Rows() { munmap(blocks, n * sizeof(void*)); }
+    void fill()
+    {
+        for (size_t i = 0; i < n; ++i) {
+            blocks[i] = std::malloc(112);
+            std::memset(blocks[i], 1, 112);
+        }
+    }
+    void free()
+    {
+        for (size_t i = 0; i < n; ++i)
+            std::free(blocks[i]);
+    }
+    size_t n;
+    void** blocks = nullptr;
+};
+
+}  // namespace
+
+// A window's rows freed below a block still in use (the data store's cached
+// pages stay after a close) are kept when they fit in the reserve: the next
+// window's rows take them again without the system clearing them first. When
+// they do not fit, they go back to the system, as any free page beyond the
+// reserve.
+TEST(Heap, RowsFreedBelowBlocksInUseAreTheReserveWhenTheyFitInIt)
+{
+    if (!HEAP_OF_ITS_OWN)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    struct Case {
+        size_t rowsMB;
+        bool kept;
+    } cases[] = {{8, true}, {160, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowsMB);
+        Heap::PrepareHeap();
+        Heap::ReturnFreeMemory();
+        Rows rows(c.rowsMB << 20);
+        ASSERT_TRUE(rows.blocks);
+        rows.fill();
+        void* inUse = std::malloc(4096);   // above the rows, held across the close
+        std::memset(inUse, 1, 4096);
+        rows.free();
+        const double open = residentMB();
+        Heap::ReturnFreeMemory();
+        if (c.kept) {
+            const long before = pagesTaken();
+            rows.fill();
+            EXPECT_LT(pagesTaken() - before, 64) << "pages the system had to clear again for the rows";
+            rows.free();
+            Heap::ReturnFreeMemory();
+        } else {
+            EXPECT_LT(residentMB(), open - double(c.rowsMB) + 64 + 20) << "the freed rows went back";
+        }
+        std::free(inUse);
+        Heap::ReturnFreeMemory();
+    }
+}
