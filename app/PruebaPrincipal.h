@@ -16,8 +16,10 @@
 // data folder. The settings file is set by a guard that goes with the fixture,
 // however the test ended.
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -81,10 +83,34 @@ protected:
         m_data.reset();
     }
 
-    // A key pressed on the program's window.
+    // A key pressed on the program's window, with its modifiers, event by
+    // event as the toolkit's own test helper sends them. Each event goes to
+    // the window only while it is there: a key that closes it (Alt+F4) has it
+    // unloaded by the events handled after one of its releases, and the
+    // helper would hand the next release to a window already gone.
     static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(frmPrincipal::instance().windowHandle(), k, m);
+        QPointer<QWindow> w = frmPrincipal::instance().windowHandle();
+        auto enviar = [&w](bool pulsada, int tecla, Qt::KeyboardModifiers mods, const QString& texto = QString()) {
+            if (w)
+                QTest::simulateEvent(w, pulsada, tecla, mods, texto, false);
+        };
+        const char ascii = QTest::keyToAscii(k);
+        const QString texto = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+        if (m & Qt::ShiftModifier)
+            enviar(true, Qt::Key_Shift, Qt::NoModifier);
+        if (m & Qt::ControlModifier)
+            enviar(true, Qt::Key_Control, m & Qt::ShiftModifier);
+        if (m & Qt::AltModifier)
+            enviar(true, Qt::Key_Alt, m & (Qt::ShiftModifier | Qt::ControlModifier));
+        enviar(true, k, m, texto);
+        enviar(false, k, m, texto);
+        if (m & Qt::AltModifier)
+            enviar(false, Qt::Key_Alt, m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (m & Qt::ControlModifier)
+            enviar(false, Qt::Key_Control, m & (Qt::ShiftModifier | Qt::ControlModifier));
+        if (m & Qt::ShiftModifier)
+            enviar(false, Qt::Key_Shift, m & Qt::ShiftModifier);
         ui::pump();
     }
 
