@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <QMetaObject>
 #include <QElapsedTimer>
-#include <cstdio>
+#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
