@@ -16,9 +16,11 @@
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/forms/DTPicker.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Label.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SeamGuard.h"
+#include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
 
@@ -114,6 +116,32 @@ TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
     f.DTPFecha->setDateValue(QDate(2027, 4, 20));
     f.cmdBuscar_Click();
     EXPECT_DOUBLE_EQ(f.Valores()[0], 999.0);
+}
+
+// Another copy of the program holds the sales file while the clerk asks for a
+// month: the read gives up after the wait and says why, the chart keeps the
+// month it showed, and the next click reads once the file is free.
+TEST_F(EstadisticasTest, AMonthReadWhileAnotherCopyHoldsTheFileSaysWhyAndKeepsTheChart)
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    const std::vector<double> antes = f.Valores();
+    ASSERT_EQ(antes.size(), 31u);
+    SeamGuard<int> espera{Database::setBusyTimeout, 20, Database::busyTimeout()};
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open((data->datosFolder() + "/ventas.mdb").toUtf8().constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ScriptedMsgBox cajas;
+        cajas.expect("No se pudo leer la tabla Ventas: la base de datos está bloqueada por otro usuario.", vbCritical);
+        EXPECT_FALSE(runHandler([&] { f.cmdBuscar_Click(); }));
+    }
+    EXPECT_EQ(f.Valores(), antes);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    EXPECT_TRUE(runHandler([&] { f.cmdBuscar_Click(); }));
+    EXPECT_EQ(f.Valores(), antes);
 }
 
 TEST_F(EstadisticasTest, TheValueAxisRunsInRoundStepsWithDistinctLabels)
