@@ -401,6 +401,46 @@ TEST_F(FormTest, MdiChildGoesIntoTheMainWindowsArea)
     EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
 }
 
+// A window opened in the main window after another takes a frame made once
+// the previous opening was over, instead of making one (and its system menu)
+// while the user waits; the frame made ahead is no window of the area and
+// nothing on screen, and the window in it is like any other.
+TEST_F(FormTest, AChildOpenedAfterAnotherTakesTheFrameMadeAhead)
+{
+    frmMarco& marco = frmMarco::instance();
+    marco.Show();
+    QMdiArea* area = marco.host->area();
+    frmHijo::instance().Show();
+    auto hechoAntes = [&]() -> QMdiSubWindow* {
+        const auto hechos = marco.findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
+        return hechos.isEmpty() ? nullptr : hechos.first();
+    };
+    ASSERT_TRUE(ui::waitUntil([&] { return hechoAntes() != nullptr; }));
+    QMdiSubWindow* listo = hechoAntes();
+    EXPECT_TRUE(listo->isHidden());
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_FALSE(area->subWindowList().contains(listo));
+
+    frmHijo::unloadInstance();
+    ui::pump();
+    frmHijo& otra = frmHijo::instance();
+    otra.Show();
+    EXPECT_EQ(otra.subWindow(), listo);
+    EXPECT_EQ(listo->mdiArea(), area);
+    EXPECT_EQ(area->subWindowList(), QList<QMdiSubWindow*>{listo});
+    EXPECT_TRUE(otra.isVisible());
+    EXPECT_EQ(otra.ScaleWidth(), 4500);
+    EXPECT_GT(otra.Width(), otra.ScaleWidth());
+    // and the next one is made ahead again
+    ASSERT_TRUE(ui::waitUntil([&] { return hechoAntes() != nullptr; }));
+    EXPECT_NE(hechoAntes(), listo);
+
+    Log::lines().clear();
+    listo->close();
+    EXPECT_FALSE(frmHijo::isLoaded());
+    EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
+}
+
 TEST_F(FormTest, MdiChildPlacementAndStateSetBeforeShowAreKept)
 {
     frmMarco::instance().Show();
