@@ -297,11 +297,16 @@ QMdiSubWindow* takeFrame(QMdiArea* area)
     }
     if (!frame)
         frame = new QMdiSubWindow;
-    // The next one, once this opening is over.
-    QTimer::singleShot(0, area, [area] {
+    // The next one, once this opening is on screen: a timer, since what is
+    // posted (the opening's painting among it) goes before timers.
+    auto* luego = new QTimer(area);
+    luego->setSingleShot(true);
+    QObject::connect(luego, &QTimer::timeout, area, [area, luego] {
+        luego->deleteLater();
         if (!frameAhead())
             frameAhead() = new QMdiSubWindow(area->window());
     });
+    luego->start(0);
     return frame;
 }
 
