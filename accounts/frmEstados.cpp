@@ -34,9 +34,9 @@ const QColor kCaraBoton(212, 208, 200);
 // and the strip the panel's edge hides (the frame reaches 20 below it).
 constexpr int kBajoListaClientes = 680;
 
-ListView* lista(QWidget* parent, const char* nombre)
+ListView* lista(QWidget* parent, const char* nombre, bool oculta = false)
 {
-    auto* lv = new ListView(parent);
+    auto* lv = oculta ? ListView::MakeHidden(parent) : new ListView(parent);
     lv->setObjectName(QString::fromLatin1(nombre));
     lv->setFontName(QStringLiteral("Tahoma"));
     lv->setFullRowSelect(true);
@@ -226,14 +226,12 @@ void frmEstados::crearControles()
     picClientes->setVisible(false);
 
     // Hidden lists of the printer choice.
-    LVImpTick = lista(frEstado, "LVImpTick");
+    LVImpTick = lista(frEstado, "LVImpTick", true);
     LVImpTick->setCheckboxes(true);
     LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-    LVImpTick->setVisible(false);
-    LVImpList = lista(frEstado, "LVImpList");
+    LVImpList = lista(frEstado, "LVImpList", true);
     LVImpList->setCheckboxes(true);
     LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-    LVImpList->setVisible(false);
 
     QWidget* orden[] = {cmdCaja, DTPDesde, DTPDesde1, DTPHasta, DTPHasta1, cmdVerCaja, cmdCliente, cmdContado,
                         LVEstado, LVEstadoContado, LVCaja, cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo,

@@ -114,12 +114,11 @@ void frmArticulos::crearControles()
     LVArticulos->setSortKey(0);
     LVArticulos->setSortOrder(lvwAscending);
 
-    LVImpList = new ListView(frArticulos);
+    LVImpList = ListView::MakeHidden(frArticulos);
     LVImpList->setObjectName(QStringLiteral("LVImpList"));
     LVImpList->Move(60, 150, 2000, 600);
     LVImpList->setCheckboxes(true);
     LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-    LVImpList->setVisible(false);
 
     // Editor, etched line and button bar.
     frControles = Crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);

@@ -61,11 +61,10 @@ void frmFactura::CrearControles()
     setFixedSize(size());
 
     // The printer list is never seen.
-    LVImpTick = new ListView(this);
+    LVImpTick = ListView::MakeHidden(this);
     LVImpTick->Move(0, 0, 2400, 1200);
     LVImpTick->setCheckboxes(true);
     LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 2200);
-    LVImpTick->setVisible(false);
     txtImgLogo = new TextBox(this);
     txtImgLogo->setVisible(false);
 

@@ -104,12 +104,11 @@ void VentanaSocios::crearControles()
     m_lista->setSortKey(0);
     m_lista->setSortOrder(lvwAscending);
 
-    LVImpList = new ListView(m_marcoLista);
+    LVImpList = ListView::MakeHidden(m_marcoLista);
     LVImpList->setObjectName(QStringLiteral("LVImpList"));
     LVImpList->Move(60, 135, 2000, 600);
     LVImpList->setCheckboxes(true);
     LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-    LVImpList->setVisible(false);
 
     // Lower area: the two field frames, the separator lines and the buttons.
     frControles = Crear<Frame>(this, "frControles", 30, 2740, 11820, m_d.altoControles);

@@ -827,3 +827,68 @@ TEST(ListViewPaint, AListFilledAndSizedAsItOpensHasCaughtUpWhenFirstPainted)
         EXPECT_TRUE(lv->view()->verticalScrollBar()->isVisible());
     }
 }
+
+// A list the user never sees (a window's printer list) has no view until one
+// is needed; what was done to it before is in the view then, as in a list
+// that always had one: when it is shown, or when its view is asked for.
+TEST(ListViewHidden, WhatWasDoneBeforeItsViewIsInItOnceMade)
+{
+    for (const bool mostrada : {true, false}) {
+        SCOPED_TRACE(mostrada ? "shown" : "its view asked for");
+        QWidget window;
+        window.resize(400, 300);
+        auto hacer = [](ListView& lv) {
+            lv.Move(0, 0, 3000, 1500);
+            lv.setCheckboxes(true);
+            lv.ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
+            lv.ColumnHeaders().Add(QStringLiteral("oculta"), 0);
+            for (int i = 1; i <= 30; ++i)
+                lv.ListItems().Add(QStringLiteral("Impresora %1").arg(i));
+            lv.ListItems().Item(3)->setChecked(true);
+            ListItem* ultima = lv.ListItems().Item(30);
+            ultima->setSelected(true);
+            ultima->EnsureVisible();
+            lv.setGridLines(true);
+            lv.setHideSelection(true);
+        };
+        ListView* oculta = ListView::MakeHidden(&window);
+        auto* comun = new ListView(&window);
+        comun->setVisible(false);
+        hacer(*oculta);
+        hacer(*comun);
+        EXPECT_TRUE(oculta->isHidden());
+        EXPECT_EQ(oculta->findChild<QTableView*>(), nullptr);
+        EXPECT_EQ(oculta->SelectedItem(), oculta->ListItems().Item(30));
+        EXPECT_TRUE(oculta->ListItems().Item(3)->Checked());
+
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (mostrada) {
+            oculta->show();
+            comun->show();
+        }
+        QTableView* a = oculta->view();
+        QTableView* b = comun->view();
+        ASSERT_TRUE(ui::waitUntil([&] { return !viewWorkPending(a) && !viewWorkPending(b); }));
+        ui::pump();
+        EXPECT_EQ(a->isVisible(), mostrada);
+        if (mostrada) {
+            EXPECT_EQ(a->geometry(), b->geometry());
+        }
+        EXPECT_EQ(a->horizontalHeader()->sectionSize(0), b->horizontalHeader()->sectionSize(0));
+        EXPECT_TRUE(a->horizontalHeader()->isSectionHidden(1));
+        EXPECT_EQ(a->verticalHeader()->defaultSectionSize(), b->verticalHeader()->defaultSectionSize());
+        EXPECT_TRUE(a->showGrid());
+        EXPECT_EQ(a->palette().color(QPalette::Inactive, QPalette::Highlight),
+                  b->palette().color(QPalette::Inactive, QPalette::Highlight));
+        EXPECT_EQ(a->currentIndex().row(), 29);
+        EXPECT_TRUE(a->selectionModel()->isRowSelected(29, QModelIndex()));
+        EXPECT_EQ(a->model()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        if (mostrada) {   // the selected row scrolled into view, as in the other list
+            EXPECT_GT(a->verticalScrollBar()->value(), 0);
+            EXPECT_EQ(a->verticalScrollBar()->value(), b->verticalScrollBar()->value());
+        }
+        EXPECT_EQ(a->focusProxy(), nullptr);
+        EXPECT_EQ(oculta->focusProxy(), a);
+    }
+}
