@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QMdiArea>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -409,7 +410,26 @@ TEST_F(FormTest, AChildOpenedAfterAnotherTakesTheFrameMadeAhead)
 {
     frmMarco& marco = frmMarco::instance();
     marco.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marco));
+    ui::pump();
     QMdiArea* area = marco.host->area();
+    // The frame is made once the opening is painted, not before.
+    struct Orden : QObject {
+        QWidget* hijo = nullptr;
+        int pinturas = 0;
+        int hechosAntesDePintar = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == hijo && e->type() == QEvent::Paint)
+                ++pinturas;
+            if (o != hijo && e->type() == QEvent::ChildAdded && pinturas == 0)
+                ++hechosAntesDePintar;
+            return false;
+        }
+    } orden;
+    orden.hijo = &frmHijo::instance();
+    orden.hijo->installEventFilter(&orden);
+    marco.installEventFilter(&orden);
     frmHijo::instance().Show();
     auto hechoAntes = [&]() -> QMdiSubWindow* {
         const auto hechos = marco.findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
@@ -417,6 +437,9 @@ TEST_F(FormTest, AChildOpenedAfterAnotherTakesTheFrameMadeAhead)
     };
     ASSERT_TRUE(ui::waitUntil([&] { return hechoAntes() != nullptr; }));
     QMdiSubWindow* listo = hechoAntes();
+    marco.removeEventFilter(&orden);
+    EXPECT_GT(orden.pinturas, 0);
+    EXPECT_EQ(orden.hechosAntesDePintar, 0);
     EXPECT_TRUE(listo->isHidden());
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_FALSE(area->subWindowList().contains(listo));
