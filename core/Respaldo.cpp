@@ -211,13 +211,12 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
         if (!pedido.respaldar[i] || !pedido.vaciar[i])
             continue;
         const QString plantilla = CopiaBases::archivoEn(CarpetaVacio(), Archivo(i));
-        QString falla;
-        if (!QFileInfo(plantilla).isFile())
-            falla = QStringLiteral("La plantilla %1 no se encuentra.").arg(nativo(plantilla));
-        else if (const QString tipo = CopiaBases::comprobarTipo(plantilla, Archivo(i)); !tipo.isEmpty())
-            falla = QStringLiteral("La plantilla %1 %2.").arg(nativo(plantilla), tipo);
+        QString falla = CopiaBases::noEsArchivoComun(plantilla);
+        if (falla.isEmpty())
+            falla = CopiaBases::comprobarTipo(plantilla, Archivo(i));
         if (!falla.isEmpty())
-            return rechazo(NoVaciar(i) + u'\n' + falla + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."));
+            return rechazo(NoVaciar(i) + QStringLiteral("\nLa plantilla %1 %2.").arg(nativo(plantilla), falla)
+                           + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."));
         vaciar.push_back(i);
     }
     BasesCerradas bases;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/db/FileLock.h"
+#include "platform/db/SqliteUtil.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
@@ -76,19 +77,6 @@ int leer(const QString& ruta, QByteArray& contenido)
     ::close(fd);
     contenido.resize(leidos);
     return 0;
-}
-
-// An entry of the list as the user may read it: no control characters, not
-// too long.
-QString mostrable(const QByteArray& linea)
-{
-    QString s = QString::fromUtf8(linea);
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'?';
-    if (s.size() > 60)
-        s = s.left(60) + QStringLiteral("…");
-    return u'"' + s + u'"';
 }
 
 // Another name of the folder that differs from nombre only in letter case.
@@ -198,7 +186,7 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
     for (const QByteArray& linea : lineas) {
         if (linea.isEmpty())
             continue;
-        auto rechazar = [&](const QString& porque) { inf.rechazadas << mostrable(linea) + QStringLiteral(": ") + porque; };
+        auto rechazar = [&](const QString& porque) { inf.rechazadas << db_detail::shown(QString::fromUtf8(linea)) + QStringLiteral(": ") + porque; };
         const QList<QByteArray> partes = linea.split('/');
         const QString destino = partes.size() == 2 ? QString::fromUtf8(partes[1]) : QString();
         if (partes.size() != 2 || !archivos.contains(destino, Qt::CaseInsensitive)
