@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/Schema.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FileLock.h"
@@ -150,7 +151,7 @@ bool BasesCerradas::cerrar(QString* rechazo)
     // A restore or an emptying left for the next opening (another copy held
     // its files then) is finished now, and told. One that cannot be finished
     // stops here: its copies must stay as they are until it is.
-    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(CarpetaDatos(), Archivos());
+    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(CarpetaDatos(), Schema::files(), Schema::tables());
     if (pendiente.pendiente() || pendiente.sinConfirmar) {
         reabrir();  // the store's opening tries again and tells the user
         rechazo->clear();

@@ -427,10 +427,7 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
     ReadAhead::Stop();
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
-    QStringList names;
-    for (const DbFileDef& f : files)
-        names << f.fileName;
-    m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, names);
+    m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, files, tables);
     QMap<QString, QString> schemaOf;
     QList<Failure> fileFailures;
     try {
