@@ -43,6 +43,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "faults/Faults.h"
+#include "platform/db/Conexion.h"
 #include "platform/db/ReemplazoArchivos.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/MsgBox.h"
@@ -265,7 +266,7 @@ const Hostil kHostiles[] = {
 void ejecutarSql(const QString& archivo, const char* sql)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) == SQLITE_OK)
+    if (Conexion::abrir(QFile::encodeName(archivo), SQLITE_OPEN_READWRITE, &db) == SQLITE_OK)
         sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
