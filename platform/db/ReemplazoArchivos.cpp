@@ -238,7 +238,7 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
         std::vector<FileLock> locks;
         QStringList vivos;
         for (const QString& a : archivos)
-            if (const QString ruta = QDir(carpeta).filePath(a); tipoDe(ruta) == Tipo::Archivo)
+            if (const QString ruta = Database::findFile(carpeta, a); !ruta.isEmpty())
                 vivos << ruta;
         if (!bloquear(vivos, locks)) {
             inf.enUso = true;
