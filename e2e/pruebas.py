@@ -658,6 +658,32 @@ def menu_devoluciones_con_clic(c):
     esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
 
 
+HERRAMIENTAS_BARRA = (312, 10)  # "Herramientas" on the menu bar, in the main window
+
+
+def menu_en_reposo_tras_un_dialogo(c):
+    """A drop-down opened with a click, its first item ("Opciones") chosen with
+    the keys, the pointer still on the bar's entry: the options window opens,
+    the pointer goes over to it, Esc closes it, and the bar is at rest (its
+    entry was left highlighted: the bar saw no pointer leave while the
+    dialog blocked it)."""
+    c.activa(c.principal)
+    puntero_aparte(c)
+    reposo = c.x.imagen(c.principal, 0, 0, 400, 20)
+    antes = c.ventanas()
+    c.clic(c.principal, *HERRAMIENTAS_BARRA)
+    desplegable = c.nueva_ventana(antes)
+    c.x.teclas("Down", "Return")
+    c.sin_ventana(desplegable)
+    o = c.ventana("^Opciones$")
+    c.activa(o)
+    x, y, ancho, alto = geometria(c, o)
+    c.x.xdo("mousemove", str(x + ancho // 2), str(y + alto // 2))
+    cerrar_con_esc(c, o)
+    c.activa(c.principal)
+    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) == reposo, "la barra de menús en reposo")
+
+
 ACTUALIZAR_CLIENTES = (396, 487)       # the customer window's "Actualizar", main window at its first size
 CABECERA_CLIENTES = (8, 114, 600, 12)  # the customer list's header
 FILAS_CLIENTES = (8, 135, 600, 150)    # its first rows
@@ -712,7 +738,7 @@ GRUPOS = {
     "estados": [estados_selector, estados_caja_hora, calculadora],
     "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
                  reposo_con_ventas],
-    "raton": [menu_devoluciones_con_clic, clientes_lista_que_crece],
+    "raton": [menu_devoluciones_con_clic, menu_en_reposo_tras_un_dialogo, clientes_lista_que_crece],
 }
 
 
