@@ -419,7 +419,8 @@ def ajuste(c, carpeta_config, clave):
 def principal_tamano_exterior(c):
     """The main window's first size is its outer size, frame included: 800x600
     and centred on screens of 1024 and 1280 pixels, with full screen stored as
-    12000x9000 twips and left back to 800x600; maximised on a screen of 800."""
+    12000x9000 twips and left back to 800x600; maximised on a screen of 800,
+    and 640x480 once restored."""
     def normal(d):
         ancho, alto = d.x.ancho, d.x.alto
         p = d.principal
@@ -441,6 +442,12 @@ def principal_tamano_exterior(c):
         p = d.principal
         esperar(lambda: d.x.maximizada(p) and d.x.exterior(p) == (0, 0, d.x.ancho, d.x.alto),
                 "la ventana principal maximizada en toda la pantalla (es %s)" % (d.x.exterior(p),))
+        # restored, it takes the outer size it was given before it was maximised: 640x480
+        # (a double click on the title bar, as a user restores it in openbox)
+        d.x.xdo("mousemove", str(d.x.ancho // 2), "8")
+        d.x.xdo("click", "--repeat", "2", "--delay", "80", "1")
+        esperar(lambda: not d.x.maximizada(p) and (d.x.exterior(p) or (0, 0, 0, 0))[2:] == (640, 480),
+                "la ventana principal restaurada de 640x480 (es %s)" % (d.x.exterior(p),))
 
     for tamano, caso in (("1024x768", normal), ("1280x1024", normal), ("800x600", maximizada)):
         try:

@@ -517,11 +517,19 @@ void Form::applyOuterSize()
     // date only at its next move or resize, and a window restored from
     // maximised still has the maximised frame's there. Checked again at every
     // move and resize until it holds, given again a few times at most.
-    if (!m_outerWithFrame || !isWindow() || !isVisible() || !windowHandle()
-        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    if (!m_outerWithFrame || !isWindow() || !isVisible() || !windowHandle())
         return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        if (windowState() & Qt::WindowMaximized)
+            m_marginsMaximised = windowHandle()->frameMargins();
+        return;
+    }
     const QMargins m = windowHandle()->frameMargins();
-    if (m.isNull())
+    // Just restored from maximised, the window system may not have told the
+    // normal frame yet: its word on the maximised one is no answer (taken for
+    // one, the window kept the maximised frame's room and came back larger
+    // than asked).
+    if (m.isNull() || (m_marginsMaximised && m == *m_marginsMaximised))
         return;
     const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     const QSize outer = *m_outerWithFrame;

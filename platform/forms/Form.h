@@ -196,6 +196,7 @@ private:
     bool m_centerWithFrame = false;   // centred before its frame was known
     std::optional<QSize> m_outerWithFrame;   // outer size asked before its frame was known
     int m_outerTries = 0;
+    std::optional<QMargins> m_marginsMaximised;  // the frame the window system gave it maximised
     void applyOuterSize();
     // Nested loops running for this window (FormLoopGuard), and the unload
     // asked meanwhile.
