@@ -180,6 +180,7 @@ private:
     friend class FormKeyPreview;
     friend class FormLoopGuard;
     QMdiArea* findMdiArea() const;
+    void fitInArea(QMdiArea* area);
     void wrapInSubWindow(QMdiArea* area);
     void finishUnload();
 
