@@ -467,7 +467,7 @@ bool MenuBarView::eventFilter(QObject* o, QEvent* e)
     case QEvent::WindowActivate:
         // A modal window (or another program) had the pointer meanwhile: the
         // bar saw no leave, so only an entry under the pointer now stays hot.
-        if (o == window())
+        if (o == window() && m_hot != -1)
             refreshHot();
         break;
     case QEvent::ShortcutOverride:
