@@ -436,6 +436,11 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
         closeConnection();
         throw RuntimeError(DbErr::TableExclusive, kExclusiveText);
     }
+    // What a restore or an emptying cut off before its list left goes once
+    // the store holds every file: no running copy is at work on them then
+    // (an act holds their exclusive locks from before its first copy).
+    if (m_fileLocks.size() == std::size_t(files.size()))
+        m_reemplazo.restos = ReemplazoArchivos::quitarRestos(folder, names);
 
     QList<Failure> failures;
     for (const TableDef& t : tables) {
