@@ -449,9 +449,10 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
         const QString detalle = Respaldo::Detalle(e, QStringLiteral("El archivo"), datos);
         if (!reemplazos.pendientes().isEmpty()) {
             // decided: the store's opening (now, and at every start until it
-            // can) puts the rest in place; never a mix of old and new
+            // can) puts the rest in place, the first of them the one that failed
+            const int fallida = Respaldo::IndiceDe(reemplazos.pendientes().front());
             concluir(QStringLiteral("No se pudo completar la recuperación de los datos: no se pudo reemplazar la base de datos de %1 (%2).\n%3\n%4\n")
-                             .arg(Respaldo::NombreBase(actual), Archivo(actual), detalle,
+                             .arg(Respaldo::NombreBase(fallida), Archivo(fallida), detalle,
                                   recuperadas.isEmpty() ? QStringLiteral("Todavía no se reemplazó ninguna base de datos.")
                                                         : QStringLiteral("Se recuperaron: %1.").arg(recuperadas.join(QLatin1String(", "))))
                          + Respaldo::SeCompletara(QStringLiteral("La recuperación"), reemplazos.pendientes()),

@@ -442,16 +442,19 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
             if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
                 vaciando = IndiceDe(copia->archivo());  // none: the joint step of the replacement
             const QStringList vaciadas = NombresBases(vaciado.colocados());
-            if (!vaciado.pendientes().isEmpty())
-                // decided: the store's opening puts the rest in place
+            if (!vaciado.pendientes().isEmpty()) {
+                // decided: the store's opening puts the rest in place, the
+                // first of them the one that failed
+                const int fallida = IndiceDe(vaciado.pendientes().front());
                 return concluir(QStringLiteral("El respaldo se guardó en %1, pero no se pudo completar el vaciado: no se pudo vaciar la base de datos de "
                                                "%2 (%3).\n%4\n%5\n")
-                                        .arg(nativo(destino), NombreBase(vaciando), Archivo(vaciando),
+                                        .arg(nativo(destino), NombreBase(fallida), Archivo(fallida),
                                              Detalle(e, QStringLiteral("La plantilla"), datos),
                                              vaciadas.isEmpty() ? QStringLiteral("Todavía no se vació ninguna base de datos.")
                                                                 : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", "))))
                                     + SeCompletara(QStringLiteral("El vaciado"), vaciado.pendientes()),
                                 Tipo::Critico);
+            }
             const QString cual = vaciando >= 0 ? QStringLiteral("no se pudo vaciar la base de datos de %1 (%2)").arg(NombreBase(vaciando), Archivo(vaciando))
                                                : QStringLiteral("no se pudieron vaciar las bases de datos");
             return concluir(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")
