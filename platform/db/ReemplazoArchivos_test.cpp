@@ -513,8 +513,8 @@ TEST(ReemplazoArchivos, ARenameThatFailsLeavesTheRestToTheNextOpening)
 // What a restore or an emptying cut off before its list was on disk left
 // (its copies, the list's temporary file) goes at the next opening, once the
 // store holds every file; nothing else goes, and nothing while a list is
-// there, a file is missing or another copy of the program holds a file for
-// a restore of its own.
+// there or at the opening that found one, while a file is missing, or while
+// another copy of the program holds a file for a restore of its own.
 TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
 {
     const QString texto = "Una recuperación o un vaciado de los datos se interrumpió antes de reemplazar las bases de datos y no se "
@@ -528,6 +528,8 @@ TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
     const Caso casos[] = {
         {"a cut while copying", {}, true},
         {"a database is missing: the store does not hold every file", [](Carpeta& c) { QFile::remove(c.ruta("config.mdb")); }, false},
+        {"this opening found a list (refused here): what it did is told alone, the rest waits for the next",
+         [](Carpeta& c) { escribir(c.lista(), "x/..\n"); }, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
