@@ -467,6 +467,7 @@ TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
                          "en su lugar (ventas.mdb); no se reemplazó ninguna.");
     EXPECT_FALSE(r.grave());
     EXPECT_FALSE(QFileInfo::exists(d.lista()));
+}
 
 // Once the list is on disk the replacement is decided: a rename that fails,
 // at any position, stops there and leaves the list and the copies not placed
