@@ -21,6 +21,13 @@ bool enHiloDeVentanas()
     return qGuiApp && QThread::currentThread() == qGuiApp->thread();
 }
 
+// The thread of the application's events (with windows or without).
+bool enHiloDelPrograma()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 }  // namespace
 
 CursorOcupado::CursorOcupado() : m_puesto(enHiloDeVentanas())
@@ -72,7 +79,7 @@ private:
 
 void EnSegundoPlano(const std::function<void()>& paso)
 {
-    if (!enHiloDeVentanas()) {
+    if (!enHiloDelPrograma()) {
         paso();
         return;
     }

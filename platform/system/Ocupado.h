@@ -28,8 +28,9 @@
 // it. The worker is joined on every path. An error of the step is thrown
 // again to the caller. The step must not touch windows or anything the
 // user-interface thread uses meanwhile (the data store's connection
-// included: a read opens one of its own). Called off the user-interface
-// thread, or without an application, the step simply runs there.
+// included: a read opens one of its own). Called off the application's
+// thread, or without an application, the step simply runs there; without
+// windows (a QCoreApplication) there is no cursor to show.
 #include <functional>
 
 class CursorOcupado {
