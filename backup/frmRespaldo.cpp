@@ -233,14 +233,15 @@ void frmRespaldo::cmdRecuperar_KeyDown(int keyCode, int /*shift*/)
 
 void frmRespaldo::cmdExaminar_Click()
 {
-    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se guardará el respaldo"));
+    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se guardará el respaldo"), txtRuta->Text());
     if (!ruta.isEmpty())
         txtRuta->setText(ruta);
 }
 
 void frmRespaldo::cmdExaminarRecuperar_Click()
 {
-    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se encuentran los respaldos"));
+    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se encuentran los respaldos"),
+                                       txtRutaRecuperar->Text());
     if (!ruta.isEmpty()) {
         txtRutaRecuperar->setText(ruta);
         cmdRecuperar_Click();
