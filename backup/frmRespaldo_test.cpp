@@ -25,6 +25,7 @@
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/TextBox.h"
@@ -205,6 +206,32 @@ TEST_F(Respaldo, ATypedFolderIsJoinedAsAPath)
     TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
     recuperarConfirmado();
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+}
+
+// A timer's error while the backup runs (the window repaints meanwhile) is
+// shown as any handler's error, and the backup goes on to its end. Before, the
+// error travelled from the timer into the backup's own handler and cut the
+// backup short.
+TEST_F(Respaldo, ATimersErrorDuringTheBackupIsShownAndTheBackupGoesOn)
+{
+    f();
+    bool lanzado = false;
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El reloj falló.", vbCritical).expect(kExito, vbInformation);
+        QTimer::singleShot(0, [&] {
+            runHandler([&] {
+                lanzado = true;
+                throw RuntimeError(5, QStringLiteral("El reloj falló."));
+            });
+        });
+        // (as a click runs it)
+        EXPECT_TRUE(runHandler([&] { f().cmdIniciar_Click(); }));
+    }
+    EXPECT_TRUE(lanzado);
+    EXPECT_EQ(QDir(data.programFolder() + "/Respaldo/" + f().CarpetaRespaldo).entryList(QDir::Files).size(), 5);
+    EXPECT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+    esperarReposo();
 }
 
 // "Examinar" opens the folder chooser at the folder its box names (or the
