@@ -61,10 +61,17 @@ public:
     }
     QString type(const QFileInfo& info) const override
     {
-        // (folders, drives and the rest are named without a look at their contents)
+        if (info.isRoot())
+            return QStringLiteral("Unidad");
+        if (info.isDir())
+            return QStringLiteral("Carpeta");
         if (!info.isFile())
-            return QFileIconProvider::type(info);
+            return info.isSymLink() ? QStringLiteral("Acceso directo") : QStringLiteral("Archivo especial");
         const QMimeType tipo = porNombre(info);
+        if (tipo.isDefault()) {
+            const QString extension = info.suffix().toUpper();
+            return extension.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + extension;
+        }
         return tipo.comment().isEmpty() ? tipo.name() : tipo.comment();
     }
 

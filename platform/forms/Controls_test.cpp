@@ -858,7 +858,9 @@ TEST(DialogoArchivos, ListsAFolderWithoutOpeningAnyFileInIt)
         ASSERT_TRUE(ui::waitUntil(listado));
         const QStringList leidos = abiertos();
         EXPECT_TRUE(leidos.isEmpty()) << "files opened to list the folder: " << leidos.join(", ").toStdString();
+        EXPECT_EQ(modelo->index(d.filePath(QStringLiteral("Respaldo")), 2).data().toString(), QStringLiteral("Carpeta"));
         if (caso.modo != DialogoArchivos::Modo::Carpeta) {
+            EXPECT_EQ(modelo->index(d.filePath(QStringLiteral("factura.ovf")), 2).data().toString(), QStringLiteral("Archivo OVF"));
             // the type said by the name
             const QModelIndex pagina = modelo->index(d.filePath(QStringLiteral("pagina.html")), 2);
             EXPECT_EQ(pagina.data().toString(),
