@@ -84,12 +84,11 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 // other events while the read goes on, the last ones when it is over. Each is
 // the stored bytes (UTF-8) of the fields in the order given ("id" as its
 // digits, a NULL as an empty text), valid during the call. The store stays
-// this thread's meanwhile: a timer that uses it is served (a write to the
-// file being read waits for the read to end, as for another copy's read, up
-// to the store's wait). The rows are one stored state of the table, whatever
-// another copy stores meanwhile. A read
-// that fails hands the rows read before it, then its error is thrown; an
-// error of `fila` stops the rows and is thrown once the read is over.
+// this thread's meanwhile: a timer that uses it is served (a write waits for
+// the read to end: the read ends by itself). The rows are one stored state of
+// the table, whatever another copy stores meanwhile. A read that fails hands
+// the rows read before it, then its error is thrown; an error of `fila` stops
+// the rows and is thrown once the read is over.
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
                                 std::initializer_list<const BoundField*> campos,
                                 const std::function<void(const QByteArrayView* celdas)>& fila);

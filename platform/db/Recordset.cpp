@@ -547,7 +547,7 @@ void Recordset::ColumnRead::check(int rc) const
 {
     if (m_refused)
         throw RuntimeError(DbErr::WriteFailed,
-                           QStringLiteral("No se pudo leer la tabla %1: la lectura se hizo desde otro hilo que el de la ventana.").arg(m_rs.Name()));
+                           QStringLiteral("No se pudo leer la tabla %1: la lectura se pidió desde un hilo distinto del de las ventanas.").arg(m_rs.Name()));
     if (rc != SQLITE_DONE)
         m_rs.fail(rc, QStringLiteral("leer"));
 }
