@@ -487,10 +487,10 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
-// The cash list is read by the data store on a worker thread while the
-// windows go on: a timer of this thread ticks under the busy cursor while the
-// store is held in the middle of the read (until three ticks, at most 5 s),
-// and nothing of this thread uses the store's connection meanwhile. Before,
+// The cash list is read on a worker thread, through a connection of its own,
+// while the windows go on: a timer of this thread ticks under the busy cursor
+// while the read is held in the middle (until three ticks, at most 5 s), and
+// nothing else uses the read's connection meanwhile. Before,
 // the read ran on this thread: no tick until the list was full.
 TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
 {
@@ -519,36 +519,38 @@ TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
         ++v.tics;
     });
     reloj.start(5);
-    sqlite3_progress_handler(
-        db, 200,
-        [](void* p) {
-            auto& v = *static_cast<Vigilancia*>(p);
-            // (the read off this thread only: a row read here cannot wait for a tick)
-            if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+    // (on the read's own connection)
+    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
+        EXPECT_NE(lectura, db);
+        sqlite3_progress_handler(
+            lectura, 200,
+            [](void* p) {
+                auto& v = *static_cast<Vigilancia*>(p);
+                // (the read off this thread only: a row read here cannot wait for a tick)
+                if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+                    return 0;
+                const int antes = v.tics;
+                QElapsedTimer t;
+                t.start();
+                while (v.tics < antes + 3 && t.elapsed() < 5000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                v.ticsAlSeguir = v.tics - antes;
                 return 0;
-            const int antes = v.tics;
-            QElapsedTimer t;
-            t.start();
-            while (v.tics < antes + 3 && t.elapsed() < 5000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            v.ticsAlSeguir = v.tics - antes;
-            return 0;
-        },
-        &v);
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
-        [](unsigned tipo, void* p, void* st, void*) {
-            auto& v = *static_cast<Vigilancia*>(p);
-            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
-            std::lock_guard<std::mutex> l(v.m);
-            v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
-            return 0;
-        },
-        &v);
+            },
+            &v);
+        sqlite3_trace_v2(
+            lectura, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+            [](unsigned tipo, void* p, void* st, void*) {
+                auto& v = *static_cast<Vigilancia*>(p);
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                std::lock_guard<std::mutex> l(v.m);
+                v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
+                return 0;
+            },
+            &v);
+    });
     v.armada = true;
     ui::click(f.cmdContado);
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
     reloj.stop();
 
     EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
@@ -580,24 +582,26 @@ TEST_F(EstadosTest, ACashListReadThatFailsOnTheWorkerListsTheRowsBeforeAndSaysWh
 {
     TestData data([&](const QString& d) { contadoEnSerie(d, 3000); });
     frmEstados& f = abrir();
-    sqlite3* db = frmBases::instance().BaseDatos().handle();
     struct Corte {
         const std::thread::id ventanas = std::this_thread::get_id();
         std::atomic<int> llamadas{0};
     } corte;
-    sqlite3_progress_handler(
-        db, 100,
-        [](void* p) {
-            auto& c = *static_cast<Corte*>(p);
-            return std::this_thread::get_id() != c.ventanas && ++c.llamadas == 200 ? 1 : 0;
-        },
-        &corte);
+    // (on the read's own connection)
+    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
+        sqlite3_progress_handler(
+            lectura, 100,
+            [](void* p) {
+                auto& c = *static_cast<Corte*>(p);
+                return std::this_thread::get_id() != c.ventanas && ++c.llamadas == 200 ? 1 : 0;
+            },
+            &corte);
+    });
     {
         ScriptedMsgBox boxes;
         boxes.expect("No se pudo leer la tabla Ventas: la operación se interrumpió.", vbCritical);
         ui::click(f.cmdContado);
     }
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    observar.restore();
     ListItemsCollection& items = f.LVEstadoContado->ListItems();
     ASSERT_GT(items.Count(), 0);
     ASSERT_LT(items.Count(), 3000);

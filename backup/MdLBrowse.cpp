@@ -1,16 +1,34 @@
 #include "backup/MdLBrowse.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QWidget>
 
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Form.h"
+#include "platform/system/ProgramFolder.h"
 
 namespace {
-std::function<QString(const QString&)> g_responder;
-}
+std::function<QString(const QString&, const QString&)> g_responder;
 
-void setBuscarCarpetaResponder(std::function<QString(const QString&)> responder)
+// The folder itself, or the nearest one above it that exists; the program's
+// folder when none does.
+QString CarpetaExistente(const QString& ruta)
+{
+    QString carpeta = ruta.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    while (!carpeta.isEmpty()) {
+        if (QFileInfo(carpeta).isDir())
+            return carpeta;
+        const QString arriba = QFileInfo(carpeta).absolutePath();
+        if (arriba == carpeta)
+            break;
+        carpeta = arriba;
+    }
+    return ProgramFolder::path();
+}
+}  // namespace
+
+void setBuscarCarpetaResponder(std::function<QString(const QString&, const QString&)> responder)
 {
     g_responder = std::move(responder);
 }
@@ -21,18 +39,20 @@ void AgregarBarra(QString& ruta)
         ruta += QLatin1Char('/');
 }
 
-QString BuscarCarpeta(QWidget* owner, const QString& titulo)
+QString BuscarCarpeta(QWidget* owner, const QString& titulo, const QString& desde)
 {
     if (owner)
         owner->setEnabled(false);
     QString ruta;
+    const QString inicio = CarpetaExistente(desde);
     // The owner waits for the answer: it is not unloaded meanwhile.
     FormLoopGuard guard(owner);
     if (g_responder) {
-        ruta = g_responder(titulo);
+        ruta = g_responder(titulo, inicio);
     } else {
-        ruta = QFileDialog::getExistingDirectory(owner, titulo, QDir::rootPath(),
-                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        DialogoArchivos dlg(owner, titulo, inicio, DialogoArchivos::Modo::Carpeta);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            ruta = dlg.selectedFiles().first();
     }
     if (!ruta.isEmpty())
         ruta = QDir::cleanPath(ruta);

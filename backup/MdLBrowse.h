@@ -6,13 +6,16 @@
 class QWidget;
 
 // Shows the folder dialog owned by owner (disabled meanwhile) with the title
-// as its instruction; returns the chosen folder ending with a separator, or
-// an empty text when the user cancelled.
-QString BuscarCarpeta(QWidget* owner, const QString& titulo);
+// as its instruction, open at the folder `desde` (the nearest folder above it
+// that exists, or the program's folder); returns the chosen folder ending
+// with a separator, or an empty text when the user cancelled. It lists
+// folders without reading any file (DialogoArchivos).
+QString BuscarCarpeta(QWidget* owner, const QString& titulo, const QString& desde);
 
 // Appends a separator unless the path is empty or already ends with one.
 void AgregarBarra(QString& ruta);
 
 // Test seam: answers BuscarCarpeta's dialog (the folder chosen, or empty for
-// a cancel). Null puts the real dialog back.
-void setBuscarCarpetaResponder(std::function<QString(const QString& titulo)> responder);
+// a cancel), told the title and the folder the dialog would open at. Null
+// puts the real dialog back.
+void setBuscarCarpetaResponder(std::function<QString(const QString& titulo, const QString& desde)> responder);

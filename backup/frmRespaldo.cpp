@@ -21,6 +21,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Avisos.h"
 #include "platform/system/Errores.h"
+#include "platform/system/HandlerDepth.h"
 #include "platform/system/Ocupado.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
@@ -233,14 +234,15 @@ void frmRespaldo::cmdRecuperar_KeyDown(int keyCode, int /*shift*/)
 
 void frmRespaldo::cmdExaminar_Click()
 {
-    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se guardará el respaldo"));
+    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se guardará el respaldo"), txtRuta->Text());
     if (!ruta.isEmpty())
         txtRuta->setText(ruta);
 }
 
 void frmRespaldo::cmdExaminarRecuperar_Click()
 {
-    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se encuentran los respaldos"));
+    const QString ruta = BuscarCarpeta(this, QStringLiteral("Seleccione la carpeta donde se encuentran los respaldos"),
+                                       txtRutaRecuperar->Text());
     if (!ruta.isEmpty()) {
         txtRutaRecuperar->setText(ruta);
         cmdRecuperar_Click();
@@ -276,6 +278,9 @@ void frmRespaldo::chkVaciar_Click(int index)
 void frmRespaldo::repintar()
 {
     // The window is modal and busy: paint it, but take no input meanwhile.
+    // What runs meanwhile (the timers) runs as outermost handlers: an error
+    // of theirs is shown there, never carried into the backup.
+    EventLoopScope profundidad;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/TextBox.h"
@@ -207,6 +209,63 @@ TEST_F(Respaldo, ATypedFolderIsJoinedAsAPath)
     TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
     recuperarConfirmado();
     EXPECT_EQ(filas(data.datosFolder(), "Ventas"), 7);
+}
+
+// A timer's error while the backup runs (the window repaints meanwhile) is
+// shown as any handler's error, and the backup goes on to its end. Before, the
+// error travelled from the timer into the backup's own handler and cut the
+// backup short.
+TEST_F(Respaldo, ATimersErrorDuringTheBackupIsShownAndTheBackupGoesOn)
+{
+    f();
+    bool lanzado = false;
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("El reloj falló.", vbCritical).expect(kExito, vbInformation);
+        QTimer::singleShot(0, [&] {
+            runHandler([&] {
+                lanzado = true;
+                throw RuntimeError(5, QStringLiteral("El reloj falló."));
+            });
+        });
+        // (as a click runs it)
+        EXPECT_TRUE(runHandler([&] { f().cmdIniciar_Click(); }));
+    }
+    EXPECT_TRUE(lanzado);
+    EXPECT_EQ(QDir(data.programFolder() + "/Respaldo/" + f().CarpetaRespaldo).entryList(QDir::Files).size(), 5);
+    EXPECT_TRUE(frmBases::isLoaded()) << "the data store is open again";
+    esperarReposo();
+}
+
+// "Examinar" opens the folder chooser at the folder its box names (or the
+// nearest folder above it that exists), never at the root of the disk, from
+// where a click on "proc" or a network folder was one step away.
+TEST_F(Respaldo, TheFolderChooserOpensAtTheBoxsFolder)
+{
+    const QString otra = data.programFolder() + "/Otra";
+    QDir().mkpath(otra);
+    const struct {
+        TextBox* caja;
+        std::function<void()> examinar;
+        QString escrito, abre;
+    } casos[] = {
+        {f().txtRuta, [&] { f().cmdExaminar_Click(); }, data.programFolder() + "/Respaldo/", data.programFolder() + "/Respaldo"},
+        {f().txtRuta, [&] { f().cmdExaminar_Click(); }, otra + "/no/existe/", otra},
+        {f().txtRutaRecuperar, [&] { f().cmdExaminarRecuperar_Click(); }, otra, otra},
+    };
+    for (const auto& caso : casos) {
+        caso.caja->setText(caso.escrito);
+        QString abierta;
+        QTimer::singleShot(0, [&] {
+            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                abierta = dlg->directory().absolutePath();
+                dlg->reject();
+            }
+        });
+        caso.examinar();
+        EXPECT_EQ(abierta.toStdString(), caso.abre.toStdString()) << caso.escrito.toStdString();
+        EXPECT_EQ(caso.caja->Text(), caso.escrito) << "a cancelled chooser changes nothing";
+    }
 }
 
 TEST_F(Respaldo, EmptyingRulesForTheBoxes)
@@ -561,7 +620,7 @@ TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
     // an empty folder, chosen with "Examinar"
     const QString otra = data.programFolder() + "/Otra";
     QDir().mkpath(otra);
-    SeamGuard carpetas(setBuscarCarpetaResponder, [&](const QString& titulo) {
+    SeamGuard carpetas(setBuscarCarpetaResponder, [&](const QString& titulo, const QString&) {
         EXPECT_EQ(titulo, "Seleccione la carpeta donde se encuentran los respaldos");
         return otra;
     });
@@ -575,7 +634,7 @@ TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)
     }
     // a cancelled chooser changes nothing
     carpetas.restore();
-    SeamGuard cancelada(setBuscarCarpetaResponder, [](const QString&) { return QString(); });
+    SeamGuard cancelada(setBuscarCarpetaResponder, [](const QString&, const QString&) { return QString(); });
     f().cmdExaminar_Click();
     EXPECT_EQ(f().txtRuta->Text(), data.programFolder() + "/Respaldo/");
 }

@@ -4,13 +4,12 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 #include <optional>
 
 #include "data/Importe.h"
 #include "data/frmBases.h"
-#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadConnection.h"
 #include "platform/db/SqliteUtil.h"
 #include "platform/system/Ocupado.h"
 
@@ -311,29 +310,13 @@ std::vector<double> VentasPorDia(int anio, int mes)
         // on a worker thread: the windows go on meanwhile (the busy cursor
         // shows, the user's input waits), and the store's connection stays
         // the windows' alone.
-        QByteArray archivo;
-        {
-            // the first file holding the table, as the store's statements find it
-            Consulta c(db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq"));
-            while (archivo.isEmpty() && c.fila()) {
-                const QString esquema = QString::fromUtf8(c.bytes(0));
-                Consulta t(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'Ventas' COLLATE NOCASE")
-                                   .arg(db_detail::quoteId(esquema)));
-                if (t.fila() && t.entero(0) > 0)
-                    archivo = sqlite3_db_filename(db, esquema.toUtf8().constData());
-            }
-        }
-        const int espera = Database::busyTimeout();
+        const ReadConnection::File archivo = ReadConnection::fileOf(ventas);
         EnSegundoPlano([&] {
-            sqlite3* propia = nullptr;
-            const int rc = Conexion::abrir(archivo, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &propia);
-            std::unique_ptr<sqlite3, int (*)(sqlite3*)> cerrar(propia, sqlite3_close_v2);
-            if (rc != SQLITE_OK)
-                db_detail::throwSqlError(propia, rc, QStringLiteral("Ventas"), QStringLiteral("leer"));
-            sqlite3_busy_timeout(propia, espera);
-            centavos = SumarMes(propia, l);
+            ReadConnection propia(archivo);
+            propia.check();
+            centavos = SumarMes(propia.handle(), l);
             if (Observador())
-                Observador()(propia, true);
+                Observador()(propia.handle(), true);
         });
     }
     std::vector<double> r(l.dias);

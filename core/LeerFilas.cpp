@@ -150,7 +150,7 @@ void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& 
     QStringList columnas;
     for (const BoundField* c : campos)
         columnas << c->DataField();
-    Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones);
+    Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
     const int n = std::max(int(columnas.size()), 1);
     // a block is handed on once it holds this much: the windows' thread makes
     // its rows in a few milliseconds between its other events
@@ -196,12 +196,14 @@ void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& 
         entregando = false;
     };
     int rc = 0;
-    // The worker makes only calls of the engine on the store's connection
-    // and copies what they hand into blocks, each handed to this thread once
-    // full: the connection is opened for one thread at a time, and this
-    // thread leaves the store alone until the read is over. The rows are
-    // made here as their blocks come, meanwhile. An engine built for one
-    // thread only reads here.
+    // The worker reads the table's file through a read-only connection of its
+    // own and copies what the engine hands into blocks, each handed to this
+    // thread once full; the rows are made here as their blocks come,
+    // meanwhile. The store's connection stays this thread's alone: a timer
+    // that uses the store during the read is served as at any other time.
+    // Inside a transaction (what it wrote must count), or with an engine
+    // built for one thread only, the read runs here, through the store's
+    // connection.
     auto leer = [&] {
         std::unique_ptr<Bloque> b;
         auto entregar = [&] {
@@ -230,7 +232,7 @@ void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& 
         if (std::this_thread::get_id() != ventanas)
             entregas.esperarTomados();
     };
-    if (sqlite3_threadsafe())
+    if (lectura.ownConnection() && sqlite3_threadsafe())
         EnSegundoPlano(leer);
     else
         leer();

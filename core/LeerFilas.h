@@ -73,18 +73,22 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
                         const std::function<void()>& fila);
 
 // A long read of the columns of these bound fields (and nothing else) of the
-// rows that meet every condition, in stored order, whose rows are read by the
-// data store on a worker thread while the windows go on (they paint and the
-// timers tick, the busy cursor shows, keys and clicks wait: EnSegundoPlano,
-// platform/system/Ocupado.h). The rows are handed to `fila` here, in their
+// rows that meet every condition, in stored order, whose rows are read on a
+// worker thread, through a read-only connection of its own to the table's
+// file, while the windows go on (they paint and the timers tick, the busy
+// cursor shows, keys and clicks wait: EnSegundoPlano,
+// platform/system/Ocupado.h); the table's pending row is stored first. Inside
+// a transaction it reads here, through the store's connection, so what the
+// transaction wrote counts. The rows are handed to `fila` here, in their
 // order, as they come: in turns of a few milliseconds between this thread's
 // other events while the read goes on, the last ones when it is over. Each is
 // the stored bytes (UTF-8) of the fields in the order given ("id" as its
-// digits, a NULL as an empty text), valid during the call; `fila` must not use
-// the data store (the read holds its connection). The rows are one stored
-// state of the table, whatever another copy stores meanwhile. A read that
-// fails hands the rows read before it, then its error is thrown; an error of
-// `fila` stops the rows and is thrown once the read is over.
+// digits, a NULL as an empty text), valid during the call. The store stays
+// this thread's meanwhile: a timer that uses it is served (a write waits for
+// the read to end: the read ends by itself). The rows are one stored state of
+// the table, whatever another copy stores meanwhile. A read that fails hands
+// the rows read before it, then its error is thrown; an error of `fila` stops
+// the rows and is thrown once the read is over.
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
                                 std::initializer_list<const BoundField*> campos,
                                 const std::function<void(const QByteArrayView* celdas)>& fila);

@@ -2,14 +2,25 @@
 // notice of a list that could not be loaded, over the test databases.
 #include "core/LeerFilas.h"
 
+#include "data/Acto.h"
 #include "data/TestData.h"
 #include "data/frmBases.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/system/Avisos.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -91,4 +102,111 @@ TEST(LeerFilas, AListThatCannotBeLoadedIsToldOnceUnlessItsTableNeverOpened)
     EXPECT_TRUE(g_avisos.isEmpty()) << "a table that did not open was named at start-up";
     AvisarCargaFallida(RuntimeError(DbErr::WriteFailed, "No se pudo leer la tabla Clientes.", "el disco está lleno"), "clientes");
     EXPECT_EQ(g_avisos, QStringList{"crítico: No se pudo cargar la lista de clientes: el disco está lleno."});
+}
+
+// A long read of the sales runs on a worker while this thread's timers go on;
+// a timer uses the store in the middle of the read (the read held there until
+// it has read and begun to commit a write): its reads and writes are served,
+// through the store's connection on this thread, while the worker reads
+// through a connection of its own. Its writes wait for the read to end (the
+// store's commit locks every file), however long that takes, though the store
+// waits for no other copy here. The list is the state the read began on.
+// Before, the worker stepped the store's own connection (opened for one
+// thread at a time) while the timer used it, and nothing noticed.
+TEST(LeerFilas, ATimerThatUsesTheStoreDuringALongReadIsServed)
+{
+    constexpr int kVentas = 3000;
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Clientes", {{"codigo", "C1"}, {"nombre", "Bodega Sur"}});
+        TestData::insertRow(d, "Ventas", {{"fecha", "01/01/2024"}, {"idcliente", "0"}, {"tipo", "Contado"}, {"total", "$ 1,00"}}, kVentas);
+    });
+    frmBases& b = data.bases();
+    // another copy's lock is not waited for: only this program's own read
+    SeamGuard espera(Database::setBusyTimeout, 0, Database::busyTimeout());
+
+    struct Estado {
+        const std::thread::id ventanas = std::this_thread::get_id();
+        std::atomic<bool> enLectura{false}, servido{false}, confirmando{false};
+        std::atomic<int> ajenas{0};  // statements of the store's connection run off this thread
+        sqlite3* conexion = nullptr;
+        std::thread::id hilo;
+    } e;
+    sqlite3* almacen = b.BaseDatos().handle();
+    sqlite3_trace_v2(
+        almacen, SQLITE_TRACE_STMT,
+        [](unsigned, void* p, void* st, void*) {
+            auto& e = *static_cast<Estado*>(p);
+            if (std::this_thread::get_id() != e.ventanas)
+                ++e.ajenas;
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            if (sql && std::string_view(sql) == "COMMIT")
+                e.confirmando = true;
+            return 0;
+        },
+        &e);
+    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* c) {
+        e.conexion = c;
+        e.hilo = std::this_thread::get_id();
+        sqlite3_progress_handler(
+            c, 500,
+            [](void* p) {
+                auto& e = *static_cast<Estado*>(p);
+                // (held once, off this thread: a statement here cannot wait for a tick)
+                if (std::this_thread::get_id() == e.ventanas || e.enLectura.exchange(true))
+                    return 0;
+                // until the timer has read and its first write is committing
+                const QDeadlineTimer limite(60000);
+                while (!(e.servido && e.confirmando) && !limite.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 0;
+            },
+            &e);
+    });
+
+    struct Uso {
+        bool hecho = false;
+        long ventas = -1, clientes = -1;
+        QString nombre;
+        Resultado cliente, venta;
+    } uso;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!e.enLectura || uso.hecho)
+            return;
+        uso.hecho = true;
+        uso.ventas = b.datVentas.Recordset().RecordCount();
+        uso.clientes = b.datClientes.Recordset().RecordCount();
+        if (SituarEnId(b.datClientes, "1"))
+            uso.nombre = b.camCliNombre.Text();
+        // (the read goes on; the writes wait for it to end)
+        e.servido = true;
+        uso.cliente = GuardarFila(b.datClientes, QString(), {{&b.camCliCodigo, "C2"}, {&b.camCliNombre, "Juan Perez"}});
+        uso.venta = GuardarFila(b.datVentas, QString(), {{&b.camVentIdCliente, "0"}, {&b.camVentTipo, "Contado"}, {&b.camVentTotal, "$ 5,00"}});
+    });
+    reloj.start(1);
+
+    long filas = 0, centavos = 0;
+    LeerColumnasEnSegundoPlano(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}}, {&b.camVentTotal},
+                               [&](const QByteArrayView* c) {
+                                   ++filas;
+                                   centavos += c[0] == "$ 1,00" ? 100 : 0;
+                               });
+    reloj.stop();
+    sqlite3_trace_v2(almacen, 0, nullptr, nullptr);
+
+    EXPECT_TRUE(uso.hecho) << "the timer did not run during the read";
+    EXPECT_NE(e.conexion, almacen) << "the read stepped the store's own connection";
+    EXPECT_NE(e.hilo, e.ventanas);
+    EXPECT_EQ(e.ajenas, 0) << "statements of the store's connection run off the windows' thread";
+    // what the timer read and stored
+    EXPECT_EQ(uso.ventas, kVentas);
+    EXPECT_EQ(uso.clientes, 1);
+    EXPECT_EQ(uso.nombre, "Bodega Sur");
+    EXPECT_TRUE(uso.cliente.Guardado()) << uso.cliente.Texto("se guardó el cliente").toStdString();
+    EXPECT_TRUE(uso.venta.Guardado()) << uso.venta.Texto("se registró la venta").toStdString();
+    // the list is the stored state the read began on; the stored rows are all there
+    EXPECT_EQ(filas, kVentas);
+    EXPECT_EQ(centavos, 100L * kVentas);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 2);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), kVentas + 1);
 }

@@ -80,7 +80,7 @@ frmBases& TestData::bases()
     return frmBases::instance();
 }
 
-qint64 TestData::insertRow(const QString& datosFolder, const QString& table, const Row& values)
+qint64 TestData::insertRow(const QString& datosFolder, const QString& table, const Row& values, int copies)
 {
     const TableDef& t = tableOrThrow(table);
     Connection c;
@@ -94,15 +94,23 @@ qint64 TestData::insertRow(const QString& datosFolder, const QString& table, con
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db_detail::quoteId(t.name))
         : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(db_detail::quoteId(t.name), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
     sqlite3_stmt* st = nullptr;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         for (int i = 0; i < values.size(); ++i)
             db_detail::bindText(st, i + 1, values[i].second);
-        rc = sqlite3_step(st);
+        for (int k = 0; k < copies && (k == 0 || rc == SQLITE_DONE); ++k) {
+            rc = sqlite3_step(st);
+            sqlite3_reset(st);
+        }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE : sqlite3_errcode(db);
+    if (rc != SQLITE_DONE) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         db_detail::throwSqlError(db, rc, t.name, QStringLiteral("guardar en"));
+    }
     return sqlite3_last_insert_rowid(db);
 }
 
@@ -149,8 +157,6 @@ TestData::OtraCopia::OtraCopia(const QString& datosFolder, const QString& archiv
     });
     m_bloquea = m_proceso->ejecutar(1) == 1;
     Database::setBusyTimeout(20);
-    if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
-        sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
 }
 
 TestData::OtraCopia::~OtraCopia()
@@ -166,8 +172,6 @@ void TestData::OtraCopia::soltar()
     m_proceso.reset();
     m_bloquea = false;
     Database::setBusyTimeout(m_espera);
-    if (frmBases::isLoaded() && frmBases::instance().BaseDatos().handle())
-        sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), m_espera);
 }
 
 TestData::OtroProceso::OtroProceso(std::function<int(int)> orden)

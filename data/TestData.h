@@ -37,8 +37,9 @@ public:
     QString datosFolder() const;  // programFolder() + "/Datos"
     frmBases& bases();
 
-    // Straight to the file, without frmBases: adds one row and returns its id.
-    static qint64 insertRow(const QString& datosFolder, const QString& table, const Row& values);
+    // Straight to the file, without frmBases: adds one row (or that many
+    // copies of it, in one transaction) and returns its (last) id.
+    static qint64 insertRow(const QString& datosFolder, const QString& table, const Row& values, int copies = 1);
     // Straight from the file: every row in id order, column -> text ("id" too;
     // a NULL column reads as a null QString).
     static QList<QMap<QString, QString>> readRows(const QString& datosFolder, const QString& table);

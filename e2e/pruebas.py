@@ -209,6 +209,27 @@ def respaldo_examinar(c):
     cerrar_con_esc(c, r)
 
 
+def respaldo_examinar_proc(c):
+    """"Examinar", "/proc/" typed in the chooser's name box: its completion
+    lists the folders of /proc (the chooser reads the folder, and /proc/kmsg,
+    whose reading waits for the kernel's next message, is among the first it
+    lists), and the program goes on answering: Esc closes the completion,
+    then the chooser, then the backup window."""
+    r = respaldo(c)
+    antes = c.ventanas()
+    c.clic(r, tw(2100 + 3870 + 555), tw(60 + 2595 + 165))
+    selector = c.nueva_ventana(antes)
+    c.activa(selector)
+    antes = c.ventanas()
+    c.x.escribir("/proc/")
+    completado = c.nueva_ventana(antes)
+    c.x.teclas("Escape")
+    c.sin_ventana(completado)
+    cerrar_con_esc(c, selector)
+    c.activa(r)
+    cerrar_con_esc(c, r)
+
+
 def respaldo_recuperar(c):
     r = respaldo(c)
     c.clic(r, tw(120 + 180 + 750), tw(60 + 1020 + 210))  # the restore page
@@ -740,7 +761,7 @@ GRUPOS = {
                  opciones_minimizada, acerca_minimizada],
     "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
                   disenador_minimizado],
-    "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
+    "respaldo": [respaldo_examinar, respaldo_examinar_proc, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, estados_caja_hora, calculadora],
     "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,

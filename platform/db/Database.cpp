@@ -7,8 +7,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "platform/db/Conexion.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/ReadConnection.h"
 #include "platform/db/ReemplazoArchivos.h"
 #include "platform/db/SqliteUtil.h"
 #include "platform/system/ReadAhead.h"
@@ -101,6 +106,26 @@ QStringList missingColumns(sqlite3* db, const QString& schema, const TableDef& t
         if (!present.contains(c.toLower()))
             missing << c;
     return missing;
+}
+
+// How the store's connection waits for a lock it needs: as long as a read of
+// this program's own holds a read lock on a worker (it ends by itself; the
+// windows' thread waits for nothing else of the program), then up to the busy
+// timeout for another copy.
+int waitForLock(void* arg, int tries)
+{
+    auto* since = static_cast<QElapsedTimer*>(arg);
+    if (ReadConnection::readInProgress()) {
+        since->invalidate();  // the timeout counts from the read's end
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+    if (tries == 0 || !since->isValid())
+        since->start();
+    if (since->elapsed() >= g_busyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(tries + 1, 10)));
+    return 1;
 }
 
 QByteArray uriFor(const QString& path)
@@ -209,7 +234,7 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
             sqlite3* db = nullptr;
             rc = Conexion::abrir(uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &db);
             if (rc == SQLITE_OK) {
-                sqlite3_busy_timeout(db, g_busyTimeoutMs);
+                sqlite3_busy_handler(db, waitForLock, &m_lockWait);
                 sqlite3_extended_result_codes(db, 0);
                 rc = probe(db, QStringLiteral("main"));
             }
@@ -826,5 +851,5 @@ void Database::removeStaleJournals()
         }
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
+    sqlite3_busy_handler(m_db, waitForLock, &m_lockWait);
 }

@@ -4,6 +4,7 @@
 // ATTACHed under their aliases), so one transaction can span files and
 // commits atomically (rollback journal). Files are opened read-write but are
 // never created: a missing file is an opening failure.
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -131,7 +132,9 @@ public:
     // File names found in a folder without regard to case ("" when absent).
     static QString findFile(const QString& folder, const QString& fileName);
 
-    // How long a read or write waits for another program's lock.
+    // How long a read or write waits for another program's lock (the open
+    // store's too). A read of this program's own on a worker
+    // (ReadConnection) is waited for however long it takes.
     static void setBusyTimeout(int ms);
     static int busyTimeout();
 
@@ -169,5 +172,6 @@ private:
     QList<Recordset*> m_order;
     int m_depth = 0;
     std::vector<FileLock> m_fileLocks;  // released after the connection closes
+    QElapsedTimer m_lockWait;  // since the store began to wait for a lock
     ReemplazoArchivos::Informe m_reemplazo;
 };

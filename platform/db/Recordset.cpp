@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -441,7 +443,7 @@ void Recordset::readColumns(const QStringList& columns, const std::function<void
     read.check(read.run(row));
 }
 
-Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QList<Condition>& conditions)
+Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QList<Condition>& conditions, ReadThrough through)
 {
     QStringList names;
     for (const QString& c : columns) {
@@ -454,21 +456,44 @@ Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QL
     storePending();
     if (names.isEmpty())
         names << QStringLiteral("id");
-    Statement st;
+    ColumnRead read(*this, int(columns.size()));
+    for (const Condition& c : conditions)
+        read.m_values << c.value;
+    if (through == ReadThrough::OwnConnection && m_db.transactionDepth() == 0) {
+        // the table's file, read through a connection of the read's own
+        read.m_own = true;
+        read.m_file = ReadConnection::fileOf(*this);
+        read.m_sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), quoteId(m_def.name), cond).toUtf8();
+        return read;
+    }
     const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified, cond).toUtf8();
-    const int prc = sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &st.st, nullptr);
+    const int prc = sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &read.m_st, nullptr);
     if (prc != SQLITE_OK)
         fail(prc, QStringLiteral("leer"));
-    for (int i = 0; i < conditions.size(); ++i)
-        db_detail::bindText(st.st, i + 1, conditions[i].value);
-    ColumnRead read(*this, st.st, int(columns.size()));
-    st.st = nullptr;
+    for (int i = 0; i < read.m_values.size(); ++i)
+        db_detail::bindText(read.m_st, i + 1, read.m_values[i]);
+    read.m_thread = std::this_thread::get_id();
     return read;
 }
 
-Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept : m_rs(other.m_rs), m_st(other.m_st), m_columns(other.m_columns)
+namespace {
+std::function<void(sqlite3*)>& columnReadObserver()
 {
-    other.m_st = nullptr;
+    static std::function<void(sqlite3*)> observer;
+    return observer;
+}
+}  // namespace
+
+void Recordset::ColumnRead::setObserver(std::function<void(sqlite3*)> observer)
+{
+    columnReadObserver() = std::move(observer);
+}
+
+Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept
+    : m_rs(other.m_rs), m_columns(other.m_columns), m_own(other.m_own), m_st(std::exchange(other.m_st, nullptr)),
+      m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)),
+      m_refused(other.m_refused)
+{
 }
 
 Recordset::ColumnRead::~ColumnRead()
@@ -478,23 +503,51 @@ Recordset::ColumnRead::~ColumnRead()
 
 int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* cells)>& row)
 {
+    if (!m_own) {
+        // The store's connection is used by one thread at a time: never by
+        // another while the thread that made the read goes on.
+        if (std::this_thread::get_id() != m_thread) {
+            m_refused = true;
+            return SQLITE_MISUSE;
+        }
+        return step(m_st, row);
+    }
+    ReadConnection connection(m_file);
+    if (connection.result() != SQLITE_OK)
+        return connection.result();
+    Statement st;
+    const int prc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &st.st, nullptr);
+    if (prc != SQLITE_OK)
+        return prc;
+    for (int i = 0; i < m_values.size(); ++i)
+        db_detail::bindText(st.st, i + 1, m_values[i]);
+    return step(st.st, row);
+}
+
+int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row) const
+{
+    if (columnReadObserver())
+        columnReadObserver()(sqlite3_db_handle(st));
     const int n = m_columns;
     std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
     int rc;
-    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
-            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(m_st, c)) : QByteArrayView("", 0);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st, c)) : QByteArrayView("", 0);
         }
         row(cells.data());
     }
     // (the read lock is given back at once, not at the statement's end)
-    sqlite3_reset(m_st);
+    sqlite3_reset(st);
     return rc;
 }
 
 void Recordset::ColumnRead::check(int rc) const
 {
+    if (m_refused)
+        throw RuntimeError(DbErr::WriteFailed,
+                           QStringLiteral("No se pudo leer la tabla %1: la lectura se pidió desde un hilo distinto del de las ventanas.").arg(m_rs.Name()));
     if (rc != SQLITE_DONE)
         m_rs.fail(rc, QStringLiteral("leer"));
 }

@@ -23,10 +23,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/db/ReadConnection.h"
 #include "platform/db/TableDef.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 class Database;
 
@@ -39,6 +42,9 @@ public:
 
     const QString& Name() const { return m_def.name; }
     const TableDef& definition() const { return m_def; }
+    // The store it belongs to, and the schema (file) its table is in.
+    Database& database() const { return m_db; }
+    const QString& schema() const { return m_schema; }
 
     // Stored rows of the table (a begun, unstored row does not count).
     long RecordCount();
@@ -104,39 +110,63 @@ public:
     void readColumns(const QStringList& columns, const std::function<void(const QByteArrayView* cells)>& row);
 
     // The same long read, of the rows that meet the conditions (as a filter's;
-    // none: every row), made to be stepped on a worker thread while the
-    // windows go on: made here (the pending row stored first, the names
-    // checked as readColumns checks them), its rows handed by run(), which
-    // makes only calls of the engine on this record set's connection (so it
-    // may run on another thread: the connection is opened for use by one
-    // thread at a time, and the thread that made the read must leave the data
-    // store alone meanwhile), and a failed run reported by check() on the
-    // thread that made it. It is one statement: every row it hands is of one
-    // stored state of the table, whatever another copy stores meanwhile.
+    // none: every row), made here (the pending row stored first, the names
+    // checked as readColumns checks them), its rows handed by run(), and a
+    // failed run reported by check() on the thread that made it. Through the
+    // store's connection, run() runs on the thread that made the read (run()
+    // elsewhere is refused: check() says so): the connection is used by one
+    // thread at a time. ReadThrough::OwnConnection makes it a read for a
+    // worker thread while the windows go on: outside a transaction it reads
+    // through a read-only connection of its own to the table's file, opened by
+    // run() on the thread that runs it (ReadConnection); inside one it reads
+    // through the store's connection, so what the transaction wrote counts,
+    // on this thread (ownConnection() is false). It is one statement: every
+    // row it hands is of one stored state of the table, whatever another copy
+    // stores meanwhile.
     //
-    //   Recordset::ColumnRead lectura = rs.columnRead({"fecha", "total"}, {{"idcliente", Recordset::Condition::Equal, "0"}});
+    //   Recordset::ColumnRead lectura = rs.columnRead({"fecha", "total"}, {{"idcliente", Recordset::Condition::Equal, "0"}},
+    //                                                 Recordset::ReadThrough::OwnConnection);
     //   int rc = 0;
-    //   EnSegundoPlano([&] { rc = lectura.run([&](const QByteArrayView* c) { ...copy c[0], c[1]... }); });
+    //   auto leer = [&] { rc = lectura.run([&](const QByteArrayView* c) { ...copy c[0], c[1]... }); };
+    //   if (lectura.ownConnection()) EnSegundoPlano(leer); else leer();
     //   lectura.check(rc);
+    enum class ReadThrough { Store, OwnConnection };
     class ColumnRead {
     public:
         ColumnRead(ColumnRead&& other) noexcept;
         ColumnRead& operator=(ColumnRead&&) = delete;
         ~ColumnRead();
+        // Whether it reads through a connection of its own (run() may run on
+        // another thread).
+        bool ownConnection() const { return m_own; }
         // Hands every row's cells, as readColumns does; the engine's result
         // (SQLITE_DONE when every row was read). An error of `row` is thrown.
         int run(const std::function<void(const QByteArrayView* cells)>& row);
         // Throws the error of a run that did not read every row.
         void check(int rc) const;
 
+        // For the tests: called on the thread that runs a read, with the
+        // connection it steps, before its first row. Empty: nothing is called.
+        static void setObserver(std::function<void(sqlite3* connection)> observer);
+
     private:
         friend class Recordset;
-        ColumnRead(const Recordset& rs, sqlite3_stmt* st, int columns) : m_rs(rs), m_st(st), m_columns(columns) {}
+        ColumnRead(const Recordset& rs, int columns) : m_rs(rs), m_columns(columns) {}
+        int step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row) const;
         const Recordset& m_rs;
-        sqlite3_stmt* m_st;
         int m_columns;
+        bool m_own = false;
+        // through the store's connection: the statement, made on this thread
+        sqlite3_stmt* m_st = nullptr;
+        std::thread::id m_thread;
+        // through its own: what run() prepares there
+        QByteArray m_sql;
+        QStringList m_values;
+        ReadConnection::File m_file;
+        bool m_refused = false;  // run() through the store's connection off its thread
     };
-    ColumnRead columnRead(const QStringList& columns, const QList<Condition>& conditions = {});
+    ColumnRead columnRead(const QStringList& columns, const QList<Condition>& conditions = {},
+                          ReadThrough through = ReadThrough::Store);
 
     // Stores the pending new or changed row now (nothing when none is
     // written). A begun row with nothing written is dropped unless keepBlank.

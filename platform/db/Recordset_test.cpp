@@ -400,22 +400,53 @@ TEST_F(RecordsetTest, AReadOfSomeColumnsHandsTheirStoredBytesAndLeavesTheCurrent
     EXPECT_EQ(llamadas, 0);
 
     // the same read of the rows that meet some conditions, made here and
-    // stepped on another thread; the values are bound
+    // stepped on another thread through a connection of its own; the values
+    // are bound
     itemStock.setText(QStringLiteral("05"));   // pending again (row B)
-    Recordset::ColumnRead lectura = rs.columnRead({QStringLiteral("codigo"), QStringLiteral("id")},
-                                                  {{QStringLiteral("stock"), Recordset::Condition::Equal, QStringLiteral("05")}});
+    const QList<Recordset::Condition> stock05{{QStringLiteral("stock"), Recordset::Condition::Equal, QStringLiteral("05")}};
+    Recordset::ColumnRead lectura =
+        rs.columnRead({QStringLiteral("codigo"), QStringLiteral("id")}, stock05, Recordset::ReadThrough::OwnConnection);
+    EXPECT_TRUE(lectura.ownConnection());
     filas.clear();
     int rc = 0;
+    sqlite3* conexion = nullptr;
+    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* c) { conexion = c; });
     std::thread([&] {
         rc = lectura.run([&](const QByteArrayView* c) { filas << QString::fromUtf8(c[0]) + u'|' + QString::fromUtf8(c[1]); });
     }).join();
     lectura.check(rc);
     EXPECT_EQ(filas, (QStringList{"A|1", "B|2"}));
-    Recordset::ColumnRead ninguna = rs.columnRead({QStringLiteral("codigo")},
-                                                  {{QStringLiteral("codigo"), Recordset::Condition::Equal, QStringLiteral("' OR 1=1 --")}});
+    EXPECT_NE(conexion, db.handle());
+    Recordset::ColumnRead ninguna =
+        rs.columnRead({QStringLiteral("codigo")},
+                      {{QStringLiteral("codigo"), Recordset::Condition::Equal, QStringLiteral("' OR 1=1 --")}},
+                      Recordset::ReadThrough::OwnConnection);
     llamadas = 0;
     ninguna.check(ninguna.run([&](const QByteArrayView*) { ++llamadas; }));
     EXPECT_EQ(llamadas, 0);
+
+    // through the store's connection, another thread is refused, loudly
+    Recordset::ColumnRead delAlmacen = rs.columnRead({QStringLiteral("codigo")}, stock05);
+    EXPECT_FALSE(delAlmacen.ownConnection());
+    llamadas = 0;
+    std::thread([&] { rc = delAlmacen.run([&](const QByteArrayView*) { ++llamadas; }); }).join();
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_THROW(delAlmacen.check(rc), RuntimeError);
+
+    // inside a transaction, through the store's connection: what it wrote counts
+    db.BeginTrans();
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.MoveNext();
+    itemStock.setText(QStringLiteral("05"));   // row C, stored by the read
+    Recordset::ColumnRead enTransaccion =
+        rs.columnRead({QStringLiteral("codigo")}, stock05, Recordset::ReadThrough::OwnConnection);
+    EXPECT_FALSE(enTransaccion.ownConnection());
+    filas.clear();
+    enTransaccion.check(enTransaccion.run([&](const QByteArrayView* c) { filas << QString::fromUtf8(c[0]); }));
+    EXPECT_EQ(filas, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(conexion, db.handle());
+    db.Rollback();
 }
 
 namespace {

@@ -53,16 +53,24 @@ private:
 // "Facturas Orvantis|*.ovf" as the toolkit's filter list: "Facturas Orvantis (*.ovf)".
 QStringList CommonDialogFilters(const QString& filter);
 
-// The toolkit's file dialog as the real responder shows it. The toolkit reads
-// a typed name holding double quotes as a list of quoted names and would
-// answer one of them, a file the user never chose; a save dialog refuses such
-// a name (the user is told, the dialog stays open). The name box drops control
-// characters, however they reach it.
+// The toolkit's file dialog as the program shows it: the open and save
+// dialogs of the real responder and the backup's folder chooser
+// (backup/MdLBrowse). It lists a folder without opening any file in it: a
+// file's type and icon come from its name alone, folders have the plain
+// folder icon, so a file whose read would block (a device, a pipe, a file of a
+// network folder that does not answer) never holds the windows' thread. The
+// toolkit reads a typed name holding double quotes as a list of quoted names
+// and would answer one of them, a file the user never chose; a save dialog
+// refuses such a name (the user is told, the dialog stays open). The name box
+// drops control characters, however they reach it. Its loop runs at handler
+// depth 0 (EventLoopScope): a timer's error meanwhile is shown there.
 class DialogoArchivos : public QFileDialog {
 public:
-    DialogoArchivos(QWidget* owner, const QString& title, const QString& folder, bool save);
+    enum class Modo { Abrir, Guardar, Carpeta };
+    DialogoArchivos(QWidget* owner, const QString& title, const QString& folder, Modo modo);
     void accept() override;
+    int exec() override;
 
 private:
-    bool m_save;
+    Modo m_modo;
 };

@@ -10,11 +10,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommonDialog.h"
@@ -791,7 +797,7 @@ TEST(TextBoxTest, PastedAndDroppedTextGoesThroughTheKeyFilter)
 TEST(DialogoArchivos, ASaveRefusesANameWithDoubleQuotesAndStaysOpen)
 {
     QTemporaryDir dir;
-    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), true);
+    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), DialogoArchivos::Modo::Guardar);
     dlg.show();
     auto* nombre = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(nombre, nullptr);
@@ -807,4 +813,88 @@ TEST(DialogoArchivos, ASaveRefusesANameWithDoubleQuotesAndStaysOpen)
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.selectedFiles(), QStringList{QDir(dir.path()).filePath(QStringLiteral("mi diseño.ovf"))});
+}
+
+// Every file dialog of the program (open, save, the backup's folder chooser)
+// lists a folder without opening any file in it: a file's type and icon come
+// from its name alone, so a file whose read would block (a pipe nobody
+// writes, a device, a file of a network folder that does not answer) never
+// holds the windows' thread. Before, the files whose name did not settle their
+// type ("datos", an HTML page) were opened and their first bytes read, on the
+// windows' thread, to choose their icon and type.
+TEST(DialogoArchivos, ListsAFolderWithoutOpeningAnyFileInIt)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    for (const char* nombre : {"datos", "pagina.html", "factura.ovf", "nota.txt"}) {
+        QFile f(d.filePath(QString::fromLatin1(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body>datos</body></html>\n");
+    }
+    ASSERT_TRUE(d.mkdir(QStringLiteral("Respaldo")));
+    // opened for reading, a pipe nobody writes to holds the reader
+    ASSERT_EQ(mkfifo(QFile::encodeName(d.filePath(QStringLiteral("tubo"))).constData(), 0600), 0);
+    const int vigia = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(vigia, 0);
+    ASSERT_GE(inotify_add_watch(vigia, QFile::encodeName(dir.path()).constData(), IN_OPEN), 0);
+    // the files of the folder opened since the last look
+    auto abiertos = [&] {
+        QStringList nombres;
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = read(vigia, buf, sizeof buf)) > 0) {
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (!(e->mask & IN_ISDIR) && e->len > 0)
+                    nombres << QString::fromUtf8(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return nombres;
+    };
+
+    const struct {
+        DialogoArchivos::Modo modo;
+        QStringList listados;
+    } casos[] = {
+        {DialogoArchivos::Modo::Abrir, {"Respaldo", "datos", "factura.ovf", "nota.txt", "pagina.html"}},
+        {DialogoArchivos::Modo::Guardar, {"Respaldo", "datos", "factura.ovf", "nota.txt", "pagina.html"}},
+        {DialogoArchivos::Modo::Carpeta, {"Respaldo"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(int(caso.modo));
+        abiertos();
+        DialogoArchivos dlg(nullptr, QStringLiteral("Abrir factura..."), dir.path(), caso.modo);
+        dlg.setViewMode(QFileDialog::Detail);
+        dlg.show();
+        auto* modelo = dlg.findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        const QModelIndex raiz = modelo->index(dir.path());
+        // every entry listed with its type, its icon asked for
+        auto listado = [&] {
+            QStringList nombres;
+            for (int r = 0; r < modelo->rowCount(raiz); ++r) {
+                if (modelo->index(r, 2, raiz).data().toString().isEmpty())
+                    return false;
+                (void)modelo->index(r, 0, raiz).data(Qt::DecorationRole);
+                nombres << modelo->index(r, 0, raiz).data().toString();
+            }
+            nombres.sort();
+            nombres.removeAll(QStringLiteral("tubo"));
+            return nombres == caso.listados;
+        };
+        ASSERT_TRUE(ui::waitUntil(listado));
+        const QStringList leidos = abiertos();
+        EXPECT_TRUE(leidos.isEmpty()) << "files opened to list the folder: " << leidos.join(", ").toStdString();
+        EXPECT_EQ(modelo->index(d.filePath(QStringLiteral("Respaldo")), 2).data().toString(), QStringLiteral("Carpeta"));
+        if (caso.modo != DialogoArchivos::Modo::Carpeta) {
+            EXPECT_EQ(modelo->index(d.filePath(QStringLiteral("factura.ovf")), 2).data().toString(), QStringLiteral("Archivo OVF"));
+            // the type said by the name
+            const QModelIndex pagina = modelo->index(d.filePath(QStringLiteral("pagina.html")), 2);
+            EXPECT_EQ(pagina.data().toString(),
+                      QMimeDatabase().mimeTypeForFile(QStringLiteral("pagina.html"), QMimeDatabase::MatchExtension).comment());
+        }
+        dlg.reject();
+    }
+    close(vigia);
 }

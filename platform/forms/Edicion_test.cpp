@@ -168,7 +168,7 @@ TEST(Pegado, ATextAreaKeepsLineBreaksAndDropsTheOtherControlCharacters)
 TEST(Pegado, TheFileDialogsNameBoxTakesNoControlCharacter)
 {
     QTemporaryDir dir;
-    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), true);
+    DialogoArchivos dlg(nullptr, QStringLiteral("Guardar factura..."), dir.path(), DialogoArchivos::Modo::Guardar);
     dlg.show();
     auto* nombre = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(nombre, nullptr);

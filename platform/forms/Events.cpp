@@ -7,22 +7,20 @@
 #include "platform/system/RuntimeError.h"
 
 namespace {
-int g_depth = 0;
-
 struct DepthGuard {
-    DepthGuard() { ++g_depth; }
-    ~DepthGuard() { --g_depth; }
+    DepthGuard() { ++HandlerDepth(); }
+    ~DepthGuard() { --HandlerDepth(); }
 };
 }
 
 QString UnknownErrorText() { return QStringLiteral("Error inesperado."); }
 
-bool inHandler() { return g_depth > 0; }
+bool inHandler() { return HandlerDepth() > 0; }
 
 bool runHandler(const std::function<void()>& f)
 {
     if (!f) return true;
-    if (g_depth > 0) {
+    if (HandlerDepth() > 0) {
         // Inside another handler: an error travels up to the outer one.
         DepthGuard g;
         f();
@@ -46,6 +44,3 @@ bool runHandler(const std::function<void()>& f)
     MsgBox(text, vbCritical);
     return false;
 }
-
-EventLoopScope::EventLoopScope() : m_saved(g_depth) { g_depth = 0; }
-EventLoopScope::~EventLoopScope() { g_depth = m_saved; }

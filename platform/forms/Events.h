@@ -6,6 +6,8 @@
 // lets the error travel up to the outer one, as an unhandled error would.
 #include <functional>
 
+#include "platform/system/HandlerDepth.h"
+
 class QString;
 
 // Runs f at the event boundary. Returns false when an error was stopped here.
@@ -17,16 +19,7 @@ bool inHandler();
 // The text shown for an error of unknown kind.
 QString UnknownErrorText();
 
-// Around a nested event loop (a modal box or window): handlers run inside
-// it are outermost again, so their errors are stopped there and never
-// travel through the event loop.
-class EventLoopScope {
-public:
-    EventLoopScope();
-    ~EventLoopScope();
-    EventLoopScope(const EventLoopScope&) = delete;
-    EventLoopScope& operator=(const EventLoopScope&) = delete;
-
-private:
-    int m_saved;
-};
+// Around a nested event loop (a modal box or window), EventLoopScope
+// (platform/system/HandlerDepth.h): handlers run inside it are outermost
+// again, so their errors are stopped there and never travel through the
+// event loop.

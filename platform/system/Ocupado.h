@@ -19,12 +19,18 @@
 //
 //   EnSegundoPlano([&] { entregarTrabajo(); });
 //
-// Meanwhile the windows repaint and the timers tick, the busy cursor shows,
-// and the user's keys and clicks wait (they are delivered once the step is
-// over, in their order). An error of the step is thrown again to the caller.
-// The step must not touch windows or anything the user-interface thread uses
-// meanwhile. Called off the user-interface thread, or without an application,
-// the step simply runs there.
+// Meanwhile the windows repaint and the timers and posted calls run, the busy
+// cursor shows, and the user's keys and clicks wait (they are delivered once
+// the step is over, in their order). What runs meanwhile runs as outermost
+// handlers (EventLoopScope, platform/system/HandlerDepth.h): a handler's error
+// is shown at the event boundary and the wait goes on. The wait ends when the
+// step is over, and only then: the program asked to end meanwhile ends after
+// it. The worker is joined on every path. An error of the step is thrown
+// again to the caller. The step must not touch windows or anything the
+// user-interface thread uses meanwhile (the data store's connection
+// included: a read opens one of its own). Called off the application's
+// thread, or without an application, the step simply runs there; without
+// windows (a QCoreApplication) there is no cursor to show.
 #include <functional>
 
 class CursorOcupado {

@@ -1,6 +1,7 @@
 #include "platform/win32/MenuView.h"
 
 #include "platform/forms/MdiHost.h"
+#include "platform/system/HandlerDepth.h"
 #include "platform/win32/Colors.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/NativeMenu.h"
@@ -978,8 +979,11 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner)
     popup->popupAt(QPoint(x, y));
     QEventLoop loop;
     QObject::connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (!tracking.done && guard)
+    if (!tracking.done && guard) {
+        // (the timers meanwhile are outermost handlers: their errors are shown there)
+        EventLoopScope profundidad;
         loop.exec();
+    }
     if (flags & TPM_RETURNCMD)
         return tracking.chosen;
     if (tracking.chosen)

@@ -1,0 +1,64 @@
+#pragma once
+// A read-only connection of its own to one file of the data store, for a long
+// read on a worker thread. The store's connection is opened for one thread at
+// a time and belongs to the windows' thread: a worker never uses it, it reads
+// the file through one of these (the statistics month, the account window's
+// long lists).
+//
+//   ReadConnection::File archivo = ReadConnection::fileOf(rs);   // the store's thread
+//   EnSegundoPlano([&] {
+//       ReadConnection c(archivo);                               // the worker
+//       c.check();            // "No se pudo leer la tabla Ventas: <causa>."
+//       ...statements on c.handle(), the table in "main"...
+//   });                       // closed at the end of its scope, on the worker
+//
+// It holds one read transaction for its whole life, begun when it opens: what
+// its statements read is one stored state of the file, whatever another copy
+// stores meanwhile. It sees what is stored, not what the store's open
+// transaction wrote: inside a transaction a read goes through the store's
+// connection, on the store's thread (Database::transactionDepth()). It waits
+// for another copy's lock as the store does (Database::busyTimeout()); a
+// write of the store to its file waits for it to end (readInProgress()), so a
+// timer that stores a row during a long read is served once the read is over.
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+class Recordset;
+
+class ReadConnection {
+public:
+    // What a worker needs to open the file: found on the store's thread.
+    struct File {
+        QByteArray path;      // as the engine opened it
+        QString table;        // named in an error
+        int busyTimeoutMs = 0;
+    };
+    // The file holding the record set's table (the one its statements read).
+    static File fileOf(const Recordset& rs);
+
+    // Opens the file read-only for this thread and begins its read (its read
+    // lock taken); result() tells how it went.
+    explicit ReadConnection(const File& file);
+    ~ReadConnection();
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+
+    // SQLITE_OK once open, else the engine's result.
+    int result() const { return m_result; }
+    // Throws the RuntimeError of a failed opening ("No se pudo leer la
+    // tabla X: <causa>.").
+    void check() const;
+    sqlite3* handle() const { return m_db; }
+
+    // Whether a read of this program's own holds a file's read lock now (on
+    // any thread): it ends by itself, without the windows' thread, so the
+    // store waits for it when it needs the file's write lock.
+    static bool readInProgress();
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_result = 0;
+    bool m_reading = false;
+    QString m_table;
+};

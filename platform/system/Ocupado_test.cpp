@@ -1,0 +1,123 @@
+// The wait for a worker thread (EnSegundoPlano): what the windows' thread
+// runs meanwhile, and how the wait ends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/forms/Events.h"
+#include "platform/system/Ocupado.h"
+#include "platform/system/RuntimeError.h"
+#include "platform/testing/RecordingMsgBox.h"
+
+namespace {
+
+// Until cond() holds, on a worker (the windows' thread answers meanwhile, or
+// the test fails): false when it never did. The limit only keeps a broken
+// wait from holding the test program for ever.
+template <class F>
+bool esperarEnElHilo(F cond)
+{
+    const QDeadlineTimer limite(60000);
+    while (!cond()) {
+        if (limite.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The step runs on another thread, under the busy cursor; its error reaches
+// the caller, whole, after the step is over.
+TEST(EnSegundoPlano, TheStepRunsOnAWorkerAndItsErrorReachesTheCaller)
+{
+    QThread* ventanas = QThread::currentThread();
+    QThread* delPaso = nullptr;
+    bool ocupado = false;
+    EnSegundoPlano([&] {
+        delPaso = QThread::currentThread();
+        ocupado = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    EXPECT_NE(delPaso, ventanas);
+    EXPECT_TRUE(ocupado);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    try {
+        EnSegundoPlano([] { throw RuntimeError(482, QStringLiteral("La impresora no respondió.")); });
+        ADD_FAILURE() << "no error reached the caller";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 482);
+        EXPECT_EQ(e.Description(), QStringLiteral("La impresora no respondió."));
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A click's handler waits for a step; a timer's handler fails meanwhile: its
+// error is shown as a critical message, as any handler's is, and the step, the
+// click's handler and the program go on. Before, the error travelled through
+// the wait's event loop and the program aborted.
+TEST(EnSegundoPlano, AHandlerErrorDuringTheWaitIsShownAndTheProgramGoesOn)
+{
+    RecordingMsgBox boxes;
+    std::atomic<bool> fallo{false};
+    bool pasoTerminado = false, siguio = false;
+    const bool sinError = runHandler([&] {
+        QTimer::singleShot(0, [&] {
+            runHandler([&] {
+                fallo = true;
+                throw RuntimeError(5, QStringLiteral("El reloj falló."));
+            });
+        });
+        EnSegundoPlano([&] { pasoTerminado = esperarEnElHilo([&] { return fallo.load(); }); });
+        siguio = true;
+    });
+    EXPECT_TRUE(sinError);
+    EXPECT_TRUE(pasoTerminado) << "the timer did not run during the wait";
+    EXPECT_TRUE(siguio);
+    ASSERT_EQ(boxes.texts, QStringList{QStringLiteral("El reloj falló.")});
+    EXPECT_EQ(boxes.flags[0] & vbIconMask, vbCritical);
+    EXPECT_FALSE(inHandler());
+}
+
+// The program is asked to end (the last window closed by a timer) while a
+// step runs, and the step still needs the windows' thread (a read hands its
+// rows over there): the wait goes on until the step is over, and the program
+// ends after it. Before, the wait ended at once and the windows' thread
+// waited for the step, which waited for it.
+TEST(EnSegundoPlano, AQuitAskedDuringTheWaitEndsAfterIt)
+{
+    std::atomic<bool> salidaPedida{false}, entregado{false};
+    bool entregadoAlVolver = false, siguio = false;
+    QObject destino;
+    QTimer::singleShot(0, [&] {
+        runHandler([&] {
+            QTimer::singleShot(0, [&] {
+                QCoreApplication::exit(0);
+                salidaPedida = true;
+            });
+            EnSegundoPlano([&] {
+                if (!esperarEnElHilo([&] { return salidaPedida.load(); }))
+                    return;
+                // after the quit, something for the windows' thread to take
+                QMetaObject::invokeMethod(&destino, [&] { entregado = true; }, Qt::QueuedConnection);
+                esperarEnElHilo([&] { return entregado.load(); });
+            });
+            entregadoAlVolver = entregado;
+            siguio = true;
+        });
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(salidaPedida);
+    EXPECT_TRUE(entregadoAlVolver) << "the windows' thread left the wait before the step was over";
+    EXPECT_TRUE(siguio);
+}
