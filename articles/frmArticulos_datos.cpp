@@ -163,6 +163,7 @@ void frmArticulos::LimpiarIconos()
 enum ColumnaLeida { cCodigo, cNombre, cStock, cPCompra, cSubtotal, cIdTipoIva, cId, cIdCategoria, cColumnas };
 struct CeldasLeidas {
     QString texto[cColumnas];
+    Articulos::CeldasPrecio precio;  // the amount cells worked out from them
     void leer(const QByteArrayView* c, ColumnaLeida k) { TextoGuardadoEn(c[k], texto[k]); }
     const QString& operator[](ColumnaLeida k) const { return texto[k]; }
 };
@@ -254,16 +255,19 @@ ListRow frmArticulos::filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva)
     frmBases& b = B();
     // A VAT percentage that cannot be read leaves the amount cells empty; the
     // row and the rows after it are still listed.
-    Articulos::CeldasPrecio c;
+    Articulos::CeldasPrecio& c = celdas.precio;
+    bool escritas = false;
     const TablaIva::Fila* tipo = iva.buscar(celdas[cIdTipoIva]);
     if (!tipo || tipo->legible) {
         try {
-            c = Articulos::CeldasDeArticulo(celdas[cPCompra], celdas[cSubtotal], tipo ? &tipo->porcentaje : nullptr,
-                                            b.Reg_Decimal, b.Reg_Moneda);
+            Articulos::CeldasDeArticuloEn(celdas[cPCompra], celdas[cSubtotal], tipo ? &tipo->porcentaje : nullptr,
+                                          b.Reg_Decimal, b.Reg_Moneda, c);
+            escritas = true;
         } catch (const RuntimeError&) {
-            c = {};
         }
     }
+    if (!escritas)
+        c = {};
     ListRow fila{celdas[cCodigo], celdas[cNombre], celdas[cStock], c.pcompra, c.subtotal, c.iva, c.venta,
                  celdas[cId], celdas[cIdCategoria]};
     fila.setCellColor(2, Articulos::ColorStock(celdas[cStock]));

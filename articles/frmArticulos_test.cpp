@@ -310,6 +310,25 @@ TEST(ArticulosListaIlegible, AnUnreadableRowHidesNoOtherRow)
     frmArticulos::unloadInstance();
 }
 
+// Rows of a VAT type whose rate cannot be read show no amounts, whatever the
+// rows before them showed; the rows around them keep theirs.
+TEST(ArticulosListaIlegible, AnUnreadableVatRateEmptiesOnlyItsRowsAmounts)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "G"}, {"porcentaje", "21"}});
+        TestData::insertRow(d, "Iva", {{"codigo", "2"}, {"tipo", "Roto"}, {"porcentaje", "abc"}});
+        for (const char* c : {"R1", "R2", "R3"})
+            TestData::insertRow(d, "Articulos", {{"codigo", c}, {"nombre", c}, {"stock", "1"}, {"pcompra", "5"},
+                                                 {"subtotal", "10"}, {"idtipoiva", c == QString("R2") ? "2" : "1"}});
+    });
+    frmArticulos& f = frmArticulos::instance();
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 3);
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(1), 6), "R1 | R1 | 1 | $ 5,00 | $ 10,00 | $ 2,10 | $ 12,10");
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(2), 6), "R2 | R2 | 1 |  |  |  | ");
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(3), 6), "R3 | R3 | 1 | $ 5,00 | $ 10,00 | $ 2,10 | $ 12,10");
+    frmArticulos::unloadInstance();
+}
+
 TEST(ArticulosListaIlegible, AnEmptyVatRateIsZero)
 {
     TestData data([](const QString& d) {

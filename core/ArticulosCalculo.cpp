@@ -152,6 +152,14 @@ constexpr long long kTopeExacto = 10000000000LL;          // 10^8 in cents
 CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                               const QString& regDecimal, const QString& regMoneda)
 {
+    CeldasPrecio c;
+    CeldasDeArticuloEn(pcompra, subtotal, porcentaje, regDecimal, regMoneda, c);
+    return c;
+}
+
+void CeldasDeArticuloEn(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                        const QString& regDecimal, const QString& regMoneda, CeldasPrecio& c)
+{
     const NumberRegion region = CurrentNumberRegion();
     if ((regDecimal == QLatin1String(",") || regDecimal == QLatin1String(".")) && regDecimal == region.decimal) {
         const char16_t sep = regDecimal[0].unicode();
@@ -179,17 +187,16 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
                     std::copy_n(reinterpret_cast<const char16_t*>(regMoneda.constData()), regMoneda.size(), prefijo);
                     prefijo[largo - 1] = u' ';
                     const QStringView p(prefijo, largo);
-                    CeldasPrecio c;
-                    c.pcompra = TextoCentavos(p, *pc, sep);
-                    c.subtotal = TextoCentavos(p, *sb, sep);
-                    c.venta = TextoCentavos(p, *vc, sep);
-                    c.iva = TextoCentavos(p, *vc - *sb, sep);
-                    return c;
+                    TextoCentavosEn(p, *pc, sep, c.pcompra);
+                    TextoCentavosEn(p, *sb, sep, c.subtotal);
+                    TextoCentavosEn(p, *vc, sep, c.venta);
+                    TextoCentavosEn(p, *vc - *sb, sep, c.iva);
+                    return;
                 }
             }
         }
     }
-    return CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
+    c = CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
 }
 
 }  // namespace Articulos

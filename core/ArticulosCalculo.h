@@ -51,6 +51,11 @@ struct CeldasPrecio {
 };
 CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                               const QString& regDecimal, const QString& regMoneda);
+// The same cells written into c, whose strings are kept from one row of a
+// long list to the next (TextoCentavosEn): nothing is allocated for them
+// while they are large enough. An error leaves c as it was.
+void CeldasDeArticuloEn(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                        const QString& regDecimal, const QString& regMoneda, CeldasPrecio& c);
 // The same cells, always by the general reading and formatting.
 CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                                      const QString& regDecimal, const QString& regMoneda);
