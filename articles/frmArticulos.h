@@ -29,6 +29,7 @@ class PictureBox;
 class Shape;
 class TextBox;
 struct TablaIva;
+struct CeldasLeidas;
 class ListRow;
 
 class frmArticulos : public Form, public DefaultInstance<frmArticulos>, public VentanaConIngreso,
@@ -199,7 +200,7 @@ private:
     void aspectoNavegacion();
     void pintarCombo(ComboBox* combo, bool activo);
     long long filtroActual() const;
-    ListRow filaDeArticulo(const QString& idCategoria, const TablaIva& iva);
+    ListRow filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
     // The stored texts of the article in the editor.

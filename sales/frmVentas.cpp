@@ -472,7 +472,7 @@ void frmVentas::Form_Load()
     txtDescuento->setText("0 %");
     LlenarVendedores();
     CargarArticulos();
-    CargarClientes();
+    // The customer list is read when the picker first shows it.
 }
 
 void frmVentas::Timer1_Timer()

@@ -147,6 +147,7 @@ public:
     // ---- window state -------------------------------------------------------
     long long PosBusqueda = 1;      // next row of the find-next searches
     QString NombreImpresora;        // ticket printer chosen at load
+    bool ClientesLeidos = false;    // the customer list was read (it is read when first shown)
 
     // ---- frame --------------------------------------------------------------
     void Form_Load() override;
