@@ -506,11 +506,10 @@ void frmEstados::cmdEliminar_Click()
         if (MsgBox(QStringLiteral("Desea ocultar las Facturas Contado de la lista?"), vbYesNo | vbQuestion | vbDefaultButton1)
             == vbYes) {
             ListItemsCollection& filas = LVEstado->ListItems();
-            for (int i = filas.Count(); i >= 1; --i) {
-                const QString detalle = filas.Item(i)->SubItems(2);
-                if (detalle.startsWith(QLatin1String("Devo")) || detalle.left(15) == QLatin1String("Factura contado"))
-                    filas.Remove(i);
-            }
+            filas.RemoveIf([](const ListItem& fila) {
+                const QStringView detalle = fila.cellView(2);
+                return detalle.startsWith(QLatin1String("Devo")) || detalle.startsWith(QLatin1String("Factura contado"));
+            });
             if (filas.Count() > 0) {
                 filas.Item(1)->setSelected(true);
                 filas.Item(1)->EnsureVisible();

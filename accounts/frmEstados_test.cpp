@@ -84,16 +84,36 @@ qint64 venta(const QString& d, const QString& fecha, const QString& hora, const 
                                              {"descripcion", descripcion}, {"total", total}, {"numcomp", numcomp}});
 }
 
-// n cash sales of $ 1,00 on 01/01/2024 at 08:00, in one statement.
-void contadoEnSerie(const QString& d, int n)
+// n rows of Ventas, i from 1 to n, with the values of `valores` (a SELECT's
+// list over i), in one statement.
+void ventasEnSerie(const QString& d, int n, const QByteArray& valores)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((d + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
     const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(n)
-                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
-                             "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n";
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) SELECT " + valores + " FROM n";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// n cash sales of $ 1,00 on 01/01/2024 at 08:00.
+void contadoEnSerie(const QString& d, int n)
+{
+    ventasEnSerie(d, n, "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'");
+}
+
+// n movements of Bodega Sur, one a day from 02/01/2001, of every kind a
+// statement holds in turn: a cash sale, a returned cash sale, a cash return,
+// a credit sale, a receipt, a credit note.
+void movimientosEnSerie(const QString& d, int n)
+{
+    ventasEnSerie(d, n,
+                  "strftime('%d/%m/%Y', '2001-01-01', '+' || i || ' days'), '08:00', '1', "
+                  "CASE i % 6 WHEN 1 THEN 'Contado' WHEN 2 THEN 'Contado' WHEN 3 THEN 'DevContado' WHEN 4 THEN 'Credito' "
+                  "WHEN 5 THEN 'Recibo' ELSE 'NotaCredito' END, "
+                  "CASE i % 6 WHEN 1 THEN 'Factura contado' WHEN 2 THEN 'Factura contado (D)' "
+                  "WHEN 3 THEN 'Devolución contado (01/01/2001 - 08:00)' WHEN 4 THEN 'Factura crédito' WHEN 5 THEN 'Recibo' "
+                  "ELSE 'Nota de crédito (01/01/2001 - 08:00)' END, printf('$ %d,00', i % 90)");
 }
 
 // Two customers (ids 1 and 2) and the shop's ticket header.
@@ -253,6 +273,76 @@ TEST_F(EstadosTest, StatementSplitsEachMovementIntoDebitCreditAndBalance)
     f.unloadInstance();
     EXPECT_FALSE(m_principal.exportar);
     EXPECT_FALSE(m_principal.mnuExportar);
+}
+
+// Return mode and "Ocultar contado" on a long statement take their rows out
+// in one step (one at a time, each removal moved every row after it: minutes
+// at 400,000 movements); the rows that stay are the same rows, in the same
+// order, with their colours.
+TEST_F(EstadosTest, ReturnModeAndHidingTakeTheRowsOutOfALongStatementAtOnce)
+{
+    TestData data(clientes);
+    movimientosEnSerie(data.datosFolder(), 3000);
+    frmEstados& f = abrir();
+    // each row's cells and the colours of its detail, Haber and Subtotal
+    auto conColores = [&] {
+        QStringList out;
+        ListItemsCollection& items = f.LVEstado->ListItems();
+        for (int i = 1; i <= items.Count(); ++i) {
+            ListItem* it = items.Item(i);
+            QStringList celdas{it->Text()};
+            for (int j = 1; j <= 8; ++j)
+                celdas << it->SubItems(j);
+            for (int j : {2, 5, 6})
+                celdas << it->ListSubItems(j).ForeColor().name();
+            out << celdas.join(" | ");
+        }
+        return out;
+    };
+    struct Caso {
+        const char* que;
+        std::function<void()> hacer;
+        std::function<bool(const QString& detalle)> queda;
+    };
+    const Caso casos[] = {
+        {"Devolución", [&] { ui::click(f.cmdDevolucion); },
+         [](const QString& d) { return d == QLatin1String("Factura contado") || d == QStringLiteral("Factura crédito"); }},
+        {"Ocultar contado",
+         [&] {
+             ScriptedMsgBox boxes;
+             boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+             ui::click(f.cmdEliminar);
+         },
+         [](const QString& d) { return !d.startsWith(QLatin1String("Factura contado")) && !d.startsWith(QLatin1String("Devo")); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        elegir(f, "Bodega Sur");
+        ASSERT_EQ(f.LVEstado->ListItems().Count(), 3000);
+        QStringList quedan;
+        for (const QString& fila : conColores())
+            if (c.queda(fila.split(" | ")[2]))
+                quedan << fila;
+        const QString saldo = f.lblSaldo->Caption();
+        int avisos = 0;
+        QAbstractItemModel* modelo = f.LVEstado->view()->model();
+        const QMetaObject::Connection conexiones[] = {
+            QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { ++avisos; }),
+            QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, [&] { ++avisos; })};
+        c.hacer();
+        for (const auto& k : conexiones)
+            QObject::disconnect(k);
+        EXPECT_EQ(avisos, 1) << "the list's view was told of the rows taken out this many times";
+        const QStringList despues = conColores();
+        ASSERT_EQ(despues.size(), quedan.size());
+        for (qsizetype i = 0; i < despues.size(); ++i)
+            ASSERT_EQ(despues[i].toStdString(), quedan[i].toStdString()) << "row " << i + 1;
+        EXPECT_EQ(f.LVEstado->ListItems().Item(1)->Selected(), true);
+        if (f.cmdCancelarDevolver->Visible())
+            ui::click(f.cmdCancelarDevolver);
+        else
+            EXPECT_EQ(f.lblSaldo->Caption(), saldo);   // what is hidden adds nothing to the balance
+    }
 }
 
 TEST_F(EstadosTest, PickerFindsNextByTheChosenColumnAndAcceptWithoutChoiceOnlyCloses)
