@@ -316,8 +316,8 @@ def contado(x, a, rondas):
               "sin responder hasta %5.0f ms (desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
               % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, mediana(v[etiqueta + "_congelada"]),
                  mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
-    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
-          flush=True)
+    print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
+                             if "ocupado" not in k), flush=True)
 
 
 def mes(x, a, rondas):

@@ -14,7 +14,8 @@
 // --quieto    how long the screen must stay still to count as settled (ms)
 // --hasta-ventana  also wait until a new window shows (a message box)
 // --zona      a part of the screen (the rows of a list): the first time a
-//             drawing changes a pixel of it is written
+//             drawing changes a pixel of it is written, and the screen is not
+//             settled before it
 //
 // Output, one event a line (times in ms from the key press):
 //   pantalla T X Y ANCHO ALTO   a part of the screen was drawn
@@ -203,9 +204,10 @@ int main(int argc, char** argv)
         const double t = ahora() - t0;
         if (t > limite)
             break;
-        // settled: still for a while, and the window answers again
+        // settled: still for a while, and the window answers again (and the
+        // zone changed, when one is watched)
         const bool responde = pings.empty() || pings.begin()->second > t - 2 * cadaPing - 20;
-        if (t - ultimoCambio > quieto && responde && (!hastaVentana || ventanaNueva))
+        if (t - ultimoCambio > quieto && responde && (!hastaVentana || ventanaNueva) && zonaCambiada)
             break;
         if (cadaPing > 0 && t >= proximoPing) {
             XEvent e{};
