@@ -184,8 +184,11 @@ private:
 // are added all the same.
 class FilasEnLotes {
 public:
-    explicit FilasEnLotes(ListView* lv)
-        : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1)))
+    // alAgregar runs after each batch is in the list (the column widths that
+    // depend on the number of rows, so that they do not change at the end).
+    explicit FilasEnLotes(ListView* lv, std::function<void()> alAgregar = {})
+        : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1))),
+          m_alAgregar(std::move(alAgregar))
     {
         m_lv->setSorted(false);
     }
@@ -237,11 +240,14 @@ private:
         m_lote = kLote;
         if (lleno)
             m_filas.reserve(kLote);
+        if (m_alAgregar)
+            m_alAgregar();
     }
 
     ListView* m_lv;
     const bool m_ordenada;
     size_t m_lote;
+    const std::function<void()> m_alAgregar;
     std::vector<ListRow> m_filas;
     std::vector<QString> m_tags;
 };
@@ -320,8 +326,13 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
     empezarLectura(LVEstado, 8);
+    // the Subtotal column leaves room for the scroll bar of a list longer than it shows
+    auto anchos = [this] {
+        LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
+    };
+    anchos();
     FilaVenta fila;
-    FilasEnLotes lotes(LVEstado);
+    FilasEnLotes lotes(LVEstado, anchos);
     const std::exception_ptr error = LeerLista(lotes, [&] {
         LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}}, [&](const QByteArrayView* celdas) {
             fila.en(celdas);
@@ -342,7 +353,6 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
             cmdDevolucion_Click();
         DevolucionPendiente = false;
     }
-    LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
     if (error)
         std::rethrow_exception(error);
 }
@@ -392,11 +402,23 @@ void frmEstados::cmdContado_Click()
     cmdDevolucion->setEnabled(true);
     cmdEliminar->setEnabled(false);
     empezarLectura(LVEstadoContado, 6);
+    // "Detalle" and "Subtotal" leave room for the scroll bar of a list longer than it shows
+    auto anchos = [this] {
+        ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
+        if (LVEstadoContado->ListItems().Count() > FilasVisibles(LVEstadoContado->Height())) {
+            c.Item(3)->setWidth(qMax(0, Width() - 4560));
+            c.Item(5)->setWidth(1060);
+        } else {
+            c.Item(3)->setWidth(qMax(0, Width() - 4420));
+            c.Item(5)->setWidth(1300);
+        }
+    };
+    anchos();
     const QColor violeta(128, 0, 128);
     // most rows of the table are read: the disk is read ahead meanwhile
     B().LeerAdelantado(B().datVentas);
     FilaVenta fila;
-    FilasEnLotes lotes(LVEstadoContado);
+    FilasEnLotes lotes(LVEstadoContado, anchos);
     const std::exception_ptr error = LeerLista(lotes, [&] {
         LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}},
                    [&](const QByteArrayView* celdas) {
@@ -411,14 +433,6 @@ void frmEstados::cmdContado_Click()
     });
 
     CalcularTotalContado();
-    ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
-    if (LVEstadoContado->ListItems().Count() > FilasVisibles(LVEstadoContado->Height())) {
-        c.Item(3)->setWidth(qMax(0, Width() - 4560));
-        c.Item(5)->setWidth(1060);
-    } else {
-        c.Item(3)->setWidth(qMax(0, Width() - 4420));
-        c.Item(5)->setWidth(1300);
-    }
     if (LVEstadoContado->SortKey() != 6)
         Form_Resize();
     if (error)
