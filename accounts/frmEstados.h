@@ -163,6 +163,7 @@ private:
     void conectarEventos();
     void ponerIconoOrden(ListView* lv, int columnaFecha);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
+    void empezarLectura(ListView* lv, int columnaFecha);
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void mostrarBusqueda(bool on);

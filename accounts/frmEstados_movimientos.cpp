@@ -157,14 +157,11 @@ void frmEstados::cmdDevolucion_Click()
     cmdCancelarDevolver->setVisible(true);
 
     const bool estado = lv == LVEstado;
-    for (int i = filas.Count(); i >= 1; --i) {
-        const QString detalle = filas.Item(i)->SubItems(2);
-        bool quitar = detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"));
-        if (estado)
-            quitar = quitar || detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo");
-        if (quitar)
-            filas.Remove(i);
-    }
+    filas.RemoveIf([estado](const ListItem& fila) {
+        const QStringView detalle = fila.cellView(2);
+        return detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"))
+               || (estado && (detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo")));
+    });
     if (filas.Count() > 0)
         filas.Item(1)->setSelected(true);
     if (estado)

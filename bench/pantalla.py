@@ -15,7 +15,12 @@ secciones  opening and reopening the customer, sale, statistics, article,
            window of the same rows (for the statistics, a bar chart of the
            current month's sales per day)
 contado    the account window's cash-sales list ("Ventas contado"), against the
-           bare program showing the same rows
+           bare program showing the same rows: the click to the first rows
+           painted (the first pixel changed in the list's rows) and to the
+           screen settled. A data set of 3,000,000 sales (about 1,200,000 of
+           them cash sales without customer) is the generator's (bench/generate.h),
+           made once by build/bench/bench_contado --ventas=3000000 --rondas=0
+           (/tmp/corvo-bench-2-100000-20000-3000000)
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
@@ -57,6 +62,7 @@ class Medida:
         self.cursores = []
         self.ventanas = []
         self.pings = []
+        self.zona = None
         for linea in salida.splitlines():
             p = linea.split()
             if not p:
@@ -69,6 +75,8 @@ class Medida:
                 self.ventanas.append(float(p[1]))
             elif p[0] == "ping":
                 self.pings.append((float(p[1]), float(p[2])))
+            elif p[0] == "zona":
+                self.zona = float(p[1])
 
     def asentada(self):
         """The last drawing of the screen (thin strokes, a caret, left out)."""
@@ -87,12 +95,15 @@ class Medida:
         return any(nombre in ("wait", "watch") for _, nombre in self.cursores)
 
 
-def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600):
-    """tecla: an X key name, or a click as (x, y) on the screen."""
+def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600, zona=None):
+    """tecla: an X key name, or a click as (x, y) on the screen; zona: (x, y,
+    width, height) of the screen whose first changed pixel is timed."""
     accion = ["--clic", "%d,%d" % tecla] if isinstance(tecla, tuple) else ["--tecla", tecla]
     args = [os.path.join(herramientas, "corvo_asentado"), "--ventana", str(ventana), *accion, "--quieto", str(quieto)]
     if hasta_ventana:
         args.append("--hasta-ventana")
+    if zona:
+        args += ["--zona", "%d,%d,%d,%d" % zona]
     r = subprocess.run(args, env=x.env, capture_output=True, text=True, timeout=120)
     return Medida(r.stdout)
 
@@ -282,9 +293,12 @@ def contado(x, a, rondas):
                 asentado(x, a.herramientas, p.ventana, "F7")
                 pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
                 ox, oy = (int(n) for n in pos.split()[1].split(","))
-                # (still long enough for a read that paints nothing for a while)
-                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)   # "Ventas contado"
+                # (still long enough for a read that paints nothing for a while); the zone is the
+                # rows of the empty statement the window opens with
+                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000,   # "Ventas contado"
+                             zona=(ox + 10, oy + 160, 750, 320))
                 poner(etiqueta + "_lista", m.asentada())
+                poner(etiqueta + "_primeras", m.zona if m.zona is not None else float("nan"))
                 poner(etiqueta + "_congelada", m.congelada())
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
             finally:
@@ -298,12 +312,12 @@ def contado(x, a, rondas):
             d.cerrar()
     for etiqueta, _ in programas:
         li, des = mediana(v[etiqueta + "_lista"]), mediana(v["desnudo"])
-        print("contado %-8s clic a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
-              "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, li, des, li / des, mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]),
-                 sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
-    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
-          flush=True)
+        print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
+              "sin responder hasta %5.0f ms (desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, mediana(v[etiqueta + "_congelada"]),
+                 mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
+                             if "ocupado" not in k), flush=True)
 
 
 def mes(x, a, rondas):

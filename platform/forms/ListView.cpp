@@ -844,6 +844,38 @@ void ListItemsCollection::Remove(int index)
     lv->applySelectionToView();
 }
 
+void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& remove)
+{
+    ListView* lv = m_owner;
+    lv->sync();
+    std::vector<std::unique_ptr<ListItem>>& rows = lv->m_rows;
+    std::vector<bool> gone(rows.size());
+    bool any = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        gone[i] = remove(*rows[i]);
+        any = any || gone[i];
+    }
+    if (!any)
+        return;
+    ++lv->m_inCode;
+    lv->m_model->resetting();
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (gone[i]) {
+            if (lv->m_selected == rows[i].get())
+                lv->m_selected = nullptr;
+        } else {
+            rows[kept++].swap(rows[i]);
+        }
+    }
+    rows.resize(kept);
+    lv->m_modelRows = int(kept);
+    lv->renumber();
+    lv->m_model->reset();
+    --lv->m_inCode;
+    lv->applySelectionToView();
+}
+
 void ListItemsCollection::Clear()
 {
     ListView* lv = m_owner;

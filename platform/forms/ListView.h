@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -231,6 +232,11 @@ public:
     ListItem* Item(int index) const;          // 1-based; RuntimeError 35600 out of range
     ListItem* operator()(int index) const { return Item(index); }
     void Remove(int index);                   // 1-based
+    // Removes every row for which `remove` is true, in one pass however many
+    // go (row by row, each removal moves every row after it): the other rows
+    // keep their order, the view starts again at its top, the selected row
+    // stays selected unless it is removed. An error of `remove` removes none.
+    void RemoveIf(const std::function<bool(const ListItem&)>& remove);
     void Clear();
 
 private:

@@ -300,6 +300,65 @@ TEST(ListViewItems, OneBasedAccessAndRangeErrors)
     EXPECT_EQ(lv.ListItems().Item(1)->Index(), 1);
 }
 
+// Many rows taken out of a shown list at once: the others keep their order,
+// cells, colours, tags and ticks, the view is told once (a removal a row would
+// move every row after it, each time), and the selection follows its row.
+TEST(ListViewItems, RemoveIfTakesOutManyRowsInOneStep)
+{
+    ShownList s(300, true);
+    ListItemsCollection& items = s.lv.ListItems();
+    for (int i = 1; i <= 300; ++i) {
+        ListItem* it = items.Item(i);
+        it->setTag(QString::number(i));
+        it->setChecked(i % 2 == 0);
+        if (i % 5 == 0)
+            it->ListSubItems(1).setForeColor(QColor(0, 0, 255));
+    }
+    QAbstractItemModel* m = s.lv.view()->model();
+    int avisos = 0;
+    QObject::connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { ++avisos; });
+    QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, [&] { ++avisos; });
+    QObject::connect(m, &QAbstractItemModel::layoutAboutToBeChanged, [&] { ++avisos; });
+    items.Item(10)->setSelected(true);   // kept
+    items.RemoveIf([](const ListItem& it) { return it.Tag().toInt() % 3 != 1; });
+
+    EXPECT_EQ(avisos, 1);
+    ASSERT_EQ(items.Count(), 100);
+    ASSERT_EQ(m->rowCount(), 100);
+    for (int k = 1; k <= 100; ++k) {
+        const int i = 3 * (k - 1) + 1;   // the row it was
+        ListItem* it = items.Item(k);
+        ASSERT_EQ(it->Text(), QStringLiteral("C%1").arg(i));
+        EXPECT_EQ(it->SubItems(1), QStringLiteral("Artículo %1").arg(i));
+        EXPECT_EQ(it->Index(), k);
+        EXPECT_EQ(it->Checked(), i % 2 == 0) << i;
+        EXPECT_EQ(it->ListSubItems(1).ForeColor(), i % 5 == 0 ? QColor(0, 0, 255) : QColor()) << i;
+        EXPECT_EQ(m->index(k - 1, 0).data().toString(), it->Text());
+    }
+    EXPECT_EQ(s.lv.SelectedItem(), items.Item(4));   // row 10
+    EXPECT_TRUE(s.lv.view()->selectionModel()->isRowSelected(3, QModelIndex()));
+
+    // nothing to take out: the view is not told; the selected row taken out: none selected
+    items.RemoveIf([](const ListItem&) { return false; });
+    EXPECT_EQ(avisos, 1);
+    items.RemoveIf([](const ListItem& it) { return it.Text() == QLatin1String("C10"); });
+    EXPECT_EQ(s.lv.SelectedItem(), nullptr);
+    EXPECT_FALSE(s.lv.view()->selectionModel()->hasSelection());
+    EXPECT_EQ(items.Count(), 99);
+
+    // an error of the test takes out nothing
+    EXPECT_EQ(errorNumber([&] {
+                  items.RemoveIf([](const ListItem& it) {
+                      if (it.Text() == QLatin1String("C100"))
+                          throw RuntimeError(5, QStringLiteral("x"));
+                      return true;
+                  });
+              }),
+              5);
+    EXPECT_EQ(items.Count(), 99);
+    EXPECT_EQ(m->rowCount(), 99);
+}
+
 TEST(ListViewItems, BulkRowsAreSortedOnceAndSeenByTheView)
 {
     ListView lv;
