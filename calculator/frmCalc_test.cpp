@@ -71,6 +71,34 @@ TEST_F(CalculadoraVentanaTest, TypedKeysWorkTheButtonsAndF5Closes)
     EXPECT_FALSE(frmCalc::isLoaded());
 }
 
+// The display shows the whole of every number the arithmetic gives, its
+// sign and first digits included: the longest is a negative number with a
+// three-digit exponent (22 characters).
+TEST_F(CalculadoraVentanaTest, TheDisplayShowsTheWholeNumber)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    ui::pump();
+    const auto entero = [&c](const QString& esperado) {
+        SCOPED_TRACE(esperado.toStdString());
+        EXPECT_EQ(c.txtDisplay->Text(), esperado);
+        ui::pump();
+        // the first character stands at the box's left edge or to its right
+        EXPECT_EQ(c.txtDisplay->cursorPositionAt(QPoint(2, c.txtDisplay->height() / 2)), 0);
+        EXPECT_EQ(c.txtDisplay->cursorPosition(), esperado.size());
+    };
+    ui::focus(c.txtDisplay);
+    teclas(c, "123456789012346*1000000000=");
+    ui::click(c.cmdMasMenos);
+    entero("-1,23456789012346E+23");
+    teclas(c, ("2/3/1" + std::string(108, '0') + "=").c_str());
+    entero("6,66666666666667E-109");
+    ui::click(c.cmdMasMenos);
+    entero("-6,66666666666667E-109");
+    c.txtDisplay->setText("-4,94065645841247E-324");
+    entero("-4,94065645841247E-324");
+}
+
 // The copy button shows its 16-pixel picture inside the button: its border
 // is the border every other key of the pad has.
 TEST_F(CalculadoraVentanaTest, TheCopyPictureStaysInsideTheButtonsBorder)
