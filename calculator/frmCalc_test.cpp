@@ -3,6 +3,8 @@
 #include "calculator/frmCalc.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,39 @@ TEST_F(CalculadoraVentanaTest, TypedKeysWorkTheButtonsAndF5Closes)
     QTest::keyClick(c.windowHandle(), Qt::Key_F5);
     ui::pump();
     EXPECT_FALSE(frmCalc::isLoaded());
+}
+
+// A message box (any modal window) is above the calculator: while one shows
+// the calculator is among the normal windows, and on top again once the
+// last one has gone. A window that is not modal changes nothing.
+TEST_F(CalculadoraVentanaTest, ItGivesWayToModalWindows)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    ui::pump();
+    const auto encima = [&c] { return c.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(encima());
+
+    QWidget otra;
+    otra.show();
+    ui::pump();
+    EXPECT_TRUE(encima());
+
+    QMessageBox caja(QMessageBox::Question, " ", "¿Imprime el comprobante?", QMessageBox::Yes | QMessageBox::No);
+    caja.setWindowModality(Qt::ApplicationModal);
+    QDialog dialogo;
+    dialogo.setWindowModality(Qt::ApplicationModal);
+    caja.show();
+    ui::pump();
+    EXPECT_FALSE(encima());
+    dialogo.show();  // one modal over another
+    caja.hide();
+    ui::pump();
+    EXPECT_FALSE(encima());
+    dialogo.hide();
+    ui::pump();
+    EXPECT_TRUE(encima());
+    EXPECT_TRUE(c.isVisible());
 }
 
 // The display shows the whole of every number the arithmetic gives, its

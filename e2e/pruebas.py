@@ -487,6 +487,39 @@ def calculadora_borde_y_titulo(c):
     c.sin_ventana(calc)
 
 
+def apilamiento(c):
+    """The windows the window manager stacks, from the bottom to the top."""
+    r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=c.x.env, capture_output=True, text=True)
+    return [int(v, 16) for v in r.stdout.split("#", 1)[1].replace(",", " ").split()] if "#" in r.stdout else []
+
+
+def calculadora_bajo_los_mensajes(c):
+    """A message box is above the calculator: the calculator, on top of the
+    main window, steps down while a question of the main window shows, and is
+    on top again once it has been answered."""
+    vacia = ventas(c)
+    c.x.teclas("F5")
+    calc = c.ventana("^Calculadora - Orvantis$")
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de todo")
+    c.activar(c.principal)
+    antes = c.ventanas()
+    c.x.teclas("F9")  # "Al ingresar a las opciones del programa se cerrará el formulario de ventas..."
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    esperar(lambda: calc in apilamiento(c) and apilamiento(c).index(caja) > apilamiento(c).index(calc),
+            "la pregunta encima de la calculadora (apiladas %s; calculadora %d, pregunta %d)"
+            % (apilamiento(c), calc, caja))
+    c.x.teclas("Escape")  # No: the sale window stays
+    c.sin_ventana(caja)
+    c.activa(c.principal)
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de nuevo (apiladas %s)" % apilamiento(c))
+    c.activar(calc)
+    c.x.teclas("F5")
+    c.sin_ventana(calc)
+    c.activa(c.principal)
+    cerrar_ventas(c, vacia)
+
+
 def barra_de_titulo(c, ventana):
     """The pixels of the active window's title bar, as rows of RGB bytes."""
     x, y, ancho, _ = exterior(c, ventana)
@@ -743,7 +776,8 @@ GRUPOS = {
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, estados_caja_hora, calculadora],
-    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
+    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, calculadora_bajo_los_mensajes,
+                 ventas_cuadro_de_cierre,
                  reposo_con_ventas],
     "raton": [menu_devoluciones_con_clic, menu_en_reposo_tras_un_dialogo, clientes_lista_que_crece],
 }
