@@ -48,14 +48,16 @@ public:
             formato();
         return v;
     }
-    bool bandera() { return numero() != 0; }
-    int alineacion()
+    // A whole number from `desde` up to `hasta`.
+    int entre(int desde, int hasta)
     {
-        const int a = numero();
-        if (a < 0 || a > 2)
+        const int v = numero();
+        if (v < desde || v > hasta)
             formato();
-        return a;
+        return v;
     }
+    bool bandera() { return numero() != 0; }
+    int alineacion() { return entre(0, 2); }
     int position() const { return m_next; }
 
 private:
@@ -210,23 +212,26 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     Items it(items);
     for (int i = 0; i < 4; ++i)
         it.texto();
+    // An item's top left corner is on the page, where the designer can take it.
+    const auto left = [&it] { return it.entre(0, kAnchoHoja - 1); };
+    const auto top = [&it] { return it.entre(0, kAltoHoja - 1); };
     for (ItemFactura& c : d.campos) {
         const QString vis = it.texto();
-        c.left = it.numero();
-        c.top = it.numero();
+        c.left = left();
+        c.top = top();
         c.visible = Items({vis}).bandera();
     }
     {
         const QString vis = it.texto();
-        d.logo.left = it.numero();
-        d.logo.top = it.numero();
+        d.logo.left = left();
+        d.logo.top = top();
         d.logo.visible = Items({vis}).bandera();
     }
     for (EtiquetaPers& e : d.pers) {
         const QString vis = it.texto();
-        e.left = it.numero();
-        e.top = it.numero();
-        e.width = it.numero();
+        e.left = left();
+        e.top = top();
+        e.width = it.entre(kAnchoPersMinimoPx * 15, kAnchoPersMaximoPx * 15);
         e.texto = it.texto();
         e.alineacion = it.alineacion();
         e.negrita = it.bandera();

@@ -26,6 +26,9 @@ constexpr int kAltoEtiqueta = 240;
 constexpr int kAnchoLogo = 2400;
 constexpr int kAltoLogo = 1350;
 constexpr int kAnchoPers = 1125;
+// A custom label's width, as the label dialog takes it: 10 to 600 pixels.
+constexpr int kAnchoPersMinimoPx = 10;
+constexpr int kAnchoPersMaximoPx = 600;
 
 // The largest logo picture file that is read.
 constexpr qint64 kTamanoMaximoLogo = 20LL * 1024 * 1024;
@@ -104,7 +107,11 @@ void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, con
 
 // Reads a layout file into `diseno`, item after item, as far as it goes: what
 // was applied before a failing item stays. Throws ErrorLecturaFactura (Falta
-// when there is no file at that path, its folder gone too).
+// when there is no file at that path, its folder gone too). Every number is
+// a whole number; a Left or Top must put the item's top left corner on the
+// page (0 up to the page's width or height) and a custom label's width be
+// one the label dialog gives, or the file is not a layout (Formato): the
+// designer could not reach the item.
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 
 // Reads a logo picture: only a regular file of at most kTamanoMaximoLogo bytes

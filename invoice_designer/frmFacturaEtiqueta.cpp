@@ -115,12 +115,12 @@ void frmFacturaEtiqueta::cmdAgregarEtiqueta_Click()
         return;
     }
     const double ancho = Val(txtSize->Text());
-    if (ancho > 600) {
+    if (ancho > kAnchoPersMaximoPx) {
         MsgBox(QStringLiteral("El tamaño máximo de la etiqueta es de 600 pixels."), vbInformation);
         txtSize->SetFocus();
         return;
     }
-    if (ancho < 10) {
+    if (ancho < kAnchoPersMinimoPx) {
         MsgBox(QStringLiteral("El tañamo mínimo de la etiqueta es de 10 pixels."), vbInformation);
         txtSize->SetFocus();
         return;
