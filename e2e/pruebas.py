@@ -198,6 +198,36 @@ def disenador_etiqueta(c):
     cerrar_disenador(c, d)
 
 
+def disenador_nota_deja_pasar_el_clic(c):
+    """A paste cut to the label box says so in a notice under the box, which
+    covers the width box below it; a click there reaches the width box (it
+    takes the focus) and puts the notice away."""
+    d = disenador(c)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["etiqueta"])
+    e = c.nueva_ventana(antes)
+    c.activa(e)
+    c.x.copiar("x" * 150)  # the box takes 100
+    antes = c.ventanas()
+    c.x.teclas("ctrl+v")
+    nota = c.nueva_ventana(antes)
+    nx, ny, nancho, nalto = c.x.cliente(nota)
+    ex, ey, _, _ = c.x.cliente(e)
+    # txtSize, in the dialog's client area: its middle, where the notice covers it
+    x, arriba, abajo = ex + tw(90 + 2880 + 300), ey + tw(30 + 930), ey + tw(30 + 930 + 315)
+    y = (max(arriba, ny) + min(abajo, ny + nalto)) // 2
+    if not (nx <= x < nx + nancho and ny <= y < ny + nalto and arriba <= y < abajo):
+        raise Fallo("la nota (%d,%d %dx%d) no cubre la caja del tamaño (x %d, y %d-%d)"
+                    % (nx, ny, nancho, nalto, x, arriba, abajo))
+    c.x.xdo("mousemove", str(x), str(y))
+    c.x.xdo("click", "1")
+    c.sin_ventana(nota)
+    esperar(lambda: texto_de_la_caja(c) == "75", 'la caja del tamaño con su "75" (el clic la alcanzó)')
+    cerrar_con_esc(c, e)
+    c.activa(d)
+    cerrar_disenador(c, d)
+
+
 def disenador_minimizado(c):
     minimizar_modal(c, disenador(c), lambda v: cerrar_disenador(c, v), lambda: disenador(c))
 
@@ -772,7 +802,7 @@ GRUPOS = {
     "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
                  opciones_minimizada, acerca_minimizada],
     "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
-                  disenador_minimizado],
+                  disenador_nota_deja_pasar_el_clic, disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, estados_caja_hora, calculadora],
