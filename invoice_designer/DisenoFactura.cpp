@@ -147,12 +147,19 @@ QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
     for (const EtiquetaPers& e : d.pers) {
         if (e.texto.contains(u',') || e.texto.contains(u'\r') || e.texto.contains(u'\n'))
             throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("El texto de una etiqueta no puede contener comas ni saltos de línea."));
+        const QString fuera = outsideWindows1252(e.texto);
+        if (!fuera.isEmpty())
+            throw RuntimeError(ErrNum::InvalidCall,
+                               QStringLiteral("El texto de la etiqueta \"%1\" tiene «%2», que el archivo del diseño de factura no puede guardar.")
+                                   .arg(e.texto, fuera));
         items << bandera(e.visible) << numero(e.left) << numero(e.top) << numero(e.width) << e.texto
               << QString::number(e.alineacion) << bandera(e.negrita) << bandera(e.cursiva) << bandera(e.tachado)
               << bandera(e.subrayado);
     }
     if (d.rutaLogo.contains(u'\r') || d.rutaLogo.contains(u'\n'))
         throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("La ruta del logotipo no puede contener saltos de línea."));
+    if (const QString fuera = outsideWindows1252(d.rutaLogo); !fuera.isEmpty())
+        throw RuntimeError(ErrNum::InvalidCall, MensajeRutaLogoNoCabe(d.rutaLogo, fuera));
     items << d.rutaLogo;
     Q_ASSERT(items.size() == kItemsArchivoFactura);
     return aAnsi(items.join(u',') + QStringLiteral(",\r\n"));
@@ -243,6 +250,13 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     const QString rutaLogo = it.texto();
     d.imagenLogo = rutaLogo.isEmpty() ? LogoIncorporado() : LeerImagenLogo(rutaLogo);
     d.rutaLogo = rutaLogo;
+}
+
+QString MensajeRutaLogoNoCabe(const QString& ruta, const QString& fuera)
+{
+    return QStringLiteral("La ruta de la imagen tiene «%1», que el archivo del diseño de factura no puede guardar:\n%2\n"
+                          "Use una imagen cuya carpeta y nombre no tengan ese carácter.")
+        .arg(fuera, QDir::toNativeSeparators(ruta));
 }
 
 QString MensajeErrorFactura(const ErrorLecturaFactura& e)

@@ -96,7 +96,9 @@ struct ErrorLecturaFactura {
 
 // The file's line, CR LF included, in the Windows code page. Throws
 // RuntimeError (5, invalid argument) when a custom label text holds a comma or a
-// line break, which the reader could never take back: nothing is written then.
+// line break, which the reader could never take back, or a text or the logo
+// path holds a character the code page lacks (it would be written as "?"):
+// nothing is written then.
 QByteArray LineaArchivoFactura(const DisenoFactura& diseno, const QDateTime& momento);
 
 // Writes the layout file through the program's atomic writer (AtomicFile):
@@ -118,6 +120,10 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 // that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
 // does not exist, Formato when the file does not, ImagenNoValida otherwise).
 QImage LeerImagenLogo(const QString& ruta);
+
+// Why a logo path cannot go into a layout file: `fuera` is its first
+// character the file's code page lacks.
+QString MensajeRutaLogoNoCabe(const QString& ruta, const QString& fuera);
 
 // The messages of the open command for a failed reading, with their icon.
 QString MensajeErrorFactura(const ErrorLecturaFactura& e);

@@ -133,13 +133,20 @@ TEST_F(ArchivoFacturaTest, HeaderTextLineEndAndASecondLineDoNotMatter)
     esperarIgual(leido, muestra());
 }
 
-TEST_F(ArchivoFacturaTest, ACommaOrLineBreakInALabelIsNeverWritten)
+// What the file could not take back is never written: a comma or a line
+// break in a label, a character the code page lacks in a label or the logo
+// path (it would be written as "?").
+TEST_F(ArchivoFacturaTest, WhatTheFileCannotHoldIsNeverWritten)
 {
     escribir(ruta("viejo.ovf"), "lo que habia");
-    for (const QString& texto : {QStringLiteral("uno, dos"), QStringLiteral("uno\r\ndos")}) {
+    for (const QString& texto : {QStringLiteral("uno, dos"), QStringLiteral("uno\r\ndos"), QStringLiteral("Precio € ñ 日本語"),
+                                 QStringLiteral("logo:/imágenes/ロゴ.png")}) {
         DisenoFactura d = DisenoFactura::Inicial();
-        d.pers[0].texto = texto;
-        EXPECT_THROW(GuardarArchivoFactura(ruta("viejo.ovf"), d, kMomento), RuntimeError);
+        if (texto.startsWith("logo:"))
+            d.rutaLogo = texto.mid(5);
+        else
+            d.pers[0].texto = texto;
+        EXPECT_THROW(GuardarArchivoFactura(ruta("viejo.ovf"), d, kMomento), RuntimeError) << texto.toStdString();
         EXPECT_EQ(leer(ruta("viejo.ovf")), QByteArray("lo que habia"));
     }
 }
