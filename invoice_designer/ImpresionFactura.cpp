@@ -135,9 +135,8 @@ std::vector<double> topesImpresos(const DisenoFactura& d, int detalle)
     return topes;
 }
 
-}  // namespace
-
-int LineasQueCaben(const DisenoFactura& d)
+// How many detail lines a page of the layout holds; -1 when no detail field shows.
+int lineasQueCaben(const DisenoFactura& d)
 {
     const double alto = cellMetrics(kLetraFactura).lineHeight;
     int caben = -1;
@@ -157,6 +156,8 @@ int LineasQueCaben(const DisenoFactura& d)
     return caben;
 }
 
+}  // namespace
+
 void ImprimirPrueba(const DisenoFactura& diseno)
 {
     PrintJobGuard job;
@@ -169,7 +170,7 @@ void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int l
     PrintJobGuard job;
     const int total = int(venta.lineas.size());
     int porPagina = lineasPorPagina > 0 ? lineasPorPagina : qMax(total, 1);
-    const int caben = LineasQueCaben(diseno);
+    const int caben = lineasQueCaben(diseno);
     if (caben > 0)
         porPagina = qMin(porPagina, caben);
     int desde = 0;

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,6 +51,8 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (!isVisible())
+            return false;  // closed, and going
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
