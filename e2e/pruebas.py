@@ -198,6 +198,36 @@ def disenador_etiqueta(c):
     cerrar_disenador(c, d)
 
 
+def disenador_nota_deja_pasar_el_clic(c):
+    """A paste cut to the label box says so in a notice under the box, which
+    covers the width box below it; a click there reaches the width box (it
+    takes the focus) and puts the notice away."""
+    d = disenador(c)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["etiqueta"])
+    e = c.nueva_ventana(antes)
+    c.activa(e)
+    c.x.copiar("x" * 150)  # the box takes 100
+    antes = c.ventanas()
+    c.x.teclas("ctrl+v")
+    nota = c.nueva_ventana(antes)
+    nx, ny, nancho, nalto = c.x.cliente(nota)
+    ex, ey, _, _ = c.x.cliente(e)
+    # txtSize, in the dialog's client area: its middle, where the notice covers it
+    x, arriba, abajo = ex + tw(90 + 2880 + 300), ey + tw(30 + 930), ey + tw(30 + 930 + 315)
+    y = (max(arriba, ny) + min(abajo, ny + nalto)) // 2
+    if not (nx <= x < nx + nancho and ny <= y < ny + nalto and arriba <= y < abajo):
+        raise Fallo("la nota (%d,%d %dx%d) no cubre la caja del tamaño (x %d, y %d-%d)"
+                    % (nx, ny, nancho, nalto, x, arriba, abajo))
+    c.x.xdo("mousemove", str(x), str(y))
+    c.x.xdo("click", "1")
+    c.sin_ventana(nota)
+    esperar(lambda: texto_de_la_caja(c) == "75", 'la caja del tamaño con su "75" (el clic la alcanzó)')
+    cerrar_con_esc(c, e)
+    c.activa(d)
+    cerrar_disenador(c, d)
+
+
 def disenador_minimizado(c):
     minimizar_modal(c, disenador(c), lambda v: cerrar_disenador(c, v), lambda: disenador(c))
 
@@ -508,6 +538,39 @@ def calculadora_borde_y_titulo(c):
     c.sin_ventana(calc)
 
 
+def apilamiento(c):
+    """The windows the window manager stacks, from the bottom to the top."""
+    r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=c.x.env, capture_output=True, text=True)
+    return [int(v, 16) for v in r.stdout.split("#", 1)[1].replace(",", " ").split()] if "#" in r.stdout else []
+
+
+def calculadora_bajo_los_mensajes(c):
+    """A message box is above the calculator: the calculator, on top of the
+    main window, steps down while a question of the main window shows, and is
+    on top again once it has been answered."""
+    vacia = ventas(c)
+    c.x.teclas("F5")
+    calc = c.ventana("^Calculadora - Orvantis$")
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de todo")
+    c.activar(c.principal)
+    antes = c.ventanas()
+    c.x.teclas("F9")  # "Al ingresar a las opciones del programa se cerrará el formulario de ventas..."
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    esperar(lambda: calc in apilamiento(c) and apilamiento(c).index(caja) > apilamiento(c).index(calc),
+            "la pregunta encima de la calculadora (apiladas %s; calculadora %d, pregunta %d)"
+            % (apilamiento(c), calc, caja))
+    c.x.teclas("Escape")  # No: the sale window stays
+    c.sin_ventana(caja)
+    c.activa(c.principal)
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de nuevo (apiladas %s)" % apilamiento(c))
+    c.activar(calc)
+    c.x.teclas("F5")
+    c.sin_ventana(calc)
+    c.activa(c.principal)
+    cerrar_ventas(c, vacia)
+
+
 def barra_de_titulo(c, ventana):
     """The pixels of the active window's title bar, as rows of RGB bytes."""
     x, y, ancho, _ = exterior(c, ventana)
@@ -760,11 +823,12 @@ GRUPOS = {
     "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
                  opciones_minimizada, acerca_minimizada],
     "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
-                  disenador_minimizado],
+                  disenador_nota_deja_pasar_el_clic, disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_examinar_proc, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, estados_caja_hora, calculadora],
-    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
+    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, calculadora_bajo_los_mensajes,
+                 ventas_cuadro_de_cierre,
                  reposo_con_ventas],
     "raton": [menu_devoluciones_con_clic, menu_en_reposo_tras_un_dialogo, clientes_lista_que_crece],
 }

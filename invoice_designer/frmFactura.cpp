@@ -16,6 +16,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Windows1252.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 
@@ -439,6 +440,11 @@ void frmFactura::cmdSelImagen_Click()
     const QImage imagen = ElegirImagen(QStringLiteral("Seleccione una imagen (160 x 90) pixels"), ruta);
     if (imagen.isNull())
         return;
+    // the layout file keeps the path: it must be able to hold it
+    if (const QString fuera = outsideWindows1252(ruta); !fuera.isEmpty()) {
+        MsgBox(MensajeRutaLogoNoCabe(ruta, fuera), vbInformation);
+        return;
+    }
     Diseno.imagenLogo = imagen;
     Diseno.rutaLogo = ruta;
     Diseno.logo.visible = true;

@@ -20,11 +20,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 int errorNumberOf(const std::function<void()>& f)

@@ -126,6 +126,12 @@ TEST(Windows1252, EncodesTheCodePageAndRoundTrips)
     // Outside the code page: "?"; the unassigned bytes read as the replacement character.
     EXPECT_EQ(toWindows1252(QString::fromUtf8("日\uFFFD")), QByteArray("??"));
     EXPECT_EQ(fromWindows1252(QByteArray("\x81\x8D")), QString::fromUtf8("\uFFFD\uFFFD"));
+    // The first character it lacks, whole; none in a text it holds.
+    const std::pair<const char*, const char*> fuera[] = {
+        {"Precio € ñ 日本語", "日"}, {"Año ñ € “x” – Ÿ ÿ ‰", ""}, {"", ""}, {"a😀b", "😀"}, {"ok�", "�"},
+    };
+    for (const auto& [texto, primero] : fuera)
+        EXPECT_EQ(outsideWindows1252(QString::fromUtf8(texto)), QString::fromUtf8(primero)) << texto;
 }
 
 TEST(AtomicFile, ReplacesTheFileOnlyWhenComplete)
