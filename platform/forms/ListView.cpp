@@ -7,10 +7,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -921,10 +918,6 @@ ListView::ListView(QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { fitColumns(); });
     m_view->viewport()->installEventFilter(this);
-    // (made in a window already on screen, the list was shown before it was
-    // a list: its own show handler did not run)
-    if (isVisible() && window() != this)
-        window()->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) {
                 if (m_inCode || selected.isEmpty())
@@ -1398,49 +1391,8 @@ QIcon ListView::columnHeaderIcon(const QString& key) const
     return SortIcon(key);
 }
 
-// The view puts off some of its work to the next turn of the event loop:
-// laying out its rows after a fill, and bringing the rows up to date after a
-// column's width changed. Those turns come after the window's first painting,
-// so a list filled and sized while its window opened was painted twice, the
-// second time whole, a few milliseconds later. While the list is shown, that
-// work is done when the window is about to paint, so that it paints once.
-void ListView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (QWidget* w = window(); w != this)
-        w->installEventFilter(this);
-}
-
-void ListView::hideEvent(QHideEvent* event)
-{
-    if (QWidget* w = window(); w != this)
-        w->removeEventFilter(this);
-    QWidget::hideEvent(event);
-}
-
-void ListView::doPostponedViewWork()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (!dispatcher || !m_view)
-        return;
-    for (QObject* o : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->horizontalHeader())}) {
-        // Only the work put off to the next turn (a zero interval); each
-        // handler stops its own timer once the work is done.
-        for (const QAbstractEventDispatcher::TimerInfo& t : dispatcher->registeredTimers(o)) {
-            if (t.interval != 0)
-                continue;
-            QTimerEvent e(t.timerId);
-            QCoreApplication::sendEvent(o, &e);
-        }
-    }
-}
-
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && watched == window() && watched != this) {
-        doPostponedViewWork();
-        return false;
-    }
     if (event->type() == QEvent::Resize && m_view && watched == m_view->viewport())
         fitColumns();
     if (watched != m_view)

@@ -316,12 +316,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    // Runs now what the view put off to the next turn of the event loop.
-    void doPostponedViewWork();
     friend class ListItem;
     friend class ListSubItem;
     friend class ColumnHeader;

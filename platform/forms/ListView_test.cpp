@@ -3,7 +3,6 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/UiDriver.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,7 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -754,76 +752,4 @@ TEST(ListViewControl, RowsThatFit)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilasVisibles(c.height, c.rowHeight), c.rows) << c.height << "/" << c.rowHeight;
-}
-
-// ---------------------------------------------------------------------------
-// Painting
-
-namespace {
-
-// Work the view put off to the next turn of the event loop.
-bool viewWorkPending(QTableView* v)
-{
-    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    for (QObject* o : {static_cast<QObject*>(v), static_cast<QObject*>(v->horizontalHeader())})
-        for (const QAbstractEventDispatcher::TimerInfo& t : d->registeredTimers(o))
-            if (t.interval == 0)
-                return true;
-    return false;
-}
-
-// The rows' paintings, and whether the view still had work put off when the
-// first came (work that paints the rows again once done).
-struct RowPaints : QObject {
-    QTableView* v;
-    int paints = 0;
-    bool pendingAtFirst = false;
-    explicit RowPaints(QTableView* view) : v(view) { v->viewport()->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && paints++ == 0)
-            pendingAtFirst = viewWorkPending(v);
-        return false;
-    }
-};
-
-}
-
-// A list filled and sized while it opens in a window already on screen (a
-// section opening in the main window), as a window's load and resize handler
-// do: when its rows are first painted the view has caught up with its fill
-// and its new widths, instead of painting the rows a second time, whole, a
-// turn of the event loop later.
-TEST(ListViewPaint, AListFilledAndSizedAsItOpensHasCaughtUpWhenFirstPainted)
-{
-    for (const bool otraLista : {false, true}) {
-        SCOPED_TRACE(otraLista ? "another list in the window" : "the only list");
-        QWidget window;
-        window.resize(520, 400);
-        if (otraLista) {
-            auto* otra = new ListView(&window);
-            otra->setGeometry(0, 0, 10, 10);
-        }
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ui::pump();
-
-        auto* lv = new ListView(&window);
-        lv->setGeometry(10, 10, 500, 380);
-        addColumns(*lv, {"Código", "Nombre", "Teléfono", "id"});
-        std::vector<std::vector<QString>> rows;
-        for (int i = 1; i <= 50; ++i)
-            rows.push_back({QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Proveedor %1").arg(i),
-                            QStringLiteral("4%1").arg(i), QString::number(i)});
-        lv->AddRows(std::move(rows));
-        RowPaints paints(lv->view());
-        lv->ColumnHeaders().Item(2)->setWidth(2400);
-        lv->ColumnHeaders().Item(4)->setWidth(0);
-        ASSERT_TRUE(viewWorkPending(lv->view()));
-
-        ASSERT_TRUE(ui::waitUntil([&] { return paints.paints > 0; }));
-        EXPECT_FALSE(paints.pendingAtFirst);
-        EXPECT_EQ(lv->view()->horizontalHeader()->sectionSize(1), 160);
-        EXPECT_TRUE(lv->view()->verticalScrollBar()->isVisible());
-    }
 }
