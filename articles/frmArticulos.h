@@ -14,6 +14,7 @@
 
 #include "data/Acto.h"
 #include "platform/forms/Form.h"
+#include "ui/Impresoras.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
 
@@ -57,7 +58,6 @@ public:
 
     Frame* frArticulos = nullptr;
     ListView* LVArticulos = nullptr;
-    ListView* LVImpList = nullptr;
 
     Frame* frControles = nullptr;
     Frame* frIzquierda = nullptr;
@@ -134,6 +134,7 @@ public:
     // ---- form-level values ----------------------------------------------------
     long long PosBusqueda = 1;     // row where the next search starts
     QString NombreImpresora;       // the list printer chosen at load
+    EleccionImpresora ImpList;     // the printer choice
     ListItem* itmLista = nullptr;  // row appended by the last store of a new article
 
     // The id of the article the editor shows (the current article row);

@@ -766,8 +766,8 @@ TEST_F(ArticulosImpresos, PrintedListGolden)
     FakePrinters printers({"Tickets", "Listas"});
     frmArticulos& f = abrir();
     EXPECT_EQ(f.NombreImpresora, "Listas");
-    ASSERT_EQ(f.LVImpList->ListItems().Count(), 2);
-    EXPECT_TRUE(f.LVImpList->ListItems().Item(2)->Checked());
+    EXPECT_EQ(f.ImpList.nombres, QStringList({"Tickets", "Listas"}));
+    EXPECT_EQ(f.ImpList.marcada, 1);
     {
         ScriptedMsgBox boxes;
         boxes.expect("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);

@@ -24,6 +24,10 @@ contado    the account window's cash-sales list ("Ventas contado"), against the
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
+memoria    (only when asked) the program's resident memory at start, after the
+           account window's cash-sales list was shown and its section closed
+           (and how long that closing took to the screen settled), and after
+           150 section switches (the last section closed)
 mes        (only when asked) the statistics section opened on a data set whose
            current month holds millions of rows, against the raw read of the
            month through the date index and a plain scan. Such a set: a copy of
@@ -36,6 +40,7 @@ mes        (only when asked) the statistics section opened on a data set whose
                printf('$ %d,%02d', (i*7919)%4800, (i*7)%100) FROM s"
 """
 import argparse
+import collections
 import glob
 import os
 import shutil
@@ -154,6 +159,12 @@ class Desnudo:
         self.proc.wait()
 
 
+def esquina(x, ventana):
+    """The top left corner of the window, as the window manager placed it."""
+    pos = [l for l in x.xdo("getwindowgeometry", str(ventana)).splitlines() if "Position" in l][0]
+    return tuple(int(n) for n in pos.split()[1].split(","))
+
+
 def mediana(v):
     return statistics.median(v) if v else float("nan")
 
@@ -238,8 +249,7 @@ def venta(x, a, rondas):
                 asentado(x, a.herramientas, p.ventana, "F8")
                 # the buttons' places in the 800x600 main window, from its top left corner as the
                 # window manager gives it
-                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
-                ox, oy = (int(n) for n in pos.split()[1].split(","))
+                ox, oy = esquina(x, p.ventana)
                 x.xdo("mousemove", str(ox + 748), str(oy + 258), "click", "1")   # Agregar
                 time.sleep(1)
                 antes = set(x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*"))
@@ -291,8 +301,7 @@ def contado(x, a, rondas):
             p = Programa(x, carpeta, a.datos)
             try:
                 asentado(x, a.herramientas, p.ventana, "F7")
-                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
-                ox, oy = (int(n) for n in pos.split()[1].split(","))
+                ox, oy = esquina(x, p.ventana)
                 # (still long enough for a read that paints nothing for a while); the zone is the
                 # rows of the empty statement the window opens with
                 m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000,   # "Ventas contado"
@@ -318,6 +327,49 @@ def contado(x, a, rondas):
                  mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
                              if "ocupado" not in k), flush=True)
+
+
+def residente_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for linea in f:
+            if linea.startswith("VmRSS:"):
+                return int(linea.split()[1]) / 1024.0
+    return float("nan")
+
+
+def memoria(x, a, rondas):
+    """Resident memory (VmRSS, the data store's cached pages included) of one
+    process: at start; after "Ventas contado" in the account window (F7) and
+    F7 again, which closes the section; after 150 section switches (F4, F8,
+    F12, F2, F3, F7 in turn), the last one closed. Each figure once the screen
+    has settled."""
+    teclas = ["F4", "F8", "F12", "F2", "F3", "F7"]
+    v = collections.defaultdict(list)
+    for ronda in range(rondas):
+        for etiqueta, carpeta in [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else []):
+            p = Programa(x, carpeta, a.datos)
+            try:
+                v[etiqueta + "_inicio"].append(residente_mb(p.proc.pid))
+                asentado(x, a.herramientas, p.ventana, "F7")
+                ox, oy = esquina(x, p.ventana)
+                asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)   # "Ventas contado"
+                v[etiqueta + "_lista"].append(residente_mb(p.proc.pid))
+                m = asentado(x, a.herramientas, p.ventana, "F7")
+                v[etiqueta + "_cierre_ms"].append(m.asentada())
+                v[etiqueta + "_contado"].append(residente_mb(p.proc.pid))
+                for i in range(150):
+                    asentado(x, a.herramientas, p.ventana, teclas[i % len(teclas)], quieto=300)
+                asentado(x, a.herramientas, p.ventana, teclas[149 % len(teclas)])
+                v[etiqueta + "_secciones"].append(residente_mb(p.proc.pid))
+            finally:
+                p.cerrar()
+    for etiqueta in sorted({k.split("_")[0] for k in v}, reverse=True):
+        print("memoria %-8s al empezar %5.0f MB  con la lista de contado %5.0f MB  cerrada %5.0f MB (cierre %4.0f ms)  "
+              "tras 150 cambios de sección %5.0f MB | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_inicio"]), mediana(v[etiqueta + "_lista"]),
+                 mediana(v[etiqueta + "_contado"]), mediana(v[etiqueta + "_cierre_ms"]),
+                 mediana(v[etiqueta + "_secciones"]), carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items())), flush=True)
 
 
 def mes(x, a, rondas):
@@ -387,6 +439,8 @@ def main():
             venta(x, a, a.rondas)
         if a.solo == "mes":
             mes(x, a, a.rondas)
+        if a.solo == "memoria":
+            memoria(x, a, a.rondas)
         print("carga al terminar %s" % carga(), flush=True)
     finally:
         x.cerrar()

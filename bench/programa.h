@@ -10,7 +10,6 @@
 //       const double apertura = bench::ms([] { frmBases::instance(); });
 //   }
 #include "platform/forms/MsgBox.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,16 +26,14 @@
 
 namespace bench {
 
-// The heap prepared as the program prepares it at start-up, the offscreen
-// platform unless another is asked for, the application, and Google
-// Benchmark's own arguments taken out.
+// The offscreen platform unless another is asked for, the application, and
+// Google Benchmark's own arguments taken out.
 class Programa {
 public:
     // propias: the program's own options ("--ventas"), given as
     // "--ventas=N"; Google Benchmark is not shown them.
     Programa(int& argc, char** argv, std::initializer_list<const char*> propias = {})
     {
-        Heap::PrepareHeap();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(argc, argv);

@@ -62,10 +62,6 @@ void frmFactura::CrearControles()
     setFixedSize(size());
 
     // The printer list is never seen.
-    LVImpTick = ListView::MakeHidden(this);
-    LVImpTick->Move(0, 0, 2400, 1200);
-    LVImpTick->setCheckboxes(true);
-    LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 2200);
     txtImgLogo = new TextBox(this);
     txtImgLogo->setVisible(false);
 
@@ -313,7 +309,7 @@ void frmFactura::Form_Load()
 {
     CenterOnScreen();
     QString& nombre = NombreImpresoraDe(QStringLiteral("frmFactura"));
-    ::CargarImpresoras(*LVImpTick, TipoImpresora::Ticket, nombre);
+    ::CargarImpresoras(ImpTick, TipoImpresora::Ticket, nombre);
     NombreImpresora = nombre;
 
     const QString ruta = frmBases::instance().camFacRutaFactura.Text();
@@ -482,7 +478,7 @@ void frmFactura::cmdAdminCampos_Click() { mostrarDialogo<frmFacturaAdmin>(*this)
 
 void frmFactura::cmdImprimir_Click()
 {
-    if (LVImpTick->ListItems().Count() == 0) {
+    if (ImpTick.nombres.isEmpty()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
         return;
     }

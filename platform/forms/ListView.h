@@ -250,12 +250,6 @@ class ListView : public QWidget, public Control {
 public:
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
-    // A list the user never sees (a window's hidden printer list): made
-    // hidden, and without its view (the table, its headers and scroll bars)
-    // until something needs one (the list shown, view() asked); everything
-    // done to it before is there when the view is made, its selected row
-    // scrolled into view.
-    static ListView* MakeHidden(QWidget* parent);
 
     ColumnHeadersCollection& ColumnHeaders() { return m_columns; }
     ListItemsCollection& ListItems() { return m_items; }
@@ -328,15 +322,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    ListView(QWidget* parent, bool hidden);
-    // Makes the view; late, after the list was told its columns and rows.
-    void makeView(bool late);
-    // Runs now what the view put off to the next turn of the event loop.
-    void doPostponedViewWork();
     friend class ListItem;
     friend class ListSubItem;
     friend class ColumnHeader;
