@@ -4,8 +4,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -67,4 +70,46 @@ void EnSegundoPlano(const std::function<void()>& paso)
     hilo.join();
     if (error)
         std::rethrow_exception(error);
+}
+
+bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite)
+{
+    if (!enHiloDeVentanas()) {
+        paso();
+        return true;
+    }
+    // What the waiting side and the step share: the step may outlive the wait.
+    struct Encuentro {
+        std::mutex m;
+        QEventLoop* espera = nullptr;  // null once nobody waits
+        bool terminado = false;
+        std::exception_ptr error;
+    };
+    const auto encuentro = std::make_shared<Encuentro>();
+    CursorOcupado ocupado;
+    QEventLoop espera;
+    encuentro->espera = &espera;
+    std::thread([encuentro, paso = std::move(paso)] {
+        std::exception_ptr error;
+        try {
+            paso();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> g(encuentro->m);
+        encuentro->terminado = true;
+        encuentro->error = error;
+        // (queued: the loop may not have started yet; it ends when it does)
+        if (encuentro->espera)
+            QMetaObject::invokeMethod(encuentro->espera, &QEventLoop::quit, Qt::QueuedConnection);
+    }).detach();
+    QTimer::singleShot(limite, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    std::lock_guard<std::mutex> g(encuentro->m);
+    encuentro->espera = nullptr;
+    if (!encuentro->terminado)
+        return false;
+    if (encuentro->error)
+        std::rethrow_exception(encuentro->error);
+    return true;
 }
