@@ -379,18 +379,23 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
                                        : QStringLiteral("\nSe recuperaron: %1.").arg(recuperadas.join(QLatin1String(", ")));
         return texto;
     };
-    // Every file is there and of the kind it replaces before anything is touched.
+    // Every file is there, a file (never a link followed), and of the kind
+    // it replaces before anything is touched; every one at fault is named.
+    QStringList fallas;
+    int enFalla = -1;
     for (int i : elegidas) {
         const QString origen = CopiaBases::archivoEn(respaldo, Archivo(i));
-        QString falla;
-        if (!QFileInfo(origen).isFile())
-            falla = QStringLiteral("El archivo %1 no se encuentra.").arg(nativo(origen));
-        else if (const QString tipo = CopiaBases::comprobarTipo(origen, Archivo(i)); !tipo.isEmpty())
-            falla = QStringLiteral("El archivo %1 %2.").arg(nativo(origen), tipo);
-        if (!falla.isEmpty()) {
-            MsgBox(fallo(i, falla, {}), vbCritical);
-            return;
-        }
+        QString porque = CopiaBases::noEsArchivoComun(origen);
+        if (porque.isEmpty())
+            porque = CopiaBases::comprobarTipo(origen, Archivo(i));
+        if (porque.isEmpty())
+            continue;
+        fallas << QStringLiteral("El archivo %1 %2.").arg(nativo(origen), porque);
+        enFalla = fallas.size() == 1 ? i : -1;
+    }
+    if (!fallas.isEmpty()) {
+        MsgBox(fallo(enFalla, fallas.join(u'\n'), {}), vbCritical);
+        return;
     }
     Respaldo::BasesCerradas bases;
     if (QString porque; !bases.cerrar(&porque)) {

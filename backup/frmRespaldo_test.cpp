@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <unistd.h>
 
 #include "button/BotonOrv.h"
 #include "data/Schema.h"
@@ -329,6 +330,19 @@ TEST_F(Respaldo, ARestoreFromAFileOfTheWrongKindIsRefusedAndNamed)
          "El archivo " + ventas + " no es una base de datos de ventas (el archivo está dañado o no es una base de datos)."},
         {"a file gone since it was listed", [&] { QFile::remove(ventas); },
          "El archivo " + ventas + " no se encuentra."},
+        {"a trigger that stores a sale nobody made",
+         [&] { plantar(ventas, "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(total) VALUES('$ 1000,00'); END"); },
+         "El archivo " + ventas + " contiene elementos que el programa no crea en sus bases de datos (el disparador \"fantasma\" "
+         "de la tabla \"Ventas\"), que podrían cambiar los datos por su cuenta."},
+        {"a view", [&] { plantar(ventas, "CREATE VIEW caja AS SELECT * FROM Ventas"); },
+         "El archivo " + ventas + " contiene elementos que el programa no crea en sus bases de datos (la vista \"caja\"), "
+         "que podrían cambiar los datos por su cuenta."},
+        {"a link to a database elsewhere (never followed)",
+         [&] {
+             QFile::remove(ventas);
+             ASSERT_EQ(::symlink(QFile::encodeName(data.datosFolder() + "/ventas.mdb").constData(), QFile::encodeName(ventas).constData()), 0);
+         },
+         "El archivo " + ventas + " es un enlace simbólico; el programa solo toma archivos, nunca enlaces."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -354,6 +368,34 @@ TEST_F(Respaldo, ARestoreFromAFileOfTheWrongKindIsRefusedAndNamed)
         EXPECT_EQ(huellas(), antes);
         frmBases::instance();
     }
+
+    // every file at fault is named
+    const QString articulos = respaldo + "/articulos.mdb";
+    QFile::remove(ventas);
+    QFile::copy(data.datosFolder() + "/ventas.mdb", ventas);
+    plantar(ventas, "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(total) VALUES('$ 1000,00'); END");
+    plantar(articulos, "CREATE TRIGGER renombra AFTER UPDATE OF stock ON Articulos BEGIN UPDATE Articulos SET nombre = 'X'; END");
+    f().cmdRecuperar_Click();
+    for (CheckBox* c : f().chkRecuperar)
+        c->setValue(vbChecked);
+    frmBases::unloadInstance();
+    const auto antes = huellas();
+    frmBases::instance();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect("No se pudieron recuperar los datos.\nEl archivo " + ventas
+                        + " contiene elementos que el programa no crea en sus bases de datos (el disparador \"fantasma\" de la tabla "
+                          "\"Ventas\"), que podrían cambiar los datos por su cuenta.\nEl archivo "
+                        + articulos
+                        + " contiene elementos que el programa no crea en sus bases de datos (el disparador \"renombra\" de la tabla "
+                          "\"Articulos\"), que podrían cambiar los datos por su cuenta.\nNo se reemplazó ninguna base de datos.",
+                    vbCritical);
+        f().cmdIniciarRecuperar_Click();
+    }
+    frmBases::unloadInstance();
+    EXPECT_EQ(huellas(), antes);
+    frmBases::instance();
 }
 
 TEST_F(Respaldo, RestoreListsTheBackupsAndCopiesTheTickedOnesBack)

@@ -13,6 +13,11 @@
 # folders separated by spaces. Each folder library must stand in it, and each
 # of its DEPS on a lower line.
 #
+# Every SQLite connection of the program is opened by Conexion::abrir
+# (platform/db/Conexion.h), which keeps the code a file brings from running:
+# no other source of a library or program calls sqlite3_open (the tests, their
+# shared headers and the benchmarks open files as another program would).
+#
 # The check lists every offence and fails.
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +49,12 @@ foreach(line ${lines})
       list(APPEND faltas "${rel}: ${inc}  (not among the libraries it is built with)")
     endif()
   endforeach()
+  if(NOT rel MATCHES "(^bench/|_test\\.cpp$|Prueba\\.h$|^platform/db/Conexion\\.)")
+    file(STRINGS ${f} aperturas REGEX "sqlite3_open")
+    if(aperturas)
+      list(APPEND faltas "${rel}: opens an SQLite connection itself (Conexion::abrir, platform/db/Conexion.h, is the one way)")
+    endif()
+  endif()
 endforeach()
 
 # The layer order: the rank of each folder, 0 at the top.
@@ -95,5 +106,5 @@ endforeach()
 
 if(faltas)
   list(JOIN faltas "\n" texto)
-  message(FATAL_ERROR "Includes and dependencies that cross the layering:\n${texto}")
+  message(FATAL_ERROR "Includes, dependencies and connections that break the layering:\n${texto}")
 endif()

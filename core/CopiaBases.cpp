@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "data/Schema.h"
+#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/ReemplazoArchivos.h"
@@ -78,26 +79,6 @@ const DbFileDef* archivoDelAlmacen(const QString& nombre)
     return nullptr;
 }
 
-// "ventas" for ventas.mdb: what the messages call the kind of a file.
-QString clase(const QString& nombre)
-{
-    return QFileInfo(nombre).completeBaseName().toLower();
-}
-
-QString razones(const QList<Database::Failure>& fallas)
-{
-    QStringList r;
-    for (const Database::Failure& f : fallas) {
-        if (f.table.isEmpty())
-            r << f.reason;
-        else if (f.reason == QLatin1String("la tabla no existe en el archivo"))
-            r << QStringLiteral("falta la tabla %1").arg(f.table);
-        else
-            r << QStringLiteral("%1 (tabla %2)").arg(f.reason, f.table);
-    }
-    return r.join(QLatin1String("; "));
-}
-
 }  // namespace
 
 ErrorCopia::ErrorCopia(int numero, bool enOrigen, const QString& archivo, const QString& causa)
@@ -122,6 +103,18 @@ bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar
 void setFallaEnCopia(std::function<void(const QString&, qint64)> falla)
 {
     g_falla = std::move(falla);
+}
+
+QString noEsArchivoComun(const QString& ruta)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return QStringLiteral("no se encuentra");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("es un enlace simbólico; el programa solo toma archivos, nunca enlaces");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("no es un archivo");
+    return QString();
 }
 
 QString archivoEn(const QString& carpeta, const QString& nombre)
@@ -201,7 +194,7 @@ QString verificarIntegridad(const QString& archivo, std::atomic<double>* hecho)
         g_antesDeVerificar(archivo);
     sqlite3* db = nullptr;
     const QByteArray uri = uriDe(archivo, "ro");
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = Conexion::abrir(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &db);
     QString falla;
     if (rc != SQLITE_OK) {
         falla = CausaDelMotor(rc);
@@ -237,10 +230,7 @@ QString comprobarTipo(const QString& archivo, const QString& nombre)
     const DbFileDef* def = archivoDelAlmacen(nombre);
     if (!def)
         return QStringLiteral("no es un archivo de las bases de datos");
-    const QList<Database::Failure> fallas = Database::checkFile(archivo, *def, Schema::tables());
-    if (fallas.isEmpty())
-        return QString();
-    return QStringLiteral("no es una base de datos de %1 (%2)").arg(clase(nombre), razones(fallas));
+    return Database::checkKind(archivo, *def, Schema::tables());
 }
 
 namespace {
@@ -264,7 +254,7 @@ QString abrirEnAlmacen(const QString& copia, const QString& nombre)
     try {
         const QList<Database::Failure> fallas = db.Open(QFileInfo(copia).absolutePath(), {como}, tablas);
         if (!fallas.isEmpty())
-            return QStringLiteral("no es una base de datos de %1 (%2)").arg(clase(nombre), razones(fallas));
+            return Database::whyNot(*def, fallas);
         for (Recordset* rs : db.recordsets()) {
             rs->MoveFirst();
             rs->RecordCount();
@@ -276,12 +266,17 @@ QString abrirEnAlmacen(const QString& copia, const QString& nombre)
     return QString();
 }
 
+enum class Enlaces { Seguir, Rechazar };
+
 // The copy of origen into temporal (beside destino), closed but not yet
 // synced. Removes temporal and throws on failure.
 void escribir(const QString& origen, const QString& destino, const QString& temporal, const Avance& avance,
-              qint64* hechos = nullptr)
+              qint64* hechos = nullptr, Enlaces enlaces = Enlaces::Seguir)
 {
-    int in = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    const int sinEnlace = enlaces == Enlaces::Rechazar ? O_NOFOLLOW : 0;
+    int in = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC | sinEnlace);
+    if (in < 0 && errno == ELOOP && sinEnlace)
+        throw ErrorCopia(ErrNum::FileAccess, true, origen, noEsArchivoComun(origen));
     struct stat st;
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = in < 0 ? errno : EISDIR;
@@ -504,9 +499,11 @@ Reemplazos::~Reemplazos()
 void Reemplazos::preparar(const QString& origen, const QString& vivo, const QString& nombre)
 {
     const QString temporal = temporalDe(vivo);
-    escribir(origen, vivo, temporal, m_avance);
+    escribir(origen, vivo, temporal, m_avance, nullptr, Enlaces::Rechazar);
     m_preparados.push_back({vivo, temporal});
     QString falla = verificarIntegridad(temporal);
+    if (falla.isEmpty())
+        falla = comprobarTipo(temporal, nombre);
     if (falla.isEmpty())
         falla = abrirEnAlmacen(temporal, nombre);
     if (!falla.isEmpty())
@@ -540,7 +537,7 @@ void limpiarCompaneros(const QString& archivo)
     // of an interrupted write holds; a clean close then leaves no companion.
     sqlite3* db = nullptr;
     const QByteArray uri = uriDe(archivo, "rw");
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    int rc = Conexion::abrir(uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, &db);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);

@@ -60,15 +60,23 @@ bool colocar(const QString& temporal, const QString& destino, bool sinReemplazar
 // the name as given when the folder has none.
 QString archivoEn(const QString& carpeta, const QString& nombre);
 
+// Why ruta is not a regular file (its symbolic link not followed), in
+// Spanish, to follow "El archivo <ruta> ": "no se encuentra", "es un enlace
+// simbólico; ..."; empty when it is one. What replaces a live database is
+// taken only from a regular file.
+QString noEsArchivoComun(const QString& ruta);
+
 // SQLite's integrity check of one file: empty when it passes, otherwise the
 // cause in Spanish. hecho (when given) follows how far it has gone, 0 to 1,
 // read from another thread.
 QString verificarIntegridad(const QString& archivo, std::atomic<double>* hecho = nullptr);
 
 // Whether archivo is a database of the kind of the data store's file nombre
-// ("ventas.mdb"): the tables and columns the store needs of it, as its
-// opening checks them. Empty when it is, otherwise why not, in Spanish
-// ("no es una base de datos de ventas: falta la tabla Ventas"). Read-only.
+// ("ventas.mdb") fit to replace it: the tables and columns the store needs of
+// it, and nothing the program never makes (a trigger, a view...: see
+// Database::checkFile). Empty when it is, otherwise why not, in Spanish, to
+// follow "El archivo <ruta> " ("no es una base de datos de ventas (falta la
+// tabla Ventas)"). Read-only.
 QString comprobarTipo(const QString& archivo, const QString& nombre);
 
 // For a database the data store has closed: lets SQLite finish what a
@@ -128,9 +136,10 @@ private:
 //   r.preparar(origen, vivo, "ventas.mdb");   // for each file
 //   r.colocar();
 //
-// preparar copies origen beside vivo and checks the copy: SQLite's integrity
-// check, then the data store opens it as its file nombre and reads each of
-// its tables; vivo is not touched. colocar puts every prepared copy in place
+// preparar copies origen (a regular file: a symbolic link is refused, not
+// followed) beside vivo and checks the copy: SQLite's integrity check, its
+// kind (comprobarTipo), then the data store opens it as its file nombre and
+// reads each of its tables; vivo is not touched. colocar puts every prepared copy in place
 // as one (platform/db/ReemplazoArchivos: all of them, also across a kill or a
 // power cut); when a rename fails, colocados() tells which are in place, and
 // the rest are removed. Destroyed without colocar, the prepared copies are

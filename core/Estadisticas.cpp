@@ -9,6 +9,7 @@
 
 #include "data/Importe.h"
 #include "data/frmBases.h"
+#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 #include "platform/system/Ocupado.h"
@@ -325,7 +326,7 @@ std::vector<double> VentasPorDia(int anio, int mes)
         const int espera = Database::busyTimeout();
         EnSegundoPlano([&] {
             sqlite3* propia = nullptr;
-            const int rc = sqlite3_open_v2(archivo.constData(), &propia, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            const int rc = Conexion::abrir(archivo, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &propia);
             std::unique_ptr<sqlite3, int (*)(sqlite3*)> cerrar(propia, sqlite3_close_v2);
             if (rc != SQLITE_OK)
                 db_detail::throwSqlError(propia, rc, QStringLiteral("Ventas"), QStringLiteral("leer"));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/Schema.h"
 #include "data/frmBases.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FileLock.h"
@@ -150,7 +151,7 @@ bool BasesCerradas::cerrar(QString* rechazo)
     // A restore or an emptying left for the next opening (another copy held
     // its files then) is finished now, and told. One that cannot be finished
     // stops here: its copies must stay as they are until it is.
-    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(CarpetaDatos(), Archivos());
+    const ReemplazoArchivos::Informe pendiente = ReemplazoArchivos::terminarPendiente(CarpetaDatos(), Schema::files(), Schema::tables());
     if (pendiente.pendiente() || pendiente.sinConfirmar) {
         reabrir();  // the store's opening tries again and tells the user
         rechazo->clear();
@@ -211,13 +212,12 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
         if (!pedido.respaldar[i] || !pedido.vaciar[i])
             continue;
         const QString plantilla = CopiaBases::archivoEn(CarpetaVacio(), Archivo(i));
-        QString falla;
-        if (!QFileInfo(plantilla).isFile())
-            falla = QStringLiteral("La plantilla %1 no se encuentra.").arg(nativo(plantilla));
-        else if (const QString tipo = CopiaBases::comprobarTipo(plantilla, Archivo(i)); !tipo.isEmpty())
-            falla = QStringLiteral("La plantilla %1 %2.").arg(nativo(plantilla), tipo);
+        QString falla = CopiaBases::noEsArchivoComun(plantilla);
+        if (falla.isEmpty())
+            falla = CopiaBases::comprobarTipo(plantilla, Archivo(i));
         if (!falla.isEmpty())
-            return rechazo(NoVaciar(i) + u'\n' + falla + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."));
+            return rechazo(NoVaciar(i) + QStringLiteral("\nLa plantilla %1 %2.").arg(nativo(plantilla), falla)
+                           + QStringLiteral("\nNo se realizó el respaldo y no se vació ninguna base de datos."));
         vaciar.push_back(i);
     }
     BasesCerradas bases;

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the tests of the backup (core/Respaldo_test.cpp) and of its
 // window (backup/frmRespaldo_test.cpp): the shop's data they back up, a
-// file's fingerprint, and a database damaged where only SQLite's integrity
-// check notices.
+// file's fingerprint, a database damaged where only SQLite's integrity
+// check notices, and code planted in one.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -46,6 +46,15 @@ inline QMap<QString, QByteArray> huellasDe(const QString& carpeta)
     for (const QString& e : QDir(carpeta).entryList(QDir::Files))
         h[e] = huella(carpeta + "/" + e);
     return h;
+}
+
+// Runs sql on a database file as another program would (a trigger planted).
+inline void plantar(const QString& archivo, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Breaks the first page of a table's tree (its cell count) so that SQLite's

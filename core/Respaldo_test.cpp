@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 #include "core/CopiaBases.h"
 #include "core/RespaldoPrueba.h"
@@ -131,6 +132,25 @@ TEST_F(RespaldoTest, RefusesBeforeTouchingAnything)
          [&] { QFile f(plantilla); f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(QByteArray(4096, '\0')); },
          pedido({false, true, false, false, false}),
          "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla + " no es una base de datos de ventas (",
+         Respaldo::Tipo::Critico},
+        {"a template with a trigger",
+         [&] {
+             QFile::remove(plantilla);
+             Schema::createEmptyDatabases(vacio);
+             plantar(plantilla, "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(total) VALUES('$ 1000,00'); END");
+         },
+         pedido({false, true, false, false, false}),
+         "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla
+             + " contiene elementos que el programa no crea en sus bases de datos (el disparador \"fantasma\" de la tabla \"Ventas\"), "
+               "que podrían cambiar los datos por su cuenta.\nNo se realizó el respaldo y no se vació ninguna base de datos.",
+         Respaldo::Tipo::Critico},
+        {"a template that is a link", [&] {
+             QFile::remove(plantilla);
+             ASSERT_EQ(::symlink(QFile::encodeName(vacio + "/articulos.mdb").constData(), QFile::encodeName(plantilla).constData()), 0);
+         },
+         pedido({false, true, false, false, false}),
+         "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla
+             + " es un enlace simbólico; el programa solo toma archivos, nunca enlaces.\nNo se realizó el respaldo y no se vació ninguna base de datos.",
          Respaldo::Tipo::Critico},
         {"a template gone", [&] { QFile::remove(plantilla); }, pedido({false, true, false, false, false}),
          "No se puede vaciar la base de datos de ventas.\nLa plantilla " + plantilla

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteUtil.h"
@@ -83,14 +84,6 @@ const TableDef* table(const QString& name)
     return nullptr;
 }
 
-QString createTableSql(const TableDef& table)
-{
-    QStringList defs{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
-    for (const QString& c : table.columns)
-        defs << db_detail::quoteId(c) + QLatin1String(" TEXT");
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(db_detail::quoteId(table.name), defs.join(QLatin1String(", ")));
-}
-
 namespace {
 // The starting row of each one-row table.
 QList<QPair<QString, QString>> firstRow(const QString& table)
@@ -147,7 +140,7 @@ void createFile(const QString& path, const DbFileDef& file)
     const QString temp = path + QLatin1String(".nuevo");
     QFile::remove(temp);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = Conexion::abrir(temp.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
     try {
         check(db, rc, file.fileName);
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE"), file.fileName);
@@ -155,7 +148,7 @@ void createFile(const QString& path, const DbFileDef& file)
         for (const TableDef& t : tables()) {
             if (t.file != file.fileName)
                 continue;
-            execSql(db, createTableSql(t), file.fileName);
+            execSql(db, db_detail::createTableSql(t), file.fileName);
             for (const IndexDef& ix : t.indexes)
                 execSql(db, db_detail::createIndexSql(QString(), t.name, ix), file.fileName);
             insertFirstRow(db, t, file.fileName);
@@ -191,7 +184,7 @@ QStringList completeFile(const QString& path, const DbFileDef& file)
 {
     QStringList added;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = Conexion::abrir(path.toUtf8(), SQLITE_OPEN_READWRITE, &db);
     try {
         check(db, rc, file.fileName);
         QList<const TableDef*> missing;
@@ -201,7 +194,7 @@ QStringList completeFile(const QString& path, const DbFileDef& file)
         if (!missing.isEmpty()) {
             execSql(db, QStringLiteral("BEGIN"), file.fileName);
             for (const TableDef* t : missing) {
-                execSql(db, createTableSql(*t), file.fileName);
+                execSql(db, db_detail::createTableSql(*t), file.fileName);
                 insertFirstRow(db, *t, file.fileName);
                 added << t->name;
             }

@@ -33,8 +33,4 @@ QStringList createEmptyDatabases(const QString& folder);
 // file cannot be written.
 QStringList completeDatabases(const QString& folder);
 
-// The CREATE TABLE statement of a table (id INTEGER PRIMARY KEY AUTOINCREMENT,
-// every other column TEXT).
-QString createTableSql(const TableDef& table);
-
 }

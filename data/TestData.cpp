@@ -11,6 +11,7 @@
 
 #include "data/Schema.h"
 #include "data/frmBases.h"
+#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 #include "platform/system/ProgramFolder.h"
@@ -26,7 +27,7 @@ struct Connection {
 sqlite3* openFor(Connection& c, const QString& datosFolder, const TableDef& t)
 {
     const QString path = Database::findFile(datosFolder, t.file);
-    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (path.isEmpty() || Conexion::abrir(path.toUtf8(), SQLITE_OPEN_READWRITE, &c.db) != SQLITE_OK)
         throw RuntimeError(ErrNum::FileNotFound, QStringLiteral("No se pudo abrir %1").arg(t.file));
     sqlite3_busy_timeout(c.db, 5000);
     return c.db;
@@ -137,7 +138,7 @@ TestData::OtraCopia::OtraCopia(const QString& datosFolder, const QString& archiv
     // The other copy: 1 takes the lock (answers 1 when it has it), 0 lets it go.
     m_proceso = std::make_unique<OtroProceso>([path, db = static_cast<sqlite3*>(nullptr)](int n) mutable {
         if (n == 1)
-            return sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            return Conexion::abrir(path, SQLITE_OPEN_READWRITE, &db) == SQLITE_OK
                            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
                        ? 1
                        : 0;

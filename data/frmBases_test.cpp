@@ -155,16 +155,23 @@ TEST(frmBases, FindsFilesWhateverTheirLetterCase)
 
 // A restore or an emptying cut off after its list of copies was written is
 // finished by the next opening, and the user is told; a list that asks for
-// anything but a prepared copy onto its database is not carried out.
+// anything but a prepared copy onto its database is not carried out, nor is
+// one whose copy is not a database of that kind (it goes aside).
 TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
 {
     struct Caso {
         const char* que;
         QByteArray lista;
         int ventas, clientes;  // rows the store then reads
-        QString aviso;
+        QString aviso;         // %1: the list, %2: the folder set aside
         TipoAviso tipo;
+        const char* ajena = nullptr;  // the file copied as the sales copy
     };
+    const QString ajena = QStringLiteral("No se completó una recuperación o un vaciado de datos que había quedado pendiente: sus copias no son "
+                              "las que el programa preparó.\n- ventas.mdb.corvo-tmp no es una base de datos de ventas (falta la tabla "
+                              "Ventas).\nNo se reemplazó ninguna base de datos: se siguen usando los datos que había.\nLa lista de "
+                              "reemplazos y sus copias se apartaron en la carpeta %2. Si necesita datos anteriores, recupérelos de un "
+                              "respaldo; la carpeta apartada puede borrarse.");
     const Caso casos[] = {
         {"a restore cut off before its renames", "ventas.mdb.corvo-tmp/ventas.mdb\n", 3, 1,
          "Se completó una recuperación o un vaciado de datos que se había interrumpido.\nSe reemplazaron: ventas.mdb.",
@@ -174,6 +181,10 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
          "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa\n"
          "Lista: %1",
          TipoAviso::Critico},
+        {"a copy of the customers file as the sales copy", "ventas.mdb.corvo-tmp/ventas.mdb\n", 0, 1, ajena, TipoAviso::Critico,
+         "Clientes.mdb"},
+        {"a copy of the articles file as the sales copy", "ventas.mdb.corvo-tmp/ventas.mdb\n", 0, 1, ajena, TipoAviso::Critico,
+         "articulos.mdb"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -187,6 +198,10 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
                     TestData::insertRow(datos, "Ventas", {{"total", "$ 1,00"}});
                 QFile::rename(datos + "/ventas.mdb", datos + "/ventas.mdb.corvo-tmp");
                 QFile::rename(datos + "/vacio", datos + "/ventas.mdb");
+                if (c.ajena) {
+                    QFile::remove(datos + "/ventas.mdb.corvo-tmp");
+                    QFile::copy(datos + "/" + c.ajena, datos + "/ventas.mdb.corvo-tmp");
+                }
                 QFile f(datos + "/.corvo-reemplazo");
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(c.lista);
@@ -196,9 +211,18 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
         EXPECT_EQ(b.datVentas.Recordset().RecordCount(), c.ventas);
         EXPECT_EQ(b.datClientes.Recordset().RecordCount(), c.clientes);
         ASSERT_EQ(avisos.texts.size(), 1);
-        EXPECT_EQ(avisos.texts[0], QString(c.aviso).replace("%1", QDir::toNativeSeparators(data.datosFolder() + "/.corvo-reemplazo")));
+        const QStringList aparte = QDir(data.datosFolder()).entryList({"Reemplazo no aplicado *"}, QDir::Dirs);
+        ASSERT_EQ(aparte.size(), c.ajena ? 1 : 0);
+        EXPECT_EQ(avisos.texts[0], QString(c.aviso)
+                                       .replace("%1", QDir::toNativeSeparators(data.datosFolder() + "/.corvo-reemplazo"))
+                                       .replace("%2", QDir::toNativeSeparators(data.datosFolder() + "/" + aparte.value(0))));
         EXPECT_EQ(avisos.tipos[0], c.tipo);
         EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/.corvo-reemplazo"));
+        if (c.ajena) {
+            EXPECT_EQ(QDir(data.datosFolder() + "/" + aparte[0]).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{".corvo-reemplazo", "ventas.mdb.corvo-tmp"}));
+            EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/ventas.mdb.corvo-tmp"));
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "faults/Faults.h"
+#include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Regional.h"
@@ -223,7 +224,7 @@ void preparar(const QString& programa)
                          {QStringLiteral("idcliente"), QStringLiteral("1")}, {QStringLiteral("tipo"), QStringLiteral("Credito")},
                          {QStringLiteral("descripcion"), QStringLiteral("Factura crédito")}, {QStringLiteral("total"), QStringLiteral("$ 50,00")}});
     sqlite3* h = nullptr;
-    sqlite3_open(Database::findFile(datos, QStringLiteral("config.mdb")).toUtf8().constData(), &h);
+    Conexion::abrir(Database::findFile(datos, QStringLiteral("config.mdb")).toUtf8(), SQLITE_OPEN_READWRITE, &h);
     sqlite3_exec(h, "UPDATE Impuesto SET utilizar = 'No', nombre = 'Tasa', porcentaje = '3', sobreiva = 'No', existeifiscal = 'No'",
                  nullptr, nullptr, nullptr);
     sqlite3_close(h);

@@ -11,6 +11,12 @@
 //   - what the user read matches the files: success only when all of it was
 //     done; a failure says what was done ("Se recuperaron: ...", "Se
 //     vaciaron: ...") and nothing else was; no English text.
+// Then the hostile sets, each through the same faults: a restore from a
+// backup whose ventas.mdb and articulos.mdb carry triggers (refused, the
+// files named, nothing replaced), and the program starting on a data folder
+// whose list of copies offers a copy of Clientes.mdb (or of articulos.mdb)
+// as the sales file (nothing replaced, the list and the copy set aside, the
+// user told so; never "Se completó").
 // A kill leaves all the databases of a restore or an emptying replaced or
 // none (the data store's opening, run here as the program starting again,
 // finishes a replacement decided before the cut). A write that fails
@@ -29,6 +35,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include "core/CopiaBases.h"
 #include "backup/frmRespaldo.h"
@@ -36,6 +43,8 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "faults/Faults.h"
+#include "platform/db/Conexion.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/MsgBox.h"
 
@@ -60,8 +69,14 @@ const char* const kNombres[5] = {"configuración", "ventas", "artículos", "clie
 
 void correr(const QString& nombre, const QString&)
 {
+    if (nombre.startsWith(QLatin1String("apertura"))) {
+        // the program starting on the folder: its data store's opening
+        frmBases::instance();
+        frmBases::unloadInstance();
+        return;
+    }
     frmRespaldo& f = frmRespaldo::instance();
-    if (nombre == QLatin1String("recuperacion")) {
+    if (nombre.startsWith(QLatin1String("recuperacion"))) {
         f.cmdRecuperar_Click();
         for (CheckBox* c : f.chkRecuperar)
             c->setValue(vbChecked);
@@ -234,6 +249,126 @@ bool referencia(const Faults::Entorno& entorno, const Acto& acto, const QString&
     return true;
 }
 
+// ---- the hostile sets --------------------------------------------------------
+
+struct Hostil {
+    const char* nombre;     // the act the child runs
+    const char* etiqueta;
+    const char* ajena;      // the file offered as the sales copy at opening; null: the restore with triggers
+};
+
+const Hostil kHostiles[] = {
+    {"recuperacion-disparadores", "recuperación: disparadores", nullptr},
+    {"apertura-copia-clientes", "apertura: copia de clientes", "Clientes.mdb"},
+    {"apertura-copia-articulos", "apertura: copia de artículos", "articulos.mdb"},
+};
+
+void ejecutarSql(const QString& archivo, const char* sql)
+{
+    sqlite3* db = nullptr;
+    if (Conexion::abrir(QFile::encodeName(archivo), SQLITE_OPEN_READWRITE, &db) == SQLITE_OK)
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The world of a hostile set: the earlier backup's sales and articles files
+// carry triggers (a sale nobody made, the article sold renamed), or the data
+// folder holds a list of copies whose sales copy is another database.
+void prepararHostil(const Hostil& h, const QString& plantilla, const QString& carpeta)
+{
+    Faults::copiarArbol(plantilla, carpeta);
+    if (!h.ajena) {
+        const QString viejo = QDir(carpeta).filePath(kViejo);
+        ejecutarSql(viejo + QStringLiteral("/ventas.mdb"),
+                    "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(fecha, tipo, descripcion, total) "
+                    "VALUES(NEW.fecha, 'Contado', 'FANTASMA', '$ 1000,00'); END");
+        ejecutarSql(viejo + QStringLiteral("/articulos.mdb"),
+                    "CREATE TRIGGER renombra AFTER UPDATE OF stock ON Articulos BEGIN "
+                    "UPDATE Articulos SET nombre = 'RENOMBRADO' WHERE id = NEW.id; END");
+        return;
+    }
+    const QString datos = carpeta + QStringLiteral("/Datos");
+    const QString ventas = CopiaBases::archivoEn(datos, QStringLiteral("ventas.mdb"));
+    QFile::copy(CopiaBases::archivoEn(datos, QString::fromLatin1(h.ajena)), ReemplazoArchivos::temporalDe(ventas));
+    QFile lista(datos + QStringLiteral("/.corvo-reemplazo"));
+    if (lista.open(QIODevice::WriteOnly))
+        lista.write(QFileInfo(ventas).fileName().toUtf8() + ".corvo-tmp/" + QFileInfo(ventas).fileName().toUtf8() + '\n');
+}
+
+// A hostile set replaces nothing whatever fails, and the user reads that it
+// was refused and why.
+QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& antes, const Faults::Salida& s)
+{
+    QStringList por;
+    const Estado e = leer(mundo);
+    for (int i = 0; i < 5; ++i)
+        if (e.vivos[i] != antes.vivos[i])
+            por << (h.ajena ? QStringLiteral("%1: reemplazada por un archivo ajeno")
+                            : QStringLiteral("%1: reemplazada desde un respaldo que debía rechazarse"))
+                       .arg(frmRespaldo::Archivo(i));
+    if (h.ajena) {
+        // (the program has started again on the folder)
+        const QDir datos(mundo + QStringLiteral("/Datos"));
+        if (QFileInfo::exists(datos.filePath(QStringLiteral(".corvo-reemplazo"))))
+            por << QStringLiteral("la lista con la copia ajena sigue en Datos");
+        bool apartada = false;
+        for (const QString& a : datos.entryList({QStringLiteral("Reemplazo no aplicado *")}, QDir::Dirs))
+            apartada = apartada || QFileInfo(datos.filePath(a + QStringLiteral("/.corvo-reemplazo"))).isFile();
+        if (!apartada)
+            por << QStringLiteral("la lista con la copia ajena no se apartó");
+        const QString texto = s.avisos.join(QLatin1Char('\n'));
+        if (!s.muerto) {
+            if (texto.contains(QStringLiteral("Se completó")) || texto.contains(QLatin1String("Se reemplazaron")))
+                por << QStringLiteral("mensaje falso: ") + texto;
+            if (!texto.contains(QStringLiteral("No se reemplazó ninguna base de datos"))
+                || !texto.contains(QLatin1String("ventas.mdb.corvo-tmp no es una base de datos de ventas")))
+                por << QStringLiteral("no se dijo qué se encontró ni que no se reemplazó nada: ") + texto;
+        }
+        return por;
+    }
+    if (s.muerto)
+        return por;
+    const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
+    if (s.iconos.value(s.iconos.size() - 1) != vbCritical || !ultimo.endsWith(QStringLiteral("No se reemplazó ninguna base de datos."))
+        || !ultimo.contains(QDir::toNativeSeparators(QDir(mundo).filePath(kViejo + QStringLiteral("/ventas.mdb"))))
+        || !ultimo.contains(QDir::toNativeSeparators(QDir(mundo).filePath(kViejo + QStringLiteral("/articulos.mdb"))))
+        || !ultimo.contains(QLatin1String("disparador")))
+        por << QStringLiteral("no se rechazó nombrando los archivos con disparadores: ") + s.mensajes.join(QLatin1String(" / "));
+    return por;
+}
+
+// Each hostile set without a fault (a row of its own), then through the
+// mode's faults at each operation it makes (none when it is refused before
+// any: a regression that lets it through shows there).
+void ejecutarHostiles(const Faults::Entorno& entorno, const QString& plantilla, const Estado& antes, std::vector<Faults::Fila>& tabla)
+{
+    for (const Hostil& h : kHostiles) {
+        const QString nombre = QString::fromLatin1(h.nombre);
+        const QString propia = entorno.raiz + QStringLiteral("/plantilla-") + nombre;
+        prepararHostil(h, plantilla, propia);
+        const QString ref = entorno.raiz + QStringLiteral("/ref-") + nombre;
+        Faults::copiarArbol(propia, ref);
+        const Faults::Salida r = Faults::correrActo(entorno, "respaldo", nombre, ref, Faults::Falla::Ninguna, 0);
+        QStringList por;
+        if (!r.termino)
+            por << QStringLiteral("el proceso del acto terminó mal (estado %1)").arg(r.estado);
+        for (const QString& m : r.mensajes + r.avisos)
+            if (Faults::textoEnIngles(m))
+                por << QStringLiteral("texto del motor o del sistema: ") + m;
+        por += Faults::revisarAlmacen(ref);
+        por += juzgarHostil(h, ref, antes, r);
+        if (!por.isEmpty())
+            std::printf("  %s, sin falla: %s\n", h.nombre, qPrintable(por.join(QLatin1String("; "))));
+        tabla.push_back({QString::fromUtf8(h.etiqueta), QStringLiteral("ninguna"), 1, 1, int(!por.isEmpty())});
+        QDir(ref).removeRecursively();
+        if (r.operaciones == 0)
+            continue;
+        const auto filas = Faults::correrYJuzgar(entorno, "respaldo", h.nombre, QString::fromUtf8(h.etiqueta), propia, r.operaciones,
+                                                 [&](const QString& mundo, const Faults::Salida& s) { return juzgarHostil(h, mundo, antes, s); });
+        tabla.insert(tabla.end(), filas.begin(), filas.end());
+    }
+}
+
 void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
 {
     const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
@@ -256,6 +391,7 @@ void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
                         "cada una entera y dicho así al usuario\n",
                         acto.nombre, mezclas);
     }
+    ejecutarHostiles(entorno, plantilla, antes, tabla);
 }
 
 int disco(const QString& carpeta)

@@ -189,6 +189,39 @@ TEST_F(VentasTest, CashSaleFromBarcodeAndNameSearchIsStoredWithItsStock)
     EXPECT_EQ(f.chkFinal->Value(), vbChecked);
 }
 
+// Code planted in the live files (a trigger that adds a sale nobody made, one
+// that renames the article sold) never runs: the sale stores its one row.
+TEST_F(VentasTest, TriggersPlantedInTheLiveFilesNeverFire)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        auto plantar = [&](const char* archivo, const char* sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QDir(d).filePath(archivo).toUtf8().constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+        plantar("ventas.mdb", "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN "
+                              "INSERT INTO Ventas(fecha, tipo, descripcion, total) VALUES(NEW.fecha, 'Contado', 'FANTASMA', '$ 1000,00'); END");
+        plantar("articulos.mdb", "CREATE TRIGGER renombra AFTER UPDATE OF stock ON Articulos BEGIN "
+                                 "UPDATE Articulos SET nombre = 'RENOMBRADO' WHERE id = NEW.id; END");
+    });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ui::focus(f.txtBuscar);
+    ui::type(f.txtBuscar, "0001");
+    ui::key(f.txtBuscar, Qt::Key_Return);
+    ui::click(f.cmdAgregar);
+    emitirSinTicket(f, boxes);
+
+    const auto ventas = TestData::readRows(data.datosFolder(), "Ventas");
+    ASSERT_EQ(ventas.size(), 1);
+    EXPECT_EQ(ventas[0]["descripcion"], "Factura contado");
+    const auto arts = TestData::readRows(data.datosFolder(), "Articulos");
+    EXPECT_EQ(arts[0]["stock"], "9");
+    EXPECT_EQ(arts[0]["nombre"], "Arroz largo");
+}
+
 TEST_F(VentasTest, CreditSaleNeedsACustomerAndStoresIt)
 {
     TestData data([](const QString& d) { llenar(d); });

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/db/Conexion.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/ReemplazoArchivos.h"
 #include "platform/db/SqliteUtil.h"
@@ -206,7 +207,7 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
         int rc;
         if (!m_db) {
             sqlite3* db = nullptr;
-            rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            rc = Conexion::abrir(uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &db);
             if (rc == SQLITE_OK) {
                 sqlite3_busy_timeout(db, g_busyTimeoutMs);
                 sqlite3_extended_result_codes(db, 0);
@@ -261,18 +262,109 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
     return failures;
 }
 
+namespace {
+
+struct SchemaObject {
+    QString type, name, table, sql;
+};
+
+// The objects of a schema (sqlite_master), in its order.
+QList<SchemaObject> schemaObjects(sqlite3* db, int* rc)
+{
+    QList<SchemaObject> objects;
+    sqlite3_stmt* st = nullptr;
+    *rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM main.sqlite_master ORDER BY rowid", -1, &st, nullptr);
+    auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
+    while (*rc == SQLITE_OK && (*rc = sqlite3_step(st)) == SQLITE_ROW) {
+        objects.append({text(0), text(1), text(2), text(3)});
+        *rc = SQLITE_OK;
+    }
+    if (*rc == SQLITE_DONE)
+        *rc = SQLITE_OK;
+    sqlite3_finalize(st);
+    return objects;
+}
+
+// What the program makes in a file of the list, as the engine keeps it:
+// "type/lower-case name" -> its SQL. Made in a database in memory by the
+// same statements the builder and the opening run.
+QMap<QString, QString> programObjects(const DbFileDef& file, const QList<TableDef>& tables)
+{
+    QMap<QString, QString> made;
+    sqlite3* db = nullptr;
+    if (Conexion::abrir(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db) == SQLITE_OK) {
+        for (const TableDef& t : tables) {
+            if (t.file.compare(file.fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            sqlite3_exec(db, db_detail::createTableSql(t).toUtf8().constData(), nullptr, nullptr, nullptr);
+            for (const IndexDef& ix : t.indexes)
+                sqlite3_exec(db, db_detail::createIndexSql(QString(), t.name, ix).toUtf8().constData(), nullptr, nullptr, nullptr);
+        }
+        int rc = SQLITE_OK;
+        for (const SchemaObject& o : schemaObjects(db, &rc))
+            made.insert(o.type + u'/' + o.name.toLower(), o.sql);
+    }
+    sqlite3_close_v2(db);
+    return made;
+}
+
+// The objects of a file's schema that the program never makes there.
+QList<Database::Failure> foreignObjects(sqlite3* db, const DbFileDef& file, const QList<TableDef>& tables,
+                                        const QList<Database::Failure>& already, int* rc)
+{
+    const QMap<QString, QString> made = programObjects(file, tables);
+    QList<Database::Failure> failures;
+    for (const SchemaObject& o : schemaObjects(db, rc)) {
+        const QString key = o.type + u'/' + o.name.toLower();
+        const auto expected = made.constFind(key);
+        if (expected != made.constEnd() && *expected == o.sql)
+            continue;
+        // the engine's own tables: the AUTOINCREMENT counters, ANALYZE's figures
+        static const QStringList engineTables{QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+                                              QStringLiteral("sqlite_stat2"), QStringLiteral("sqlite_stat3"),
+                                              QStringLiteral("sqlite_stat4")};
+        if (o.type == QLatin1String("table") && engineTables.contains(o.name.toLower()))
+            continue;
+        const QString name = db_detail::shown(o.name);
+        const QString ofTable = QStringLiteral(" de la tabla %1").arg(db_detail::shown(o.table));
+        QString what;
+        if (expected != made.constEnd()) {
+            // a table of the list made otherwise (a missing column is told already)
+            bool told = false;
+            for (const Database::Failure& f : already)
+                told = told || f.table.compare(o.name, Qt::CaseInsensitive) == 0;
+            if (told)
+                continue;
+            what = o.type == QLatin1String("table") ? QStringLiteral("la tabla %1, hecha de otra manera").arg(name)
+                                                     : QStringLiteral("el índice %1%2, hecho de otra manera").arg(name, ofTable);
+        } else if (o.type == QLatin1String("trigger")) {
+            what = QStringLiteral("el disparador %1%2").arg(name, ofTable);
+        } else if (o.type == QLatin1String("view")) {
+            what = QStringLiteral("la vista %1").arg(name);
+        } else if (o.type == QLatin1String("index")) {
+            what = QStringLiteral("el índice %1%2").arg(name, ofTable);
+        } else if (o.type == QLatin1String("table")) {
+            what = QStringLiteral("la tabla %1").arg(name);
+        } else {
+            what = QStringLiteral("%1 (%2)").arg(name, db_detail::shown(o.type));
+        }
+        failures.append({file.fileName, o.table, what, false, true});
+    }
+    return failures;
+}
+
+}  // namespace
+
 QList<Database::Failure> Database::checkFile(const QString& path, const DbFileDef& file, const QList<TableDef>& tables)
 {
     QList<Failure> failures;
     sqlite3* db = nullptr;
     const QByteArray uri =
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = Conexion::abrir(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &db);
     if (rc == SQLITE_OK)
         rc = probe(db, QStringLiteral("main"));
-    if (rc != SQLITE_OK) {
-        failures.append({file.fileName, QString(), reasonFor(db, rc), true});
-    } else {
+    if (rc == SQLITE_OK) {
         for (const TableDef& t : tables) {
             if (t.file.compare(file.fileName, Qt::CaseInsensitive) != 0)
                 continue;
@@ -285,9 +377,46 @@ QList<Database::Failure> Database::checkFile(const QString& path, const DbFileDe
                 failures.append({file.fileName, t.name,
                                  QStringLiteral("a la tabla le faltan columnas: %1").arg(missing.join(QLatin1String(", "))), false});
         }
+        failures += foreignObjects(db, file, tables, failures, &rc);
     }
+    if (rc != SQLITE_OK)
+        failures = {{file.fileName, QString(), reasonFor(db, rc), true}};
     sqlite3_close_v2(db);
     return failures;
+}
+
+QString Database::whyNot(const DbFileDef& file, const QList<Failure>& failures)
+{
+    QStringList kind, foreign;
+    bool runsCode = false;
+    for (const Failure& f : failures) {
+        if (f.foreign) {
+            foreign << f.reason;
+            runsCode = runsCode || f.reason.startsWith(QLatin1String("el disparador")) || f.reason.startsWith(QLatin1String("la vista"));
+        } else if (f.table.isEmpty()) {
+            kind << f.reason;
+        } else if (f.reason == QLatin1String("la tabla no existe en el archivo")) {
+            kind << QStringLiteral("falta la tabla %1").arg(f.table);
+        } else {
+            kind << QStringLiteral("%1 (tabla %2)").arg(f.reason, f.table);
+        }
+    }
+    if (!kind.isEmpty())
+        return QStringLiteral("no es una base de datos de %1 (%2)")
+            .arg(QFileInfo(file.fileName).completeBaseName().toLower(), kind.join(QLatin1String("; ")));
+    if (foreign.isEmpty())
+        return QString();
+    constexpr int kShown = 5;
+    QString list = QStringList(foreign.mid(0, kShown)).join(QLatin1String(", "));
+    if (foreign.size() > kShown)
+        list += QStringLiteral(" y %1 más").arg(foreign.size() - kShown);
+    return QStringLiteral("contiene elementos que el programa no crea en sus bases de datos (%1)%2")
+        .arg(list, runsCode ? QStringLiteral(", que podrían cambiar los datos por su cuenta") : QString());
+}
+
+QString Database::checkKind(const QString& path, const DbFileDef& file, const QList<TableDef>& tables)
+{
+    return whyNot(file, checkFile(path, file, tables));
 }
 
 QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables)
@@ -298,10 +427,7 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
     ReadAhead::Stop();
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
-    QStringList names;
-    for (const DbFileDef& f : files)
-        names << f.fileName;
-    m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, names);
+    m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, files, tables);
     QMap<QString, QString> schemaOf;
     QList<Failure> fileFailures;
     try {

@@ -27,6 +27,7 @@ public:
         QString table;  // table name
         QString reason; // "no se encuentra el archivo", ...
         bool fileLevel; // the file itself failed (not just the table)
+        bool foreign = false;  // an object the program's schema never makes (checkFile)
     };
 
     Database();
@@ -50,11 +51,24 @@ public:
     // it; its texto() is for the user.
     const ReemplazoArchivos::Informe& reemplazo() const { return m_reemplazo; }
 
-    // The schema check of Open on one file alone, read-only (nothing is
-    // written to it): the tables of the list held by that file that it lacks
-    // or that lack columns. A file that cannot be read as a database is one
-    // failure with fileLevel set and no table. Empty when it is of its kind.
+    // The check of a file that is to replace a live one (a restore, an
+    // emptying, a copy finished at opening), read-only (nothing is written
+    // to it): the tables of the list held by that file that it lacks or that
+    // lack columns, then every object of its schema that the program never
+    // makes there (foreign set): a trigger, a view, a table or an index not of
+    // the list, a table of the list made otherwise than the program makes it.
+    // Only the engine's own tables (sqlite_sequence, sqlite_stat*) and the
+    // list's indexes are allowed besides the tables. A file that cannot be
+    // read as a database is one failure with fileLevel set and no table.
+    // Empty when it is of its kind.
     static QList<Failure> checkFile(const QString& path, const DbFileDef& file, const QList<TableDef>& tables);
+    // What failures of file say, in Spanish, to follow "El archivo <ruta> ":
+    // "no es una base de datos de ventas (falta la tabla Ventas)", or, with
+    // foreign objects only, "contiene elementos que el programa no crea (el
+    // disparador "x" de la tabla Ventas), que podrían ...". Empty when none.
+    static QString whyNot(const DbFileDef& file, const QList<Failure>& failures);
+    // whyNot of checkFile: empty when path holds a database of file's kind.
+    static QString checkKind(const QString& path, const DbFileDef& file, const QList<TableDef>& tables);
 
     // Stores every pending written row, releases the record sets and closes
     // the connection. Safe to call twice. Errors while storing are thrown

@@ -5,6 +5,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultVfs.h"
 #include "platform/db/FileLock.h"
+#include "platform/db/SqliteUtil.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 
@@ -420,6 +421,95 @@ TEST_F(DatabaseTest, AHotJournalIsRolledBackNotRemoved)
     EXPECT_EQ(scalar(copied, "SELECT count(*) FROM Items WHERE stock <> '1'"), QStringLiteral("2")) << "the old rows are back";
     EXPECT_EQ(scalar(copied, "PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_FALSE(QFileInfo::exists(copied + QStringLiteral("-journal")));
+}
+
+// Code that a file brings never runs: a trigger planted in the main file or
+// in an attached one does not fire when the store writes, and a view cannot
+// be read through the store's connection.
+TEST_F(DatabaseTest, TriggersAndViewsOfAFileNeverRun)
+{
+    run(uno, "CREATE TRIGGER renombra AFTER UPDATE OF stock ON Items BEGIN UPDATE Items SET codigo = 'RENOMBRADO'; END;"
+             "CREATE VIEW todo AS SELECT * FROM Items;");
+    run(dos, "CREATE TRIGGER fantasma AFTER INSERT ON Movs BEGIN INSERT INTO Movs(tipo, total) VALUES('FANTASMA', '$ 1000,00'); END;");
+    open();
+    act(QStringLiteral("venta"));
+    db.Close();
+    EXPECT_EQ(scalar(dos, "SELECT count(*) FROM Movs"), QStringLiteral("1")) << "one row stored, no ghost";
+    EXPECT_EQ(scalar(uno, "SELECT group_concat(codigo) FROM Items"), QStringLiteral("A,B")) << "no article renamed";
+    EXPECT_EQ(scalar(uno, "SELECT stock FROM Items WHERE id = 1"), QStringLiteral("9"));
+
+    open();
+    sqlite3_stmt* st = nullptr;
+    EXPECT_NE(sqlite3_prepare_v2(db.handle(), "SELECT * FROM todo", -1, &st, nullptr), SQLITE_OK) << "views are off";
+    sqlite3_finalize(st);
+    EXPECT_NE(sqlite3_exec(db.handle(), "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '' WHERE name = 'Items'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << "the defensive mode keeps the schema out of reach";
+}
+
+// A file that is to replace a live one holds nothing the program never
+// makes: the check names every such object, and lets through what the
+// builder, the opening (its indexes) and the engine (its counters and
+// figures) make.
+TEST(DatabaseCheckFile, RefusesWhatTheProgramNeverMakes)
+{
+    const DbFileDef archivo{QStringLiteral("ventas.mdb"), QStringLiteral("ventas")};
+    const QList<TableDef> tablas{{QStringLiteral("Ventas"), QStringLiteral("ventas.mdb"), {QStringLiteral("fecha"), QStringLiteral("total")}, false,
+                                  {{QStringLiteral("ventas_fecha_amd"), QStringLiteral("fecha"), true}}},
+                                 {QStringLiteral("Otra"), QStringLiteral("otra.mdb"), {QStringLiteral("x")}, false, {}}};
+    struct Caso {
+        const char* que;
+        const char* sql;       // run on a file the program made
+        bool conIndices;       // the builder's indexes are there
+        const char* porque;    // Database::whyNot; empty: of its kind
+    };
+    const Caso casos[] = {
+        {"the builder's file", "", true, ""},
+        {"its indexes missing (the opening adds them)", "", false, ""},
+        {"the engine's figures", "ANALYZE", true, ""},
+        {"a trigger", "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(total) VALUES('$ 1000,00'); END", true,
+         "contiene elementos que el programa no crea en sus bases de datos (el disparador \"fantasma\" de la tabla \"Ventas\"), "
+         "que podrían cambiar los datos por su cuenta"},
+        {"a view", "CREATE VIEW v AS SELECT 1", true,
+         "contiene elementos que el programa no crea en sus bases de datos (la vista \"v\"), que podrían cambiar los datos por su cuenta"},
+        {"a table of another file", "CREATE TABLE Otra(id INTEGER PRIMARY KEY AUTOINCREMENT, \"x\" TEXT)", true,
+         "contiene elementos que el programa no crea en sus bases de datos (la tabla \"Otra\")"},
+        {"an index of its own", "CREATE INDEX propio ON Ventas(total)", true,
+         "contiene elementos que el programa no crea en sus bases de datos (el índice \"propio\" de la tabla \"Ventas\")"},
+        {"the program's index made otherwise", "DROP INDEX ventas_fecha_amd; CREATE INDEX ventas_fecha_amd ON Ventas(total)", true,
+         "contiene elementos que el programa no crea en sus bases de datos (el índice \"ventas_fecha_amd\" de la tabla \"Ventas\", hecho de otra manera)"},
+        {"a column added", "ALTER TABLE Ventas ADD COLUMN extra TEXT DEFAULT 'x'", true,
+         "contiene elementos que el programa no crea en sus bases de datos (la tabla \"Ventas\", hecha de otra manera)"},
+        {"a column missing",
+         "DROP TABLE Ventas; CREATE TABLE Ventas(id INTEGER PRIMARY KEY AUTOINCREMENT, fecha TEXT); "
+         "CREATE TRIGGER t AFTER INSERT ON Ventas BEGIN SELECT 1; END",
+         false, "no es una base de datos de ventas (a la tabla le faltan columnas: total (tabla Ventas))"},
+        {"a name with a line break", "CREATE VIEW \"a\nb\" AS SELECT 1", true,
+         "contiene elementos que el programa no crea en sus bases de datos (la vista \"a?b\"), que podrían cambiar los datos por su cuenta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("ventas.mdb"));
+        QByteArray sql = db_detail::createTableSql(tablas[0]).toUtf8() + ';';
+        if (c.conIndices)
+            sql += db_detail::createIndexSql(QString(), QStringLiteral("Ventas"), tablas[0].indexes[0]).toUtf8() + ';';
+        sql += "INSERT INTO Ventas(fecha, total) VALUES('05/03/2024', '$ 5,00');";
+        run(ruta, sql.constData());
+        if (*c.sql)
+            run(ruta, c.sql);
+        EXPECT_EQ(Database::checkKind(ruta, archivo, tablas), QString::fromUtf8(c.porque));
+    }
+
+    // the indexes the opening adds to a file that lacks them are the program's own
+    QTemporaryDir dir;
+    run(dir.filePath(QStringLiteral("ventas.mdb")), db_detail::createTableSql(tablas[0]).toUtf8().constData());
+    Database db;
+    ASSERT_TRUE(db.Open(dir.path(), {archivo}, {tablas[0]}).isEmpty());
+    db.Close();
+    EXPECT_EQ(scalar(dir.filePath(QStringLiteral("ventas.mdb")), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), QStringLiteral("1"));
+    EXPECT_EQ(Database::checkKind(dir.filePath(QStringLiteral("ventas.mdb")), archivo, tablas), QString());
 }
 
 }

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/db/Database.h"
 #include "platform/db/FileLock.h"
+#include "platform/db/SqliteUtil.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
 
@@ -78,19 +81,6 @@ int leer(const QString& ruta, QByteArray& contenido)
     return 0;
 }
 
-// An entry of the list as the user may read it: no control characters, not
-// too long.
-QString mostrable(const QByteArray& linea)
-{
-    QString s = QString::fromUtf8(linea);
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'?';
-    if (s.size() > 60)
-        s = s.left(60) + QStringLiteral("…");
-    return u'"' + s + u'"';
-}
-
 // Another name of the folder that differs from nombre only in letter case.
 QString mismoNombre(const QString& carpeta, const QString& nombre)
 {
@@ -103,6 +93,69 @@ QString mismoNombre(const QString& carpeta, const QString& nombre)
 QString nativo(const QString& ruta)
 {
     return QDir::toNativeSeparators(ruta);
+}
+
+// What a name of the folder that is not a regular file is, for the user.
+QString queEs(const QString& ruta)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("una carpeta");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("un enlace simbólico");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("una cola (FIFO)");
+    return QStringLiteral("un archivo especial");
+}
+
+// The exclusive lock of each file; false (none kept) when another running
+// copy of the program holds one: that copy is at work on them.
+bool bloquear(const QStringList& rutas, std::vector<FileLock>& locks)
+{
+    for (const QString& r : rutas) {
+        FileLock l;
+        if (QFileInfo::exists(r) && l.tryLock(r, FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther) {
+            locks.clear();
+            return false;
+        }
+        locks.push_back(std::move(l));
+    }
+    return true;
+}
+
+// Moves the list (first: once it is gone nothing acts on the copies) and
+// the other names of rutas that are there into a new folder of carpeta,
+// "Reemplazo no aplicado <fecha>"; its path in inf.apartado, and the cause
+// of a failure in inf.falla (what could not be moved stays where it was).
+void apartar(const QString& carpeta, const QStringList& rutas, Informe& inf)
+{
+    const QDir dir(carpeta);
+    const QString base = QStringLiteral("Reemplazo no aplicado %1").arg(Clock::now().toString(QStringLiteral("yyyy MM dd-HH mm ss")));
+    QString destino = dir.filePath(base);
+    for (int n = 2; tipoDe(destino) != Tipo::Ninguno; ++n)
+        destino = dir.filePath(QStringLiteral("%1 (%2)").arg(base).arg(n));
+    if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0) {
+        inf.falla = CausaDeSistema(errno);
+        return;
+    }
+    for (const QString& r : rutas) {
+        if (tipoDe(r) == Tipo::Ninguno)
+            continue;
+        if (OpArchivo::renombrar(r, QDir(destino).filePath(QFileInfo(r).fileName())) != 0) {
+            inf.falla = CausaDeSistema(errno);
+            break;
+        }
+        inf.apartado = destino;
+    }
+    if (inf.apartado.isEmpty()) {
+        ::rmdir(QFile::encodeName(destino).constData());
+        return;
+    }
+    // (a name that comes back after a power cut is only checked again)
+    OpArchivo::sincronizarCarpeta(destino);
+    OpArchivo::sincronizarCarpeta(carpeta);
 }
 
 }  // namespace
@@ -168,7 +221,7 @@ bool colocar(const std::vector<Par>& pares, QStringList* colocados)
     return confirmado;
 }
 
-Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
+Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases, const QList<TableDef>& tablas)
 {
     Informe inf;
     inf.ruta = listaEn(carpeta);
@@ -176,8 +229,23 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
     if (tipoLista == Tipo::Ninguno)
         return inf;
     inf.lista = true;
+    QStringList archivos;
+    for (const DbFileDef& f : bases)
+        archivos << f.fileName;
     if (tipoLista != Tipo::Archivo) {
-        inf.rechazadas << QStringLiteral("la lista no es un archivo");
+        // Not the writer's (it writes a file): set aside once no other
+        // running copy is at work on the files.
+        std::vector<FileLock> locks;
+        QStringList vivos;
+        for (const QString& a : archivos)
+            if (const QString ruta = Database::findFile(carpeta, a); !ruta.isEmpty())
+                vivos << ruta;
+        if (!bloquear(vivos, locks)) {
+            inf.enUso = true;
+            return inf;
+        }
+        inf.noEsArchivo = queEs(inf.ruta);
+        apartar(carpeta, {inf.ruta}, inf);
         return inf;
     }
     QByteArray contenido;
@@ -198,7 +266,7 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
     for (const QByteArray& linea : lineas) {
         if (linea.isEmpty())
             continue;
-        auto rechazar = [&](const QString& porque) { inf.rechazadas << mostrable(linea) + QStringLiteral(": ") + porque; };
+        auto rechazar = [&](const QString& porque) { inf.rechazadas << db_detail::shown(QString::fromUtf8(linea)) + QStringLiteral(": ") + porque; };
         const QList<QByteArray> partes = linea.split('/');
         const QString destino = partes.size() == 2 ? QString::fromUtf8(partes[1]) : QString();
         if (partes.size() != 2 || !archivos.contains(destino, Qt::CaseInsensitive)
@@ -228,14 +296,34 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
 
     // Another running copy holding a file is the one replacing them.
     std::vector<FileLock> locks;
+    QStringList destinos;
+    for (const Aceptado& a : aceptados)
+        destinos << a.par.destino;
+    if (!bloquear(destinos, locks)) {
+        inf.enUso = true;
+        inf.rechazadas.clear();
+        return inf;
+    }
+    // Each copy is what the writer checked before it wrote the list: a
+    // database of its file's kind, holding no code. One that is not came from
+    // elsewhere; none is put in place, and the list goes aside with them.
+    QStringList copias;
     for (const Aceptado& a : aceptados) {
-        FileLock l;
-        if (QFileInfo::exists(a.par.destino) && l.tryLock(a.par.destino, FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther) {
-            inf.enUso = true;
-            inf.rechazadas.clear();
-            return inf;
-        }
-        locks.push_back(std::move(l));
+        if (a.hecho)
+            continue;
+        copias << a.par.temporal;
+        const QString nombre = QFileInfo(a.par.destino).fileName();
+        for (const DbFileDef& f : bases)
+            if (f.fileName.compare(nombre, Qt::CaseInsensitive) == 0)
+                if (const QString porque = Database::checkKind(a.par.temporal, f, tablas); !porque.isEmpty())
+                    inf.ajenas << QFileInfo(a.par.temporal).fileName() + u' ' + porque;
+    }
+    if (!inf.ajenas.isEmpty()) {
+        for (const Aceptado& a : aceptados)
+            if (a.hecho)
+                inf.enSuLugar << QFileInfo(a.par.destino).fileName();
+        apartar(carpeta, QStringList{inf.ruta} + copias, inf);
+        return inf;
     }
     for (const Aceptado& a : aceptados) {
         const QString nombre = QFileInfo(a.par.destino).fileName();
@@ -243,7 +331,11 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
             inf.sinColocar << nombre;
             continue;
         }
-        if (!a.hecho && OpArchivo::renombrar(a.par.temporal, a.par.destino) != 0) {
+        if (a.hecho) {
+            inf.enSuLugar << nombre;
+            continue;
+        }
+        if (OpArchivo::renombrar(a.par.temporal, a.par.destino) != 0) {
             inf.falla = CausaDeSistema(errno);
             inf.sinColocar << nombre;
             continue;
@@ -268,17 +360,52 @@ Informe terminarPendiente(const QString& carpeta, const QStringList& archivos)
 QString Informe::texto() const
 {
     QStringList partes;
-    const QString nombres = colocados.join(QLatin1String(", "));
-    if (!sinColocar.isEmpty()) {
+    const QString coma = QStringLiteral(", ");
+    // what is in place: renamed now, or before (a copy no longer beside its file)
+    QStringList hecho;
+    if (!colocados.isEmpty())
+        hecho << QStringLiteral("Se reemplazaron: %1.").arg(colocados.join(coma));
+    if (!enSuLugar.isEmpty())
+        hecho << QStringLiteral("Ya estaban en su lugar: %1.").arg(enSuLugar.join(coma));
+    if (!noEsArchivo.isEmpty()) {
+        QString t = QStringLiteral("En la carpeta de los datos había una lista de reemplazos que no es un archivo sino %1: "
+                                   "no es del programa y no se aplicó; no se reemplazó ninguna base de datos.")
+                        .arg(noEsArchivo);
+        t += apartado.isEmpty() ? QStringLiteral("\nNo se pudo apartar (%1); se volverá a comprobar la próxima vez que se abran las bases "
+                                                 "de datos.\nLista: %2")
+                                      .arg(falla, nativo(ruta))
+                                : QStringLiteral("\nSe apartó en la carpeta %1, que puede borrar.").arg(nativo(apartado));
+        partes << t;
+    } else if (!ajenas.isEmpty()) {
+        QString t = QStringLiteral("No se completó una recuperación o un vaciado de datos que había quedado pendiente: "
+                                   "sus copias no son las que el programa preparó.");
+        for (int i = 0; i < ajenas.size() && i < kRechazosMostrados; ++i)
+            t += QStringLiteral("\n- ") + ajenas[i] + u'.';
+        t += enSuLugar.isEmpty() ? QStringLiteral("\nNo se reemplazó ninguna base de datos: se siguen usando los datos que había.")
+                                 : QStringLiteral("\nYa estaban en su lugar: %1; no se reemplazó ninguna otra base de datos.").arg(enSuLugar.join(coma));
+        if (apartado.isEmpty())
+            t += QStringLiteral("\nNo se pudieron apartar la lista de reemplazos y sus copias (%1); se volverán a comprobar la próxima "
+                                "vez que se abran las bases de datos.")
+                     .arg(falla);
+        else
+            t += QStringLiteral("\nLa lista de reemplazos y sus copias se apartaron en la carpeta %1%2. Si necesita datos anteriores, "
+                                "recupérelos de un respaldo; la carpeta apartada puede borrarse.")
+                     .arg(nativo(apartado), falla.isEmpty() ? QString()
+                                                             : QStringLiteral(" (no todas: %1; las que quedaron no se usarán)").arg(falla));
+        partes << t;
+    } else if (!sinColocar.isEmpty()) {
         partes << QStringLiteral("No se pudo completar una recuperación o un vaciado de datos que se había interrumpido: "
                                  "no se pudo reemplazar %1 (%2).\n%3\n"
                                  "Se intentará completarlo la próxima vez que se abran las bases de datos; hasta entonces no se usará: %4.")
                       .arg(sinColocar.front(), falla,
-                           colocados.isEmpty() ? QStringLiteral("No se reemplazó ninguna base de datos.")
-                                               : QStringLiteral("Se reemplazaron: %1.").arg(nombres),
-                           sinColocar.join(QLatin1String(", ")));
-    } else if (!colocados.isEmpty()) {
-        QString t = QStringLiteral("Se completó una recuperación o un vaciado de datos que se había interrumpido.\nSe reemplazaron: %1.").arg(nombres);
+                           hecho.isEmpty() ? QStringLiteral("No se reemplazó ninguna base de datos.") : hecho.join(u'\n'),
+                           sinColocar.join(coma));
+    } else if (!colocados.isEmpty() || !enSuLugar.isEmpty()) {
+        QString t = colocados.isEmpty()
+                        ? QStringLiteral("Se terminó una recuperación o un vaciado de datos que se había interrumpido: sus bases de datos "
+                                         "ya estaban en su lugar (%1); no se reemplazó ninguna.")
+                              .arg(enSuLugar.join(coma))
+                        : QStringLiteral("Se completó una recuperación o un vaciado de datos que se había interrumpido.\n") + hecho.join(u'\n');
         if (sinConfirmar)
             t += QStringLiteral("\nEl disco no confirmó que quedaran guardados (%1); se comprobará la próxima vez que se abran las bases de datos.")
                      .arg(falla);
@@ -293,7 +420,7 @@ QString Informe::texto() const
             t += QStringLiteral("\n- ") + rechazadas[i];
         if (rechazadas.size() > kRechazosMostrados)
             t += QStringLiteral("\n- y %1 más.").arg(rechazadas.size() - kRechazosMostrados);
-        t += QStringLiteral("\nLista: %1").arg(nativo(ruta));
+        t += QStringLiteral("\nLista: %1").arg(nativo(apartado.isEmpty() ? ruta : QDir(apartado).filePath(QFileInfo(ruta).fileName())));
         partes << t;
     }
     return partes.join(QLatin1String("\n\n"));
@@ -301,7 +428,8 @@ QString Informe::texto() const
 
 bool Informe::grave() const
 {
-    return !sinColocar.isEmpty() || sinConfirmar || !rechazadas.isEmpty() || !falla.isEmpty();
+    return !sinColocar.isEmpty() || sinConfirmar || !rechazadas.isEmpty() || !falla.isEmpty() || !ajenas.isEmpty()
+           || !noEsArchivo.isEmpty();
 }
 
 }

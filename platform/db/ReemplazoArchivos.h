@@ -19,10 +19,18 @@
 // pairs colocar writes, each line "<name>.corvo-tmp/<name>" for one of the
 // database files it is given, the copy and the file both regular files of the
 // folder (the file may be missing: a restore into a lost data folder).
-// Anything else is left undone and reported.
+// Anything else is left undone and reported. Each copy is checked as the
+// writer checked it (a database of its file's kind holding nothing the
+// program never makes: Database::checkFile) before the first rename; when one
+// fails, nothing is renamed and the list with its copies is set aside in a
+// folder of its own ("Reemplazo no aplicado <fecha>"), as is a list that is
+// not a file (a folder, a link, a FIFO): told once, never again.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "platform/db/TableDef.h"
 
 namespace ReemplazoArchivos {
 
@@ -48,11 +56,15 @@ struct Informe {
     bool lista = false;       // a list was there
     bool enUso = false;       // another running copy holds one of its files: nothing done
     QString ruta;             // the list's path
-    QStringList colocados;    // the files of the list in place now (names)
+    QStringList colocados;    // the files of the list renamed into place now (names)
+    QStringList enSuLugar;    // the files of the list already in place (no copy left beside them)
     QStringList sinColocar;   // files whose copy could not be placed: the list is kept
     QStringList rechazadas;   // the entries not carried out, each "\"entry\": why"
     QString falla;            // the cause of a failed rename or folder sync (Spanish)
     bool sinConfirmar = false;  // all in place, but the disk did not confirm it: the list is kept
+    QString noEsArchivo;      // what the list is when it is not a file ("una carpeta"...)
+    QStringList ajenas;       // the copies that failed the check, each "<copy> <why>": nothing renamed
+    QString apartado;         // the folder the list (and its copies) went to; empty when not set aside
 
     // The files that must not be opened yet: a replacement decided and not done.
     bool pendiente() const { return !sinColocar.isEmpty(); }
@@ -63,12 +75,15 @@ struct Informe {
 };
 
 // Finishes a replacement whose list is still in carpeta: every accepted copy
-// still there is renamed over its file (each rename checked, stopping at the
-// first that fails), the folder synced, the list removed. archivos are the
-// database file names a pair may replace (matched without regard to case).
-// The list is kept when a rename or the folder's sync failed, so that the
-// next opening finishes it. Does nothing while another running copy holds one
-// of the files (that copy is replacing them).
-Informe terminarPendiente(const QString& carpeta, const QStringList& archivos);
+// still there is checked to be of its kind (archivos and tablas: the data
+// store's files and schema), then renamed over its file (each rename checked,
+// stopping at the first that fails), the folder synced, the list removed.
+// archivos are the database files a pair may replace (matched without regard
+// to case). The list is kept when a rename or the folder's sync failed, so
+// that the next opening finishes it. A copy that fails the check, or a list
+// that is not a file, renames nothing: the list and the copies are set
+// aside. Does nothing while another running copy holds one of the files
+// (that copy is replacing them).
+Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& archivos, const QList<TableDef>& tablas);
 
 }

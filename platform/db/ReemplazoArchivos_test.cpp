@@ -3,6 +3,7 @@
 #include "platform/db/ReemplazoArchivos.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,14 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/FileLock.h"
+#include "platform/db/SqliteUtil.h"
+#include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
@@ -22,18 +27,56 @@ namespace {
 
 const QStringList kBases{"config.mdb", "ventas.mdb", "Clientes.mdb"};
 const QList<DbFileDef> kArchivos{{"config.mdb", "config"}, {"ventas.mdb", "ventas"}, {"Clientes.mdb", "clientes"}};
-
-QByteArray leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no está>");
-}
+// One table a file, with one row that tells the old file from its copy.
+const QList<TableDef> kTablas{{"Config", "config.mdb", {"texto"}, false, {}},
+                              {"Ventas", "ventas.mdb", {"texto"}, false, {}},
+                              {"Clientes", "Clientes.mdb", {"texto"}, false, {}}};
 
 void escribir(const QString& ruta, const QByteArray& bytes)
 {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+QByteArray bytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no está>");
+}
+
+// A database of the file's kind (base: "ventas.mdb") whose row says texto.
+void base(const QString& ruta, const QString& nombre, const QString& texto, const char* ademas = "")
+{
+    QFile::remove(ruta);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+    for (const TableDef& t : kTablas)
+        if (t.file == nombre) {
+            const QByteArray sql = db_detail::createTableSql(t).toUtf8() + "; INSERT INTO " + t.name.toUtf8() + "(texto) VALUES('"
+                                   + texto.toUtf8() + "');" + ademas;
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    sqlite3_close(db);
+}
+
+// What a database made by base says; "<no está>" when it is not there.
+QString leer(const QString& ruta)
+{
+    if (!QFileInfo(ruta).isFile())
+        return "<no está>";
+    sqlite3* db = nullptr;
+    QString texto = "<ilegible>";
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QString tabla = QFileInfo(ruta).fileName().section('.', 0, 0);
+        if (sqlite3_prepare_v2(db, ("SELECT texto FROM " + tabla + " WHERE id = 1").toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            texto = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return texto;
 }
 
 struct Carpeta {
@@ -44,8 +87,8 @@ struct Carpeta {
     void preparar()
     {
         for (const QString& b : kBases) {
-            escribir(ruta(b), b.toUtf8() + " viejo");
-            escribir(ReemplazoArchivos::temporalDe(ruta(b)), b.toUtf8() + " nuevo");
+            base(ruta(b), b, b + " viejo");
+            base(ReemplazoArchivos::temporalDe(ruta(b)), b, b + " nuevo");
         }
     }
     // Which of the live files hold their new content.
@@ -53,11 +96,12 @@ struct Carpeta {
     {
         QStringList n;
         for (const QString& b : kBases)
-            if (leer(ruta(b)) == b.toUtf8() + " nuevo")
+            if (leer(ruta(b)) == b + " nuevo")
                 n << b;
         return n;
     }
     QStringList archivos() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    ReemplazoArchivos::Informe terminar() const { return ReemplazoArchivos::terminarPendiente(dir.path(), kArchivos, kTablas); }
 };
 
 }  // namespace
@@ -125,7 +169,7 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         if (c.ademas)
             c.ademas(d);
         escribir(d.lista(), c.lista);
-        const ReemplazoArchivos::Informe r = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
+        const ReemplazoArchivos::Informe r = d.terminar();
         EXPECT_TRUE(r.lista);
         EXPECT_EQ(d.nuevos(), c.nuevos);
         EXPECT_EQ(r.rechazadas.size(), c.rechazadas) << r.rechazadas.join(" | ").toStdString();
@@ -149,10 +193,10 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
     Carpeta d;
     d.preparar();
     escribir(d.lista(), escrita);
-    EXPECT_EQ(ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases).texto(),
+    EXPECT_EQ(d.terminar().texto(),
               "Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"
               "Se reemplazaron: config.mdb, ventas.mdb, Clientes.mdb.");
-    EXPECT_TRUE(ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases).texto().isEmpty()) << "nothing more to do or tell";
+    EXPECT_TRUE(d.terminar().texto().isEmpty()) << "nothing more to do or tell";
 }
 
 // A run cut off once the list was written is finished by the next opening,
@@ -167,15 +211,18 @@ TEST(ReemplazoArchivos, ACutReplacementIsFinishedByTheNextOpening)
     {
         FileLock otra;
         ASSERT_EQ(otra.tryLock(d.ruta("ventas.mdb"), FileLock::Mode::Shared), FileLock::Result::Taken);
-        const ReemplazoArchivos::Informe r = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
+        const ReemplazoArchivos::Informe r = d.terminar();
         EXPECT_TRUE(r.enUso);
         EXPECT_TRUE(r.texto().isEmpty());
         EXPECT_EQ(leer(d.ruta("ventas.mdb")), "ventas.mdb viejo");
     }
     Database db;
-    db.Open(d.dir.path(), kArchivos, {});
+    db.Open(d.dir.path(), kArchivos, kTablas);
     EXPECT_EQ(d.nuevos(), (QStringList{"config.mdb", "ventas.mdb"}));
-    EXPECT_EQ(db.reemplazo().colocados, (QStringList{"config.mdb", "ventas.mdb"}));
+    EXPECT_EQ(db.reemplazo().colocados, QStringList{"ventas.mdb"});
+    EXPECT_EQ(db.reemplazo().enSuLugar, QStringList{"config.mdb"}) << "renamed before the cut";
+    EXPECT_EQ(db.reemplazo().texto(), "Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"
+                                      "Se reemplazaron: ventas.mdb.\nYa estaban en su lugar: config.mdb.");
     EXPECT_FALSE(QFile::exists(d.lista()));
 }
 
@@ -192,12 +239,12 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
         return op == OpArchivo::Op::Renombre && ruta.endsWith("/ventas.mdb") ? EIO : 0;  // the hook sees the target
     });
     Database db;
-    const QList<Database::Failure> fallas = db.Open(d.dir.path(), kArchivos, {});
+    const QList<Database::Failure> fallas = db.Open(d.dir.path(), kArchivos, kTablas);
     const ReemplazoArchivos::Informe& r = db.reemplazo();
     EXPECT_EQ(d.nuevos(), QStringList{"config.mdb"});
     EXPECT_EQ(r.sinColocar, (QStringList{"ventas.mdb", "Clientes.mdb"}));
     EXPECT_TRUE(QFile::exists(d.lista()));
-    EXPECT_EQ(leer(d.lista()), lista);
+    EXPECT_EQ(bytes(d.lista()), lista);
     EXPECT_TRUE(r.grave());
     EXPECT_EQ(r.texto(),
               "No se pudo completar una recuperación o un vaciado de datos que se había interrumpido: no se pudo reemplazar "
@@ -214,7 +261,7 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
     // the folder's sync fails after the renames: all in place, not confirmed, the list kept
     SeamGuard sincronizacion(OpArchivo::setGancho,
                              [&](OpArchivo::Op op, const QString&) { return op == OpArchivo::Op::SincronizacionCarpeta ? EIO : 0; });
-    ReemplazoArchivos::Informe s = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
+    ReemplazoArchivos::Informe s = d.terminar();
     EXPECT_EQ(d.nuevos(), kBases);
     EXPECT_TRUE(s.sinConfirmar);
     EXPECT_FALSE(s.pendiente());
@@ -225,8 +272,8 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
 
     // and the next opening, with the disk well again, confirms and removes it
     sincronizacion.restore();
-    s = ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases);
-    EXPECT_EQ(s.colocados, kBases);
+    s = d.terminar();
+    EXPECT_EQ(s.enSuLugar, kBases);
     EXPECT_FALSE(s.grave());
     EXPECT_FALSE(QFile::exists(d.lista()));
     EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
@@ -263,11 +310,161 @@ TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
         EXPECT_EQ(colocados, c.colocados);
         EXPECT_EQ(d.nuevos(), c.nuevos);
         EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"})) << "no copy, no list left";
-        EXPECT_TRUE(ReemplazoArchivos::terminarPendiente(d.dir.path(), kBases).texto().isEmpty());
+        EXPECT_TRUE(d.terminar().texto().isEmpty());
         EXPECT_EQ(d.nuevos(), c.nuevos);
     }
     d.preparar();
     EXPECT_TRUE(ReemplazoArchivos::colocar(pares));
     EXPECT_EQ(d.nuevos(), kBases);
     EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
+}
+
+// The opening checks every copy as the writer did before any rename: a copy
+// that is not a database of its file's kind, or that brings code, comes from
+// elsewhere. Nothing is renamed, the live files stay in use, and the list
+// with its copies goes aside (said where), so it is told once.
+TEST(ReemplazoArchivos, ACopyFromElsewhereIsNeverPutInPlace)
+{
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    const QByteArray escrita = "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\nClientes.mdb.corvo-tmp/Clientes.mdb\n";
+    struct Caso {
+        const char* que;
+        std::function<void(Carpeta&)> ventas;  // makes the sales copy
+        QString porque;
+        bool configHecho;                      // config's copy was renamed before the cut
+    };
+    const Caso casos[] = {
+        {"a copy of the customers file",
+         [](Carpeta& c) { QFile::copy(c.ruta("Clientes.mdb.corvo-tmp"), c.ruta("ventas.mdb.corvo-tmp")); },
+         "no es una base de datos de ventas (falta la tabla Ventas)", false},
+        {"a copy that brings a trigger",
+         [](Carpeta& c) {
+             base(c.ruta("ventas.mdb.corvo-tmp"), "ventas.mdb", "ventas.mdb nuevo",
+                  "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(texto) VALUES('FANTASMA'); END;");
+         },
+         "contiene elementos que el programa no crea en sus bases de datos (el disparador \"fantasma\" de la tabla \"Ventas\"), "
+         "que podrían cambiar los datos por su cuenta",
+         false},
+        {"bytes that are no database", [](Carpeta& c) { escribir(c.ruta("ventas.mdb.corvo-tmp"), QByteArray(4096, 'x')); },
+         "no es una base de datos de ventas (el archivo está dañado o no es una base de datos)", false},
+        {"one already in place", [](Carpeta& c) { QFile::copy(c.ruta("Clientes.mdb.corvo-tmp"), c.ruta("ventas.mdb.corvo-tmp")); },
+         "no es una base de datos de ventas (falta la tabla Ventas)", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        d.preparar();
+        QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
+        c.ventas(d);
+        if (c.configHecho) {
+            QFile::remove(d.ruta("config.mdb"));
+            QFile::rename(d.ruta("config.mdb.corvo-tmp"), d.ruta("config.mdb"));
+        }
+        escribir(d.lista(), escrita);
+        const QByteArray copiaVentas = bytes(d.ruta("ventas.mdb.corvo-tmp"));
+
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty()) << "the live files are opened as they are";
+        db.Close();
+        const ReemplazoArchivos::Informe& r = db.reemplazo();
+        EXPECT_EQ(d.nuevos(), c.configHecho ? QStringList{"config.mdb"} : QStringList{});
+        EXPECT_TRUE(r.colocados.isEmpty());
+        EXPECT_EQ(r.ajenas, QStringList{"ventas.mdb.corvo-tmp " + c.porque});
+        const QString aparte = d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00");
+        EXPECT_EQ(r.apartado, aparte);
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "Reemplazo no aplicado 2024 03 05-14 08 00", "ventas.mdb"}));
+        const QStringList copias = c.configHecho ? QStringList{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"}
+                                                 : QStringList{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "config.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"};
+        EXPECT_EQ(QDir(aparte).entryList(QDir::Files | QDir::Hidden), copias);
+        EXPECT_EQ(bytes(aparte + "/.corvo-reemplazo"), escrita);
+        EXPECT_EQ(bytes(aparte + "/ventas.mdb.corvo-tmp"), copiaVentas);
+        EXPECT_TRUE(r.grave());
+        EXPECT_EQ(r.texto(), "No se completó una recuperación o un vaciado de datos que había quedado pendiente: sus copias no son las "
+                             "que el programa preparó.\n- ventas.mdb.corvo-tmp "
+                                 + c.porque
+                                 + (c.configHecho ? ".\nYa estaban en su lugar: config.mdb; no se reemplazó ninguna otra base de datos."
+                                                  : ".\nNo se reemplazó ninguna base de datos: se siguen usando los datos que había.")
+                                 + "\nLa lista de reemplazos y sus copias se apartaron en la carpeta " + aparte
+                                 + ". Si necesita datos anteriores, recupérelos de un respaldo; la carpeta apartada puede borrarse.");
+        EXPECT_TRUE(d.terminar().texto().isEmpty()) << "told once";
+    }
+
+    // the list cannot be set aside (an error of the disk): nothing renamed, told, tried again next time
+    Carpeta d;
+    d.preparar();
+    QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
+    QFile::copy(d.ruta("Clientes.mdb.corvo-tmp"), d.ruta("ventas.mdb.corvo-tmp"));
+    escribir(d.lista(), escrita);
+    {
+        SeamGuard falla(OpArchivo::setGancho, [](OpArchivo::Op op, const QString&) { return op == OpArchivo::Op::Renombre ? EIO : 0; });
+        const ReemplazoArchivos::Informe r = d.terminar();
+        EXPECT_TRUE(r.apartado.isEmpty());
+        EXPECT_TRUE(r.texto().endsWith("\nNo se pudieron apartar la lista de reemplazos y sus copias (error de entrada/salida en el disco); "
+                                       "se volverán a comprobar la próxima vez que se abran las bases de datos."))
+            << r.texto().toStdString();
+        EXPECT_TRUE(d.nuevos().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(d.lista()));
+        EXPECT_EQ(d.archivos().size(), 7) << "no folder of its own left";
+    }
+    EXPECT_FALSE(d.terminar().apartado.isEmpty());
+    EXPECT_TRUE(d.nuevos().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(d.lista()));
+}
+
+// A list that is not a file (no writer of the program makes one) is set
+// aside once and said where, not reported at every opening; a list naming a
+// copy that is no longer there says its database was already in place.
+TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
+{
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    struct Caso {
+        const char* que;
+        std::function<void(Carpeta&)> hacer;
+        const char* es;
+    };
+    QTemporaryDir fuera;
+    escribir(fuera.filePath("lista"), "ventas.mdb.corvo-tmp/ventas.mdb\n");
+    const Caso casos[] = {
+        {"a FIFO", [](Carpeta& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c.lista()).constData(), 0600), 0); }, "una cola (FIFO)"},
+        {"a link to a list elsewhere",
+         [&](Carpeta& c) { ASSERT_EQ(::symlink(QFile::encodeName(fuera.filePath("lista")).constData(), QFile::encodeName(c.lista()).constData()), 0); },
+         "un enlace simbólico"},
+        {"a folder", [](Carpeta& c) { ASSERT_TRUE(QDir(c.dir.path()).mkdir(".corvo-reemplazo")); }, "una carpeta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        d.preparar();
+        c.hacer(d);
+        {
+            // another running copy at work on the files: left to it
+            FileLock otra;
+            ASSERT_EQ(otra.tryLock(d.ruta("ventas.mdb"), FileLock::Mode::Shared), FileLock::Result::Taken);
+            const ReemplazoArchivos::Informe r = d.terminar();
+            EXPECT_TRUE(r.enUso);
+            EXPECT_TRUE(r.texto().isEmpty());
+        }
+        const ReemplazoArchivos::Informe r = d.terminar();
+        const QString aparte = d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00");
+        EXPECT_EQ(r.texto(), QString("En la carpeta de los datos había una lista de reemplazos que no es un archivo sino ") + c.es
+                                 + ": no es del programa y no se aplicó; no se reemplazó ninguna base de datos.\nSe apartó en la carpeta "
+                                 + aparte + ", que puede borrar.");
+        EXPECT_TRUE(r.grave());
+        EXPECT_TRUE(d.nuevos().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(d.lista()) || QFileInfo(d.lista()).isSymLink());
+        EXPECT_EQ(QDir(aparte).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{".corvo-reemplazo"});
+        EXPECT_TRUE(d.terminar().texto().isEmpty()) << "told once";
+    }
+    EXPECT_EQ(bytes(fuera.filePath("lista")), "ventas.mdb.corvo-tmp/ventas.mdb\n") << "a link's target is never touched";
+
+    // the copy is gone, the database in place: said so, nothing claimed replaced
+    Carpeta d;
+    d.preparar();
+    QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
+    escribir(d.lista(), "ventas.mdb.corvo-tmp/ventas.mdb\n");
+    const ReemplazoArchivos::Informe r = d.terminar();
+    EXPECT_EQ(r.texto(), "Se terminó una recuperación o un vaciado de datos que se había interrumpido: sus bases de datos ya estaban "
+                         "en su lugar (ventas.mdb); no se reemplazó ninguna.");
+    EXPECT_FALSE(r.grave());
+    EXPECT_FALSE(QFileInfo::exists(d.lista()));
 }

@@ -36,11 +36,30 @@ QString indexExpression(const QString& column, bool dateKey)
     return QStringLiteral("(substr(%1,7,4)||'/'||substr(%1,4,2)||'/'||substr(%1,1,2))").arg(c);
 }
 
+QString createTableSql(const TableDef& table)
+{
+    QStringList defs{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const QString& c : table.columns)
+        defs << quoteId(c) + QLatin1String(" TEXT");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(table.name), defs.join(QLatin1String(", ")));
+}
+
 QString createIndexSql(const QString& schema, const QString& table, const IndexDef& index)
 {
     const QString target = schema.isEmpty() ? quoteId(index.name) : quoteId(schema) + QLatin1Char('.') + quoteId(index.name);
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
         .arg(target, quoteId(table), indexExpression(index.column, index.dateKey));
+}
+
+QString shown(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    if (s.size() > 60)
+        s = s.left(60) + QStringLiteral("…");
+    return u'"' + s + u'"';
 }
 
 int bindText(sqlite3_stmt* st, int index, const QString& text)

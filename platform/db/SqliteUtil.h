@@ -28,8 +28,17 @@ QString causeOf(int rc);
 // the same expression use the index.
 QString indexExpression(const QString& column, bool dateKey);
 
+// The CREATE TABLE statement of a table (id INTEGER PRIMARY KEY AUTOINCREMENT,
+// every other column TEXT): the one way the program makes a table.
+QString createTableSql(const TableDef& table);
+
 // CREATE INDEX IF NOT EXISTS "schema"."name" ON "table"(expression).
 QString createIndexSql(const QString& schema, const QString& table, const IndexDef& index);
+
+// A text found in a file (a name in its schema, a line of a list) as the
+// user may read it: in double quotes, control characters as "?", cut to 60
+// characters.
+QString shown(const QString& text);
 
 // Binds UTF-8 text (a null QString binds the empty text).
 int bindText(sqlite3_stmt* st, int index, const QString& text);
