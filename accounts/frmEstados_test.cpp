@@ -532,6 +532,25 @@ TEST_F(EstadosTest, ReceiptIsBookedToTheShownCustomerAndLowersTheBalance)
     }
     ASSERT_EQ(m_printers.log().printed().size(), 2u);
     EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/recibo.txt");
+
+    // a ticket the print server refuses: which printer, why, and that the receipt stands
+    ui::click(f.cmdRecibo);
+    ui::type(f.txtCantidad, "10");
+    ui::focus(f.cmdAgregar);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expectThen("Desea imprimir el recibo?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes, [&] {
+                 m_printers.lastDevice()->setEntrega(
+                     [] { throw TrabajoNoEntregado::Rechazado("Tickets", "no acepta trabajos"); });
+             })
+            .expect("No se imprimió el recibo: la impresora \"Tickets\" no aceptó el trabajo (no acepta trabajos).\n"
+                    "El recibo quedó registrado.",
+                    vbInformation);
+        ui::click(f.cmdAgregar);
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 4);
+    EXPECT_EQ(m_printers.log().printed().size(), 2u);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ -110,00");
 }
 
 TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)

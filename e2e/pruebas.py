@@ -608,7 +608,32 @@ def contiene(filas, bloque):
 # Sale window: its close box, and the program idle with it open.
 VENTAS_CIERRE = (789, 94)     # the sale window's close box, in the main window at its first size
 VENTAS_ARTICULO = (300, 165)  # the first row of its article list
+VENTAS_PRIMERA_FILA = (12, 160, 700, 10)  # that row, across its columns
 VENTAS_LINEAS = (12, 318, 770, 60)  # its list of sale lines
+
+
+def colores(imagen):
+    """How many colours the pixels of an image (rows of RGB bytes) have."""
+    return len({imagen[i:i + 3] for i in range(0, len(imagen), 3)})
+
+
+def zona_de_boton(x, y):
+    """The square of a title bar's button around its centre."""
+    return x - 6, y - 6, 12, 12
+
+
+def clic_en_boton(c, x, y, reposo):
+    """A click on a title bar's button at (x, y) of the main window, whose
+    look with the pointer away is reposo: the pointer goes away until the
+    program has drawn the button at rest, then onto it, and the click comes
+    once the program has drawn it under the pointer (the toolkit knows which
+    button a press is for only from a move it has seen)."""
+    zona = zona_de_boton(x, y)
+    c.x.xdo("mousemove", "--window", str(c.principal), "400", "300")
+    esperar(lambda: c.x.imagen(c.principal, *zona) == reposo, "el botón con el puntero lejos")
+    c.x.xdo("mousemove", "--window", str(c.principal), str(x), str(y))
+    esperar(lambda: c.x.imagen(c.principal, *zona) not in (reposo, b""), "el botón bajo el puntero")
+    c.x.xdo("click", "1")
 
 
 def ventas_con_una_linea(c):
@@ -623,8 +648,12 @@ def ventas_con_una_linea(c):
             db.commit()
     vacia = ventas(c)
     sin_lineas = c.x.imagen(c.principal, *VENTAS_LINEAS)
+    # The list is filled after the window shows: its row is clicked once drawn,
+    # and the quantity typed once its box has the focus.
+    esperar(lambda: colores(c.x.imagen(c.principal, *VENTAS_PRIMERA_FILA)) > 2, "el artículo en la lista")
     c.clic(c.principal, *VENTAS_ARTICULO)
     c.clic(c.principal, *CANTIDAD)
+    esperar(lambda: texto_de_la_caja(c) == "1", 'Cantidad con su "1", con el foco')
     c.x.teclas("Return")
     esperar(lambda: c.x.imagen(c.principal, *VENTAS_LINEAS) != sin_lineas, "la línea de la venta")
     return vacia, c.x.imagen(c.principal, *VENTAS_LINEAS)
@@ -634,8 +663,9 @@ def ventas_cuadro_de_cierre(c):
     """The sale window's close box with a line on the sale asks first: "No"
     (Esc) keeps the window and its line, "Sí" closes it."""
     vacia, con_linea = ventas_con_una_linea(c)
+    reposo = c.x.imagen(c.principal, *zona_de_boton(*VENTAS_CIERRE))  # the pointer on Cantidad
     antes = c.ventanas()
-    c.clic(c.principal, *VENTAS_CIERRE)
+    clic_en_boton(c, *VENTAS_CIERRE, reposo)
     caja = c.nueva_ventana(antes)
     c.activa(caja)
     c.x.teclas("Escape")
@@ -643,10 +673,7 @@ def ventas_cuadro_de_cierre(c):
     c.activa(c.principal)
     if c.x.imagen(c.principal, *VENTAS_LINEAS) != con_linea:
         raise Fallo("la venta no quedó como estaba tras responder No")
-    # The pointer goes away and back, as a hand does: the toolkit knows which
-    # title bar button is under it only from a move.
-    c.x.xdo("mousemove", "--window", str(c.principal), "400", "200")
-    c.clic(c.principal, *VENTAS_CIERRE)
+    clic_en_boton(c, *VENTAS_CIERRE, reposo)
     caja = c.nueva_ventana(antes)
     c.activa(caja)
     c.x.teclas("shift+Tab", "space")  # "Sí", the button before the default "No"

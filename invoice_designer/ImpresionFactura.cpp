@@ -9,6 +9,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/AvisoImpresion.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
     const int lineas = int(Val(b.camFacCantLineas.Text()));
     try {
         ImprimirVenta(diseno, venta, lineas);
-    } catch (const RuntimeError&) {
-        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    } catch (const RuntimeError& e) {
+        if (!AvisarTrabajoNoEntregado(e, QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada.")))
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
 }

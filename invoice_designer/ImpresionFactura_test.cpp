@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "data/TestData.h"
@@ -190,17 +192,33 @@ TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
     EXPECT_TRUE(m_printers.log().documents.empty());
 }
 
+// A job the printer failed, or the print server refused (it says which
+// printer and why, and that the sale is stored), is abandoned.
 TEST_F(VentaImpresaTest, APrinterFailureIsToldAndTheJobAbandoned)
 {
     usarDiseno(DisenoFactura::Inicial());
-    Printer().DeviceName();
-    m_printers.lastDevice()->failAfter(5);
-    ScriptedMsgBox boxes;
-    boxes.expect("Ha ocurrido un error en la impresión.", vbInformation);
-    ImprimirVentaEnFacturaActual(venta());
-    EXPECT_EQ(m_printers.log().lastPrinted(), nullptr);
-    ASSERT_EQ(m_printers.log().documents.size(), 1u);
-    EXPECT_TRUE(m_printers.log().documents[0].aborted);
+    const struct {
+        std::function<void(RecordingPrintDevice&)> fallar;
+        const char* texto;
+    } casos[] = {
+        {[](RecordingPrintDevice& d) { d.failAfter(5); }, "Ha ocurrido un error en la impresión."},
+        {[](RecordingPrintDevice& d) {
+             d.setEntrega([] { throw TrabajoNoEntregado::Rechazado("Tickets", "no acepta trabajos"); });
+         },
+         "No se imprimió el ticket: la impresora \"Tickets\" no aceptó el trabajo (no acepta trabajos).\n"
+         "La venta quedó registrada."},
+    };
+    for (const auto& c : casos) {
+        Printer().DeviceName();
+        c.fallar(*m_printers.lastDevice());
+        ScriptedMsgBox boxes;
+        boxes.expect(QString::fromUtf8(c.texto), vbInformation);
+        ImprimirVentaEnFacturaActual(venta());
+        EXPECT_EQ(m_printers.log().lastPrinted(), nullptr);
+        ASSERT_FALSE(m_printers.log().documents.empty());
+        EXPECT_TRUE(m_printers.log().documents.back().aborted);
+        SetCurrentPrinter("Tickets");   // a device without the failure
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
+#include "ui/AvisoImpresion.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 
@@ -484,8 +485,9 @@ void frmFactura::cmdImprimir_Click()
     }
     try {
         ImprimirPrueba(Diseno);
-    } catch (const RuntimeError&) {
-        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    } catch (const RuntimeError& e) {
+        if (!AvisarTrabajoNoEntregado(e, QStringLiteral("la página de prueba")))
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
 }
 

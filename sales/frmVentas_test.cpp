@@ -75,6 +75,14 @@ protected:
 
     static ListItem* fila(ListView* lv, const QString& codigo) { return rowWithText(lv, codigo); }
 
+    // The built-in invoice layout, saved in the program folder, as the current one.
+    static void disenoIncorporado(TestData& data)
+    {
+        const QString diseno = data.programFolder() + "/factura.ovf";
+        GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), QDateTime::currentDateTime());
+        frmBases::instance().camFacRutaFactura.setText(diseno);
+    }
+
     // "Emitir Comprobante", confirmed, without the ticket: the sale is stored.
     static void emitirSinTicket(frmVentas& f, ScriptedMsgBox& boxes)
     {
@@ -891,9 +899,7 @@ TEST_F(VentasTest, Screenshots)
 TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
 {
     TestData data([](const QString& d) { llenar(d); });
-    const QString diseno = data.programFolder() + "/factura.ovf";
-    GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), QDateTime::currentDateTime());
-    frmBases::instance().camFacRutaFactura.setText(diseno);
+    disenoIncorporado(data);
     frmVentas& f = abrir();
     ScriptedMsgBox boxes;
     elegirCliente(f, "C1");
@@ -915,6 +921,40 @@ TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
     for (const char* esperado : {"C1", "Bodega Sur", "30-1234-5", "0001-00000042", "Factura crédito",
                                  "14/12/2026", "09:05", "A001", "Arroz largo", "$ 121,00", "01 - Ana"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+// The print server does not answer (stopped) after "Sí" to the print
+// question: past the time limit the clerk reads which printer did not answer
+// and that the sale is stored, and the window is back for the next sale; the
+// server's late answer shows nothing more.
+TEST_F(VentasTest, APrintServerThatDoesNotAnswerGivesTheWindowBackWithOneMessage)
+{
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    TestData data([](const QString& d) { llenar(d); });
+    disenoIncorporado(data);
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ServidorQueNoResponde servidor(std::chrono::seconds(10));
+    Printer().DeviceName();
+    m_printers.lastDevice()->setEntrega(servidor.entrega());
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No se imprimió el ticket: la impresora \"Ticketera\" no respondió en 1 segundo. Si vuelve a "
+                "responder, puede que el trabajo se imprima más tarde.\nLa venta quedó registrada.",
+                vbInformation)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_FALSE(servidor.respondioSolo());
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0) << "the window is ready for the next sale";
+
+    servidor.responder();
+    servidor.esperarQueTerminen(1);
+    ui::pump();
+    EXPECT_EQ(boxes.shown().size(), 4);
 }
 
 // The two lists cost the data store what a plain read of their columns costs:
