@@ -18,6 +18,25 @@ double residentMB()
     return f.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// Rows of a list's size adding up to `mb`, one in 1024 (and the last) kept
+// in use, the others freed.
+std::vector<void*> filasDeUnaLista(size_t mb)
+{
+    std::vector<void*> rows(mb << 20 >> 7);
+    for (void*& r : rows) {
+        r = std::malloc(112);
+        std::memset(r, 1, 112);
+    }
+    std::vector<void*> kept;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i % 1024 == 0 || i + 1 == rows.size())
+            kept.push_back(rows[i]);
+        else
+            std::free(rows[i]);
+    }
+    return kept;
+}
+
 }  // namespace
 
 // A closed window's list: 64 MB of rows of a list's size, a few of them
@@ -32,20 +51,7 @@ TEST(Heap, AClosedListsRowsGoBackToTheSystem)
     Heap::ReturnFreeMemory();
     const double before = residentMB();
     {
-        std::vector<void*> rows(size_t(64) << 20 >> 7);
-        for (void*& r : rows) {
-            r = std::malloc(112);
-            std::memset(r, 1, 112);
-        }
-        // one row in 1024 outlives the list, the last one among them
-        std::vector<void*> kept;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (i % 1024 == 0 || i + 1 == rows.size())
-                kept.push_back(rows[i]);
-            else
-                std::free(rows[i]);
-        }
-        std::vector<void*>().swap(rows);
+        const std::vector<void*> kept = filasDeUnaLista(64);
         ASSERT_GT(residentMB() - before, 48) << "the freed rows' pages stay with the process until asked for";
         Heap::ReturnFreeMemory();
         EXPECT_LT(residentMB() - before, 12) << "the freed pages went back";
@@ -54,4 +60,24 @@ TEST(Heap, AClosedListsRowsGoBackToTheSystem)
     }
     Heap::ReturnFreeMemory();
     EXPECT_LT(residentMB() - before, 12);
+}
+
+// A small window's rows (a few thousand) stay with the process for its next
+// opening, which takes the same pages again instead of new ones.
+TEST(Heap, ASmallWindowsRowsStayForItsNextOpening)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap belongs to the memory checker here";
+#endif
+    // (a long list closed first: given back, and the growth counted from there)
+    const std::vector<void*> longList = filasDeUnaLista(40);
+    Heap::ReturnFreeMemory();
+    const double before = residentMB();
+    const std::vector<void*> kept = filasDeUnaLista(8);
+    Heap::ReturnFreeMemory();
+    EXPECT_GT(residentMB() - before, 6) << "the freed pages were kept";
+    for (void* r : kept)
+        std::free(r);
+    for (void* r : longList)
+        std::free(r);
 }
