@@ -198,7 +198,7 @@ QStringList juzgar(const Acto& acto, const QString& carpeta, const Estado& antes
     const bool huboCarpeta = !QDir(carpeta + QStringLiteral("/Respaldo")).entryList({QStringLiteral(".*.tmp")}, QDir::Dirs | QDir::Hidden).isEmpty();
     const QStringList alIniciar = iniciar(carpeta);
     if (huboCarpeta && !alIniciar.join(QLatin1Char('\n')).contains(QStringLiteral("se interrumpió y no se guardó")))
-        por << QStringLiteral("el inicio quitó la carpeta de un respaldo interrumpido sin decirlo");
+        por << QStringLiteral("el inicio no dijo que un respaldo se interrumpió");
     const Estado e = leer(carpeta);
     // which live files took their new content
     QList<int> cambiadas;
