@@ -6,8 +6,8 @@ Every wait is for a condition (a window with a name, the active window, a
 window gone) with a time limit; nothing waits a fixed time. The limit is one
 of time the program stands idle: time in which the program, the X server, the
 window manager or this harness is at work on a processor or waiting for one
-does not count, so a loaded machine or a slower build (the sanitizers') is
-waited for, and a program that stopped answering is not.
+or for the disk does not count, so a loaded machine or a slower build (the
+sanitizers') is waited for, and a program that stopped answering is not.
 """
 import os
 import select
@@ -36,43 +36,66 @@ def olvidar(pid):
 
 
 def ocupacion(pids):
-    """{(pid, thread): nanoseconds it has spent on a processor or waiting for
-    one} for every thread of the processes (the kernel's schedstat)."""
-    cuentas = {}
+    """What the processes have done so far: {(pid, thread): nanoseconds the
+    thread has spent on a processor or waiting for one (the kernel's
+    schedstat)}, the pages they have read from the disk (major faults), and
+    whether any thread waits for the disk now (state D)."""
+    cuentas, fallos, en_disco = {}, 0, False
     for pid in pids:
         try:
+            with open("/proc/%d/stat" % pid) as f:
+                fallos += int(f.read().rsplit(")", 1)[1].split()[9])
             hilos = os.listdir("/proc/%d/task" % pid)
-        except OSError:
+        except (OSError, ValueError, IndexError):
             continue
         for hilo in hilos:
             try:
                 with open("/proc/%d/task/%s/schedstat" % (pid, hilo)) as f:
                     en_cpu, en_cola = f.read().split()[:2]
-                cuentas[(pid, hilo)] = int(en_cpu) + int(en_cola)
-            except (OSError, ValueError):
-                pass
-    return cuentas
+                with open("/proc/%d/task/%s/stat" % (pid, hilo)) as f:
+                    en_disco = en_disco or f.read().rsplit(")", 1)[1].split()[0] == "D"
+            except (OSError, ValueError, IndexError):
+                continue
+            cuentas[(pid, hilo)] = int(en_cpu) + int(en_cola)
+    return cuentas, fallos, en_disco
 
 
 class Reloj:
     """The clock of a wait: it runs while the processes watched stand idle,
-    and stops while any of them is at work or waiting for a processor."""
+    and stops while any of them is at work, waiting for a processor or
+    waiting for the disk."""
 
     def __init__(self, pids):
         self.pids = list(pids)
-        self.cuentas = ocupacion(self.pids)
+        self.cuentas, self.fallos, self.en_disco = ocupacion(self.pids)
         self.instante = self.inicio = time.monotonic()
         self.quieto = 0.0
 
     def marca(self):
         """Seconds idle since the wait began."""
         ahora = time.monotonic()
-        cuentas = ocupacion(self.pids)
+        cuentas, fallos, en_disco = ocupacion(self.pids)
         # (a thread born during the wait brings all its time; one gone takes its last part)
         ocupado = sum(max(0, n - self.cuentas.get(k, 0)) for k, n in cuentas.items()) / 1e9
-        self.quieto += max(0.0, ahora - self.instante - ocupado)
-        self.cuentas, self.instante = cuentas, ahora
+        if fallos == self.fallos and not (en_disco or self.en_disco):
+            self.quieto += max(0.0, ahora - self.instante - ocupado)
+        self.cuentas, self.fallos, self.en_disco, self.instante = cuentas, fallos, en_disco, ahora
         return self.quieto
+
+
+def estados(pids):
+    """What each process's main thread is doing ("corvo S poll_schedule_timeout"),
+    to say in a wait that gave up."""
+    partes = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                nombre, resto = f.read().split("(", 1)[1].rsplit(")", 1)
+            with open("/proc/%d/wchan" % pid) as f:
+                partes.append("%s %s %s" % (nombre, resto.split()[0], f.read()))
+        except (OSError, ValueError, IndexError):
+            pass
+    return ", ".join(partes)
 
 
 class Fallo(Exception):
@@ -89,8 +112,8 @@ def esperar(condicion, que, limite=None, vigilados=None):
         if valor:
             return valor
         if reloj.marca() > limite:
-            raise Fallo("no se cumplió a tiempo: %s (%.0f s sin trabajo de %d procesos vigilados, %.0f s en total)"
-                        % (que, reloj.quieto, len(reloj.pids), time.monotonic() - reloj.inicio))
+            raise Fallo("no se cumplió a tiempo: %s (%.0f s sin trabajo de los procesos vigilados, %.0f s en total; %s)"
+                        % (que, reloj.quieto, time.monotonic() - reloj.inicio, estados(reloj.pids)))
         time.sleep(0.02)  # between two looks at the condition
 
 

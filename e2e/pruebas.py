@@ -282,19 +282,37 @@ def acerca_minimizada(c):
 CANTIDAD = (665, 278)
 
 
+# The main window's area for its windows, inside its edges (at its first
+# size): one grey while no window is open there. The rest of the main window
+# (a toolbar button under the pointer or pressed for an open window) is no
+# sign of the sale window.
+AREA_DE_VENTANAS = (12, 100, 770, 430)
+
+
+def area_de_ventanas(c):
+    return c.x.imagen(c.principal, *AREA_DE_VENTANAS)
+
+
 def ventas(c):
-    """Opens the sale window; returns how the main window looks without it."""
+    """Opens the sale window; returns how the main window's area for its
+    windows looks without it."""
     c.activa(c.principal)
-    vacia = c.x.imagen(c.principal)
+    # (a window just closed over it, as the calculator, may not be repainted yet)
+    vacia = esperar(lambda: (lambda i: i if colores(i) == 1 else None)(area_de_ventanas(c)),
+                    "la ventana principal sin otras ventanas")
     c.x.teclas("F8")
     # The window is a child of the main window: it shows inside it.
-    esperar(lambda: c.x.imagen(c.principal) != vacia, "la ventana de ventas")
+    esperar(lambda: area_de_ventanas(c) != vacia, "la ventana de ventas")
     return vacia
+
+
+def sin_ventas(c, vacia):
+    esperar(lambda: area_de_ventanas(c) == vacia, "la ventana principal sin la de ventas")
 
 
 def cerrar_ventas(c, vacia):
     c.x.teclas("F8")  # shows and hides the sale window
-    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de ventas")
+    sin_ventas(c, vacia)
 
 
 def texto_de_la_caja(c):
@@ -678,7 +696,7 @@ def ventas_cuadro_de_cierre(c):
     c.activa(caja)
     c.x.teclas("shift+Tab", "space")  # "Sí", the button before the default "No"
     c.sin_ventana(caja)
-    esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de ventas")
+    sin_ventas(c, vacia)
 
 
 def tiempo_de_cpu(pid):
