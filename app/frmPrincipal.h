@@ -152,8 +152,8 @@ public:
     // before the dialog of origen ("opciones" or "respaldo") opens, after its
     // question; false when the user said No (nothing was closed then).
     bool CerrarSeccionParaDialogo(const QString& origen);
-    // Shows the backup window modally, owned by the main window; until the
-    // backup window is part of the program, F6 only closes the open section.
+    // Shows the backup window modally, owned by the main window. The program
+    // sets it at start (app/main); the main window's tests set their own.
     static inline std::function<void(QWidget* owner)> MostrarRespaldo;
     QString Origen;
     bool Pregunta = true;

@@ -834,7 +834,10 @@ void BotonOrv::Refresh()
         PaintBorder();
     CalcLayout();
     DrawPicture();
-    if (m_focused && m_showFocusRect && !m_xpWinStyle)
+    // The dotted rectangle in every look: the rounded look's own focus lines
+    // differ from its normal ones by a few shades only, which no keyboard user
+    // can tell apart. Pressed, that look shows its pressed face alone.
+    if (m_focused && m_showFocusRect && !(m_xpWinStyle && m_pressed))
         DrawFocusRect(m_F);
     PaintCaption();
     update();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -216,6 +217,26 @@ TEST(BotonOrvPaint, FocusHoverAndPressedFaces)
     EXPECT_EQ(px(b, 38, 10), ole(BotonOrv::ShiftColor(Q, 5)));
     EXPECT_EQ(px(b, 20, 1), ole(BotonOrv::ShiftColor(Q, -32)));
     QTest::mouseRelease(&b, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+}
+
+TEST(BotonOrvPaint, AFocusedButtonShowsItInsideItsFace)
+{
+    // The face's edge lines of a focused button differ from an unfocused one's
+    // by a few shades only; a keyboard user must see which button Enter
+    // presses: the dotted rectangle inside the face, in every look.
+    XPButton x(80, 25, QStringLiteral("Guardar"));
+    BotonOrv& b = *x.b;
+    const QImage antes = b.Face().copy();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&b, &in);
+    ASSERT_TRUE(b.IsFocused());
+    const QImage con = b.Face();
+    int distintos = 0;
+    for (int y = 4; y < con.height() - 4; ++y)
+        for (int xx = 4; xx < con.width() - 4; ++xx)
+            if (std::abs(qGray(con.pixel(xx, y)) - qGray(antes.pixel(xx, y))) > 60)
+                ++distintos;
+    EXPECT_GT(distintos, 40);
 }
 
 TEST(BotonOrvPaint, DisabledFaceAndCaption)

@@ -4,6 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 
 namespace ClaveUsuario {
 
@@ -16,6 +17,8 @@ constexpr int kLargoHash = 32;
 // cannot make a check take forever.
 constexpr int kIteracionesMin = 1000;
 constexpr int kIteracionesMax = 10'000'000;
+
+int g_iteracionesDePrueba = 0;
 
 QByteArray derivar(const QString& clave, const QByteArray& sal, int iteraciones)
 {
@@ -46,13 +49,19 @@ bool iguales(const QByteArray& a, const QByteArray& b)
 
 }  // namespace
 
+void setIteracionesDePrueba(int iteraciones)
+{
+    g_iteracionesDePrueba = iteraciones;
+}
+
 QString FormaGuardada(const QString& clave)
 {
+    const int iteraciones = g_iteracionesDePrueba > 0 ? std::max(g_iteracionesDePrueba, kIteracionesMin) : kIteraciones;
     const QByteArray sal = salNueva();
-    const QByteArray hash = derivar(clave, sal, kIteraciones);
+    const QByteArray hash = derivar(clave, sal, iteraciones);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kTipo)
-        .arg(kIteraciones)
+        .arg(iteraciones)
         .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 

@@ -14,6 +14,12 @@ namespace ClaveUsuario {
 // Iterations for new passwords.
 constexpr int kIteraciones = 210000;
 
+// Test seam: the iterations of the forms made from now on (0: kIteraciones).
+// A form takes a good second to make under the sanitizers, many on a loaded
+// machine; tests that store users but do not test the hash itself use few
+// (at least the fewest a form may say, which still verifies).
+void setIteracionesDePrueba(int iteraciones);
+
 // The stored form of clave, with a fresh random salt.
 QString FormaGuardada(const QString& clave);
 

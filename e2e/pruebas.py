@@ -440,7 +440,8 @@ def ajuste(c, carpeta_config, clave):
 def principal_tamano_exterior(c):
     """The main window's first size is its outer size, frame included: 800x600
     and centred on screens of 1024 and 1280 pixels, with full screen stored as
-    12000x9000 twips and left back to 800x600; maximised on a screen of 800."""
+    12000x9000 twips and left back to 800x600; maximised on a screen of 800,
+    and 640x480 once restored."""
     def normal(d):
         ancho, alto = d.x.ancho, d.x.alto
         p = d.principal
@@ -462,6 +463,12 @@ def principal_tamano_exterior(c):
         p = d.principal
         esperar(lambda: d.x.maximizada(p) and d.x.exterior(p) == (0, 0, d.x.ancho, d.x.alto),
                 "la ventana principal maximizada en toda la pantalla (es %s)" % (d.x.exterior(p),))
+        # restored, it takes the outer size it was given before it was maximised: 640x480
+        # (a double click on the title bar, as a user restores it in openbox)
+        d.x.xdo("mousemove", str(d.x.ancho // 2), "8")
+        d.x.xdo("click", "--repeat", "2", "--delay", "80", "1")
+        esperar(lambda: not d.x.maximizada(p) and (d.x.exterior(p) or (0, 0, 0, 0))[2:] == (640, 480),
+                "la ventana principal restaurada de 640x480 (es %s)" % (d.x.exterior(p),))
 
     for tamano, caso in (("1024x768", normal), ("1280x1024", normal), ("800x600", maximizada)):
         try:
@@ -679,6 +686,32 @@ def menu_devoluciones_con_clic(c):
     esperar(lambda: c.x.imagen(c.principal) == vacia, "la ventana principal sin la de estados")
 
 
+HERRAMIENTAS_BARRA = (312, 10)  # "Herramientas" on the menu bar, in the main window
+
+
+def menu_en_reposo_tras_un_dialogo(c):
+    """A drop-down opened with a click, its first item ("Opciones") chosen with
+    the keys, the pointer still on the bar's entry: the options window opens,
+    the pointer goes over to it, Esc closes it, and the bar is at rest (its
+    entry was left highlighted: the bar saw no pointer leave while the
+    dialog blocked it)."""
+    c.activa(c.principal)
+    puntero_aparte(c)
+    reposo = c.x.imagen(c.principal, 0, 0, 400, 20)
+    antes = c.ventanas()
+    c.clic(c.principal, *HERRAMIENTAS_BARRA)
+    desplegable = c.nueva_ventana(antes)
+    c.x.teclas("Down", "Return")
+    c.sin_ventana(desplegable)
+    o = c.ventana("^Opciones$")
+    c.activa(o)
+    x, y, ancho, alto = geometria(c, o)
+    c.x.xdo("mousemove", str(x + ancho // 2), str(y + alto // 2))
+    cerrar_con_esc(c, o)
+    c.activa(c.principal)
+    esperar(lambda: c.x.imagen(c.principal, 0, 0, 400, 20) == reposo, "la barra de menús en reposo")
+
+
 ACTUALIZAR_CLIENTES = (396, 487)       # the customer window's "Actualizar", main window at its first size
 CABECERA_CLIENTES = (8, 114, 600, 12)  # the customer list's header
 FILAS_CLIENTES = (8, 135, 600, 150)    # its first rows
@@ -733,7 +766,7 @@ GRUPOS = {
     "estados": [estados_selector, estados_caja_hora, calculadora],
     "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
                  reposo_con_ventas],
-    "raton": [menu_devoluciones_con_clic, clientes_lista_que_crece],
+    "raton": [menu_devoluciones_con_clic, menu_en_reposo_tras_un_dialogo, clientes_lista_que_crece],
 }
 
 

@@ -318,6 +318,16 @@ void VentanaSocios::vaciarCajas(bool activas)
     }
 }
 
+void VentanaSocios::estadoSinFilas()
+{
+    vaciarCajas(false);
+    cmdNuevo->setEnabled(true);
+    cmdActualizar->setEnabled(true);
+    cmdGuardar->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+}
+
 void VentanaSocios::cargarLista()
 {
     CursorOcupado ocupado;
@@ -339,6 +349,10 @@ void VentanaSocios::cargarLista()
         rs.readColumns(columnas, [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 6)); });
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));
+        // A list that shows nothing (the first read failed) is an empty list:
+        // nothing to edit, "Actualizar" reads again.
+        if (m_lista->ListItems().Count() == 0)
+            estadoSinFilas();
         return;
     }
 
@@ -346,12 +360,7 @@ void VentanaSocios::cargarLista()
     itmLista = nullptr;
     m_idMostrado.clear();
     if (filas.empty()) {
-        vaciarCajas(false);
-        cmdNuevo->setEnabled(true);
-        cmdActualizar->setEnabled(true);
-        cmdGuardar->setEnabled(false);
-        cmdEliminar->setEnabled(false);
-        cmdCancelar->setEnabled(false);
+        estadoSinFilas();
     } else {
         vaciarCajas(true);
         for (BotonOrv* btn : {cmdNuevo, cmdGuardar, cmdEliminar, cmdActualizar})

@@ -159,6 +159,9 @@ private:
     void crearControles();
     void conectarEventos();
     void vaciarCajas(bool activas);
+    // The editor of a list without rows: boxes empty and greyed, "Nuevo" and
+    // "Actualizar" the only commands.
+    void estadoSinFilas();
     void escribirFila(ListItem* it);
     Data& tabla() const;
     bool situarEn(const QString& id);

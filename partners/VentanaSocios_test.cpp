@@ -206,6 +206,37 @@ TYPED_TEST(SociosVacios, EmptyTableLocksTheEditorUntilTheFirstPartnerIsStored)
     EXPECT_EQ(this->main.calls.contains("ActDesMenu 1 exportar 0"), TypeParam::exportarOffAlBorrar);
 }
 
+TYPED_TEST(Socios, AListThatCouldNotBeReadAtOpeningIsAnEmptyListUntilReadAgain)
+{
+    TestData::OtraCopia otra(this->data.datosFolder(), TypeParam::archivo);
+    ASSERT_TRUE(otra.bloquea());
+    typename TestFixture::V* ventana = nullptr;
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("No se pudo cargar la lista de %1: la base de datos está bloqueada por otro usuario.")
+                         .arg(TypeParam::plural),
+                     vbCritical);
+        ventana = &this->abrir();
+    }
+    auto& f = *ventana;
+    ListView* lv = TypeParam::lista(f);
+    EXPECT_EQ(lv->ListItems().Count(), 0);
+    for (TextBox* c : f.cajas())
+        EXPECT_FALSE(c->Enabled());
+    for (BotonOrv* b : {f.cmdGuardar, f.cmdEliminar, f.cmdCancelar})
+        EXPECT_FALSE(b->Enabled());
+    EXPECT_TRUE(f.cmdActualizar->Enabled());
+    EXPECT_TRUE(f.cmdNuevo->Enabled());
+
+    // the file free again, "Actualizar" lists every partner and the editor shows the first
+    otra.soltar();
+    ui::click(f.cmdActualizar);
+    EXPECT_EQ(lv->ListItems().Count(), 8);
+    EXPECT_TRUE(f.txtCodigo->Enabled());
+    EXPECT_TRUE(f.cmdGuardar->Enabled());
+    EXPECT_FALSE(f.txtNombre->Text().isEmpty());
+}
+
 TYPED_TEST(Socios, NewChangeAndDeleteAsAUserWould)
 {
     auto& f = this->abrir();

@@ -8,6 +8,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/TextBox.h"
+#include "platform/system/SeamGuard.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "core/ClaveUsuario.h"
@@ -49,6 +50,8 @@ protected:
     }
     QList<QMap<QString, QString>> filas() const { return TestData::readRows(data.datosFolder(), "Usuarios"); }
 
+    // The window's forms are what is tested here, not the hash's cost.
+    SeamGuard<int> rapidas{ClaveUsuario::setIteracionesDePrueba, 1000};
     TestData data;
 };
 

@@ -29,10 +29,12 @@
 namespace {
 
 // The value axis of the chart: ticks a round step apart (1, 2 or 5 times a
-// power of ten, at least 1), so that its labels, written as whole numbers,
-// are all different; from a multiple of the step at or below the lowest
-// value to one at or above the highest, over five units at least (a month
-// without sales still shows a scale).
+// power of ten, at least 1) counted from zero, so that its labels, written as
+// whole numbers, are all different; up to a multiple of the step at or above
+// the highest value, over five units at least (a month without sales still
+// shows a scale). Below zero the axis reaches the lowest value rounded to a
+// tenth of the step: a small return under a big day takes a sliver, not a
+// whole step.
 void EjeRedondo(QValueAxis* eje, double minimo, double maximo)
 {
     const double alcance = std::max(maximo - minimo, 5.0);
@@ -44,10 +46,13 @@ void EjeRedondo(QValueAxis* eje, double minimo, double maximo)
             base *= 10;
         paso = veces[k] * base;
     }
-    const double desde = std::floor(minimo / paso) * paso;
-    const double hasta = std::max(std::ceil(maximo / paso) * paso, desde + std::ceil(alcance / paso) * paso);
+    const double fino = paso >= 10 ? paso / 10 : 1;
+    const double desde = minimo < 0 ? std::floor(minimo / fino) * fino : std::floor(minimo / paso) * paso;
+    const double hasta = std::max(std::ceil(maximo / paso) * paso, std::ceil((desde + alcance) / paso) * paso);
+    eje->setTickType(QValueAxis::TicksDynamic);
+    eje->setTickAnchor(0);
+    eje->setTickInterval(paso);
     eje->setRange(desde, hasta);
-    eje->setTickCount(int(std::lround((hasta - desde) / paso)) + 1);
     eje->setLabelFormat(QStringLiteral("%.0f"));
 }
 

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -59,6 +60,8 @@ protected:
             venta(d, "01/04/2027", "Contado", "$ 999,00");      // another month
             venta(d, "xx/03/2027", "Contado", "$ 999,00");      // an unreadable date
             venta(d, "08/02/2027", "DevContado", "$ 25,00");    // a day of returns only
+            venta(d, "10/06/2027", "Contado", "$ 6000000,00");
+            venta(d, "11/06/2027", "DevContado", "$ 3,00");     // a small return under a big day
         });
     }
     void TearDown() override
@@ -148,11 +151,12 @@ TEST_F(EstadisticasTest, TheValueAxisRunsInRoundStepsWithDistinctLabels)
 {
     frmStats& f = frmStats::instance();
     f.Show();
-    const struct { int anio, mes; const char* etiquetas; } casos[] = {
-        {2027, 5, "0 1 2 3 4 5"},          // no sales
-        {2027, 3, "0 50 100 150"},         // up to 120,50
-        {2027, 2, "-25 -20 -15 -10 -5 0"}, // a day of returns only
-        {2026, 3, "0 200 400 600 800 1000"},
+    const struct { int anio, mes; const char* etiquetas; double desdeMinimo; } casos[] = {
+        {2027, 5, "0 1 2 3 4 5", 0},                   // no sales
+        {2027, 3, "0 50 100 150", 0},                  // up to 120,50
+        {2027, 2, "-25 -20 -15 -10 -5 0", -25},        // a day of returns only
+        {2026, 3, "0 200 400 600 800 1000", 0},
+        {2027, 6, "0 2000000 4000000 6000000", -200000},  // $ 3 returned beside 6,000,000 sold
     };
     for (const auto& c : casos) {
         f.DTPFecha->setDateValue(QDate(c.anio, c.mes, 1));
@@ -161,11 +165,16 @@ TEST_F(EstadisticasTest, TheValueAxisRunsInRoundStepsWithDistinctLabels)
         ASSERT_EQ(ejes.size(), 1);
         const auto* eje = qobject_cast<QValueAxis*>(ejes.first());
         ASSERT_NE(eje, nullptr);
+        // the ticks drawn: every step from the anchor within the range
+        ASSERT_EQ(eje->tickType(), QValueAxis::TicksDynamic);
+        ASSERT_GT(eje->tickInterval(), 0);
         QStringList etiquetas;
-        for (int i = 0; i < eje->tickCount(); ++i)
-            etiquetas << QString::asprintf(eje->labelFormat().toLatin1().constData(),
-                                           eje->min() + i * (eje->max() - eje->min()) / (eje->tickCount() - 1));
+        const double paso = eje->tickInterval();
+        for (double v = eje->tickAnchor() + std::ceil((eje->min() - eje->tickAnchor()) / paso) * paso;
+             v <= eje->max() + paso / 1e6; v += paso)
+            etiquetas << QString::asprintf(eje->labelFormat().toLatin1().constData(), v);
         EXPECT_EQ(etiquetas.join(QLatin1Char(' ')).toStdString(), c.etiquetas) << c.anio << "/" << c.mes;
+        EXPECT_DOUBLE_EQ(eje->min(), c.desdeMinimo) << c.anio << "/" << c.mes;
     }
 }
 

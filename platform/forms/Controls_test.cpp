@@ -112,6 +112,34 @@ TEST(TextBoxTest, ADisabledBoxShowsItsTextReadablyOnItsBackColour)
     }
 }
 
+TEST(TextBoxTest, ABoxDisabledWithItsContainerLooksDisabled)
+{
+    Window win;
+    QWidget marco(&win.top);
+    marco.setGeometry(0, 0, 100, 40);
+    TextBox t(&marco);
+    t.setGeometry(10, 10, 60, 20);
+    t.setText("0");
+    t.setBackColor(QColor(255, 255, 255));
+    t.setForeColor(QColor(0, 0, 0));
+    win.top.show();
+    const auto masOscuro = [&] {
+        const QImage img = t.grab().toImage();
+        int oscuro = 255;
+        for (int y = 4; y < img.height() - 4; ++y)
+            for (int x = 4; x < img.width() - 4; ++x)
+                oscuro = std::min(oscuro, qGray(img.pixel(x, y)));
+        return oscuro;
+    };
+    EXPECT_LT(masOscuro(), 40);
+    marco.setEnabled(false);
+    EXPECT_TRUE(t.Enabled());   // its own flag
+    EXPECT_GT(masOscuro(), 80) << "the text of a box in a disabled container is drawn grey";
+    t.setEnabled(false);
+    marco.setEnabled(true);
+    EXPECT_GT(masOscuro(), 80);
+}
+
 TEST(TextBoxTest, MaxLengthLimitsTypingButNotCode)
 {
     Window win;

@@ -3,6 +3,7 @@
 #include "platform/system/Fonts.h"
 #include "platform/system/Ocupado.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -337,6 +338,21 @@ void Form::wrapInSubWindow(QMdiArea* area)
     });
 }
 
+void Form::fitInArea(QMdiArea* area)
+{
+    // A window made larger than the area it opens in (the sale window's
+    // client alone is an 800-pixel screen's width) would have its frame and
+    // its right and lower edges out of sight: it is made to fit, and its
+    // layout follows the size as after any resize.
+    const QSize room = area->viewport()->size();
+    const QSize s = m_sub->size();
+    if (room.isEmpty() || (s.width() <= room.width() && s.height() <= room.height()))
+        return;
+    const QSize fit(std::min(s.width(), room.width()), std::min(s.height(), room.height()));
+    m_sub->setGeometry(std::clamp(m_sub->x(), 0, room.width() - fit.width()),
+                       std::clamp(m_sub->y(), 0, room.height() - fit.height()), fit.width(), fit.height());
+}
+
 void Form::Show()
 {
     if (!m_loaded) Load();
@@ -348,6 +364,7 @@ void Form::Show()
             QWidget::show();
             m_sub->show();
             if (first && m_pendingPos) m_sub->move(*m_pendingPos);
+            if (first) fitInArea(area);
             if (first && m_pendingState != vbNormal) setWindowState(m_pendingState);
             area->setActiveSubWindow(m_sub);
             return;
@@ -517,11 +534,19 @@ void Form::applyOuterSize()
     // date only at its next move or resize, and a window restored from
     // maximised still has the maximised frame's there. Checked again at every
     // move and resize until it holds, given again a few times at most.
-    if (!m_outerWithFrame || !isWindow() || !isVisible() || !windowHandle()
-        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    if (!m_outerWithFrame || !isWindow() || !isVisible() || !windowHandle())
         return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        if (windowState() & Qt::WindowMaximized)
+            m_marginsMaximised = windowHandle()->frameMargins();
+        return;
+    }
     const QMargins m = windowHandle()->frameMargins();
-    if (m.isNull())
+    // Just restored from maximised, the window system may not have told the
+    // normal frame yet: its word on the maximised one is no answer (taken for
+    // one, the window kept the maximised frame's room and came back larger
+    // than asked).
+    if (m.isNull() || (m_marginsMaximised && m == *m_marginsMaximised))
         return;
     const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     const QSize outer = *m_outerWithFrame;

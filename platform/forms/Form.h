@@ -180,6 +180,7 @@ private:
     friend class FormKeyPreview;
     friend class FormLoopGuard;
     QMdiArea* findMdiArea() const;
+    void fitInArea(QMdiArea* area);
     void wrapInSubWindow(QMdiArea* area);
     void finishUnload();
 
@@ -196,6 +197,7 @@ private:
     bool m_centerWithFrame = false;   // centred before its frame was known
     std::optional<QSize> m_outerWithFrame;   // outer size asked before its frame was known
     int m_outerTries = 0;
+    std::optional<QMargins> m_marginsMaximised;  // the frame the window system gave it maximised
     void applyOuterSize();
     // Nested loops running for this window (FormLoopGuard), and the unload
     // asked meanwhile.

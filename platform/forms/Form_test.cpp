@@ -464,6 +464,22 @@ TEST_F(FormTest, AChildOpenedAfterAnotherTakesTheFrameMadeAhead)
     EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
 }
 
+TEST_F(FormTest, AChildLargerThanTheAreaIsFittedToIt)
+{
+    frmMarco& marco = frmMarco::instance();
+    marco.Show();
+    QMdiArea* area = marco.host->area();
+    frmHijo& hijo = frmHijo::instance();
+    hijo.setClientSize(PxToTwips(area->viewport()->width()), 3000);  // client alone as wide as the area
+    hijo.Show();
+    const QRect frame = hijo.subWindow()->geometry();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame)) << frame.x() << "," << frame.width() << " in "
+                                                          << area->viewport()->width();
+    EXPECT_EQ(frame.width(), area->viewport()->width());
+    EXPECT_EQ(hijo.Width(), PxToTwips(frame.width()));
+    EXPECT_LT(hijo.ScaleWidth(), PxToTwips(area->viewport()->width()));  // the layout gets the room left
+}
+
 TEST_F(FormTest, MdiChildPlacementAndStateSetBeforeShowAreKept)
 {
     frmMarco::instance().Show();

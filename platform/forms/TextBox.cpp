@@ -158,9 +158,12 @@ void TextBox::setBackColor(const QColor& c)
 
 void TextBox::setForeColor(const QColor& c)
 {
+    // The text colour of an enabled box: disabled (by its own flag or with
+    // its container) its text stays grey, as the labels beside it are.
     m_foreColor = c;
     QPalette p = palette();
-    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::Active, QPalette::Text, c);
+    p.setColor(QPalette::Inactive, QPalette::Text, c);
     setPalette(p);
 }
 

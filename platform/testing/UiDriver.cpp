@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QTest>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -72,6 +75,18 @@ void pump(int ms)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+double waitFactor()
+{
+    double f = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    f *= 4;   // the sanitizers' own cost
+#endif
+    double load = 0;
+    if (getloadavg(&load, 1) == 1)
+        f *= std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
+    return f;
+}
+
 bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
 {
     QElapsedTimer t;
@@ -81,7 +96,8 @@ bool waitUntil(const std::function<bool()>& cond, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (cond())
             return true;
-        if (t.elapsed() >= timeoutMs)
+        // The limit is read again as the machine's load changes.
+        if (t.elapsed() >= timeoutMs && t.elapsed() >= timeoutMs * waitFactor())
             return false;
         QTest::qWait(1);
     }

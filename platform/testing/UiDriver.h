@@ -33,7 +33,13 @@ void pump(int ms = 0);
 // after each); false when it still does not hold after timeoutMs. Tests wait
 // with this for what they expect (a timer's tick, a deferred press), never a
 // fixed time:  ASSERT_TRUE(ui::waitUntil([&] { return presionado("ventas"); }));
+// timeoutMs is what the wait may take on an idle machine: it grows with the
+// machine's load per core and under the sanitizers (waitFactor), so a loaded
+// machine slows a test down instead of failing it.
 bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+// How many times longer than on an idle machine of this build a wait may take
+// now (at least 1).
+double waitFactor();
 // Saves the widget as it looks into a PNG file; false on failure.
 bool grabToPng(QWidget* w, const QString& path);
 

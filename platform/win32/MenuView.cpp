@@ -464,6 +464,13 @@ bool MenuBarView::eventFilter(QObject* o, QEvent* e)
         m_altAlone = false;
         leaveKeyMode();
         break;
+    case QEvent::WindowUnblocked:
+    case QEvent::WindowActivate:
+        // A modal window (or another program) had the pointer meanwhile: the
+        // bar saw no leave, so only an entry under the pointer now stays hot.
+        if (o == window() && m_hot != -1)
+            refreshHot();
+        break;
     case QEvent::ShortcutOverride:
         // Every key press is offered as a shortcut first; one taken as a
         // shortcut (Alt+C of a label) never reaches the window below, and
