@@ -34,9 +34,9 @@ const QColor kCaraBoton(212, 208, 200);
 // and the strip the panel's edge hides (the frame reaches 20 below it).
 constexpr int kBajoListaClientes = 680;
 
-ListView* lista(QWidget* parent, const char* nombre, bool oculta = false)
+ListView* lista(QWidget* parent, const char* nombre)
 {
-    auto* lv = oculta ? ListView::MakeHidden(parent) : new ListView(parent);
+    auto* lv = new ListView(parent);
     lv->setObjectName(QString::fromLatin1(nombre));
     lv->setFontName(QStringLiteral("Tahoma"));
     lv->setFullRowSelect(true);
@@ -225,14 +225,6 @@ void frmEstados::crearControles()
     cmdCancelar = Boton(frClientes, "cmdCancelar", QStringLiteral("Cancelar"), 8325, 4260);
     picClientes->setVisible(false);
 
-    // Hidden lists of the printer choice.
-    LVImpTick = lista(frEstado, "LVImpTick", true);
-    LVImpTick->setCheckboxes(true);
-    LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-    LVImpList = lista(frEstado, "LVImpList", true);
-    LVImpList->setCheckboxes(true);
-    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-
     QWidget* orden[] = {cmdCaja, DTPDesde, DTPDesde1, DTPHasta, DTPHasta1, cmdVerCaja, cmdCliente, cmdContado,
                         LVEstado, LVEstadoContado, LVCaja, cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo,
                         txtCantidad, cmdContinuarDev, cmdAgregar, cmdCancelarDevolver, LVClientes,
@@ -338,7 +330,7 @@ void frmEstados::Form_Unload(int& cancel)
 
 void frmEstados::SeleccionarImpresora(const QString& tipo)
 {
-    ::SeleccionarImpresora(*LVImpList, *LVImpTick, tipo, NombreImpresora);
+    ::SeleccionarImpresora(ImpList, ImpTick, tipo, NombreImpresora);
 }
 
 // ---- layout ----------------------------------------------------------------

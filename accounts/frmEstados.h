@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/Impresoras.h"
 #include "ui/Ventanas.h"
 
 class BotonOrv;
@@ -90,14 +91,13 @@ public:
     BotonOrv* cmdAceptar = nullptr;
     BotonOrv* cmdCancelar = nullptr;
 
-    ListView* LVImpTick = nullptr;
-    ListView* LVImpList = nullptr;
     ImageList* imgLV = nullptr;
 
     // ---- form-level values ----------------------------------------------------
     long long PosBusqueda = 1;          // the picker's find-next start row
     bool DevolucionPendiente = false;   // start return mode at the next statement with rows
     QString& NombreImpresora;           // printer chosen last by this window
+    EleccionImpresora ImpTick, ImpList; // the printer choice of each kind
 
     // ---- the export reads ------------------------------------------------------
     // The visible list: the first shown of the cash sales, the statement and
@@ -163,6 +163,7 @@ private:
     void conectarEventos();
     void ponerIconoOrden(ListView* lv, int columnaFecha);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
+    void empezarLectura(ListView* lv, int columnaFecha);
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void mostrarBusqueda(bool on);

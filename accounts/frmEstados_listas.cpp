@@ -9,6 +9,8 @@
 #include "accounts/frmEstados.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "core/Movimientos.h"
 #include "button/BotonOrv.h"
@@ -176,11 +178,17 @@ private:
 
 // The rows of a list added in batches of prepared rows, each made in
 // one piece with its cells (a row added cell by cell grows as it goes). The
-// list is sorted once at the end, and the rows that have a tag get it; the rows of a
-// batch not yet added when the reading fails are added all the same.
+// first batch is the rows the list shows, so that a long read shows them as
+// soon as they are read; the list is sorted once at the end, and the rows that
+// have a tag get it; the rows of a batch not yet added when the reading fails
+// are added all the same.
 class FilasEnLotes {
 public:
-    explicit FilasEnLotes(ListView* lv) : m_lv(lv), m_ordenada(lv->Sorted())
+    // alAgregar runs after each batch is in the list (the column widths that
+    // depend on the number of rows, so that they do not change at the end).
+    explicit FilasEnLotes(ListView* lv, std::function<void()> alAgregar = {})
+        : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1))),
+          m_alAgregar(std::move(alAgregar))
     {
         m_lv->setSorted(false);
     }
@@ -197,7 +205,7 @@ public:
 
     ListRow& agregar(const QString& tag, std::initializer_list<QStringView> celdas)
     {
-        if (m_filas.size() == kLote)
+        if (m_filas.size() >= m_lote)
             volcar();
         m_tags.push_back(tag);
         m_filas.emplace_back(celdas);
@@ -220,7 +228,7 @@ private:
             return;
         ListItemsCollection& items = m_lv->ListItems();
         const int antes = items.Count();
-        const bool lleno = m_filas.size() == kLote;
+        const bool lleno = m_filas.size() >= m_lote;
         std::vector<ListRow> lote;
         lote.swap(m_filas);
         m_lv->AddRows(std::move(lote));
@@ -229,15 +237,36 @@ private:
             if (!m_tags[k].isNull())
                 items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
         m_tags.clear();
+        m_lote = kLote;
         if (lleno)
             m_filas.reserve(kLote);
+        if (m_alAgregar)
+            m_alAgregar();
     }
 
     ListView* m_lv;
     const bool m_ordenada;
+    size_t m_lote;
+    const std::function<void()> m_alAgregar;
     std::vector<ListRow> m_filas;
     std::vector<QString> m_tags;
 };
+
+// Reads a list's rows (leer adds them to lotes) and ends the list, also when
+// the read fails: the list then holds the rows read before the failure, and
+// the error is given back for the caller to show the window as far as it was
+// read before throwing it.
+std::exception_ptr LeerLista(FilasEnLotes& lotes, const std::function<void()>& leer)
+{
+    std::exception_ptr error;
+    try {
+        leer();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lotes.terminar();
+    return error;
+}
 
 // A movement as a row of the statement or the cash sheet.
 void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
@@ -288,32 +317,44 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     if (VentasVacia())
         return;
 
-    FilaVenta fila;
-    FilasEnLotes lotes(LVEstado);
-    LVEstado->BeginUpdate();
-    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
-               [&](const QByteArrayView* celdas) {
-                   fila.en(celdas);
-                   AgregarMovimiento(lotes, fila);
-               });
-    lotes.terminar();
-    LVEstado->EndUpdate();
-
+    // While the rows are read the window shows the statement to come: its
+    // title and commands (those that need rows once it has them), no balance
+    // yet.
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta"));
     ActivarExportar(true);
-    CalcularSaldoEstado();
     cmdRecibo->setEnabled(true);
+    for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
+        b->setEnabled(false);
+    empezarLectura(LVEstado, 8);
+    // the Subtotal column leaves room for the scroll bar of a list longer than it shows
+    auto anchos = [this] {
+        LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
+    };
+    anchos();
+    FilaVenta fila;
+    FilasEnLotes lotes(LVEstado, anchos);
+    const std::exception_ptr error = LeerLista(lotes, [&] {
+        LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}}, [&](const QByteArrayView* celdas) {
+            fila.en(celdas);
+            AgregarMovimiento(lotes, fila);
+        });
+    });
+
+    CalcularSaldoEstado();
     const bool vacia = LVEstado->ListItems().Count() == 0;
     cmdImprimir->setEnabled(!vacia);
     cmdEliminar->setEnabled(!vacia);
     cmdDevolucion->setEnabled(!vacia);
+    // (a statement not read whole is not where a return is made)
+    if (error)
+        DevolucionPendiente = false;
     if (!vacia) {
         if (DevolucionPendiente)
             cmdDevolucion_Click();
         DevolucionPendiente = false;
     }
-    lblTitulo->setCaption(QStringLiteral("Estado de cuenta"));
-    LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
-    ponerIconoOrden(LVEstado, 8);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // ---- the cash sales without customer --------------------------------------------------
@@ -350,43 +391,52 @@ void frmEstados::cmdContado_Click()
     if (VentasVacia())
         return;
 
-    const QColor violeta(128, 0, 128);
-    // most rows of the table are read: the disk is read ahead meanwhile
-    B().LeerAdelantado(B().datVentas);
-    FilaVenta fila;
-    FilasEnLotes lotes(LVEstadoContado);
-    LVEstadoContado->BeginUpdate();
-    LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}}, [&](const QByteArrayView* celdas) {
-        fila.en(celdas);
-        const QString& descripcion = fila.descripcion();
-        ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion, fila.numComp(),
-                                                                 fila.total(), fila.id(), fila.claveFecha()});
-        if (descripcion.startsWith(QLatin1String("Devo")))
-            f.setCellColor(2, violeta);
-    });
-    lotes.terminar();
-    LVEstadoContado->EndUpdate();
-
-    CalcularTotalContado();
+    // While the rows are read the window shows the list to come: its title
+    // and commands, no total yet.
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
+    ActivarExportar(true);
     cmdRecibo->setEnabled(false);
     txtCantidad->setVisible(false);
     cmdAgregar->setVisible(false);
     cmdImprimir->setEnabled(true);
     cmdDevolucion->setEnabled(true);
     cmdEliminar->setEnabled(false);
-    ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
-    if (LVEstadoContado->ListItems().Count() > FilasVisibles(LVEstadoContado->Height())) {
-        c.Item(3)->setWidth(qMax(0, Width() - 4560));
-        c.Item(5)->setWidth(1060);
-    } else {
-        c.Item(3)->setWidth(qMax(0, Width() - 4420));
-        c.Item(5)->setWidth(1300);
-    }
-    ActivarExportar(true);
-    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
-    ponerIconoOrden(LVEstadoContado, 6);
+    empezarLectura(LVEstadoContado, 6);
+    // "Detalle" and "Subtotal" leave room for the scroll bar of a list longer than it shows
+    auto anchos = [this] {
+        ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
+        if (LVEstadoContado->ListItems().Count() > FilasVisibles(LVEstadoContado->Height())) {
+            c.Item(3)->setWidth(qMax(0, Width() - 4560));
+            c.Item(5)->setWidth(1060);
+        } else {
+            c.Item(3)->setWidth(qMax(0, Width() - 4420));
+            c.Item(5)->setWidth(1300);
+        }
+    };
+    anchos();
+    const QColor violeta(128, 0, 128);
+    // most rows of the table are read: the disk is read ahead meanwhile
+    B().LeerAdelantado(B().datVentas);
+    FilaVenta fila;
+    FilasEnLotes lotes(LVEstadoContado, anchos);
+    const std::exception_ptr error = LeerLista(lotes, [&] {
+        LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}},
+                   [&](const QByteArrayView* celdas) {
+                       fila.en(celdas);
+                       const QString& descripcion = fila.descripcion();
+                       ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion,
+                                                                                fila.numComp(), fila.total(), fila.id(),
+                                                                                fila.claveFecha()});
+                       if (descripcion.startsWith(QLatin1String("Devo")))
+                           f.setCellColor(2, violeta);
+                   });
+    });
+
+    CalcularTotalContado();
     if (LVEstadoContado->SortKey() != 6)
         Form_Resize();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // ---- the cash sheet ----------------------------------------------------------------
@@ -421,43 +471,52 @@ void frmEstados::cmdVerCaja_Click()
     if (VentasVacia())
         return;
 
+    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Caja"));
+    ActivarExportar(true);
+    cmdRecibo->setEnabled(false);
+    txtCantidad->setVisible(false);
+    cmdAgregar->setVisible(false);
+    for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
+        b->setEnabled(false);
+    empezarLectura(LVCaja, 8);
     FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
     FilasEnLotes lotes(LVCaja);
-    LVCaja->BeginUpdate();
-    LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
-                {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
-               [&](const QByteArrayView* celdas) {
-                   fila.en(celdas);
-                   // a date that is no date leaves the row out of the sheet
-                   const QString& clave = fila.claveFecha();
-                   if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
-                       return;
-                   const QString& hora = fila.hora();
-                   if (clave == claveDesde && hora < horaDesde)
-                       return;
-                   if (clave == claveHasta && hora > horaHasta)
-                       return;
-                   AgregarMovimiento(lotes, fila);
-               });
-    lotes.terminar();
-    LVCaja->EndUpdate();
+    const std::exception_ptr error = LeerLista(lotes, [&] {
+        LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
+                    {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
+                   [&](const QByteArrayView* celdas) {
+                       fila.en(celdas);
+                       // a date that is no date leaves the row out of the sheet
+                       const QString& clave = fila.claveFecha();
+                       if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
+                           return;
+                       const QString& hora = fila.hora();
+                       if (clave == claveDesde && hora < horaDesde)
+                           return;
+                       if (clave == claveHasta && hora > horaHasta)
+                           return;
+                       AgregarMovimiento(lotes, fila);
+                   });
+    });
 
-    ActivarExportar(true);
     CalcularSaldoCaja();
-    cmdRecibo->setEnabled(false);
-    txtCantidad->setVisible(false);
-    cmdAgregar->setVisible(false);
     cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0);
-    cmdEliminar->setEnabled(false);
-    cmdDevolucion->setEnabled(false);
-    lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Caja"));
     Form_Resize();
-    ponerIconoOrden(LVCaja, 8);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // ---- totals ------------------------------------------------------------------------
+
+// What every list shows while its rows are read, besides its title and
+// commands: the sort it will have, and no total yet.
+void frmEstados::empezarLectura(ListView* lv, int columnaFecha)
+{
+    ponerIconoOrden(lv, columnaFecha);
+    lblSaldo->setCaption(QString());
+}
 
 void frmEstados::escribirSaldo(long long centavos)
 {
@@ -506,11 +565,10 @@ void frmEstados::cmdEliminar_Click()
         if (MsgBox(QStringLiteral("Desea ocultar las Facturas Contado de la lista?"), vbYesNo | vbQuestion | vbDefaultButton1)
             == vbYes) {
             ListItemsCollection& filas = LVEstado->ListItems();
-            for (int i = filas.Count(); i >= 1; --i) {
-                const QString detalle = filas.Item(i)->SubItems(2);
-                if (detalle.startsWith(QLatin1String("Devo")) || detalle.left(15) == QLatin1String("Factura contado"))
-                    filas.Remove(i);
-            }
+            filas.RemoveIf([](const ListItem& fila) {
+                const QStringView detalle = fila.cellView(2);
+                return detalle.startsWith(QLatin1String("Devo")) || detalle.startsWith(QLatin1String("Factura contado"));
+            });
             if (filas.Count() > 0) {
                 filas.Item(1)->setSelected(true);
                 filas.Item(1)->EnsureVisible();

@@ -19,17 +19,22 @@
 #include "platform/system/Clock.h"
 #include "platform/print/Printer.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/AvisoImpresion.h"
 #include "ui/Controles.h"
 
 namespace {
 
 // A ticket whose printing fails says so and is abandoned; what it documents
-// is already stored.
-void ImprimirTicketAvisando(const QString& titulo, const std::optional<QString>& cliente, const CuerpoTicket& cuerpo)
+// is already stored (`registrado` says so when the print server did not take
+// the job).
+void ImprimirTicketAvisando(const QString& titulo, const std::optional<QString>& cliente, const CuerpoTicket& cuerpo,
+                            const QString& documento, const QString& registrado)
 {
     try {
         ImprimirTicket(titulo, cliente, cuerpo);
     } catch (const RuntimeError& e) {
+        if (AvisarTrabajoNoEntregado(e, documento, registrado))
+            return;
         if (e.Number() == ErrNum::PrinterError && Printer().DeviceName().isEmpty())
             MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
         else
@@ -123,7 +128,8 @@ void frmEstados::cmdAgregar_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Desea imprimir el recibo?"), vbYesNo | vbQuestion | vbDefaultButton1) == vbYes)
-        ImprimirTicketAvisando(QStringLiteral("Recibo"), nombre, CuerpoTicket::recibo(importe));
+        ImprimirTicketAvisando(QStringLiteral("Recibo"), nombre, CuerpoTicket::recibo(importe), QStringLiteral("el recibo"),
+                               QStringLiteral("El recibo quedó registrado."));
     terminar();
     CargarEstado(idCliente, nombre);
 }
@@ -157,14 +163,11 @@ void frmEstados::cmdDevolucion_Click()
     cmdCancelarDevolver->setVisible(true);
 
     const bool estado = lv == LVEstado;
-    for (int i = filas.Count(); i >= 1; --i) {
-        const QString detalle = filas.Item(i)->SubItems(2);
-        bool quitar = detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"));
-        if (estado)
-            quitar = quitar || detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo");
-        if (quitar)
-            filas.Remove(i);
-    }
+    filas.RemoveIf([estado](const ListItem& fila) {
+        const QStringView detalle = fila.cellView(2);
+        return detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"))
+               || (estado && (detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo")));
+    });
     if (filas.Count() > 0)
         filas.Item(1)->setSelected(true);
     if (estado)
@@ -236,7 +239,10 @@ void frmEstados::cmdContinuarDev_Click()
             == vbYes) {
             ImprimirTicketAvisando(credito ? QStringLiteral("Nota de crédito") : QStringLiteral("Devolución Contado"),
                                    estado ? std::optional<QString>(nombre) : std::nullopt,
-                                   CuerpoTicket::comprobante(d.fechaVenta, d.horaVenta, detalle, d.total));
+                                   CuerpoTicket::comprobante(d.fechaVenta, d.horaVenta, detalle, d.total),
+                                   QStringLiteral("el comprobante"),
+                                   credito ? QStringLiteral("La nota de crédito quedó registrada.")
+                                           : QStringLiteral("La devolución quedó registrada."));
         }
     }
     salirDeDevolucion(false);

@@ -39,6 +39,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <atomic>
@@ -84,17 +85,90 @@ qint64 venta(const QString& d, const QString& fecha, const QString& hora, const 
                                              {"descripcion", descripcion}, {"total", total}, {"numcomp", numcomp}});
 }
 
-// n cash sales of $ 1,00 on 01/01/2024 at 08:00, in one statement.
-void contadoEnSerie(const QString& d, int n)
+// n rows of Ventas, i from 1 to n, with the values of `valores` (a SELECT's
+// list over i), in one statement.
+void ventasEnSerie(const QString& d, int n, const QByteArray& valores)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((d + "/ventas.mdb").toUtf8().constData(), &db), SQLITE_OK);
     const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(n)
-                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) "
-                             "SELECT '01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00' FROM n";
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+                           + ") INSERT INTO Ventas(fecha, hora, idcliente, tipo, descripcion, total) SELECT " + valores + " FROM n";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+
+// n cash sales of $ 1,00 on 01/01/2024 at 08:00.
+void contadoEnSerie(const QString& d, int n)
+{
+    ventasEnSerie(d, n, "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'");
+}
+
+// n movements of Bodega Sur, one a day from 02/01/2001, of every kind a
+// statement holds in turn: a cash sale, a returned cash sale, a cash return,
+// a credit sale, a receipt, a credit note.
+void movimientosEnSerie(const QString& d, int n)
+{
+    ventasEnSerie(d, n,
+                  "strftime('%d/%m/%Y', '2001-01-01', '+' || i || ' days'), '08:00', '1', "
+                  "CASE i % 6 WHEN 1 THEN 'Contado' WHEN 2 THEN 'Contado' WHEN 3 THEN 'DevContado' WHEN 4 THEN 'Credito' "
+                  "WHEN 5 THEN 'Recibo' ELSE 'NotaCredito' END, "
+                  "CASE i % 6 WHEN 1 THEN 'Factura contado' WHEN 2 THEN 'Factura contado (D)' "
+                  "WHEN 3 THEN 'Devolución contado (01/01/2001 - 08:00)' WHEN 4 THEN 'Factura crédito' WHEN 5 THEN 'Recibo' "
+                  "ELSE 'Nota de crédito (01/01/2001 - 08:00)' END, printf('$ %d,00', i % 90)");
+}
+
+// A page of table Ventas, about the middle of its rows, damaged as a disk
+// fault damages it (zeroed), and mended again with what it held. The
+// file's change counter moves each time, so that no connection keeps the page
+// from before.
+class PaginaDanada {
+public:
+    explicit PaginaDanada(const QString& d) : m_archivo(d + "/ventas.mdb")
+    {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(m_archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT pageno, pgsize FROM dbstat WHERE name = 'Ventas' AND pagetype = 'leaf' "
+                                     "ORDER BY pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat "
+                                     "WHERE name = 'Ventas' AND pagetype = 'leaf')",
+                                     -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const qint64 tamanio = sqlite3_column_int64(st, 1);
+        m_lugar = (sqlite3_column_int64(st, 0) - 1) * tamanio;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QFile f(m_archivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        f.seek(m_lugar);
+        m_antes = f.read(tamanio);
+        EXPECT_EQ(m_antes.size(), tamanio);
+        escribir(QByteArray(m_antes.size(), '\0'));
+    }
+    void reparar() { escribir(m_antes); }
+
+private:
+    void escribir(const QByteArray& pagina)
+    {
+        QFile f(m_archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(m_lugar);
+        ASSERT_EQ(f.write(pagina), pagina.size());
+        f.seek(24);
+        QByteArray contador = f.read(4);
+        contador[3] = char(contador[3] + 1);
+        for (qint64 lugar : {24, 92}) {   // the change counter, and the version it is valid for
+            f.seek(lugar);
+            f.write(contador);
+        }
+    }
+
+    QString m_archivo;
+    qint64 m_lugar = 0;
+    QByteArray m_antes;
+};
 
 // Two customers (ids 1 and 2) and the shop's ticket header.
 void clientes(const QString& d)
@@ -255,6 +329,76 @@ TEST_F(EstadosTest, StatementSplitsEachMovementIntoDebitCreditAndBalance)
     EXPECT_FALSE(m_principal.mnuExportar);
 }
 
+// Return mode and "Ocultar contado" on a long statement take their rows out
+// in one step (one at a time, each removal moved every row after it: minutes
+// at 400,000 movements); the rows that stay are the same rows, in the same
+// order, with their colours.
+TEST_F(EstadosTest, ReturnModeAndHidingTakeTheRowsOutOfALongStatementAtOnce)
+{
+    TestData data(clientes);
+    movimientosEnSerie(data.datosFolder(), 3000);
+    frmEstados& f = abrir();
+    // each row's cells and the colours of its detail, Haber and Subtotal
+    auto conColores = [&] {
+        QStringList out;
+        ListItemsCollection& items = f.LVEstado->ListItems();
+        for (int i = 1; i <= items.Count(); ++i) {
+            ListItem* it = items.Item(i);
+            QStringList celdas{it->Text()};
+            for (int j = 1; j <= 8; ++j)
+                celdas << it->SubItems(j);
+            for (int j : {2, 5, 6})
+                celdas << it->ListSubItems(j).ForeColor().name();
+            out << celdas.join(" | ");
+        }
+        return out;
+    };
+    struct Caso {
+        const char* que;
+        std::function<void()> hacer;
+        std::function<bool(const QString& detalle)> queda;
+    };
+    const Caso casos[] = {
+        {"Devolución", [&] { ui::click(f.cmdDevolucion); },
+         [](const QString& d) { return d == QLatin1String("Factura contado") || d == QStringLiteral("Factura crédito"); }},
+        {"Ocultar contado",
+         [&] {
+             ScriptedMsgBox boxes;
+             boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+             ui::click(f.cmdEliminar);
+         },
+         [](const QString& d) { return !d.startsWith(QLatin1String("Factura contado")) && !d.startsWith(QLatin1String("Devo")); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        elegir(f, "Bodega Sur");
+        ASSERT_EQ(f.LVEstado->ListItems().Count(), 3000);
+        QStringList quedan;
+        for (const QString& fila : conColores())
+            if (c.queda(fila.split(" | ")[2]))
+                quedan << fila;
+        const QString saldo = f.lblSaldo->Caption();
+        int avisos = 0;
+        QAbstractItemModel* modelo = f.LVEstado->view()->model();
+        const QMetaObject::Connection conexiones[] = {
+            QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { ++avisos; }),
+            QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, [&] { ++avisos; })};
+        c.hacer();
+        for (const auto& k : conexiones)
+            QObject::disconnect(k);
+        EXPECT_EQ(avisos, 1) << "the list's view was told of the rows taken out this many times";
+        const QStringList despues = conColores();
+        ASSERT_EQ(despues.size(), quedan.size());
+        for (qsizetype i = 0; i < despues.size(); ++i)
+            ASSERT_EQ(despues[i].toStdString(), quedan[i].toStdString()) << "row " << i + 1;
+        EXPECT_EQ(f.LVEstado->ListItems().Item(1)->Selected(), true);
+        if (f.cmdCancelarDevolver->Visible())
+            ui::click(f.cmdCancelarDevolver);
+        else
+            EXPECT_EQ(f.lblSaldo->Caption(), saldo);   // what is hidden adds nothing to the balance
+    }
+}
+
 TEST_F(EstadosTest, PickerFindsNextByTheChosenColumnAndAcceptWithoutChoiceOnlyCloses)
 {
     TestData data([](const QString& d) {
@@ -388,6 +532,25 @@ TEST_F(EstadosTest, ReceiptIsBookedToTheShownCustomerAndLowersTheBalance)
     }
     ASSERT_EQ(m_printers.log().printed().size(), 2u);
     EXPECT_GOLDEN(m_printers.log().lastPrinted()->toText(), "accounts/testdata/recibo.txt");
+
+    // a ticket the print server refuses: which printer, why, and that the receipt stands
+    ui::click(f.cmdRecibo);
+    ui::type(f.txtCantidad, "10");
+    ui::focus(f.cmdAgregar);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expectThen("Desea imprimir el recibo?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes, [&] {
+                 m_printers.lastDevice()->setEntrega(
+                     [] { throw TrabajoNoEntregado::Rechazado("Tickets", "no acepta trabajos"); });
+             })
+            .expect("No se imprimió el recibo: la impresora \"Tickets\" no aceptó el trabajo (no acepta trabajos).\n"
+                    "El recibo quedó registrado.",
+                    vbInformation);
+        ui::click(f.cmdAgregar);
+    }
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 4);
+    EXPECT_EQ(m_printers.log().printed().size(), 2u);
+    EXPECT_EQ(f.lblSaldo->Caption(), "$ -110,00");
 }
 
 TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
@@ -713,6 +876,126 @@ TEST_F(EstadosTest, CashListOfAnEmptyTableLeavesTotalTitleAndButtonsAsTheyWere)
     EXPECT_EQ(f.lblTitulo->Caption(), "Estado de cuenta");
     EXPECT_TRUE(f.cmdImprimir->Enabled());
     EXPECT_TRUE(f.cmdRecibo->Enabled());
+}
+
+// A long read shows the list to come from the click on: when its first rows
+// reach the list (the read not over), the list shows them, the total of the
+// list before is gone, and the commands are those of the list to come.
+TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "1", "Credito", "Factura crédito", "$ 727,30");
+    });
+    movimientosEnSerie(data.datosFolder(), 600);
+    contadoEnSerie(data.datosFolder(), 3000);
+    frmEstados& f = abrir();
+    struct Caso {
+        const char* que;
+        ListView* lista;
+        int filas;
+        std::function<void()> antes, leer;
+        QString rotulo, titulo;
+        bool recibo, imprimir, ocultar, devolucion;
+    };
+    const Caso casos[] = {
+        {"the cash sales after a statement", f.LVEstadoContado, 3000, [&] { elegir(f, "Bodega Sur"); },
+         [&] { ui::click(f.cmdContado); }, "Total", "Estado de cuenta - Ventas contado", false, true, false, true},
+        {"a statement after the cash sales", f.LVEstado, 601, [&] { ui::click(f.cmdContado); },
+         [&] { elegir(f, "Bodega Sur"); }, "Saldo", "Estado de cuenta", true, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        c.antes();
+        const QString totalAntes = f.lblSaldo->Caption();
+        std::optional<QStringList> alLlegar;
+        const QMetaObject::Connection k =
+            QObject::connect(c.lista->view()->model(), &QAbstractItemModel::rowsInserted, [&] {
+                if (alLlegar)
+                    return;
+                auto si = [](bool b) { return b ? QStringLiteral("sí") : QStringLiteral("no"); };
+                alLlegar = QStringList{QString::number(c.lista->ListItems().Count() < c.filas),
+                                       si(c.lista->Visible() && c.lista->view()->updatesEnabled()),
+                                       f.lblSaldo1->Caption(),
+                                       f.lblSaldo->Caption(),
+                                       f.lblTitulo->Caption(),
+                                       si(f.cmdRecibo->Enabled()),
+                                       si(f.cmdImprimir->Enabled()),
+                                       si(f.cmdEliminar->Enabled()),
+                                       si(f.cmdDevolucion->Enabled())};
+            });
+        c.leer();
+        QObject::disconnect(k);
+        ASSERT_TRUE(alLlegar.has_value());
+        EXPECT_EQ(alLlegar->join(" | ").toStdString(),
+                  QStringList({"1", "sí", c.rotulo, "", c.titulo, c.recibo ? "sí" : "no", c.imprimir ? "sí" : "no",
+                               c.ocultar ? "sí" : "no", c.devolucion ? "sí" : "no"})
+                      .join(" | ")
+                      .toStdString())
+            << "the window when the first rows came; the total before was " << totalAntes.toStdString();
+        EXPECT_EQ(c.lista->ListItems().Count(), c.filas);
+    }
+}
+
+// A read that fails in the middle (a damaged page of the sales file) leaves
+// the list and the total saying what was read, the commands those of the list
+// read, and the list painting: once the page is mended, the next read shows
+// every row. Before, the list stopped painting and the total of the list
+// before stayed.
+TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadShows)
+{
+    struct Caso {
+        const char* que;
+        const char* filas;   // 3000 rows of $ 1,00 (a SELECT's list over i)
+        std::function<ListView*(frmEstados&)> leer;
+    };
+    const Caso casos[] = {
+        {"the cash sales", "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'",
+         [](frmEstados& f) {
+             ui::click(f.cmdContado);
+             return f.LVEstadoContado;
+         }},
+        {"a statement", "'01/01/2024', '08:00', '1', 'Credito', 'Factura crédito', '$ 1,00'",
+         [](frmEstados& f) {
+             elegir(f, "Bodega Sur");
+             return f.LVEstado;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        TestData data([&](const QString& d) {
+            clientes(d);
+            venta(d, "05/03/2024", "14:30", "2", "Credito", "Factura crédito", "$ 5,00");
+            ventasEnSerie(d, 3000, c.filas);
+        });
+        frmEstados& f = abrir();
+        elegir(f, "Juan Perez");
+        ASSERT_EQ(f.lblSaldo->Caption(), "$ 5,00");
+        PaginaDanada pagina(data.datosFolder());
+        ListView* lista = nullptr;
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect("No se pudo leer la tabla Ventas: el archivo de la base de datos está dañado.", vbCritical);
+            lista = c.leer(f);
+        }
+        const int leidas = lista->ListItems().Count();
+        EXPECT_GT(leidas, 0);
+        EXPECT_LT(leidas, 3000);
+        EXPECT_TRUE(lista->Visible());
+        EXPECT_TRUE(lista->view()->updatesEnabled()) << "the list does not paint";
+        EXPECT_EQ(lista->view()->model()->rowCount(), leidas);
+        EXPECT_EQ(f.lblSaldo->Caption().toStdString(), QStringLiteral("$ %1,00").arg(leidas).toStdString());
+        EXPECT_TRUE(f.cmdImprimir->Enabled());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        pagina.reparar();
+        c.leer(f);
+        EXPECT_EQ(lista->ListItems().Count(), 3000);
+        EXPECT_EQ(lista->view()->model()->rowCount(), 3000);
+        EXPECT_TRUE(lista->view()->updatesEnabled()) << "the list does not paint";
+        EXPECT_EQ(f.lblSaldo->Caption().toStdString(), "$ 3000,00");
+        frmEstados::unloadInstance();
+    }
 }
 
 TEST_F(EstadosTest, CreditNoteFromTheStatementLowersTheBalanceOfTheShownCustomer)

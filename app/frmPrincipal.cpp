@@ -9,6 +9,7 @@
 
 #include "data/frmBases.h"
 #include "calculator/frmCalc.h"
+#include "core/Respaldo.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/RuntimeError.h"
@@ -158,6 +159,9 @@ void frmPrincipal::Form_Load()
         QCoreApplication::exit(0);
         return;
     }
+    // What backups cut off left in their folders goes (the data folder's
+    // leftovers went with the store's opening), and the user is told.
+    Respaldo::QuitarRespaldosInterrumpidos();
 
     // 8. Size by the screen width.
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -114,11 +114,6 @@ void frmArticulos::crearControles()
     LVArticulos->setSortKey(0);
     LVArticulos->setSortOrder(lvwAscending);
 
-    LVImpList = ListView::MakeHidden(frArticulos);
-    LVImpList->setObjectName(QStringLiteral("LVImpList"));
-    LVImpList->Move(60, 150, 2000, 600);
-    LVImpList->setCheckboxes(true);
-    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
 
     // Editor, etched line and button bar.
     frControles = Crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);
@@ -243,7 +238,7 @@ void frmArticulos::crearControles()
                         txtUnidad, cboxCategoria, cboxCategoria2, txtPCompra, txtSubtotal, cboxTipoIVA,
                         txtPVenta, cboxProveedor, txtStock, txtStockMin, cmdNuevo, cmdGuardar,
                         cmdEliminar, cmdActualizar, cmdCancelar, cmdBuscar, cmdImprimir, txtArtBuscar,
-                        chkBuscarPor[0], chkBuscarPor[1], cmdBuscarArt, cmdCancelarArt, LVImpList,
+                        chkBuscarPor[0], chkBuscarPor[1], cmdBuscarArt, cmdCancelarArt,
                         cboxFiltrarCategoria, txtCatCodigo, txtCatCategoria, cmdCatGuardar, cmdCatCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
         QWidget::setTabOrder(orden[i - 1], orden[i]);
@@ -524,7 +519,7 @@ void frmArticulos::CargarImpresoras()
 {
     // The list printer chosen here stays the window's for the life of the program.
     QString& nombre = NombreImpresoraDe(QStringLiteral("frmArticulos"));
-    ::CargarImpresoras(*LVImpList, TipoImpresora::Listado, nombre);
+    ::CargarImpresoras(ImpList, TipoImpresora::Listado, nombre);
     NombreImpresora = nombre;
 }
 

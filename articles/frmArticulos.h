@@ -14,6 +14,7 @@
 
 #include "data/Acto.h"
 #include "platform/forms/Form.h"
+#include "ui/Impresoras.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
 
@@ -29,6 +30,7 @@ class PictureBox;
 class Shape;
 class TextBox;
 struct TablaIva;
+struct CeldasLeidas;
 class ListRow;
 
 class frmArticulos : public Form, public DefaultInstance<frmArticulos>, public VentanaConIngreso,
@@ -56,7 +58,6 @@ public:
 
     Frame* frArticulos = nullptr;
     ListView* LVArticulos = nullptr;
-    ListView* LVImpList = nullptr;
 
     Frame* frControles = nullptr;
     Frame* frIzquierda = nullptr;
@@ -133,6 +134,7 @@ public:
     // ---- form-level values ----------------------------------------------------
     long long PosBusqueda = 1;     // row where the next search starts
     QString NombreImpresora;       // the list printer chosen at load
+    EleccionImpresora ImpList;     // the printer choice
     ListItem* itmLista = nullptr;  // row appended by the last store of a new article
 
     // The id of the article the editor shows (the current article row);
@@ -199,7 +201,7 @@ private:
     void aspectoNavegacion();
     void pintarCombo(ComboBox* combo, bool activo);
     long long filtroActual() const;
-    ListRow filaDeArticulo(const QString& idCategoria, const TablaIva& iva);
+    ListRow filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
     // The stored texts of the article in the editor.

@@ -157,6 +157,17 @@ void frmArticulos::LimpiarIconos()
     ::LimpiarIconos(*LVArticulos);
 }
 
+// The columns of an article row as the list reads them, in this order, and
+// their texts, written anew for each row (into the same strings: nothing is
+// allocated for them while the list is read).
+enum ColumnaLeida { cCodigo, cNombre, cStock, cPCompra, cSubtotal, cIdTipoIva, cId, cIdCategoria, cColumnas };
+struct CeldasLeidas {
+    QString texto[cColumnas];
+    Articulos::CeldasPrecio precio;  // the amount cells worked out from them
+    void leer(const QByteArrayView* c, ColumnaLeida k) { TextoGuardadoEn(c[k], texto[k]); }
+    const QString& operator[](ColumnaLeida k) const { return texto[k]; }
+};
+
 void frmArticulos::CargarArticulos(long long filtro)
 {
     CursorOcupado ocupado;
@@ -167,8 +178,10 @@ void frmArticulos::CargarArticulos(long long filtro)
     bool vacia = true;
     std::vector<ListRow> filas;
     try {
-        const long total = b.datArticulos.Recordset().RecordCount();
-        vacia = total == 0;
+        // Whether the table has a row: the first row read, not a count of them all.
+        Recordset& articulos = b.datArticulos.Recordset();
+        articulos.MoveFirst();
+        vacia = articulos.EOF();
         if (!vacia) {
             // The lookups read once per load; an empty table is a failed lookup.
             TablaIva iva;
@@ -193,16 +206,26 @@ void frmArticulos::CargarArticulos(long long filtro)
                     return true;
                 });
             }
-            filas.reserve(size_t(total));
-            LeerFilas(b.datArticulos, [&] {
-                const QString idCat = b.camArtIdCategoria1.Text();
-                bool listar = filtro == 0 || Val(idCat) == double(filtro);
-                if (!listar && filtro == -1)
-                    listar = !categorias.contains(idCat);
-                if (listar)
-                    filas.push_back(filaDeArticulo(idCat, iva));
-                return true;
-            });
+            // Only the columns the list shows (and the category the filter
+            // asks for), from the stored bytes: not every column of every row.
+            CeldasLeidas celdas;
+            articulos.readColumns(
+                {b.camArtCodigo.DataField(), b.camArtNombre.DataField(), b.camArtStock.DataField(),
+                 b.camArtPCompra.DataField(), b.camArtSubtotal.DataField(), b.camArtIdTipoIVA.DataField(),
+                 b.camArtId.DataField(), b.camArtIdCategoria1.DataField()},
+                [&](const QByteArrayView* c) {
+                    if (filtro != 0) {
+                        celdas.leer(c, cIdCategoria);
+                        bool listar = Val(celdas[cIdCategoria]) == double(filtro);
+                        if (!listar && filtro == -1)
+                            listar = !categorias.contains(celdas[cIdCategoria]);
+                        if (!listar)
+                            return;
+                    }
+                    for (int k = 0; k < cColumnas; ++k)
+                        celdas.leer(c, ColumnaLeida(k));
+                    filas.push_back(filaDeArticulo(celdas, iva));
+                });
         }
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QStringLiteral("artículos"));
@@ -227,26 +250,27 @@ void frmArticulos::CargarArticulos(long long filtro)
     MostrarIconoOrden(*LVArticulos);
 }
 
-ListRow frmArticulos::filaDeArticulo(const QString& idCategoria, const TablaIva& iva)
+ListRow frmArticulos::filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva)
 {
     frmBases& b = B();
-    const QString stock = b.camArtStock.Text();
-    const QString idTipoIva = b.camArtIdTipoIVA.Text();
     // A VAT percentage that cannot be read leaves the amount cells empty; the
     // row and the rows after it are still listed.
-    Articulos::CeldasPrecio c;
-    const TablaIva::Fila* tipo = iva.buscar(idTipoIva);
+    Articulos::CeldasPrecio& c = celdas.precio;
+    bool escritas = false;
+    const TablaIva::Fila* tipo = iva.buscar(celdas[cIdTipoIva]);
     if (!tipo || tipo->legible) {
         try {
-            c = Articulos::CeldasDeArticulo(b.camArtPCompra.Text(), b.camArtSubtotal.Text(),
-                                            tipo ? &tipo->porcentaje : nullptr, b.Reg_Decimal, b.Reg_Moneda);
+            Articulos::CeldasDeArticuloEn(celdas[cPCompra], celdas[cSubtotal], tipo ? &tipo->porcentaje : nullptr,
+                                          b.Reg_Decimal, b.Reg_Moneda, c);
+            escritas = true;
         } catch (const RuntimeError&) {
-            c = {};
         }
     }
-    ListRow fila{b.camArtCodigo.Text(), b.camArtNombre.Text(), stock, c.pcompra, c.subtotal, c.iva, c.venta,
-                 b.camArtId.Text(), idCategoria};
-    fila.setCellColor(2, Articulos::ColorStock(stock));
+    if (!escritas)
+        c = {};
+    ListRow fila{celdas[cCodigo], celdas[cNombre], celdas[cStock], c.pcompra, c.subtotal, c.iva, c.venta,
+                 celdas[cId], celdas[cIdCategoria]};
+    fila.setCellColor(2, Articulos::ColorStock(celdas[cStock]));
     return fila;
 }
 

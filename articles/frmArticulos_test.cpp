@@ -20,10 +20,12 @@
 #include "platform/testing/Golden.h"
 #include "platform/testing/ListRows.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/StoreWork.h"
 #include "platform/testing/UiDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 #include <functional>
@@ -125,9 +127,62 @@ protected:
     }) {}
 };
 
+// Twelve thousand articles with every column written (those the list does not
+// show too) and one VAT type.
+class ArticulosMuchos : public Articulos {
+protected:
+    ArticulosMuchos() : Articulos([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(d).filePath("articulos.mdb").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO Articulos(codigo, codbarras1, nombre, descripcion, unidad, stock, stockmin, "
+                               "pcompra, subtotal, idtipoiva, idcategoria1, idproveedores) "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                               "SELECT printf('M%05d', i), printf('77%08d', i), 'Articulo ' || i, "
+                               "'Descripcion larga del articulo numero ' || i, 'unidad', i % 7 - 3, '2', i || ',25', "
+                               "i || ',5', '1', '', '1' FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }) {}
+};
+
 }  // namespace
 
 // ---- the list -----------------------------------------------------------------
+
+// The list costs the data store what a plain read of its columns costs: no
+// count of the table first, no column read that it does not show.
+TEST_F(ArticulosMuchos, TheListCostsTheStoreNoMoreThanTheRawReadOfItsColumns)
+{
+    frmArticulos& f = abrir();
+    sqlite3* db = frmBases::instance().BaseDatos().handle();
+    const StoreWork lista = measureStoreWork(db, [&] { f.cmdActualizar_Click(); });
+    int filas = 0;
+    StoreWork crudo = measureRawRead(
+        db, "SELECT codigo, nombre, stock, pcompra, subtotal, idtipoiva, id, idcategoria1 FROM Articulos", &filas);
+    // (with what the editor shows of the selected article and its lookups)
+    for (const char* sql : {"SELECT * FROM Articulos WHERE id = 1", "SELECT * FROM Iva", "SELECT * FROM Categorias",
+                            "SELECT * FROM Proveedores"}) {
+        const StoreWork w = measureRawRead(db, sql);
+        crudo.pages += w.pages;
+        crudo.steps += w.steps;
+    }
+
+    ASSERT_EQ(filas, 12000);
+    EXPECT_EQ(f.LVArticulos->ListItems().Count(), 12000);
+    EXPECT_EQ(celdas(fila(f, "M03999")), "M03999 | Articulo 3999 | -1 | $ 3999,25 | $ 3999,50 | $ 839,90 | $ 4839,40");
+    EXPECT_EQ(fila(f, "M03999")->ListSubItems(2).ForeColor(), QColor(255, 0, 0));
+    EXPECT_EQ(f.txtCodigo->Text(), f.LVArticulos->SelectedItem()->Text());
+    ASSERT_GT(crudo.pages, 0);
+    ASSERT_GT(crudo.steps, 0);
+    EXPECT_LE(double(lista.pages), 1.2 * double(crudo.pages))
+        << lista.pages << " pages visited for the list, " << crudo.pages << " for the raw read";
+    EXPECT_LE(double(lista.steps), 1.2 * double(crudo.steps))
+        << lista.steps << " steps for the list, " << crudo.steps << " for the raw read";
+}
 
 TEST_F(Articulos, ListShowsComputedPricesStockColoursAndTurnsExportOn)
 {
@@ -252,6 +307,25 @@ TEST(ArticulosListaIlegible, AnUnreadableRowHidesNoOtherRow)
     frmArticulos& f = frmArticulos::instance();
     ASSERT_EQ(f.LVArticulos->ListItems().Count(), 2);
     EXPECT_EQ(f.LVArticulos->ListItems().Item(2)->SubItems(6), "$ 12,10");
+    frmArticulos::unloadInstance();
+}
+
+// Rows of a VAT type whose rate cannot be read show no amounts, whatever the
+// rows before them showed; the rows around them keep theirs.
+TEST(ArticulosListaIlegible, AnUnreadableVatRateEmptiesOnlyItsRowsAmounts)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "G"}, {"porcentaje", "21"}});
+        TestData::insertRow(d, "Iva", {{"codigo", "2"}, {"tipo", "Roto"}, {"porcentaje", "abc"}});
+        for (const char* c : {"R1", "R2", "R3"})
+            TestData::insertRow(d, "Articulos", {{"codigo", c}, {"nombre", c}, {"stock", "1"}, {"pcompra", "5"},
+                                                 {"subtotal", "10"}, {"idtipoiva", c == QString("R2") ? "2" : "1"}});
+    });
+    frmArticulos& f = frmArticulos::instance();
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 3);
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(1), 6), "R1 | R1 | 1 | $ 5,00 | $ 10,00 | $ 2,10 | $ 12,10");
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(2), 6), "R2 | R2 | 1 |  |  |  | ");
+    EXPECT_EQ(rowCells(f.LVArticulos->ListItems().Item(3), 6), "R3 | R3 | 1 | $ 5,00 | $ 10,00 | $ 2,10 | $ 12,10");
     frmArticulos::unloadInstance();
 }
 
@@ -692,8 +766,8 @@ TEST_F(ArticulosImpresos, PrintedListGolden)
     FakePrinters printers({"Tickets", "Listas"});
     frmArticulos& f = abrir();
     EXPECT_EQ(f.NombreImpresora, "Listas");
-    ASSERT_EQ(f.LVImpList->ListItems().Count(), 2);
-    EXPECT_TRUE(f.LVImpList->ListItems().Item(2)->Checked());
+    EXPECT_EQ(f.ImpList.nombres, QStringList({"Tickets", "Listas"}));
+    EXPECT_EQ(f.ImpList.marcada, 1);
     {
         ScriptedMsgBox boxes;
         boxes.expect("Desea imprimir el listado de artículos?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);

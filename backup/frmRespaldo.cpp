@@ -447,12 +447,24 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
         actual = elegidas.front();
         reemplazos.colocar();
     } catch (const RuntimeError& e) {
-        QStringList recuperadas;
-        for (const QString& v : reemplazos.colocados())
-            recuperadas << Respaldo::NombreBase(Respaldo::IndiceDe(v));
+        reemplazos.descartar();
+        const QStringList recuperadas = Respaldo::NombresBases(reemplazos.colocados());
         if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
             actual = Respaldo::IndiceDe(copia->archivo());  // none: the joint step of the replacement
-        concluir(fallo(actual, Respaldo::Detalle(e, QStringLiteral("El archivo"), datos), recuperadas), vbCritical);
+        const QString detalle = Respaldo::Detalle(e, QStringLiteral("El archivo"), datos);
+        if (!reemplazos.pendientes().isEmpty()) {
+            // decided: the store's opening (now, and at every start until it
+            // can) puts the rest in place, the first of them the one that failed
+            const int fallida = Respaldo::IndiceDe(reemplazos.pendientes().front());
+            concluir(QStringLiteral("No se pudo completar la recuperación de los datos: no se pudo reemplazar la base de datos de %1 (%2).\n%3\n%4\n")
+                             .arg(Respaldo::NombreBase(fallida), Archivo(fallida), detalle,
+                                  recuperadas.isEmpty() ? QStringLiteral("Todavía no se reemplazó ninguna base de datos.")
+                                                        : QStringLiteral("Se recuperaron: %1.").arg(recuperadas.join(QLatin1String(", "))))
+                         + Respaldo::SeCompletara(QStringLiteral("La recuperación"), reemplazos.pendientes()),
+                     vbCritical);
+            return;
+        }
+        concluir(fallo(actual, detalle, recuperadas), vbCritical);
         return;
     }
     if (reemplazos.sinConfirmar())

@@ -18,6 +18,7 @@
 #include <future>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "button/BotonOrv.h"
 #include "data/Schema.h"
@@ -34,6 +35,7 @@
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
+#include "platform/system/Settings.h"
 #include "platform/testing/RecordingMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -53,6 +55,7 @@ const char* const kAviso =
 
 struct Respaldo : ::testing::Test {
     TestData data{llenar};
+    SeamGuard<QString> ajustes{Settings::setFileOverride, data.programFolder() + "/corvo.ini"};
     QString vacio = data.programFolder() + "/Datos/Vacio";
     SeamGuard<std::optional<QDateTime>> reloj{Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
 
@@ -363,6 +366,102 @@ TEST_F(Respaldo, AFailedRestoreLeavesNoHalfDoneFilesAndSaysWhatWasDone)
         esperarReposo();
         EXPECT_TRUE(f().cmdIniciarRecuperar->Enabled());
         EXPECT_FALSE(f().lblAguarde1->Visible());
+    }
+}
+
+// A restore of all five whose rename of one file fails (an input/output
+// error), at any position, is decided by then: the files renamed before it
+// stay restored and the rest follow at the data store's next opening, as the
+// act opens it again or, while the disk keeps failing, at the next start.
+// After that opening all five are the backup's, never a mix of the backup's
+// and today's; the user reads which were restored and that the rest follow.
+TEST_F(Respaldo, ARestoreWhoseRenameFailsIsCompletedByTheNextOpening)
+{
+    respaldoInicial();
+    // today's data differs from the backup in every file
+    const QStringList tablas{"Iva", "Ventas", "Articulos", "Proveedores", "Clientes"};  // in the order restored
+    for (const QString& t : tablas)
+        TestData::insertRow(data.datosFolder(), t, {{t == "Ventas" ? "fecha" : "codigo", "05/03/2024"}});
+    frmBases::unloadInstance();
+    const QString hoy = data.programFolder() + "/hoy";
+    QDir().mkpath(hoy);
+    for (const QString& a : QDir(data.datosFolder()).entryList(QDir::Files))
+        QFile::copy(data.datosFolder() + "/" + a, hoy + "/" + a);
+    // which files hold the backup's rows: 1 in every table of the backup, 2 today
+    auto restauradas = [&] {
+        QStringList r;
+        for (const QString& t : tablas)
+            if (filas(data.datosFolder(), t) == filas(hoy, t) - 1)
+                r << t;
+        return r;
+    };
+    const QStringList vivos{"config.mdb", "ventas.mdb", "articulos.mdb", "Proveedores.mdb", "Clientes.mdb"};
+    const QStringList nombres{"configuración", "ventas", "artículos", "proveedores", "clientes"};
+    for (bool siempre : {false, true}) {
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE((vivos[k] + (siempre ? " fails for good" : " fails once")).toStdString());
+            frmBases::unloadInstance();
+            for (const QString& a : QDir(hoy).entryList(QDir::Files)) {
+                QFile::remove(data.datosFolder() + "/" + a);
+                QFile::copy(hoy + "/" + a, data.datosFolder() + "/" + a);
+            }
+            frmBases::instance();
+            ASSERT_TRUE(restauradas().isEmpty());
+            f().cmdRecuperar_Click();
+            for (CheckBox* c : f().chkRecuperar)
+                c->setValue(vbChecked);
+            RecordingMsgBox mensajes;
+            mensajes.yesNo = vbYes;
+            {
+                bool fallada = false;
+                SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
+                    return op == OpArchivo::Op::Renombre && ruta == datos(vivos[k]) && (siempre || !std::exchange(fallada, true)) ? EIO : 0;
+                });
+                f().cmdIniciarRecuperar_Click();
+                esperarReposo();
+                // what the act says, then what the store's opening says (and,
+                // while the disk fails, which tables are not opened meanwhile)
+                ASSERT_EQ(mensajes.texts.size(), siempre ? 4 : 3) << mensajes.texts.join(" / ").toStdString();
+                EXPECT_EQ(mensajes.texts[1],
+                          "No se pudo completar la recuperación de los datos: no se pudo reemplazar la base de datos de " + nombres[k] + " ("
+                              + vivos[k].toLower() + ").\nNo se pudo escribir en la carpeta " + data.datosFolder()
+                              + ": error de entrada/salida en el disco.\n"
+                              + (k == 0 ? QString("Todavía no se reemplazó ninguna base de datos.")
+                                        : "Se recuperaron: " + nombres.mid(0, k).join(", ") + ".")
+                              + "\nLa recuperación se completará la próxima vez que se abran las bases de datos; sus copias quedaron preparadas.\n"
+                              + (k == 4 ? QString("Hasta entonces no se usará la base de datos de clientes.")
+                                        : "Hasta entonces no se usarán las bases de datos de " + nombres.mid(k).join(", ") + "."));
+                EXPECT_EQ(mensajes.flags[1] & vbIconMask, vbCritical);
+                if (siempre) {
+                    EXPECT_TRUE(mensajes.texts[2].startsWith("No se pudo completar una recuperación o un vaciado de datos que se había "
+                                                             "interrumpido: no se pudo reemplazar " + vivos[k]))
+                        << mensajes.texts[2].toStdString();
+                    EXPECT_TRUE(mensajes.texts[2].endsWith("hasta entonces no se usará: " + vivos.mid(k).join(", ") + "."))
+                        << mensajes.texts[2].toStdString();
+                    EXPECT_TRUE(mensajes.texts[3].startsWith("No se pudieron abrir algunas tablas de las bases de datos"));
+                    // the files not restored are not opened meanwhile
+                    EXPECT_EQ(restauradas(), tablas.mid(0, k));
+                    ASSERT_TRUE(frmBases::isLoaded());
+                    EXPECT_THROW(frmBases::instance().datClientes.Recordset(), RuntimeError);
+                    frmBases::unloadInstance();
+                }
+            }
+            if (siempre) {
+                // the next start, the disk well again
+                RecordingMsgBox alIniciar;
+                frmBases::instance();
+                ASSERT_EQ(alIniciar.texts.size(), 1);
+                mensajes.texts[2] = alIniciar.texts[0];
+            }
+            EXPECT_TRUE(mensajes.texts[2].startsWith("Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"))
+                << mensajes.texts[2].toStdString();
+            for (const QString& v : vivos.mid(k))
+                EXPECT_TRUE(mensajes.texts[2].contains(v)) << mensajes.texts[2].toStdString();
+            EXPECT_EQ(restauradas(), tablas) << "all five restored";
+            EXPECT_EQ(frmBases::instance().datClientes.Recordset().RecordCount(), filas(hoy, "Clientes") - 1);
+            EXPECT_EQ(QDir(data.datosFolder()).entryList(QDir::Files | QDir::Hidden), QDir(hoy).entryList(QDir::Files | QDir::Hidden))
+                << "no copy, no list left";
+        }
     }
 }
 

@@ -49,6 +49,10 @@
 
 namespace {
 
+using bench::argumento;
+using bench::cargaMedia;
+using bench::mediana;
+
 // What the list reads of each row: the shown columns.
 const char* const kConsulta =
     "SELECT id, fecha, hora, descripcion, numcomp, total, tipo FROM Ventas WHERE idcliente = '0' ORDER BY id";
@@ -203,28 +207,6 @@ int medirQt()
 }
 
 // ---- the rounds ----------------------------------------------------------------
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QByteArray cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
-
-QString argumento(const QStringList& args, const QString& nombre, const QString& siNo)
-{
-    for (const QString& a : args)
-        if (a.startsWith(nombre + QLatin1Char('=')))
-            return a.mid(nombre.size() + 1);
-    return siNo;
-}
 
 int rondas(const QStringList& args)
 {

@@ -15,7 +15,6 @@
 #include "data/frmBases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
-#include "platform/system/Heap.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ public:
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();  // as the program does at start-up
     QCoreApplication app(argc, argv);
     bench::Sizes sizes;
     for (int i = 1; i < argc; ++i) {

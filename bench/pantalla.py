@@ -15,10 +15,19 @@ secciones  opening and reopening the customer, sale, statistics, article,
            window of the same rows (for the statistics, a bar chart of the
            current month's sales per day)
 contado    the account window's cash-sales list ("Ventas contado"), against the
-           bare program showing the same rows
+           bare program showing the same rows: the click to the first rows
+           painted (the first pixel changed in the list's rows) and to the
+           screen settled. A data set of 3,000,000 sales (about 1,200,000 of
+           them cash sales without customer) is the generator's (bench/generate.h),
+           made once by build/bench/bench_contado --ventas=3000000 --rondas=0
+           (/tmp/corvo-bench-2-100000-20000-3000000)
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
+memoria    (only when asked) the program's resident memory at start, after the
+           account window's cash-sales list was shown and its section closed
+           (and how long that closing took to the screen settled), and after
+           150 section switches (the last section closed)
 mes        (only when asked) the statistics section opened on a data set whose
            current month holds millions of rows, against the raw read of the
            month through the date index and a plain scan. Such a set: a copy of
@@ -31,6 +40,7 @@ mes        (only when asked) the statistics section opened on a data set whose
                printf('$ %d,%02d', (i*7919)%4800, (i*7)%100) FROM s"
 """
 import argparse
+import collections
 import glob
 import os
 import shutil
@@ -57,6 +67,7 @@ class Medida:
         self.cursores = []
         self.ventanas = []
         self.pings = []
+        self.zona = None
         for linea in salida.splitlines():
             p = linea.split()
             if not p:
@@ -69,6 +80,8 @@ class Medida:
                 self.ventanas.append(float(p[1]))
             elif p[0] == "ping":
                 self.pings.append((float(p[1]), float(p[2])))
+            elif p[0] == "zona":
+                self.zona = float(p[1])
 
     def asentada(self):
         """The last drawing of the screen (thin strokes, a caret, left out)."""
@@ -87,12 +100,15 @@ class Medida:
         return any(nombre in ("wait", "watch") for _, nombre in self.cursores)
 
 
-def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600):
-    """tecla: an X key name, or a click as (x, y) on the screen."""
+def asentado(x, herramientas, ventana, tecla, hasta_ventana=False, quieto=600, zona=None):
+    """tecla: an X key name, or a click as (x, y) on the screen; zona: (x, y,
+    width, height) of the screen whose first changed pixel is timed."""
     accion = ["--clic", "%d,%d" % tecla] if isinstance(tecla, tuple) else ["--tecla", tecla]
     args = [os.path.join(herramientas, "corvo_asentado"), "--ventana", str(ventana), *accion, "--quieto", str(quieto)]
     if hasta_ventana:
         args.append("--hasta-ventana")
+    if zona:
+        args += ["--zona", "%d,%d,%d,%d" % zona]
     r = subprocess.run(args, env=x.env, capture_output=True, text=True, timeout=120)
     return Medida(r.stdout)
 
@@ -141,6 +157,12 @@ class Desnudo:
     def cerrar(self):
         self.proc.kill()
         self.proc.wait()
+
+
+def esquina(x, ventana):
+    """The top left corner of the window, as the window manager placed it."""
+    pos = [l for l in x.xdo("getwindowgeometry", str(ventana)).splitlines() if "Position" in l][0]
+    return tuple(int(n) for n in pos.split()[1].split(","))
 
 
 def mediana(v):
@@ -227,8 +249,7 @@ def venta(x, a, rondas):
                 asentado(x, a.herramientas, p.ventana, "F8")
                 # the buttons' places in the 800x600 main window, from its top left corner as the
                 # window manager gives it
-                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
-                ox, oy = (int(n) for n in pos.split()[1].split(","))
+                ox, oy = esquina(x, p.ventana)
                 x.xdo("mousemove", str(ox + 748), str(oy + 258), "click", "1")   # Agregar
                 time.sleep(1)
                 antes = set(x.buscar("--onlyvisible", "--pid", str(p.proc.pid), "--name", ".*"))
@@ -280,11 +301,13 @@ def contado(x, a, rondas):
             p = Programa(x, carpeta, a.datos)
             try:
                 asentado(x, a.herramientas, p.ventana, "F7")
-                pos = [l for l in x.xdo("getwindowgeometry", str(p.ventana)).splitlines() if "Position" in l][0]
-                ox, oy = (int(n) for n in pos.split()[1].split(","))
-                # (still long enough for a read that paints nothing for a while)
-                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)   # "Ventas contado"
+                ox, oy = esquina(x, p.ventana)
+                # (still long enough for a read that paints nothing for a while); the zone is the
+                # rows of the empty statement the window opens with
+                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000,   # "Ventas contado"
+                             zona=(ox + 10, oy + 160, 750, 320))
                 poner(etiqueta + "_lista", m.asentada())
+                poner(etiqueta + "_primeras", m.zona if m.zona is not None else float("nan"))
                 poner(etiqueta + "_congelada", m.congelada())
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
             finally:
@@ -298,12 +321,55 @@ def contado(x, a, rondas):
             d.cerrar()
     for etiqueta, _ in programas:
         li, des = mediana(v[etiqueta + "_lista"]), mediana(v["desnudo"])
-        print("contado %-8s clic a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
-              "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, li, des, li / des, mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]),
-                 sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
-    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
-          flush=True)
+        print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
+              "sin responder hasta %5.0f ms (desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, mediana(v[etiqueta + "_congelada"]),
+                 mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
+                             if "ocupado" not in k), flush=True)
+
+
+def residente_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for linea in f:
+            if linea.startswith("VmRSS:"):
+                return int(linea.split()[1]) / 1024.0
+    return float("nan")
+
+
+def memoria(x, a, rondas):
+    """Resident memory (VmRSS, the data store's cached pages included) of one
+    process: at start; after "Ventas contado" in the account window (F7) and
+    F7 again, which closes the section; after 150 section switches (F4, F8,
+    F12, F2, F3, F7 in turn), the last one closed. Each figure once the screen
+    has settled."""
+    teclas = ["F4", "F8", "F12", "F2", "F3", "F7"]
+    v = collections.defaultdict(list)
+    for ronda in range(rondas):
+        for etiqueta, carpeta in [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else []):
+            p = Programa(x, carpeta, a.datos)
+            try:
+                v[etiqueta + "_inicio"].append(residente_mb(p.proc.pid))
+                asentado(x, a.herramientas, p.ventana, "F7")
+                ox, oy = esquina(x, p.ventana)
+                asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)   # "Ventas contado"
+                v[etiqueta + "_lista"].append(residente_mb(p.proc.pid))
+                m = asentado(x, a.herramientas, p.ventana, "F7")
+                v[etiqueta + "_cierre_ms"].append(m.asentada())
+                v[etiqueta + "_contado"].append(residente_mb(p.proc.pid))
+                for i in range(150):
+                    asentado(x, a.herramientas, p.ventana, teclas[i % len(teclas)], quieto=300)
+                asentado(x, a.herramientas, p.ventana, teclas[149 % len(teclas)])
+                v[etiqueta + "_secciones"].append(residente_mb(p.proc.pid))
+            finally:
+                p.cerrar()
+    for etiqueta in sorted({k.split("_")[0] for k in v}, reverse=True):
+        print("memoria %-8s al empezar %5.0f MB  con la lista de contado %5.0f MB  cerrada %5.0f MB (cierre %4.0f ms)  "
+              "tras 150 cambios de sección %5.0f MB | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_inicio"]), mediana(v[etiqueta + "_lista"]),
+                 mediana(v[etiqueta + "_contado"]), mediana(v[etiqueta + "_cierre_ms"]),
+                 mediana(v[etiqueta + "_secciones"]), carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items())), flush=True)
 
 
 def mes(x, a, rondas):
@@ -373,6 +439,8 @@ def main():
             venta(x, a, a.rondas)
         if a.solo == "mes":
             mes(x, a, a.rondas)
+        if a.solo == "memoria":
+            memoria(x, a, a.rondas)
         print("carga al terminar %s" % carga(), flush=True)
     finally:
         x.cerrar()

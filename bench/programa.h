@@ -10,30 +10,30 @@
 //       const double apertura = bench::ms([] { frmBases::instance(); });
 //   }
 #include "platform/forms/MsgBox.h"
-#include "platform/system/Heap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
-// The heap prepared as the program prepares it at start-up, the offscreen
-// platform unless another is asked for, the application, and Google
-// Benchmark's own arguments taken out.
+// The offscreen platform unless another is asked for, the application, and
+// Google Benchmark's own arguments taken out.
 class Programa {
 public:
     // propias: the program's own options ("--ventas"), given as
     // "--ventas=N"; Google Benchmark is not shown them.
     Programa(int& argc, char** argv, std::initializer_list<const char*> propias = {})
     {
-        Heap::PrepareHeap();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(argc, argv);
@@ -80,6 +80,31 @@ double ms(F&& f)
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
+}
+
+// The value of a program's own option "--nombre=valor"; siNo when not given.
+inline QString argumento(const QStringList& args, const QString& nombre, const QString& siNo)
+{
+    for (const QString& a : args)
+        if (a.startsWith(nombre + QLatin1Char('=')))
+            return a.mid(nombre.size() + 1);
+    return siNo;
+}
+
+// The median of the rounds' values; 0 when there is none.
+inline double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The system's load averages (1, 5 and 15 minutes), as /proc/loadavg gives them.
+inline QByteArray cargaMedia()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
 }  // namespace bench

@@ -16,11 +16,6 @@
 
 #include "platform/testing/UiDriver.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
-QT_END_NAMESPACE
-
 namespace {
 
 // A mouse move delivered straight to the widget, as the window system

@@ -71,7 +71,9 @@ frmCalc::frmCalc()
     txtDisplay = new TextBox(frCalc);
     txtDisplay->setObjectName(QStringLiteral("txtDisplay"));
     txtDisplay->Move(120, 180, 2970, 390);
-    txtDisplay->setFont(QStringLiteral("Courier New"), 12);
+    // The longest number the arithmetic gives ("-4,94065645841247E-324", 22
+    // characters) shows whole, its sign and first digits too.
+    txtDisplay->setFont(QStringLiteral("Courier New"), 10);
     txtDisplay->setAlignment(1);
     txtDisplay->setBackColor(Qt::white);
     txtDisplay->setMaxLength(12);

@@ -3,6 +3,8 @@
 #include "calculator/frmCalc.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,67 @@ TEST_F(CalculadoraVentanaTest, TypedKeysWorkTheButtonsAndF5Closes)
     QTest::keyClick(c.windowHandle(), Qt::Key_F5);
     ui::pump();
     EXPECT_FALSE(frmCalc::isLoaded());
+}
+
+// A message box (any modal window) is above the calculator: while one shows
+// the calculator is among the normal windows, and on top again once the
+// last one has gone. A window that is not modal changes nothing.
+TEST_F(CalculadoraVentanaTest, ItGivesWayToModalWindows)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    ui::pump();
+    const auto encima = [&c] { return c.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(encima());
+
+    QWidget otra;
+    otra.show();
+    ui::pump();
+    EXPECT_TRUE(encima());
+
+    QMessageBox caja(QMessageBox::Question, " ", "¿Imprime el comprobante?", QMessageBox::Yes | QMessageBox::No);
+    caja.setWindowModality(Qt::ApplicationModal);
+    QDialog dialogo;
+    dialogo.setWindowModality(Qt::ApplicationModal);
+    caja.show();
+    ui::pump();
+    EXPECT_FALSE(encima());
+    dialogo.show();  // one modal over another
+    caja.hide();
+    ui::pump();
+    EXPECT_FALSE(encima());
+    dialogo.hide();
+    ui::pump();
+    EXPECT_TRUE(encima());
+    EXPECT_TRUE(c.isVisible());
+}
+
+// The display shows the whole of every number the arithmetic gives, its
+// sign and first digits included: the longest is a negative number with a
+// three-digit exponent (22 characters).
+TEST_F(CalculadoraVentanaTest, TheDisplayShowsTheWholeNumber)
+{
+    frmCalc& c = frmCalc::instance();
+    c.Show();
+    ui::pump();
+    const auto entero = [&c](const QString& esperado) {
+        SCOPED_TRACE(esperado.toStdString());
+        EXPECT_EQ(c.txtDisplay->Text(), esperado);
+        ui::pump();
+        // the first character stands at the box's left edge or to its right
+        EXPECT_EQ(c.txtDisplay->cursorPositionAt(QPoint(2, c.txtDisplay->height() / 2)), 0);
+        EXPECT_EQ(c.txtDisplay->cursorPosition(), esperado.size());
+    };
+    ui::focus(c.txtDisplay);
+    teclas(c, "123456789012346*1000000000=");
+    ui::click(c.cmdMasMenos);
+    entero("-1,23456789012346E+23");
+    teclas(c, ("2/3/1" + std::string(108, '0') + "=").c_str());
+    entero("6,66666666666667E-109");
+    ui::click(c.cmdMasMenos);
+    entero("-6,66666666666667E-109");
+    c.txtDisplay->setText("-4,94065645841247E-324");
+    entero("-4,94065645841247E-324");
 }
 
 // The copy button shows its 16-pixel picture inside the button: its border

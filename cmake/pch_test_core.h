@@ -3,3 +3,4 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/testing/main/TextoEnPruebas.h"

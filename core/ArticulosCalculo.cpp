@@ -30,14 +30,55 @@ double PorcentajeDeEntrada(const QString& entrada)
     }
 }
 
-QColor ColorStock(const QString& stock)
+namespace {
+
+// The sign of Val(texto) for the plain texts a stock column holds: an
+// optional "-", one to fifteen digits and, after a ".", one to four more;
+// nothing for any other text (Val reads it then).
+template <class Char>
+std::optional<int> SignoSencillo(const Char* t, qsizetype n)
 {
-    const double v = Val(stock);
-    if (v == 0)
+    auto digito = [&](qsizetype i) { return t[i] >= Char('0') && t[i] <= Char('9'); };
+    qsizetype i = n > 0 && t[0] == Char('-') ? 1 : 0;
+    const qsizetype inicio = i;
+    bool cero = true;
+    for (; i < n && digito(i); ++i)
+        cero = cero && t[i] == Char('0');
+    if (i == inicio || i - inicio > 15)
+        return std::nullopt;
+    if (i < n) {
+        if (t[i] != Char('.'))
+            return std::nullopt;
+        const qsizetype fraccion = ++i;
+        for (; i < n && digito(i); ++i)
+            cero = cero && t[i] == Char('0');
+        if (i < n || i == fraccion || i - fraccion > 4)
+            return std::nullopt;
+    }
+    return cero ? 0 : inicio == 1 ? -1 : 1;
+}
+
+QColor ColorDeSigno(double signo)
+{
+    if (signo == 0)
         return QColor(0, 128, 0);
-    if (v < 0)
+    if (signo < 0)
         return QColor(255, 0, 0);
     return QColor(0, 0, 255);
+}
+
+}  // namespace
+
+QColor ColorStock(const QString& stock)
+{
+    const auto signo = SignoSencillo(stock.utf16(), stock.size());
+    return ColorDeSigno(signo ? *signo : Val(stock));
+}
+
+QColor ColorStockGuardado(QByteArrayView stock)
+{
+    const auto signo = SignoSencillo(stock.data(), stock.size());
+    return signo ? ColorDeSigno(*signo) : ColorStock(QString::fromUtf8(stock));
 }
 
 QString CodigoDeEntrada(const QString& entrada)
@@ -111,6 +152,14 @@ constexpr long long kTopeExacto = 10000000000LL;          // 10^8 in cents
 CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                               const QString& regDecimal, const QString& regMoneda)
 {
+    CeldasPrecio c;
+    CeldasDeArticuloEn(pcompra, subtotal, porcentaje, regDecimal, regMoneda, c);
+    return c;
+}
+
+void CeldasDeArticuloEn(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                        const QString& regDecimal, const QString& regMoneda, CeldasPrecio& c)
+{
     const NumberRegion region = CurrentNumberRegion();
     if ((regDecimal == QLatin1String(",") || regDecimal == QLatin1String(".")) && regDecimal == region.decimal) {
         const char16_t sep = regDecimal[0].unicode();
@@ -138,17 +187,16 @@ CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, c
                     std::copy_n(reinterpret_cast<const char16_t*>(regMoneda.constData()), regMoneda.size(), prefijo);
                     prefijo[largo - 1] = u' ';
                     const QStringView p(prefijo, largo);
-                    CeldasPrecio c;
-                    c.pcompra = TextoCentavos(p, *pc, sep);
-                    c.subtotal = TextoCentavos(p, *sb, sep);
-                    c.venta = TextoCentavos(p, *vc, sep);
-                    c.iva = TextoCentavos(p, *vc - *sb, sep);
-                    return c;
+                    TextoCentavosEn(p, *pc, sep, c.pcompra);
+                    TextoCentavosEn(p, *sb, sep, c.subtotal);
+                    TextoCentavosEn(p, *vc, sep, c.venta);
+                    TextoCentavosEn(p, *vc - *sb, sep, c.iva);
+                    return;
                 }
             }
         }
     }
-    return CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
+    c = CeldasDeArticuloGeneral(pcompra, subtotal, porcentaje, regDecimal, regMoneda);
 }
 
 }  // namespace Articulos

@@ -4,6 +4,7 @@
 // and the code of a category entry. The window passes the data form's
 // currency symbol and decimal separator (Reg_Moneda, Reg_Decimal). Amount
 // texts are read and written by data/Importe.h.
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,10 @@ QString PrecioVenta(double subtotal, double porcentaje, const QString& decimal);
 double PorcentajeDeEntrada(const QString& entrada);
 
 // Text colour of a stock cell: green for 0 (and for text without a number),
-// red below 0, blue above.
+// red below 0, blue above, by the leading number (Val). The second takes the
+// stored text (UTF-8) of a long list's row as it is read.
 QColor ColorStock(const QString& stock);
+QColor ColorStockGuardado(QByteArrayView stock);
 
 // The code of a category entry "codigo - categoria": its text before the
 // first " - " (the whole text when there is none).
@@ -48,6 +51,11 @@ struct CeldasPrecio {
 };
 CeldasPrecio CeldasDeArticulo(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                               const QString& regDecimal, const QString& regMoneda);
+// The same cells written into c, whose strings are kept from one row of a
+// long list to the next (TextoCentavosEn): nothing is allocated for them
+// while they are large enough. An error leaves c as it was.
+void CeldasDeArticuloEn(const QString& pcompra, const QString& subtotal, const double* porcentaje,
+                        const QString& regDecimal, const QString& regMoneda, CeldasPrecio& c);
 // The same cells, always by the general reading and formatting.
 CeldasPrecio CeldasDeArticuloGeneral(const QString& pcompra, const QString& subtotal, const double* porcentaje,
                                      const QString& regDecimal, const QString& regMoneda);

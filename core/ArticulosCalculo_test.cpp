@@ -46,6 +46,18 @@ TEST(ArticulosCalculo, StockColourBySign)
     EXPECT_EQ(ColorStock(""), verde);
     EXPECT_EQ(ColorStock("-3"), rojo);
     EXPECT_EQ(ColorStock("12"), azul);
+    // Whatever the text, the colour is the sign of its leading number (Val),
+    // from the text and from its stored bytes alike.
+    for (const char* stock : {"0", "-0", "000", "0.0", "-0.000", "12", "007", "-3", "-0.01", "0.0001", "1.5", "5.",
+                              ".5", "-.5", "+5", " 5", "- 5", "5abc", "abc", "", "-", "1e3", "-1e3", "1E-400",
+                              "1,5", "-0,5", "0x10", "&H10", "123456789012345", "1234567890123456789",
+                              "0.00000000000000000001", "-0.00001", "٣", "1 000", "99999999999999999999"}) {
+        const QString texto = QString::fromUtf8(stock);
+        const double v = Val(texto);
+        const QColor esperado = v == 0 ? verde : v < 0 ? rojo : azul;
+        EXPECT_EQ(ColorStock(texto), esperado) << stock;
+        EXPECT_EQ(ColorStockGuardado(QByteArrayView(stock)), esperado) << stock;
+    }
 }
 
 TEST(ArticulosCalculo, PriceBoxKeepsANumber)

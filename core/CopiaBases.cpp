@@ -492,8 +492,14 @@ Reemplazos::Reemplazos(Avance avance) : m_avance(std::move(avance)) {}
 
 Reemplazos::~Reemplazos()
 {
+    descartar();
+}
+
+void Reemplazos::descartar()
+{
     for (const Preparado& p : m_preparados)
         OpArchivo::borrar(p.temporal);
+    m_preparados.clear();
 }
 
 void Reemplazos::preparar(const QString& origen, const QString& vivo, const QString& nombre)
@@ -518,7 +524,7 @@ void Reemplazos::colocar()
     // the copies are placed, or removed, by the joint replacement
     m_preparados.clear();
     try {
-        m_sinConfirmar = !ReemplazoArchivos::colocar(pares, &m_colocados);
+        m_sinConfirmar = !ReemplazoArchivos::colocar(pares, &m_colocados, &m_pendientes);
     } catch (const RuntimeError& e) {
         // the file the error names ("Cause: file"): a database, or the
         // replacement's own list when the joint step failed

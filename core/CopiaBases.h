@@ -139,11 +139,14 @@ private:
 // preparar copies origen (a regular file: a symbolic link is refused, not
 // followed) beside vivo and checks the copy: SQLite's integrity check, its
 // kind (comprobarTipo), then the data store opens it as its file nombre and
-// reads each of its tables; vivo is not touched. colocar puts every prepared copy in place
-// as one (platform/db/ReemplazoArchivos: all of them, also across a kill or a
-// power cut); when a rename fails, colocados() tells which are in place, and
-// the rest are removed. Destroyed without colocar, the prepared copies are
-// removed. Throws ErrorCopia.
+// reads each of its tables; vivo is not touched. colocar puts every prepared
+// copy in place as one (platform/db/ReemplazoArchivos: all of them, also
+// across a kill, a power cut or a rename that fails); when a rename fails,
+// colocados() tells which are in place and pendientes() which the data
+// store's next opening puts in place (their copies stay). Destroyed without
+// colocar, the prepared copies are removed (descartar removes them sooner:
+// before the data store opens again, which would take them for what a cut
+// run left). Throws ErrorCopia.
 class Reemplazos {
 public:
     explicit Reemplazos(Avance avance = {});
@@ -153,8 +156,13 @@ public:
 
     void preparar(const QString& origen, const QString& vivo, const QString& nombre);
     void colocar();
+    // Removes the copies prepared and not handed to colocar.
+    void descartar();
     // The live files replaced so far.
     const QStringList& colocados() const { return m_colocados; }
+    // The live files whose replacement was decided and not done (a rename
+    // failed): the data store's next opening replaces them.
+    const QStringList& pendientes() const { return m_pendientes; }
     // Whether a file was put in place whole but the disk did not confirm it
     // (its folder's sync failed): placed, yet not known to outlast a power cut.
     bool sinConfirmar() const { return m_sinConfirmar; }
@@ -166,6 +174,7 @@ private:
     Avance m_avance;
     std::vector<Preparado> m_preparados;
     QStringList m_colocados;
+    QStringList m_pendientes;
     bool m_sinConfirmar = false;
 };
 

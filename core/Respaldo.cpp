@@ -1,5 +1,6 @@
 #include "core/Respaldo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/Settings.h"
 #include "platform/system/RuntimeError.h"
 
 namespace Respaldo {
@@ -46,21 +48,78 @@ void borrarCarpeta(const QString& carpeta)
     ::rmdir(QFile::encodeName(carpeta).constData());
 }
 
-// Removes the hidden folders that backups cut off (killed, a power cut) left
-// in the backup folder raiz: only folders named as a backup in progress
-// (".2024 03 05-14 07 09.tmp") that no running backup holds.
-void quitarRespaldosInterrumpidos(const QString& raiz)
+// The name of a backup's folder while it is written (".2024 03 05-14 07 09.tmp").
+bool esCarpetaEnCurso(const QString& nombre)
 {
     static const QRegularExpression enCurso(QStringLiteral("^\\.\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d \\d\\d\\.tmp$"));
+    return enCurso.match(nombre).hasMatch();
+}
+
+// The hidden folders of the backups under way are noted in the settings
+// while they exist, so that a start after a cut finds them wherever the user
+// had the backup written.
+const QString kEnCurso = QStringLiteral("RespaldosEnCurso");
+
+QStringList anotados()
+{
+    return GetSetting(kEnCurso).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void desanotar(const QStringList& carpetas)
+{
+    QStringList l = anotados();
+    bool cambio = false;
+    for (const QString& c : carpetas)
+        cambio = l.removeAll(c) > 0 || cambio;
+    if (cambio)
+        SaveSetting(kEnCurso, l.join(u'\n'));
+}
+
+// The backup's own hidden folder, noted from when it is made until the act ends.
+class Anotada {
+public:
+    void anotar(const QString& carpeta)
+    {
+        m_carpeta = carpeta;
+        QStringList l = anotados();
+        if (!l.contains(carpeta))
+            SaveSetting(kEnCurso, (l << carpeta).join(u'\n'));
+    }
+    ~Anotada()
+    {
+        if (!m_carpeta.isEmpty())
+            desanotar({m_carpeta});
+    }
+
+private:
+    QString m_carpeta;
+};
+
+QString absoluta(const QString& carpeta)
+{
+    return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+}
+
+// Removes the hidden folders that backups cut off (killed, a power cut) left
+// in the backup folder raiz: only folders named as a backup in progress that
+// no running backup holds (a backup holds its own while it writes). Returns
+// the folders removed.
+QStringList quitarRespaldosInterrumpidos(const QString& raiz)
+{
+    QStringList quitadas;
     const QDir dir(raiz);
     for (const QString& nombre : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
-        if (!enCurso.match(nombre).hasMatch())
+        if (!esCarpetaEnCurso(nombre))
             continue;
         FileLock enUso;
         if (enUso.tryLock(dir.filePath(nombre), FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther)
             continue;
         borrarCarpeta(dir.filePath(nombre));
+        if (!QFileInfo::exists(dir.filePath(nombre)))
+            quitadas << absoluta(dir.filePath(nombre));
     }
+    desanotar(quitadas);
+    return quitadas;
 }
 
 Resultado rechazo(const QString& mensaje, Tipo tipo = Tipo::Critico)
@@ -116,6 +175,24 @@ int IndiceDe(const QString& archivo)
     return -1;
 }
 
+QStringList NombresBases(const QStringList& archivos)
+{
+    QStringList nombres;
+    for (const QString& a : archivos)
+        if (const int i = IndiceDe(a); i >= 0)
+            nombres << NombreBase(i);
+    return nombres;
+}
+
+QString SeCompletara(const QString& quien, const QStringList& pendientes)
+{
+    const QStringList nombres = NombresBases(pendientes);
+    return QStringLiteral("%1 se completará la próxima vez que se abran las bases de datos; sus copias quedaron preparadas.\n%2")
+        .arg(quien, nombres.size() == 1 ? QStringLiteral("Hasta entonces no se usará la base de datos de %1.").arg(nombres.front())
+                                        : QStringLiteral("Hasta entonces no se usarán las bases de datos de %1.")
+                                              .arg(nombres.join(QLatin1String(", "))));
+}
+
 QString CarpetaDatos()
 {
     return ProgramFolder::path() + QStringLiteral("/Datos");
@@ -143,6 +220,44 @@ int CrearCarpeta(const QString& carpeta)
     if (::mkdir(QFile::encodeName(carpeta).constData(), 0777) != 0 && errno != EEXIST)
         return errno;
     return OpArchivo::sincronizarCarpeta(QFileInfo(carpeta).absolutePath()) == 0 ? 0 : errno;
+}
+
+void QuitarRespaldosInterrumpidos()
+{
+    const QStringList enCurso = anotados();
+    QStringList carpetas{absoluta(ProgramFolder::path() + QStringLiteral("/Respaldo"))};
+    for (const QString& c : enCurso)
+        if (esCarpetaEnCurso(QFileInfo(c).fileName()) && !carpetas.contains(QFileInfo(c).absolutePath()))
+            carpetas << QFileInfo(c).absolutePath();
+    QStringList quitadas;
+    for (const QString& c : carpetas)
+        quitadas += quitarRespaldosInterrumpidos(c);
+    // A backup noted whose folder is gone and was not put in place (cut
+    // before it made its folder, or after it removed it on a failure) did
+    // not happen either. One whose folder is still there is under way in
+    // another running copy (it holds it).
+    QStringList sinCarpeta, olvidar;
+    for (const QString& c : enCurso) {
+        if (!esCarpetaEnCurso(QFileInfo(c).fileName())) {
+            olvidar << c;
+        } else if (!QFileInfo::exists(c)) {
+            olvidar << c;
+            if (!quitadas.contains(c) && !QFileInfo::exists(QFileInfo(c).absolutePath() + u'/' + QFileInfo(c).fileName().mid(1).chopped(4)))
+                sinCarpeta << c;
+        }
+    }
+    desanotar(olvidar);
+    QStringList partes;
+    for (const QString& c : quitadas + sinCarpeta) {
+        const QDateTime cuando = QDateTime::fromString(QFileInfo(c).fileName().mid(1, 19), QStringLiteral("yyyy MM dd-HH mm ss"));
+        QString t = QStringLiteral("El respaldo del %1 a las %2 se interrumpió y no se guardó; no se vació ninguna base de datos.")
+                        .arg(cuando.toString(QStringLiteral("dd/MM/yyyy")), cuando.toString(QStringLiteral("HH:mm:ss")));
+        if (quitadas.contains(c))
+            t += QStringLiteral("\nSe quitó su carpeta incompleta %1.").arg(nativo(c));
+        partes << t;
+    }
+    if (!partes.isEmpty())
+        Avisar(partes.join(QLatin1String("\n\n")), TipoAviso::Informacion);
 }
 
 bool BasesCerradas::cerrar(QString* rechazo)
@@ -257,12 +372,15 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
     bool sinConfirmar = false;
     int actual = -1;
     FileLock enEscritura;
+    Anotada anotada;
     try {
         quitarRespaldosInterrumpidos(raiz);
         if (::mkdir(QFile::encodeName(enCurso).constData(), 0777) != 0)
             throw CopiaBases::ErrorCopia(ErrorDeArchivo(errno, destino).Number(), false, destino, CausaDeSistema(errno));
-        // held while the backup writes into it: not a leftover for another backup
+        // held while the backup writes into it: not a leftover for another
+        // backup, nor for a copy of the program that starts meanwhile
         enEscritura.tryLock(enCurso, FileLock::Mode::Exclusive);
+        anotada.anotar(absoluta(enCurso));
         // The integrity checks of all the databases run in worker threads
         // while the files are copied; the progress follows the copies and the
         // checks together, complete only when the last of them is done.
@@ -320,11 +438,23 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
             }
             vaciado.colocar();
         } catch (const RuntimeError& e) {
+            vaciado.descartar();
             if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))
                 vaciando = IndiceDe(copia->archivo());  // none: the joint step of the replacement
-            QStringList vaciadas;
-            for (const QString& v : vaciado.colocados())
-                vaciadas << NombreBase(IndiceDe(v));
+            const QStringList vaciadas = NombresBases(vaciado.colocados());
+            if (!vaciado.pendientes().isEmpty()) {
+                // decided: the store's opening puts the rest in place, the
+                // first of them the one that failed
+                const int fallida = IndiceDe(vaciado.pendientes().front());
+                return concluir(QStringLiteral("El respaldo se guardó en %1, pero no se pudo completar el vaciado: no se pudo vaciar la base de datos de "
+                                               "%2 (%3).\n%4\n%5\n")
+                                        .arg(nativo(destino), NombreBase(fallida), Archivo(fallida),
+                                             Detalle(e, QStringLiteral("La plantilla"), datos),
+                                             vaciadas.isEmpty() ? QStringLiteral("Todavía no se vació ninguna base de datos.")
+                                                                : QStringLiteral("Se vaciaron: %1.").arg(vaciadas.join(QLatin1String(", "))))
+                                    + SeCompletara(QStringLiteral("El vaciado"), vaciado.pendientes()),
+                                Tipo::Critico);
+            }
             const QString cual = vaciando >= 0 ? QStringLiteral("no se pudo vaciar la base de datos de %1 (%2)").arg(NombreBase(vaciando), Archivo(vaciando))
                                                : QStringLiteral("no se pudieron vaciar las bases de datos");
             return concluir(QStringLiteral("El respaldo se guardó en %1, pero %2.\n%3\n%4")

@@ -41,6 +41,13 @@ const QString& NoVaciar(int i);
 // for another file.
 int IndiceDe(const QString& archivo);
 
+// What the messages call the databases of these files, in their order.
+QStringList NombresBases(const QStringList& archivos);
+// The end of the message of a restore or an emptying (quien: "La
+// recuperación", "El vaciado") that a failed rename stopped once it was
+// decided: when it will be completed, and which databases wait for it.
+QString SeCompletara(const QString& quien, const QStringList& pendientes);
+
 // The data folder ("Datos" in the program folder) and its emptying templates ("Datos/Vacio").
 QString CarpetaDatos();
 QString CarpetaVacio();
@@ -52,6 +59,12 @@ QString Detalle(const RuntimeError& e, const QString& quien, const QString& carp
 // Makes a folder that is not there, its parent's entry synced so that it
 // lasts; 0 or the errno.
 int CrearCarpeta(const QString& carpeta);
+
+// At start: removes the hidden folders that backups cut off (killed, a
+// power cut) left in the program's backup folder ("Respaldo") and in the
+// folders of the backups noted as under way, where no running backup holds
+// them, and tells the user (Avisar) which backups were not saved.
+void QuitarRespaldosInterrumpidos();
 
 // A notice of the data store held for after the act's message.
 struct Aviso {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "core/CopiaBases.h"
 #include "core/RespaldoPrueba.h"
@@ -26,6 +27,7 @@
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
+#include "platform/system/Settings.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ using namespace RespaldoPrueba;
 
 struct RespaldoTest : ::testing::Test {
     TestData data{llenar};
+    SeamGuard<QString> ajustes{Settings::setFileOverride, data.programFolder() + "/corvo.ini"};
     QString raiz = data.programFolder() + "/Respaldo/";
     QString vacio = data.programFolder() + "/Datos/Vacio";
     SeamGuard<std::optional<QDateTime>> reloj{Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
@@ -224,6 +227,8 @@ TEST_F(RespaldoTest, AFailedBackupLeavesNoHalfDoneFilesAndSaysWhatWasDone)
         Respaldo::Tipo tipo;
         QStringList respaldo;  // the new backup folder's files (none: no folder)
         int ventas;            // live rows afterwards
+        int articulos = 40;
+        QStringList avisos;    // the data store's notices as it opens again (their first line)
     };
     const QStringList todos{"articulos.mdb", "clientes.mdb", "config.mdb", "proveedores.mdb", "ventas.mdb"};
     const Caso casos[] = {
@@ -231,21 +236,24 @@ TEST_F(RespaldoTest, AFailedBackupLeavesNoHalfDoneFilesAndSaysWhatWasDone)
          OpArchivo::Op::Escritura, ".tmp/articulos.mdb", ENOSPC,
          "No se pudo respaldar la base de datos de artículos (articulos.mdb).\nNo se pudo escribir en la carpeta " + segundo
              + ": no hay espacio suficiente en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
-         Respaldo::Tipo::Critico, {}, 8},
+         Respaldo::Tipo::Critico, {}, 8, 40, {}},
         {"the backup folder cannot be put in place: no folder, nothing emptied",
          OpArchivo::Op::Renombre, "/2024 03 05-14 08 00", EIO,
          "No se pudo guardar el respaldo.\nNo se pudo escribir en la carpeta " + segundo
              + ": error de entrada/salida en el disco.\nEl respaldo está incompleto y no se guardó. No se vació ninguna base de datos.",
-         Respaldo::Tipo::Critico, {}, 8},
+         Respaldo::Tipo::Critico, {}, 8, 40, {}},
         {"the backup is in place but the disk does not confirm it: nothing emptied",
          OpArchivo::Op::SincronizacionCarpeta, "/Respaldo", EIO,
          "El respaldo se guardó en " + segundo + ", pero el disco no confirmó que quedara guardado.\nNo se vació ninguna base de datos.",
-         Respaldo::Tipo::Exclamacion, todos, 8},
-        {"emptying articulos cannot put its template in place: the backup is kept, ventas is said emptied",
+         Respaldo::Tipo::Exclamacion, todos, 8, 40, {}},
+        {"emptying articulos cannot put its template in place: ventas is emptied, and articulos as the store opens again",
          OpArchivo::Op::Renombre, "Datos/articulos.mdb", EIO,
-         "El respaldo se guardó en " + segundo + ", pero no se pudo vaciar la base de datos de artículos (articulos.mdb).\n"
-             "No se pudo escribir en la carpeta " + data.datosFolder() + ": error de entrada/salida en el disco.\nSe vaciaron: ventas.",
-         Respaldo::Tipo::Critico, todos, 0},
+         "El respaldo se guardó en " + segundo + ", pero no se pudo completar el vaciado: no se pudo vaciar la base de datos de artículos "
+             "(articulos.mdb).\nNo se pudo escribir en la carpeta " + data.datosFolder() + ": error de entrada/salida en el disco.\n"
+             "Se vaciaron: ventas.\nEl vaciado se completará la próxima vez que se abran las bases de datos; sus copias quedaron preparadas.\n"
+             "Hasta entonces no se usará la base de datos de artículos.",
+         Respaldo::Tipo::Critico, todos, 0, 0,
+         {"Se completó una recuperación o un vaciado de datos que se había interrumpido."}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -255,17 +263,23 @@ TEST_F(RespaldoTest, AFailedBackupLeavesNoHalfDoneFilesAndSaysWhatWasDone)
         frmBases::instance();
         Respaldo::Resultado r;
         {
-            SeamGuard falla(OpArchivo::setGancho,
-                            [&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.endsWith(c.archivo) ? c.errnum : 0; });
+            bool fallada = false;  // the operation fails once
+            SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
+                return op == c.op && ruta.endsWith(c.archivo) && !std::exchange(fallada, true) ? c.errnum : 0;
+            });
             r = Respaldo::Respaldar(pedido({false, true, true, false, false}), {});
         }
         EXPECT_EQ(r.mensaje, c.mensaje);
         EXPECT_EQ(r.tipo, c.tipo);
         EXPECT_TRUE(r.empezado);
         EXPECT_FALSE(r.completo);
+        QStringList avisos;
+        for (const Respaldo::Aviso& a : r.avisos)
+            avisos << a.texto.section(u'\n', 0, 0);
+        EXPECT_EQ(avisos.join(" / ").toStdString(), c.avisos.join(" / ").toStdString());
         ASSERT_TRUE(frmBases::isLoaded()) << "the data store is open again";
         EXPECT_EQ(frmBases::instance().datVentas.Recordset().RecordCount(), c.ventas);
-        EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), 40);
+        EXPECT_EQ(frmBases::instance().datArticulos.Recordset().RecordCount(), c.articulos);
         EXPECT_EQ(QDir(segundo).entryList(QDir::Files), c.respaldo);
         EXPECT_EQ(carpetas(), c.respaldo.isEmpty() ? QStringList{"2024 03 05-14 07 09"} : QStringList({"2024 03 05-14 07 09", "2024 03 05-14 08 00"}))
             << "no folder half filled, none hidden left";
@@ -274,9 +288,11 @@ TEST_F(RespaldoTest, AFailedBackupLeavesNoHalfDoneFilesAndSaysWhatWasDone)
             EXPECT_EQ(huellas(), antes) << "the live files are byte for byte as they were";
         }
         EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
-        if (c.ventas == 0) {  // the sales back for the next case
-            QFile::remove(datos("ventas.mdb"));
-            QFile::copy(primero + "/ventas.mdb", datos("ventas.mdb"));
+        if (c.ventas == 0) {  // the sales and articles back for the next case
+            for (const char* a : {"ventas.mdb", "articulos.mdb"}) {
+                QFile::remove(datos(a));
+                QFile::copy(primero + "/" + a, datos(a));
+            }
             TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "02/03/2024"}, {"tipo", "Contado"}, {"total", "$ 5,00"}});
         }
         frmBases::instance();
@@ -411,4 +427,72 @@ TEST_F(RespaldoTest, TheStoresNoticesAtItsReopeningComeBackWithTheResult)
     ASSERT_EQ(r.avisos.size(), 1);
     EXPECT_EQ(r.avisos[0].tipo, TipoAviso::Critico);
     EXPECT_TRUE(r.avisos[0].texto.contains("- Tabla Proveedores de Proveedores.mdb: no se encuentra el archivo."));
+}
+
+// A backup notes its hidden folder in the settings while it writes it, and
+// forgets it when it is over, whatever the outcome.
+TEST_F(RespaldoTest, ABackupNotesItsFolderWhileItWritesIt)
+{
+    QStringList vistos;
+    SeamGuard copia(CopiaBases::setFallaEnCopia, [&](const QString&, qint64) { vistos << GetSetting("RespaldosEnCurso"); });
+    EXPECT_EQ(Respaldo::Respaldar(pedido(), {}).mensaje, kExito);
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos.front(), QDir::cleanPath(raiz + ".2024 03 05-14 07 09.tmp"));
+    EXPECT_EQ(GetSetting("RespaldosEnCurso"), QString());
+}
+
+// At start, what backups cut off left goes: the hidden folders in the
+// program's backup folder and in the folders of the backups noted as under
+// way, where no running backup holds them; the user is told which backups
+// were not saved. A noted backup that was put in place is forgotten without
+// a word; one still under way (its folder held) is left alone.
+TEST_F(RespaldoTest, TheStartRemovesWhatBackupsCutOffLeftAndSaysWhich)
+{
+    const QString otra = data.programFolder() + "/Otra/";
+    const QString ajenos = data.programFolder() + "/Ajena/";  // a folder no backup was noted in
+    auto crear = [](const QString& carpeta) {
+        QDir().mkpath(carpeta);
+        QFile f(carpeta + "/ventas.mdb.corvo-tmp");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'v'));
+    };
+    crear(raiz + ".2024 01 02-03 04 05.tmp");   // cut in the program's backup folder, not noted
+    crear(raiz + ".otra.tmp");                  // not the backup's naming
+    crear(raiz + "2023 12 31-18 30 15");        // a backup
+    crear(otra + ".2024 02 01-10 00 00.tmp");   // cut in a chosen folder, noted
+    crear(otra + "2024 02 02-10 00 00");        // put in place, the note not yet forgotten
+    crear(otra + ".2024 02 03-10 00 00.tmp");   // under way in another running copy
+    crear(ajenos + ".2024 02 04-10 00 00.tmp"); // cut in a folder not noted: the next backup there removes it
+    SaveSetting("RespaldosEnCurso", QStringList{QDir::cleanPath(otra + ".2024 02 01-10 00 00.tmp"),
+                                                QDir::cleanPath(otra + ".2024 02 02-10 00 00.tmp"),
+                                                QDir::cleanPath(otra + ".2024 02 03-10 00 00.tmp"),
+                                                QDir::cleanPath(otra + ".2024 02 05-10 00 00.tmp"),  // cut before it made its folder
+                                                "/etc/passwd"}
+                                        .join('\n'));
+    FileLock enMarcha;
+    ASSERT_EQ(enMarcha.tryLock(otra + ".2024 02 03-10 00 00.tmp", FileLock::Mode::Exclusive), FileLock::Result::Taken);
+    AvisosGrabados avisos;
+    Respaldo::QuitarRespaldosInterrumpidos();
+    ASSERT_EQ(avisos.texts.size(), 1);
+    EXPECT_EQ(avisos.tipos[0], TipoAviso::Informacion);
+    EXPECT_EQ(avisos.texts[0],
+              "El respaldo del 02/01/2024 a las 03:04:05 se interrumpió y no se guardó; no se vació ninguna base de datos.\n"
+              "Se quitó su carpeta incompleta " + QDir::cleanPath(raiz + ".2024 01 02-03 04 05.tmp") + ".\n\n"
+              "El respaldo del 01/02/2024 a las 10:00:00 se interrumpió y no se guardó; no se vació ninguna base de datos.\n"
+              "Se quitó su carpeta incompleta " + QDir::cleanPath(otra + ".2024 02 01-10 00 00.tmp") + ".\n\n"
+              "El respaldo del 05/02/2024 a las 10:00:00 se interrumpió y no se guardó; no se vació ninguna base de datos.");
+    EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{".otra.tmp", "2023 12 31-18 30 15"}));
+    EXPECT_EQ(QDir(otra).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".2024 02 03-10 00 00.tmp", "2024 02 02-10 00 00"}));
+    EXPECT_EQ(QDir(ajenos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".2024 02 04-10 00 00.tmp"});
+    EXPECT_EQ(GetSetting("RespaldosEnCurso"), QDir::cleanPath(otra + ".2024 02 03-10 00 00.tmp")) << "only the one under way";
+
+    // once that backup is over, nothing more to do or tell
+    enMarcha.release();
+    QDir(otra + ".2024 02 03-10 00 00.tmp").removeRecursively();
+    crear(otra + "2024 02 03-10 00 00");
+    avisos.texts.clear();
+    Respaldo::QuitarRespaldosInterrumpidos();
+    EXPECT_TRUE(avisos.texts.isEmpty());
+    EXPECT_EQ(GetSetting("RespaldosEnCurso"), QString());
 }

@@ -25,6 +25,19 @@ void valoresRegionales(QString& regDecimal, QString& regMoneda)
     }
 }
 
+// Room for n characters in `destino`, a string kept from one row to the
+// next: while nothing else holds a copy of it and it is large enough, its own
+// buffer; a copy someone kept (a list cell) is never changed, destino then
+// gets a buffer of its own of the exact size.
+char16_t* escribirEn(QString& destino, qsizetype n)
+{
+    if (destino.isDetached() && destino.capacity() >= n)
+        destino.resize(n);
+    else
+        destino = QString(n, Qt::Uninitialized);
+    return reinterpret_cast<char16_t*>(destino.data());
+}
+
 }  // namespace
 
 // A plain amount: an optional "-", one to twelve digits (leading zeros
@@ -67,7 +80,7 @@ std::optional<long long> CentavosSencillos(QStringView t)
     return negativo ? -c : c;
 }
 
-QString TextoCentavos(QStringView prefijo, long long c, char16_t sep)
+void TextoCentavosEn(QStringView prefijo, long long c, char16_t sep, QString& destino)
 {
     unsigned long long a = c < 0 ? 0ULL - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
     char16_t cifras[24];
@@ -82,13 +95,17 @@ QString TextoCentavos(QStringView prefijo, long long c, char16_t sep)
     if (c < 0)
         cifras[--k] = u'-';
     const qsizetype largo = qsizetype(std::size(cifras)) - k;
-    QString t(prefijo.size() + largo, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
+    char16_t* d = escribirEn(destino, prefijo.size() + largo);
     std::copy_n(prefijo.utf16(), prefijo.size(), d);
     std::copy_n(cifras + k, largo, d + prefijo.size());
-    return t;
 }
 
+QString TextoCentavos(QStringView prefijo, long long c, char16_t sep)
+{
+    QString t;
+    TextoCentavosEn(prefijo, c, sep, t);
+    return t;
+}
 
 QString FormatearImporte(const QString& texto, bool conMoneda, const QString& regDecimal,
                          const QString& regMoneda, const NumberRegion& region)
@@ -214,11 +231,7 @@ void TextoGuardadoEn(QByteArrayView g, QString& destino)
             destino = QString::fromUtf8(g);
             return;
         }
-    if (destino.isDetached() && destino.capacity() >= n)
-        destino.resize(n);
-    else
-        destino = QString(n, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(destino.data());
+    char16_t* d = escribirEn(destino, n);
     for (qsizetype i = 0; i < n; ++i)
         d[i] = static_cast<unsigned char>(g[i]);
 }

@@ -68,6 +68,9 @@ std::optional<long long> CentavosSencillos(QStringView texto);
 // `prefijo` and then the cents with two decimals after `separador`:
 //   TextoCentavos(u"$ ", -1205, u',') == "$ -12,05"
 QString TextoCentavos(QStringView prefijo, long long centavos, char16_t separador);
+// The same into `destino`, a string kept from one row to the next, as
+// TextoGuardadoEn writes a text.
+void TextoCentavosEn(QStringView prefijo, long long centavos, char16_t separador, QString& destino);
 
 // Amount text of a whole number of cents, exactly as FormatearImporte writes
 // that amount, without reading the number back: for long lists. It takes the

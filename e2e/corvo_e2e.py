@@ -3,7 +3,11 @@ manager (openbox), a temporary copy of the program folder, and real key and
 mouse events (xdotool, through the X test extension).
 
 Every wait is for a condition (a window with a name, the active window, a
-window gone) with a time limit; nothing waits a fixed time.
+window gone) with a time limit; nothing waits a fixed time. The limit is one
+of time the program stands idle: time in which the program, the X server, the
+window manager or this harness is at work on a processor or waiting for one
+does not count, so a loaded machine or a slower build (the sanitizers') is
+waited for, and a program that stopped answering is not.
 """
 import os
 import select
@@ -13,25 +17,99 @@ import tempfile
 import threading
 import time
 
-# Time limit of each wait, in seconds. A loaded machine needs room; a wait
-# that holds returns as soon as its condition does.
+# Time limit of each wait, in seconds in which the processes it waits on
+# stand idle (Reloj). A wait that holds returns as soon as its condition does.
 LIMITE = float(os.environ.get("CORVO_E2E_LIMITE", "30"))
+
+# The processes whose work stops the clock of every wait: this harness, and
+# each X server, window manager and program while it runs (vigilar, olvidar).
+VIGILADOS = [os.getpid()]
+
+
+def vigilar(pid):
+    VIGILADOS.append(pid)
+
+
+def olvidar(pid):
+    if pid in VIGILADOS:
+        VIGILADOS.remove(pid)
+
+
+def ocupacion(pids):
+    """{(pid, thread): nanoseconds it has spent on a processor or waiting for
+    one} for every thread of the processes (the kernel's schedstat)."""
+    cuentas = {}
+    for pid in pids:
+        try:
+            hilos = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for hilo in hilos:
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, hilo)) as f:
+                    en_cpu, en_cola = f.read().split()[:2]
+                cuentas[(pid, hilo)] = int(en_cpu) + int(en_cola)
+            except (OSError, ValueError):
+                pass
+    return cuentas
+
+
+class Reloj:
+    """The clock of a wait: it runs while the processes watched stand idle,
+    and stops while any of them is at work or waiting for a processor."""
+
+    def __init__(self, pids):
+        self.pids = list(pids)
+        self.cuentas = ocupacion(self.pids)
+        self.instante = self.inicio = time.monotonic()
+        self.quieto = 0.0
+
+    def marca(self):
+        """Seconds idle since the wait began."""
+        ahora = time.monotonic()
+        cuentas = ocupacion(self.pids)
+        # (a thread born during the wait brings all its time; one gone takes its last part)
+        ocupado = sum(max(0, n - self.cuentas.get(k, 0)) for k, n in cuentas.items()) / 1e9
+        self.quieto += max(0.0, ahora - self.instante - ocupado)
+        self.cuentas, self.instante = cuentas, ahora
+        return self.quieto
 
 
 class Fallo(Exception):
     """A check of a test did not hold."""
 
 
-def esperar(condicion, que, limite=None):
-    """Returns condicion()'s first true value; Fallo after the time limit."""
-    fin = time.monotonic() + (LIMITE if limite is None else limite)
+def esperar(condicion, que, limite=None, vigilados=None):
+    """Returns condicion()'s first true value; Fallo once the processes
+    watched (VIGILADOS unless told) have stood idle for the time limit."""
+    reloj = Reloj(VIGILADOS if vigilados is None else vigilados)
+    limite = LIMITE if limite is None else limite
     while True:
         valor = condicion()
         if valor:
             return valor
-        if time.monotonic() > fin:
-            raise Fallo("no se cumplió a tiempo: " + que)
+        if reloj.marca() > limite:
+            raise Fallo("no se cumplió a tiempo: %s (%.0f s sin trabajo de %d procesos vigilados, %.0f s en total)"
+                        % (que, reloj.quieto, len(reloj.pids), time.monotonic() - reloj.inicio))
         time.sleep(0.02)  # between two looks at the condition
+
+
+def correr(args, env, entrada=None):
+    """Runs a program to its end, waited for as any condition is; returns
+    (its exit code, what it wrote to its output)."""
+    p = subprocess.Popen(args, env=env, stdin=subprocess.PIPE if entrada is not None else subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    vigilar(p.pid)
+    try:
+        hilo = threading.Thread(target=lambda: setattr(p, "salida", p.communicate(entrada)[0]), daemon=True)
+        hilo.start()
+        esperar(lambda: not hilo.is_alive(), " ".join(args))
+        return p.returncode, p.salida
+    finally:
+        olvidar(p.pid)
+        if p.poll() is None:
+            p.kill()
+            p.wait()
 
 
 class Pantalla:
@@ -45,11 +123,10 @@ class Pantalla:
             ["Xvfb", "-displayfd", str(w), "-screen", "0", tamano + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
+        vigilar(self.xvfb.pid)
         numero = b""
-        fin = time.monotonic() + LIMITE
         while not numero.endswith(b"\n"):
-            if not select.select([r], [], [], max(0.0, fin - time.monotonic()))[0]:
-                raise Fallo("Xvfb no indicó su pantalla")
+            esperar(lambda: select.select([r], [], [], 0.1)[0], "que Xvfb indique su pantalla")
             parte = os.read(r, 16)
             if not parte:
                 raise Fallo("Xvfb terminó al iniciar")
@@ -61,6 +138,7 @@ class Pantalla:
         self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
         self.wm = subprocess.Popen(["openbox"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        vigilar(self.wm.pid)
         try:
             # The window manager announces itself with the desktops it keeps.
             esperar(lambda: self.xdo("get_num_desktops", comprobar=False), "openbox en " + self.display)
@@ -143,15 +221,13 @@ class Pantalla:
 
     def seleccion(self):
         """The text of the X primary selection (what a text box has selected)."""
-        r = subprocess.run(["xclip", "-o", "-selection", "primary"], env=self.env,
-                           capture_output=True, timeout=LIMITE)
-        return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+        codigo, salida = correr(["xclip", "-o", "-selection", "primary"], self.env)
+        return salida.decode(errors="replace") if codigo == 0 else None
 
     def portapapeles(self):
         """The text on the clipboard (what Ctrl+C or Ctrl+X put there)."""
-        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
-                           capture_output=True, timeout=LIMITE)
-        return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+        codigo, salida = correr(["xclip", "-o", "-selection", "clipboard"], self.env)
+        return salida.decode(errors="replace") if codigo == 0 else None
 
     def copiar(self, texto):
         """Puts a text on the clipboard, as another program would."""
@@ -197,6 +273,7 @@ class Pantalla:
 
     def cerrar(self):
         for p in (self.wm, self.xvfb):
+            olvidar(p.pid)
             if p.poll() is None:
                 p.terminate()
                 try:
@@ -231,7 +308,12 @@ class Corvo:
         with open(self.registro, "wb") as log:
             self.proc = subprocess.Popen([destino], cwd=self.carpeta, env=entorno,
                                          stdout=log, stderr=subprocess.STDOUT)
-        self.principal = self.ventana("^Orvantis - Corvo")
+        vigilar(self.proc.pid)
+        try:
+            self.principal = self.ventana("^Orvantis - Corvo")
+        except BaseException:
+            self.cerrar()
+            raise
 
     def vivo(self):
         return self.proc.poll() is None
@@ -283,6 +365,7 @@ class Corvo:
         self.x.xdo("click", "--repeat", str(veces), "--delay", "80", "1")
 
     def cerrar(self):
+        olvidar(self.proc.pid)
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()

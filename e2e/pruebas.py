@@ -227,6 +227,36 @@ def disenador_etiqueta(c):
     cerrar_disenador(c, d)
 
 
+def disenador_nota_deja_pasar_el_clic(c):
+    """A paste cut to the label box says so in a notice under the box, which
+    covers the width box below it; a click there reaches the width box (it
+    takes the focus) and puts the notice away."""
+    d = disenador(c)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["etiqueta"])
+    e = c.nueva_ventana(antes)
+    c.activa(e)
+    c.x.copiar("x" * 150)  # the box takes 100
+    antes = c.ventanas()
+    c.x.teclas("ctrl+v")
+    nota = c.nueva_ventana(antes)
+    nx, ny, nancho, nalto = c.x.cliente(nota)
+    ex, ey, _, _ = c.x.cliente(e)
+    # txtSize, in the dialog's client area: its middle, where the notice covers it
+    x, arriba, abajo = ex + tw(90 + 2880 + 300), ey + tw(30 + 930), ey + tw(30 + 930 + 315)
+    y = (max(arriba, ny) + min(abajo, ny + nalto)) // 2
+    if not (nx <= x < nx + nancho and ny <= y < ny + nalto and arriba <= y < abajo):
+        raise Fallo("la nota (%d,%d %dx%d) no cubre la caja del tamaño (x %d, y %d-%d)"
+                    % (nx, ny, nancho, nalto, x, arriba, abajo))
+    c.x.xdo("mousemove", str(x), str(y))
+    c.x.xdo("click", "1")
+    c.sin_ventana(nota)
+    esperar(lambda: texto_de_la_caja(c) == "75", 'la caja del tamaño con su "75" (el clic la alcanzó)')
+    cerrar_con_esc(c, e)
+    c.activa(d)
+    cerrar_disenador(c, d)
+
+
 def disenador_minimizado(c):
     minimizar_modal(c, disenador(c), lambda v: cerrar_disenador(c, v), lambda: disenador(c))
 
@@ -533,6 +563,39 @@ def calculadora_borde_y_titulo(c):
     c.sin_ventana(calc)
 
 
+def apilamiento(c):
+    """The windows the window manager stacks, from the bottom to the top."""
+    r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=c.x.env, capture_output=True, text=True)
+    return [int(v, 16) for v in r.stdout.split("#", 1)[1].replace(",", " ").split()] if "#" in r.stdout else []
+
+
+def calculadora_bajo_los_mensajes(c):
+    """A message box is above the calculator: the calculator, on top of the
+    main window, steps down while a question of the main window shows, and is
+    on top again once it has been answered."""
+    vacia = ventas(c)
+    c.x.teclas("F5")
+    calc = c.ventana("^Calculadora - Orvantis$")
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de todo")
+    c.activar(c.principal)
+    antes = c.ventanas()
+    c.x.teclas("F9")  # "Al ingresar a las opciones del programa se cerrará el formulario de ventas..."
+    caja = c.nueva_ventana(antes)
+    c.activa(caja)
+    esperar(lambda: calc in apilamiento(c) and apilamiento(c).index(caja) > apilamiento(c).index(calc),
+            "la pregunta encima de la calculadora (apiladas %s; calculadora %d, pregunta %d)"
+            % (apilamiento(c), calc, caja))
+    c.x.teclas("Escape")  # No: the sale window stays
+    c.sin_ventana(caja)
+    c.activa(c.principal)
+    esperar(lambda: apilamiento(c)[-1:] == [calc], "la calculadora encima de nuevo (apiladas %s)" % apilamiento(c))
+    c.activar(calc)
+    c.x.teclas("F5")
+    c.sin_ventana(calc)
+    c.activa(c.principal)
+    cerrar_ventas(c, vacia)
+
+
 def barra_de_titulo(c, ventana):
     """The pixels of the active window's title bar, as rows of RGB bytes."""
     x, y, ancho, _ = exterior(c, ventana)
@@ -570,7 +633,32 @@ def contiene(filas, bloque):
 # Sale window: its close box, and the program idle with it open.
 VENTAS_CIERRE = (789, 94)     # the sale window's close box, in the main window at its first size
 VENTAS_ARTICULO = (300, 165)  # the first row of its article list
+VENTAS_PRIMERA_FILA = (12, 160, 700, 10)  # that row, across its columns
 VENTAS_LINEAS = (12, 318, 770, 60)  # its list of sale lines
+
+
+def colores(imagen):
+    """How many colours the pixels of an image (rows of RGB bytes) have."""
+    return len({imagen[i:i + 3] for i in range(0, len(imagen), 3)})
+
+
+def zona_de_boton(x, y):
+    """The square of a title bar's button around its centre."""
+    return x - 6, y - 6, 12, 12
+
+
+def clic_en_boton(c, x, y, reposo):
+    """A click on a title bar's button at (x, y) of the main window, whose
+    look with the pointer away is reposo: the pointer goes away until the
+    program has drawn the button at rest, then onto it, and the click comes
+    once the program has drawn it under the pointer (the toolkit knows which
+    button a press is for only from a move it has seen)."""
+    zona = zona_de_boton(x, y)
+    c.x.xdo("mousemove", "--window", str(c.principal), "400", "300")
+    esperar(lambda: c.x.imagen(c.principal, *zona) == reposo, "el botón con el puntero lejos")
+    c.x.xdo("mousemove", "--window", str(c.principal), str(x), str(y))
+    esperar(lambda: c.x.imagen(c.principal, *zona) not in (reposo, b""), "el botón bajo el puntero")
+    c.x.xdo("click", "1")
 
 
 def ventas_con_una_linea(c):
@@ -585,8 +673,12 @@ def ventas_con_una_linea(c):
             db.commit()
     vacia = ventas(c)
     sin_lineas = c.x.imagen(c.principal, *VENTAS_LINEAS)
+    # The list is filled after the window shows: its row is clicked once drawn,
+    # and the quantity typed once its box has the focus.
+    esperar(lambda: colores(c.x.imagen(c.principal, *VENTAS_PRIMERA_FILA)) > 2, "el artículo en la lista")
     c.clic(c.principal, *VENTAS_ARTICULO)
     c.clic(c.principal, *CANTIDAD)
+    esperar(lambda: texto_de_la_caja(c) == "1", 'Cantidad con su "1", con el foco')
     c.x.teclas("Return")
     esperar(lambda: c.x.imagen(c.principal, *VENTAS_LINEAS) != sin_lineas, "la línea de la venta")
     return vacia, c.x.imagen(c.principal, *VENTAS_LINEAS)
@@ -596,8 +688,9 @@ def ventas_cuadro_de_cierre(c):
     """The sale window's close box with a line on the sale asks first: "No"
     (Esc) keeps the window and its line, "Sí" closes it."""
     vacia, con_linea = ventas_con_una_linea(c)
+    reposo = c.x.imagen(c.principal, *zona_de_boton(*VENTAS_CIERRE))  # the pointer on Cantidad
     antes = c.ventanas()
-    c.clic(c.principal, *VENTAS_CIERRE)
+    clic_en_boton(c, *VENTAS_CIERRE, reposo)
     caja = c.nueva_ventana(antes)
     c.activa(caja)
     c.x.teclas("Escape")
@@ -605,10 +698,7 @@ def ventas_cuadro_de_cierre(c):
     c.activa(c.principal)
     if c.x.imagen(c.principal, *VENTAS_LINEAS) != con_linea:
         raise Fallo("la venta no quedó como estaba tras responder No")
-    # The pointer goes away and back, as a hand does: the toolkit knows which
-    # title bar button is under it only from a move.
-    c.x.xdo("mousemove", "--window", str(c.principal), "400", "200")
-    c.clic(c.principal, *VENTAS_CIERRE)
+    clic_en_boton(c, *VENTAS_CIERRE, reposo)
     caja = c.nueva_ventana(antes)
     c.activa(caja)
     c.x.teclas("shift+Tab", "space")  # "Sí", the button before the default "No"
@@ -785,11 +875,12 @@ GRUPOS = {
     "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
                  opciones_minimizada, acerca_minimizada],
     "disenador": [disenador_dialogos_de_archivo, disenador_abrir_proc, disenador_ocultar_campo, disenador_etiqueta,
-                  disenador_minimizado],
+                  disenador_nota_deja_pasar_el_clic, disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_examinar_proc, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
     "estados": [estados_selector, estados_caja_hora, calculadora],
-    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, ventas_cuadro_de_cierre,
+    "ventanas": [principal_tamano_exterior, calculadora_borde_y_titulo, calculadora_bajo_los_mensajes,
+                 ventas_cuadro_de_cierre,
                  reposo_con_ventas],
     "raton": [menu_devoluciones_con_clic, menu_en_reposo_tras_un_dialogo, clientes_lista_que_crece],
 }

@@ -16,12 +16,17 @@
 //   - the child ended otherwise than the fault says (killed with no kill
 //     fault, or crashed);
 //   - the program, started again on the folder, cannot open its data store,
-//     or a database file fails the integrity check, or a journal is left;
+//     or a database file fails the integrity check, or a journal is left,
+//     or anything a cut act left is still there (a restore's or an
+//     emptying's copies and list in the data folder, a backup's hidden
+//     folder; a temporary file beside a file the program writes once that
+//     file is written again);
 //   - a message the user read carries an English text of the engine or the
 //     system;
-//   - the group's judge finds the act left half done, a file damaged or an
-//     old file lost, or a message that says stored / not stored / done when
-//     the files say otherwise.
+//   - the group's judge finds the act left half done (some databases of a
+//     restore or an emptying replaced and others not, whatever the message
+//     says), a file damaged or an old file lost, or a message that says
+//     stored / not stored / done when the files say otherwise.
 // The violations of a row count runs (each run's reasons are printed). The
 // full-disk runs (enDiscoLleno) are held to the same rules but the first.
 #include <QString>
@@ -122,8 +127,9 @@ int actoHijo(const QStringList& argumentos, ActoDeHijo acto, Capa capa = Capa::A
 
 // What the program finds when it starts again on the program folder carpeta:
 // its data store opens Datos (undoing an act cut off, finishing a
-// replacement decided before a cut), every database file passes the
-// integrity check and no journal is left. Returns the broken rules.
+// replacement decided before a cut, removing what one cut before it was
+// decided left), every database file passes the integrity check, and no
+// journal, copy or list of copies is left. Returns the broken rules.
 QStringList revisarAlmacen(const QString& carpeta);
 
 // The outcome of a data store act as the user read it: a critical message

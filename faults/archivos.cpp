@@ -9,7 +9,9 @@
 // half written; what the user read must match it (no message: written; a
 // critical message: not written; "no confirmó": written, not confirmed); no
 // English text. For the layout, the current layout named in the data store
-// must be the new file only when it was written.
+// must be the new file only when it was written. A temporary file a cut left
+// beside it must be gone once the file is written again (the next write
+// removes it).
 //
 //   corvo_faults --grupo archivos disco <carpeta>
 // runs the same acts on a real full disk: <carpeta> is on a small file system
@@ -32,6 +34,8 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/RuntimeError.h"
 
 namespace {
 
@@ -97,7 +101,7 @@ QString disenoActual(const QString& carpeta)
 }
 
 struct Juicio {
-    int restos = 0;  // temporary files left behind (hidden; not a violation)
+    int restos = 0;  // temporary files a cut left, before the next write
     QStringList por;
 };
 
@@ -130,8 +134,17 @@ Juicio juzgar(const Acto& acto, const QString& carpeta, const QByteArray& viejo,
         if (!s.muerto && esNuevo && !critico && !noActual && !actual)
             j.por << QStringLiteral("el diseño escrito no quedó como el actual y no se dijo");
     }
+    // the next write of the file removes what the cut left beside it
     const QDir d(QFileInfo(archivo).absolutePath());
     j.restos = int(d.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).size());
+    try {
+        QFile f(archivo);
+        writeFileAtomically(archivo, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("x"));
+    } catch (const RuntimeError& e) {
+        j.por << QStringLiteral("la siguiente escritura del archivo falló: ") + e.Description();
+    }
+    if (const QStringList quedan = d.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden); !quedan.isEmpty())
+        j.por << QStringLiteral("tras la siguiente escritura quedó: ") + quedan.join(QLatin1String(", "));
     return j;
 }
 
@@ -159,7 +172,8 @@ void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
                                                  });
         tabla.insert(tabla.end(), filas.begin(), filas.end());
         if (restos)
-            std::printf("  %s: %d archivos temporales ocultos quedaron tras un corte\n", acto.nombre, restos);
+            std::printf("  %s: %d archivos temporales ocultos quedaron tras un corte, hasta la siguiente escritura del archivo\n", acto.nombre,
+                        restos);
     }
 }
 

@@ -399,9 +399,13 @@ QStringList revisarAlmacen(const QString& carpeta)
         if (const QString falla = CopiaBases::verificarIntegridad(ruta); !falla.isEmpty())
             por << QStringLiteral("%1: %2").arg(QFileInfo(ruta).fileName(), falla);
     }
-    for (const QString& f : QDir(datos).entryList(QDir::Files | QDir::Hidden))
+    for (const QString& f : QDir(datos).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (f.contains(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
             por << QStringLiteral("quedó el diario %1").arg(f);
+        // what a restore or an emptying left: its copies, its list or the list's temporary file
+        if (f.endsWith(QLatin1String(".corvo-tmp")) || f.contains(QLatin1String(".corvo-reemplazo")))
+            por << QStringLiteral("quedó %1 en la carpeta de los datos").arg(f);
+    }
     return por;
 }
 

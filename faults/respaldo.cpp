@@ -10,19 +10,21 @@
 //     source), and a database is emptied only when that backup is there;
 //   - what the user read matches the files: success only when all of it was
 //     done; a failure says what was done ("Se recuperaron: ...", "Se
-//     vaciaron: ...") and nothing else was; no English text.
+//     vaciaron: ...") and nothing else was, or that the rest will be done at
+//     the next opening ("se completará"); no English text;
+//   - all the databases of a restore or an emptying are replaced or none,
+//     once the program has started again (the data store's opening finishes
+//     a replacement decided before a cut or a failed rename), whatever the
+//     message said;
+//   - nothing the act left is there after that start: no copy or list in the
+//     data folder, no hidden folder in the backup folder (the start removes
+//     them, and says which backup was not saved).
 // Then the hostile sets, each through the same faults: a restore from a
 // backup whose ventas.mdb and articulos.mdb carry triggers (refused, the
 // files named, nothing replaced), and the program starting on a data folder
 // whose list of copies offers a copy of Clientes.mdb (or of articulos.mdb)
 // as the sales file (nothing replaced, the list and the copy set aside, the
 // user told so; never "Se completó").
-// A kill leaves all the databases of a restore or an emptying replaced or
-// none (the data store's opening, run here as the program starting again,
-// finishes a replacement decided before the cut). A write that fails
-// between two renames can leave some replaced and the rest as they were,
-// each whole, when the user is told exactly which: those runs are counted
-// apart, not as violations.
 //
 //   corvo_faults --grupo respaldo disco <carpeta>
 // runs the three acts on a real full disk (<carpeta> on a small tmpfs).
@@ -38,6 +40,7 @@
 #include <sqlite3.h>
 
 #include "core/CopiaBases.h"
+#include "core/Respaldo.h"
 #include "backup/frmRespaldo.h"
 #include "data/Schema.h"
 #include "data/TestData.h"
@@ -47,6 +50,9 @@
 #include "platform/db/ReemplazoArchivos.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/system/Avisos.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Settings.h"
 
 namespace {
 
@@ -138,7 +144,7 @@ Estado leer(const QString& carpeta)
     e.hayRespaldo = QFileInfo(nuevo).isDir();
     for (int i = 0; i < 5; ++i)
         e.respaldo[i] = Faults::huella(CopiaBases::archivoEn(nuevo, frmRespaldo::Archivo(i)));
-    for (const QString& d : QDir(carpeta + QStringLiteral("/Respaldo")).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+    for (const QString& d : QDir(carpeta + QStringLiteral("/Respaldo")).entryList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
         if (d != QFileInfo(kViejo).fileName() && d != QFileInfo(kNuevo).fileName())
             e.otros << d;
     if (e.hayRespaldo && QDir(nuevo).entryList(QDir::Files | QDir::Hidden).size() != 5)
@@ -166,26 +172,43 @@ bool iguales(const QList<int>& a, const QList<int>& b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-struct Juicio {
-    QStringList por;
-    bool mezcla = false;
-};
-
-Juicio juzgar(const Acto& acto, const QString& carpeta, const Estado& antes, const Estado& ref, const Faults::Salida& s)
+// What the program's start does with the backup folders (the data store
+// has opened the data folder by now): the hidden folders of backups cut off
+// go, and the user is told. Returns what it told.
+QStringList iniciar(const QString& carpeta)
 {
-    Juicio j;
+    static QStringList dichos;
+    dichos.clear();
+    ProgramFolder::setOverride(carpeta);
+    Settings::setFileOverride(carpeta + QStringLiteral("/corvo.ini"));
+    const ReceptorAvisos antes = setReceptorAvisos([](const QString& texto, TipoAviso) { dichos << texto; });
+    Respaldo::QuitarRespaldosInterrumpidos();
+    setReceptorAvisos(antes);
+    Settings::setFileOverride(QString());
+    ProgramFolder::setOverride(QString());
+    return dichos;
+}
+
+QStringList juzgar(const Acto& acto, const QString& carpeta, const Estado& antes, const Estado& ref, const Faults::Salida& s)
+{
+    QStringList por;
     // (the program has started again on the folder: a replacement decided
-    // before a cut is finished, every file passed the integrity check)
+    // before a cut is finished, every file passed the integrity check; the
+    // backup folder is cleaned now, as the start does)
+    const bool huboCarpeta = !QDir(carpeta + QStringLiteral("/Respaldo")).entryList({QStringLiteral(".*.tmp")}, QDir::Dirs | QDir::Hidden).isEmpty();
+    const QStringList alIniciar = iniciar(carpeta);
+    if (huboCarpeta && !alIniciar.join(QLatin1Char('\n')).contains(QStringLiteral("se interrumpió y no se guardó")))
+        por << QStringLiteral("el inicio no dijo que un respaldo se interrumpió");
     const Estado e = leer(carpeta);
     // which live files took their new content
     QList<int> cambiadas;
     for (int i = 0; i < 5; ++i) {
         if (e.vivos[i].isEmpty())
-            j.por << QStringLiteral("%1: base de datos perdida").arg(frmRespaldo::Archivo(i));
+            por << QStringLiteral("%1: base de datos perdida").arg(frmRespaldo::Archivo(i));
         else if (e.vivos[i] == ref.vivos[i] && ref.vivos[i] != antes.vivos[i])
             cambiadas << i;
         else if (e.vivos[i] != antes.vivos[i])
-            j.por << QStringLiteral("%1: base de datos dañada").arg(frmRespaldo::Archivo(i));
+            por << QStringLiteral("%1: base de datos dañada").arg(frmRespaldo::Archivo(i));
     }
     QList<int> debian;  // what the act changes when it is done whole
     for (int i = 0; i < 5; ++i)
@@ -195,22 +218,22 @@ Juicio juzgar(const Acto& acto, const QString& carpeta, const Estado& antes, con
     for (int i = 0; i < 5 && e.hayRespaldo; ++i)
         completo = completo && e.respaldo[i] == antes.vivos[i];
     if (e.hayRespaldo && !completo)
-        j.por << QStringLiteral("carpeta de respaldo incompleta o distinta de los datos");
+        por << QStringLiteral("carpeta de respaldo incompleta o distinta de los datos");
     if (!e.otros.isEmpty())
-        j.por << QStringLiteral("en la carpeta de respaldo: ") + e.otros.join(QLatin1String(", "));
+        por << QStringLiteral("en la carpeta de respaldo: ") + e.otros.join(QLatin1String(", "));
     if (qstrcmp(acto.nombre, "vaciado") == 0 && !cambiadas.isEmpty() && !completo)
-        j.por << QStringLiteral("se vació sin un respaldo completo");
+        por << QStringLiteral("se vació sin un respaldo completo");
     if (qstrcmp(acto.nombre, "recuperacion") == 0) {
         // the backup restored from is never touched
         const QString viejo = QDir(carpeta).filePath(kViejo);
         for (int i = 0; i < 5; ++i)
             if (Faults::huella(CopiaBases::archivoEn(viejo, frmRespaldo::Archivo(i))).isEmpty())
-                j.por << QStringLiteral("el respaldo recuperado perdió %1").arg(frmRespaldo::Archivo(i));
+                por << QStringLiteral("el respaldo recuperado perdió %1").arg(frmRespaldo::Archivo(i));
     }
-    j.mezcla = !cambiadas.isEmpty() && !iguales(cambiadas, debian);
-    // a cut leaves all of them replaced or none (once the program starts again)
-    if (j.mezcla && s.muerto)
-        j.por << QStringLiteral("tras el corte, unas bases de datos reemplazadas y otras no");
+    // a cut or a failure leaves all of them replaced or none (once the
+    // program starts again), whatever the message says
+    if (!cambiadas.isEmpty() && !iguales(cambiadas, debian))
+        por << QStringLiteral("unas bases de datos reemplazadas y otras no");
 
     // what the user read
     const QString texto = s.mensajes.join(QLatin1Char('\n'));
@@ -224,17 +247,19 @@ Juicio juzgar(const Acto& acto, const QString& carpeta, const Estado& antes, con
                 || ultimo.contains(QStringLiteral("No se realizó el respaldo")))
                 respaldoDicho = false;
             dichas = nombradas(ultimo, QStringLiteral("Se recuperaron: ")) + nombradas(ultimo, QStringLiteral("Se vaciaron: "));
+            if (ultimo.contains(QStringLiteral("se completará la próxima vez que se abran las bases de datos")))
+                dichas = debian;  // the rest at the next opening
         } else if (ultimo.contains(QStringLiteral("no confirmó que quedara guardado")) && qstrcmp(acto.nombre, "recuperacion") != 0) {
             dichas.clear();  // the backup in place, nothing emptied
         } else if (icono != vbInformation && icono != vbExclamation) {
-            j.por << QStringLiteral("mensaje inesperado: ") + texto;
+            por << QStringLiteral("mensaje inesperado: ") + texto;
         }
         if (qstrcmp(acto.nombre, "recuperacion") != 0 && respaldoDicho != completo)
-            j.por << QStringLiteral("mensaje falso sobre el respaldo: ") + texto;
+            por << QStringLiteral("mensaje falso sobre el respaldo: ") + texto;
         if (!iguales(dichas, cambiadas))
-            j.por << QStringLiteral("mensaje falso sobre lo hecho: ") + texto;
+            por << QStringLiteral("mensaje falso sobre lo hecho: ") + texto;
     }
-    return j;
+    return por;
 }
 
 // The reference run of an act: what it leaves when nothing fails.
@@ -378,18 +403,11 @@ void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
         Faults::Salida r;
         Estado ref;
         referencia(entorno, acto, plantilla, entorno.raiz + QStringLiteral("/ref-") + QString::fromLatin1(acto.nombre), r, ref);
-        int mezclas = 0;
         const auto filas = Faults::correrYJuzgar(entorno, "respaldo", acto.nombre, QString::fromUtf8(acto.etiqueta), plantilla,
                                                  r.operaciones, [&](const QString& mundo, const Faults::Salida& s) {
-                                                     const Juicio j = juzgar(acto, mundo, antes, ref, s);
-                                                     mezclas += j.mezcla;
-                                                     return j.por;
+                                                     return juzgar(acto, mundo, antes, ref, s);
                                                  });
         tabla.insert(tabla.end(), filas.begin(), filas.end());
-        if (mezclas)
-            std::printf("  %s: %d ejecuciones con una falla de escritura dejaron unas bases de datos nuevas y otras como estaban, "
-                        "cada una entera y dicho así al usuario\n",
-                        acto.nombre, mezclas);
     }
     ejecutarHostiles(entorno, plantilla, antes, tabla);
 }
@@ -413,7 +431,7 @@ int disco(const QString& carpeta)
         for (int paso = 0; paso <= 16; ++paso)  // 0 to twice the data's size
             total += Faults::enDiscoLleno(entorno, "respaldo", acto.nombre, QString::fromUtf8(acto.etiqueta), plantilla, carpeta,
                                           datos * paso / 8,
-                                          [&](const QString& mundo, const Faults::Salida& s) { return juzgar(acto, mundo, antes, ref, s).por; });
+                                          [&](const QString& mundo, const Faults::Salida& s) { return juzgar(acto, mundo, antes, ref, s); });
     }
     return total == 0 ? 0 : 1;
 }

@@ -48,14 +48,16 @@ public:
             formato();
         return v;
     }
-    bool bandera() { return numero() != 0; }
-    int alineacion()
+    // A whole number from `desde` up to `hasta`.
+    int entre(int desde, int hasta)
     {
-        const int a = numero();
-        if (a < 0 || a > 2)
+        const int v = numero();
+        if (v < desde || v > hasta)
             formato();
-        return a;
+        return v;
     }
+    bool bandera() { return numero() != 0; }
+    int alineacion() { return entre(0, 2); }
     int position() const { return m_next; }
 
 private:
@@ -145,12 +147,19 @@ QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
     for (const EtiquetaPers& e : d.pers) {
         if (e.texto.contains(u',') || e.texto.contains(u'\r') || e.texto.contains(u'\n'))
             throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("El texto de una etiqueta no puede contener comas ni saltos de línea."));
+        const QString fuera = outsideWindows1252(e.texto);
+        if (!fuera.isEmpty())
+            throw RuntimeError(ErrNum::InvalidCall,
+                               QStringLiteral("El texto de la etiqueta \"%1\" tiene «%2», que el archivo del diseño de factura no puede guardar.")
+                                   .arg(e.texto, fuera));
         items << bandera(e.visible) << numero(e.left) << numero(e.top) << numero(e.width) << e.texto
               << QString::number(e.alineacion) << bandera(e.negrita) << bandera(e.cursiva) << bandera(e.tachado)
               << bandera(e.subrayado);
     }
     if (d.rutaLogo.contains(u'\r') || d.rutaLogo.contains(u'\n'))
         throw RuntimeError(ErrNum::InvalidCall, QStringLiteral("La ruta del logotipo no puede contener saltos de línea."));
+    if (const QString fuera = outsideWindows1252(d.rutaLogo); !fuera.isEmpty())
+        throw RuntimeError(ErrNum::InvalidCall, MensajeRutaLogoNoCabe(d.rutaLogo, fuera));
     items << d.rutaLogo;
     Q_ASSERT(items.size() == kItemsArchivoFactura);
     return aAnsi(items.join(u',') + QStringLiteral(",\r\n"));
@@ -210,23 +219,26 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     Items it(items);
     for (int i = 0; i < 4; ++i)
         it.texto();
+    // An item's top left corner is on the page, where the designer can take it.
+    const auto left = [&it] { return it.entre(0, kAnchoHoja - 1); };
+    const auto top = [&it] { return it.entre(0, kAltoHoja - 1); };
     for (ItemFactura& c : d.campos) {
         const QString vis = it.texto();
-        c.left = it.numero();
-        c.top = it.numero();
+        c.left = left();
+        c.top = top();
         c.visible = Items({vis}).bandera();
     }
     {
         const QString vis = it.texto();
-        d.logo.left = it.numero();
-        d.logo.top = it.numero();
+        d.logo.left = left();
+        d.logo.top = top();
         d.logo.visible = Items({vis}).bandera();
     }
     for (EtiquetaPers& e : d.pers) {
         const QString vis = it.texto();
-        e.left = it.numero();
-        e.top = it.numero();
-        e.width = it.numero();
+        e.left = left();
+        e.top = top();
+        e.width = it.entre(kAnchoPersMinimoPx * 15, kAnchoPersMaximoPx * 15);
         e.texto = it.texto();
         e.alineacion = it.alineacion();
         e.negrita = it.bandera();
@@ -238,6 +250,13 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     const QString rutaLogo = it.texto();
     d.imagenLogo = rutaLogo.isEmpty() ? LogoIncorporado() : LeerImagenLogo(rutaLogo);
     d.rutaLogo = rutaLogo;
+}
+
+QString MensajeRutaLogoNoCabe(const QString& ruta, const QString& fuera)
+{
+    return QStringLiteral("La ruta de la imagen tiene «%1», que el archivo del diseño de factura no puede guardar:\n%2\n"
+                          "Use una imagen cuya carpeta y nombre no tengan ese carácter.")
+        .arg(fuera, QDir::toNativeSeparators(ruta));
 }
 
 QString MensajeErrorFactura(const ErrorLecturaFactura& e)

@@ -26,6 +26,9 @@ constexpr int kAltoEtiqueta = 240;
 constexpr int kAnchoLogo = 2400;
 constexpr int kAltoLogo = 1350;
 constexpr int kAnchoPers = 1125;
+// A custom label's width, as the label dialog takes it: 10 to 600 pixels.
+constexpr int kAnchoPersMinimoPx = 10;
+constexpr int kAnchoPersMaximoPx = 600;
 
 // The largest logo picture file that is read.
 constexpr qint64 kTamanoMaximoLogo = 20LL * 1024 * 1024;
@@ -93,7 +96,9 @@ struct ErrorLecturaFactura {
 
 // The file's line, CR LF included, in the Windows code page. Throws
 // RuntimeError (5, invalid argument) when a custom label text holds a comma or a
-// line break, which the reader could never take back: nothing is written then.
+// line break, which the reader could never take back, or a text or the logo
+// path holds a character the code page lacks (it would be written as "?"):
+// nothing is written then.
 QByteArray LineaArchivoFactura(const DisenoFactura& diseno, const QDateTime& momento);
 
 // Writes the layout file through the program's atomic writer (AtomicFile):
@@ -104,13 +109,21 @@ void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, con
 
 // Reads a layout file into `diseno`, item after item, as far as it goes: what
 // was applied before a failing item stays. Throws ErrorLecturaFactura (Falta
-// when there is no file at that path, its folder gone too).
+// when there is no file at that path, its folder gone too). Every number is
+// a whole number; a Left or Top must put the item's top left corner on the
+// page (0 up to the page's width or height) and a custom label's width be
+// one the label dialog gives, or the file is not a layout (Formato): the
+// designer could not reach the item.
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 
 // Reads a logo picture: only a regular file of at most kTamanoMaximoLogo bytes
 // that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
 // does not exist, Formato when the file does not, ImagenNoValida otherwise).
 QImage LeerImagenLogo(const QString& ruta);
+
+// Why a logo path cannot go into a layout file: `fuera` is its first
+// character the file's code page lacks.
+QString MensajeRutaLogoNoCabe(const QString& ruta, const QString& fuera);
 
 // The messages of the open command for a failed reading, with their icon.
 QString MensajeErrorFactura(const ErrorLecturaFactura& e);

@@ -35,7 +35,7 @@ DisenoFactura muestra()
     d.campos[19] = {true, 9065, 6020};
     d.logo = {false, 0, 4910};
     EtiquetaPers& e = d.pers[3];
-    e = {true, -45, 123, 150, QStringLiteral("Año fiscal – “Señor”"), 1, true, false, true, false};
+    e = {true, 45, 123, 150, QStringLiteral("Año fiscal – “Señor”"), 1, true, false, true, false};
     d.pers[29].alineacion = 2;
     d.pers[29].cursiva = d.pers[29].subrayado = true;
     return d;
@@ -86,7 +86,7 @@ TEST_F(ArchivoFacturaTest, OneLineOf368ItemsInTheWindowsCodePage)
     EXPECT_EQ(b.count(','), kItemsArchivoFactura);
     EXPECT_EQ(b.count('\n'), 1);
     // lblPers(3): items 98 to 107; "ñ" is F1, "–" 96, the curly quotes 93 and 94.
-    EXPECT_TRUE(b.contains(QByteArray("1,-45,123,150,A\xF1o fiscal \x96 \x93Se\xF1or\x94,1,1,0,1,0,")));
+    EXPECT_TRUE(b.contains(QByteArray("1,45,123,150,A\xF1o fiscal \x96 \x93Se\xF1or\x94,1,1,0,1,0,")));
 }
 
 TEST_F(ArchivoFacturaTest, TheInitialLayoutEndsWithTheLogoAndThirtyFreeCentredLabels)
@@ -133,13 +133,20 @@ TEST_F(ArchivoFacturaTest, HeaderTextLineEndAndASecondLineDoNotMatter)
     esperarIgual(leido, muestra());
 }
 
-TEST_F(ArchivoFacturaTest, ACommaOrLineBreakInALabelIsNeverWritten)
+// What the file could not take back is never written: a comma or a line
+// break in a label, a character the code page lacks in a label or the logo
+// path (it would be written as "?").
+TEST_F(ArchivoFacturaTest, WhatTheFileCannotHoldIsNeverWritten)
 {
     escribir(ruta("viejo.ovf"), "lo que habia");
-    for (const QString& texto : {QStringLiteral("uno, dos"), QStringLiteral("uno\r\ndos")}) {
+    for (const QString& texto : {QStringLiteral("uno, dos"), QStringLiteral("uno\r\ndos"), QStringLiteral("Precio € ñ 日本語"),
+                                 QStringLiteral("logo:/imágenes/ロゴ.png")}) {
         DisenoFactura d = DisenoFactura::Inicial();
-        d.pers[0].texto = texto;
-        EXPECT_THROW(GuardarArchivoFactura(ruta("viejo.ovf"), d, kMomento), RuntimeError);
+        if (texto.startsWith("logo:"))
+            d.rutaLogo = texto.mid(5);
+        else
+            d.pers[0].texto = texto;
+        EXPECT_THROW(GuardarArchivoFactura(ruta("viejo.ovf"), d, kMomento), RuntimeError) << texto.toStdString();
         EXPECT_EQ(leer(ruta("viejo.ovf")), QByteArray("lo que habia"));
     }
 }
@@ -159,24 +166,34 @@ TEST_F(ArchivoFacturaTest, AFileThatCannotBeWrittenIsAPathError)
     EXPECT_TRUE(QFileInfo(ruta("carpeta.ovf")).isDir());
 }
 
-// Positions, widths, flags and alignments are whole numbers: anything else
-// stops the reading there, so that no such value reaches the layout.
-TEST_F(ArchivoFacturaTest, NumbersAreWholeNumbersOfAnInteger)
+// Positions, widths, flags and alignments are whole numbers, every item's
+// top left corner is on the page and a custom label is as wide as the label
+// dialog makes one: anything else stops the reading there, so that no such
+// value reaches the layout (an item off the page could never be reached).
+TEST_F(ArchivoFacturaTest, NumbersAreWholeNumbersAndEveryItemIsOnThePage)
 {
     const QByteArray bueno = LineaArchivoFactura(muestra(), kMomento);
     const QList<QByteArray> items = bueno.left(bueno.size() - 3).split(',');
-    constexpr int logoLeft = 65, persAncho = 67 + 10 * 3 + 3, persAlineacion = 67 + 10 * 3 + 5;
+    constexpr int logoLeft = 65, logoTop = 66, campoLeft = 4 + 3 * 2 + 1, campoTop = campoLeft + 1,
+                  persLeft = 67 + 10 * 3 + 1, persTop = persLeft + 1, persAncho = persLeft + 2,
+                  persAlineacion = 67 + 10 * 3 + 5;
     struct Caso {
         int item;            // 0-based place in the line
         const char* valor;
         bool valido;
     };
     const Caso casos[] = {
-        {logoLeft, "-45", true},          {logoLeft, " 7 ", true},      {logoLeft, "2147483647", true},
+        {logoLeft, "45", true},           {logoLeft, " 7 ", true},      {logoLeft, "2147483647", false},
         {logoLeft, "inf", false},         {logoLeft, "1e300", false},   {logoLeft, "nan", false},
         {logoLeft, "1.5", false},         {logoLeft, "+5", false},      {logoLeft, "0x10", false},
         {logoLeft, "-", false},           {logoLeft, "", false},        {logoLeft, "2147483648", false},
         {logoLeft, "-9223372036854775808", false},
+        {logoLeft, "0", true},            {logoLeft, "10429", true},    {logoLeft, "10430", false},
+        {logoLeft, "-1", false},          {logoTop, "6259", true},      {logoTop, "6260", false},
+        {campoLeft, "-3000", false},      {campoTop, "2000000000", false}, {campoTop, "-45", false},
+        {persLeft, "-45", false},         {persTop, "6300", false},
+        {persAncho, "150", true},         {persAncho, "9000", true},    {persAncho, "149", false},
+        {persAncho, "9001", false},       {persAncho, "0", false},      {persAncho, "-150", false},
         {persAncho, "150.0", false},      {persAlineacion, "1.6", false}, {persAlineacion, "2", true},
     };
     for (const Caso& c : casos) {
@@ -199,7 +216,9 @@ TEST_F(ArchivoFacturaTest, NumbersAreWholeNumbersOfAnInteger)
             EXPECT_EQ(e.tipo, ErrorLecturaFactura::Formato);
             EXPECT_EQ(MensajeErrorFactura(e), "No se reconoce el formato del archivo.");
         }
-        EXPECT_EQ(d.campos[19].left, 9065);                  // applied before it
+        if (c.item > campoTop) {
+            EXPECT_EQ(d.campos[19].left, 9065);              // applied before it
+        }
         EXPECT_FALSE(d.pers[3].visible);                     // not reached
         EXPECT_FALSE(LineaArchivoFactura(d, kMomento).contains("9223372036854775808"));
     }

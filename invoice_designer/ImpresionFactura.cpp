@@ -9,6 +9,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
+#include "ui/AvisoImpresion.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ enum Campo {
 };
 
 bool esDetalle(int campo) { return campo >= DetCodigo && campo <= DetSubtotal; }
+
+const PrintFont kLetraFactura{QStringLiteral("Courier New"), 10};
 
 void textoEn(PrinterObject& prn, double x, double y, const QString& texto)
 {
@@ -33,9 +36,9 @@ void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& v
                     const std::function<bool(int campo, int linea, QString&)>& detalle)
 {
     PrinterObject& prn = Printer();
-    prn.setFontName(QStringLiteral("Courier New"));
-    prn.setFontSize(10);
-    const double alto = cellMetrics(PrintFont{QStringLiteral("Courier New"), 10}).lineHeight;
+    prn.setFontName(kLetraFactura.name);
+    prn.setFontSize(kLetraFactura.size);
+    const double alto = cellMetrics(kLetraFactura).lineHeight;
     for (int i = 0; i < kCamposFactura; ++i) {
         const ItemFactura& c = d.campos[i];
         if (!c.visible)
@@ -118,6 +121,42 @@ QString codigoCliente(const QString& id)
     return QString();
 }
 
+// The tops of the items a page prints, but for the detail field `detalle`.
+std::vector<double> topesImpresos(const DisenoFactura& d, int detalle)
+{
+    std::vector<double> topes;
+    for (int i = 0; i < kCamposFactura; ++i)
+        if (i != detalle && d.campos[i].visible)
+            topes.push_back(d.campos[i].top);
+    for (const EtiquetaPers& e : d.pers)
+        if (e.visible)
+            topes.push_back(e.top);
+    if (d.logo.visible)
+        topes.push_back(d.logo.top);
+    return topes;
+}
+
+// How many detail lines a page of the layout holds; -1 when no detail field shows.
+int lineasQueCaben(const DisenoFactura& d)
+{
+    const double alto = cellMetrics(kLetraFactura).lineHeight;
+    int caben = -1;
+    for (int i = DetCodigo; i <= DetSubtotal; ++i) {
+        const ItemFactura& c = d.campos[i];
+        if (!c.visible)
+            continue;
+        // The column's lines run down from its top to the first item below
+        // it, or to the bottom of the layout's page.
+        double limite = kAltoHoja;
+        for (double top : topesImpresos(d, i))
+            if (top > c.top)
+                limite = qMin(limite, top);
+        const int n = qMax(1, int((limite - c.top) / alto));
+        caben = caben < 0 ? n : qMin(caben, n);
+    }
+    return caben;
+}
+
 }  // namespace
 
 void ImprimirPrueba(const DisenoFactura& diseno)
@@ -131,7 +170,10 @@ void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int l
 {
     PrintJobGuard job;
     const int total = int(venta.lineas.size());
-    const int porPagina = lineasPorPagina > 0 ? lineasPorPagina : qMax(total, 1);
+    int porPagina = lineasPorPagina > 0 ? lineasPorPagina : qMax(total, 1);
+    const int caben = lineasQueCaben(diseno);
+    if (caben > 0)
+        porPagina = qMin(porPagina, caben);
     int desde = 0;
     do {
         if (desde > 0)
@@ -182,7 +224,8 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
     const int lineas = int(Val(b.camFacCantLineas.Text()));
     try {
         ImprimirVenta(diseno, venta, lineas);
-    } catch (const RuntimeError&) {
-        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    } catch (const RuntimeError& e) {
+        if (!AvisarTrabajoNoEntregado(e, QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada.")))
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
 }

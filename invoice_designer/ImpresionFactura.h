@@ -29,8 +29,11 @@ struct VentaImpresa {
 // The test page: one document of one page.
 void ImprimirPrueba(const DisenoFactura& diseno);
 
-// The sale: one page per `lineasPorPagina` detail lines (all on one page when
-// it is 0 or less), each page with the whole layout.
+// The sale, each page with the whole layout and the next detail lines: as
+// many as fit between each shown detail field and the first shown item below
+// it (the bottom of the layout's page when there is none; at least one), and
+// at most `lineasPorPagina` (no limit when it is 0 or less); the rest go on
+// the next pages.
 void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int lineasPorPagina);
 
 // After "Desea imprimir el ticket?": prints the sale on the current layout

@@ -16,6 +16,8 @@
 #include "platform/system/Errores.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Windows1252.h"
+#include "ui/AvisoImpresion.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 
@@ -61,10 +63,6 @@ void frmFactura::CrearControles()
     setFixedSize(size());
 
     // The printer list is never seen.
-    LVImpTick = ListView::MakeHidden(this);
-    LVImpTick->Move(0, 0, 2400, 1200);
-    LVImpTick->setCheckboxes(true);
-    LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 2200);
     txtImgLogo = new TextBox(this);
     txtImgLogo->setVisible(false);
 
@@ -312,7 +310,7 @@ void frmFactura::Form_Load()
 {
     CenterOnScreen();
     QString& nombre = NombreImpresoraDe(QStringLiteral("frmFactura"));
-    ::CargarImpresoras(*LVImpTick, TipoImpresora::Ticket, nombre);
+    ::CargarImpresoras(ImpTick, TipoImpresora::Ticket, nombre);
     NombreImpresora = nombre;
 
     const QString ruta = frmBases::instance().camFacRutaFactura.Text();
@@ -439,6 +437,11 @@ void frmFactura::cmdSelImagen_Click()
     const QImage imagen = ElegirImagen(QStringLiteral("Seleccione una imagen (160 x 90) pixels"), ruta);
     if (imagen.isNull())
         return;
+    // the layout file keeps the path: it must be able to hold it
+    if (const QString fuera = outsideWindows1252(ruta); !fuera.isEmpty()) {
+        MsgBox(MensajeRutaLogoNoCabe(ruta, fuera), vbInformation);
+        return;
+    }
     Diseno.imagenLogo = imagen;
     Diseno.rutaLogo = ruta;
     Diseno.logo.visible = true;
@@ -476,14 +479,15 @@ void frmFactura::cmdAdminCampos_Click() { mostrarDialogo<frmFacturaAdmin>(*this)
 
 void frmFactura::cmdImprimir_Click()
 {
-    if (LVImpTick->ListItems().Count() == 0) {
+    if (ImpTick.nombres.isEmpty()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
         return;
     }
     try {
         ImprimirPrueba(Diseno);
-    } catch (const RuntimeError&) {
-        MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+    } catch (const RuntimeError& e) {
+        if (!AvisarTrabajoNoEntregado(e, QStringLiteral("la página de prueba")))
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
     }
 }
 

@@ -22,9 +22,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
-#include "platform/forms/ListView.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
+#include "ui/Impresoras.h"
 
 class frmFactura : public Form, public DefaultInstance<frmFactura> {
     Q_OBJECT
@@ -55,13 +55,13 @@ public:
     Image* imgLogo = nullptr;
     std::array<Label*, kEtiquetasPers> lblPers{};
     TextBox* txtImgLogo = nullptr;  // hidden: the current logo path
-    ListView* LVImpTick = nullptr;  // hidden: the installed printers
     CommonDialog CD1;
 
     // ---- window state -----------------------------------------------------
     DisenoFactura Diseno;
     QString CampoArrastrado;  // drag key of the item being carried; empty when none
     QString NombreImpresora;
+    EleccionImpresora ImpTick;  // the printer choice
 
     // ---- events -----------------------------------------------------------
     void Form_Load() override;

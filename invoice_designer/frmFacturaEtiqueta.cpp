@@ -4,7 +4,14 @@
 #include "platform/forms/Keys.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/Windows1252.h"
 #include "ui/Controles.h"
+
+namespace {
+// The layout file is written in the Windows code page, which lacks most of
+// the world's letters: one it lacks would be saved as "?".
+const QString kNoCabeEnElArchivo = QStringLiteral("el archivo del diseño de factura no puede guardar ese carácter");
+}  // namespace
 
 frmFacturaEtiqueta::frmFacturaEtiqueta(frmFactura& designer) : m_designer(designer)
 {
@@ -80,8 +87,12 @@ void frmFacturaEtiqueta::txtSize_KeyPress(int& keyAscii)
 
 void frmFacturaEtiqueta::txtTexto_KeyPress(int& keyAscii)
 {
-    if (keyAscii == vbKeyReturn)
+    if (keyAscii == vbKeyReturn) {
         keyAscii = 0;
+    } else if (keyAscii >= ' ' && !outsideWindows1252(QChar(char16_t(keyAscii))).isEmpty()) {
+        keyAscii = 0;
+        txtTexto->RefuseBecause(kNoCabeEnElArchivo);
+    }
 }
 
 void frmFacturaEtiqueta::estiloTexto(void (QFont::*set)(bool), bool on)
@@ -114,13 +125,19 @@ void frmFacturaEtiqueta::cmdAgregarEtiqueta_Click()
         txtTexto->SetFocus();
         return;
     }
+    const QString fuera = outsideWindows1252(txtTexto->Text());
+    if (!fuera.isEmpty()) {
+        MsgBox(QStringLiteral("La etiqueta no puede contener «%1»: %2.").arg(fuera, kNoCabeEnElArchivo), vbInformation);
+        txtTexto->SetFocus();
+        return;
+    }
     const double ancho = Val(txtSize->Text());
-    if (ancho > 600) {
+    if (ancho > kAnchoPersMaximoPx) {
         MsgBox(QStringLiteral("El tamaño máximo de la etiqueta es de 600 pixels."), vbInformation);
         txtSize->SetFocus();
         return;
     }
-    if (ancho < 10) {
+    if (ancho < kAnchoPersMinimoPx) {
         MsgBox(QStringLiteral("El tañamo mínimo de la etiqueta es de 10 pixels."), vbInformation);
         txtSize->SetFocus();
         return;

@@ -21,6 +21,7 @@
 #include "platform/db/FaultHook.h"
 #include "platform/forms/Keys.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/forms/Nota.h"
 #include "platform/system/Clock.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
@@ -464,6 +465,55 @@ TEST_F(FacturaTest, APastedLabelTextHasNoControlCharactersAndIsCutToTheBox)
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << int(c);
 }
 
+// The layout file is in the Windows code page: a label text takes € and ñ,
+// and refuses what the file could not hold (typed, pasted, or there by any
+// other way), saying why.
+TEST_F(FacturaTest, ALabelTextTakesOnlyWhatTheLayoutFileCanHold)
+{
+    frmFactura& f = abrir();
+    const QString porque = QStringLiteral(": el archivo del diseño de factura no puede guardar ese carácter.");
+    SeamGuard modal(Form::setModalRunner, [&](Form& dlg) {
+        auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+        ASSERT_TRUE(e);
+        ui::focus(e->txtTexto);
+        ui::type(e->txtTexto, QStringLiteral("Precio € ñ 日"));
+        EXPECT_EQ(e->txtTexto->Text(), "Precio € ñ ");
+        EXPECT_EQ(TextoDeNota(), "No se tomó «日»" + porque);
+        ui::type(e->txtTexto, QStringLiteral("😀"));
+        EXPECT_EQ(e->txtTexto->Text(), "Precio € ñ ");
+        EXPECT_EQ(TextoDeNota(), "No se tomó «😀»" + porque);
+
+        e->txtTexto->setText("");
+        QGuiApplication::clipboard()->setText(QStringLiteral("Precio € ñ 日本語"));
+        ui::key(e->txtTexto, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->txtTexto->Text(), "");  // nothing of it
+        EXPECT_EQ(TextoDeNota(), "No se tomó el texto por «日»" + porque);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Precio € ñ"));
+        ui::key(e->txtTexto, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->txtTexto->Text(), "Precio € ñ");
+
+        // the text is checked again when the label is added
+        const QString entrada = e->txtTexto->Text();
+        e->txtTexto->setText(entrada + QStringLiteral(" 語"));
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect("La etiqueta no puede contener «語»" + porque, vbInformation);
+            e->cmdAgregarEtiqueta_Click();
+        }
+        ASSERT_FALSE(e->isUnloaded());
+        e->txtTexto->setText(entrada);
+        e->cmdAgregarEtiqueta_Click();
+    }, modalRunnerInUse());
+    f.cmdInsEtiqueta_Click();
+    EXPECT_EQ(f.Diseno.pers[0].texto, "Precio € ñ");
+    EXPECT_EQ(f.lblPers[0]->Caption(), "Precio € ñ");
+    dialogos({facturas("euro.ovf")});
+    f.cmdGuardar_Click();
+    DisenoFactura leido = DisenoFactura::Inicial();
+    LeerArchivoFactura(facturas("euro.ovf"), leido);
+    EXPECT_EQ(leido.pers[0].texto, "Precio € ñ");
+}
+
 TEST_F(FacturaTest, TheFieldChooserAppliesEveryChangeAtOnce)
 {
     frmFactura& f = abrir();
@@ -561,6 +611,18 @@ TEST_F(FacturaTest, ALogoIsTakenOnlyFromAPictureFile)
         ScriptedMsgBox boxes;
         boxes.expect("La imagen seleccionada no es válida.", vbCritical);
         dialogos({malo});
+        f.cmdSelImagen_Click();
+    }
+    EXPECT_TRUE(f.Diseno.rutaLogo.isEmpty());
+    // a picture whose path the layout file could not hold (it would be written as "???")
+    const QString lejano = facturas("ロゴ.png");
+    QImage(320, 180, QImage::Format_RGB32).save(lejano);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La ruta de la imagen tiene «ロ», que el archivo del diseño de factura no puede guardar:\n" + lejano
+                         + "\nUse una imagen cuya carpeta y nombre no tengan ese carácter.",
+                     vbInformation);
+        dialogos({lejano});
         f.cmdSelImagen_Click();
     }
     EXPECT_TRUE(f.Diseno.rutaLogo.isEmpty());

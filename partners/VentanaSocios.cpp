@@ -104,11 +104,6 @@ void VentanaSocios::crearControles()
     m_lista->setSortKey(0);
     m_lista->setSortOrder(lvwAscending);
 
-    LVImpList = ListView::MakeHidden(m_marcoLista);
-    LVImpList->setObjectName(QStringLiteral("LVImpList"));
-    LVImpList->Move(60, 135, 2000, 600);
-    LVImpList->setCheckboxes(true);
-    LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
 
     // Lower area: the two field frames, the separator lines and the buttons.
     frControles = Crear<Frame>(this, "frControles", 30, 2740, 11820, m_d.altoControles);
@@ -231,7 +226,7 @@ void VentanaSocios::conectarEventos()
 
 void VentanaSocios::Form_Load()
 {
-    ::CargarImpresoras(*LVImpList, TipoImpresora::Listado, NombreImpresoraDe(QString::fromLatin1(m_d.ventana)));
+    ::CargarImpresoras(ImpList, TipoImpresora::Listado, NombreImpresoraDe(QString::fromLatin1(m_d.ventana)));
     NombreImpresora = NombreImpresoraDe(QString::fromLatin1(m_d.ventana));
     m_marcoLista->raise();
     setCaption(QString());

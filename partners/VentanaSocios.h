@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "ui/Impresoras.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
 
@@ -85,7 +86,6 @@ public:
     PictureBox* CoolTitulo = nullptr;
     PictureBox* picTitulo = nullptr;
     Label* lblTitulo = nullptr;
-    ListView* LVImpList = nullptr;
 
     Frame* frControles = nullptr;
     Frame* frIzquierda = nullptr;
@@ -118,6 +118,7 @@ public:
     long long PosBusqueda = 1;     // list row where the next search starts
     ListItem* itmLista = nullptr;  // list row last added
     QString NombreImpresora;       // the list printer chosen at load
+    EleccionImpresora ImpList;     // the printer choice
 
     // The id of the partner the editor shows; empty while none is shown.
     QString IdMostrado() const { return m_idMostrado; }

@@ -16,6 +16,7 @@
 #include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/StoreWork.h"
 #include "platform/testing/UiDriver.h"
 
 #include <QHeaderView>
@@ -702,52 +703,21 @@ TEST(SociosGrandes, TheListCostsTheStoreNoMoreThanTheRawReadOfItsColumns)
         });
         frmClientes& f = frmClientes::instance();
         ASSERT_EQ(f.LVClientes->ListItems().Count(), 3000);
-        // the store's work (virtual machine steps of every statement run)
+        // the store's work: the pages it visits (a count of the table first
+        // visits them all once more) and the virtual machine steps
         sqlite3* db = frmBases::instance().BaseDatos().handle();
-        long long pasos = 0;
-        sqlite3_trace_v2(
-            db, SQLITE_TRACE_PROFILE,
-            [](unsigned, void* c, void* st, void*) {
-                *static_cast<long long*>(c) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
-                return 0;
-            },
-            &pasos);
-        // and the pages it visits (a count of the table first visits them all once more)
-        long long paginas = 0;
-        auto medir = [&](const std::function<void()>& paso) {
-            int n = 0, alto = 0;
-            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &n, &alto, 1);
-            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &n, &alto, 1);
-            pasos = 0;
-            paso();
-            paginas = 0;
-            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &n, &alto, 1);
-            paginas += n;
-            sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &n, &alto, 1);
-            paginas += n;
-            return pasos;
-        };
-        const long long lista = medir([&] { f.cmdActualizar_Click(); });
-        const long long paginasLista = paginas;
-        const long long crudo = medir([&] {
-            sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes", -1,
-                                         &st, nullptr),
-                      SQLITE_OK);
-            int filas = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++filas;
-            sqlite3_finalize(st);
-            EXPECT_EQ(filas, 3000);
-        });
-        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        const StoreWork lista = measureStoreWork(db, [&] { f.cmdActualizar_Click(); });
+        int filas = 0;
+        const StoreWork crudo = measureRawRead(db, "SELECT codigo, nombre, nfiscal, ifiscal, tel1, id FROM Clientes", &filas);
+        EXPECT_EQ(filas, 3000);
         EXPECT_EQ(f.LVClientes->ListItems().Count(), 3000);
         EXPECT_EQ(celdas(fila(f.LVClientes, "K02999")), "K02999 | Cliente 2999 | Cliente 2999 SA | 30-2999 | 555-2999");
-        ASSERT_GT(crudo, 0);
-        EXPECT_LE(double(lista), 1.2 * double(crudo)) << lista << " steps for the list, " << crudo << " for the raw read";
-        ASSERT_GT(paginas, 0);
-        EXPECT_LE(double(paginasLista), 1.2 * double(paginas))
-            << paginasLista << " pages visited for the list, " << paginas << " for the raw read";
+        ASSERT_GT(crudo.steps, 0);
+        EXPECT_LE(double(lista.steps), 1.2 * double(crudo.steps))
+            << lista.steps << " steps for the list, " << crudo.steps << " for the raw read";
+        ASSERT_GT(crudo.pages, 0);
+        EXPECT_LE(double(lista.pages), 1.2 * double(crudo.pages))
+            << lista.pages << " pages visited for the list, " << crudo.pages << " for the raw read";
         frmClientes::unloadInstance();
         ui::pump();
     }

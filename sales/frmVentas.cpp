@@ -86,12 +86,6 @@ void frmVentas::CrearControles()
     imgTbr->Add("buscar", iconoBuscar());
     imgTbr->Add("actualizar", iconoActualizar());
 
-    // The printer list lies behind the article frame and is never seen.
-    LVImpTick = new ListView(this);
-    LVImpTick->Move(90, 700, 2400, 1200);
-    LVImpTick->setCheckboxes(true);
-    LVImpTick->ColumnHeaders().Add("Impresora", 2200);
-
     CoolTitulo = new CoolBar(this);
     CoolTitulo->Move(30, 30, 11795, 250);
     picTitulo = new PictureBox(CoolTitulo);
@@ -472,7 +466,7 @@ void frmVentas::Form_Load()
     txtDescuento->setText("0 %");
     LlenarVendedores();
     CargarArticulos();
-    CargarClientes();
+    // The customer list is read when the picker first shows it.
 }
 
 void frmVentas::Timer1_Timer()
@@ -522,7 +516,7 @@ void frmVentas::Form_QueryUnload(int& cancel, int unloadMode)
 
 void frmVentas::CargarImpresoras()
 {
-    ::CargarImpresoras(*LVImpTick, TipoImpresora::Ticket, NombreImpresora);
+    ::CargarImpresoras(ImpTick, TipoImpresora::Ticket, NombreImpresora);
 }
 
 void frmVentas::LlenarVendedores()

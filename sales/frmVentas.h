@@ -29,6 +29,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/forms/Toolbar.h"
 #include "ui/CajaConFlechas.h"
+#include "ui/Impresoras.h"
 #include "ui/Ventanas.h"
 
 struct VentaImpresa;
@@ -139,7 +140,6 @@ public:
     std::array<Label*, 14> etiquetasCliente{};
 
     // ---- the rest -----------------------------------------------------------
-    ListView* LVImpTick = nullptr;
     ::Timer* Timer1 = nullptr;
     ImageList* imgLV = nullptr;
     ImageList* imgTbr = nullptr;
@@ -147,6 +147,8 @@ public:
     // ---- window state -------------------------------------------------------
     long long PosBusqueda = 1;      // next row of the find-next searches
     QString NombreImpresora;        // ticket printer chosen at load
+    bool ClientesLeidos = false;    // the customer list was read (it is read when first shown)
+    EleccionImpresora ImpTick;      // the printer choice
 
     // ---- frame --------------------------------------------------------------
     void Form_Load() override;

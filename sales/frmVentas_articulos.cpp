@@ -10,6 +10,7 @@
 #include "platform/system/Numbers.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
+#include "core/ArticulosCalculo.h"
 #include "core/CalculoVenta.h"
 #include "ui/BuscarSiguiente.h"
 #include "core/LeerFilas.h"
@@ -24,19 +25,11 @@ constexpr ModoArticulo kModosArticulo[] = {
     {"articulo", "Buscar por artículo", 2},
 };
 
-QColor ColorStock(const QString& stock)
-{
-    const double v = Val(stock);
-    if (v == 0)
-        return QColor(0, 128, 0);
-    return v < 0 ? QColor(255, 0, 0) : QColor(0, 0, 255);
-}
-
 } // namespace
 
 void frmVentas::PintarStock(ListItem* row)
 {
-    row->ListSubItems(3).setForeColor(ColorStock(row->SubItems(3)));
+    row->ListSubItems(3).setForeColor(Articulos::ColorStock(row->SubItems(3)));
 }
 
 void frmVentas::CargarArticulos()
@@ -66,11 +59,11 @@ void frmVentas::CargarArticulos()
                 [&](const QByteArrayView* c) {
                     const QByteArray precio =
                         FormatearImporte(QString::fromUtf8(c[4]), true, regDecimal, regMoneda, region).toUtf8();
-                    const QByteArray tipo = c[6].toByteArray();
-                    const QByteArray tasa = tasas.value(tipo);
+                    // (the type's bytes looked up as they are, without a copy)
+                    const QByteArray tasa = tasas.value(QByteArray::fromRawData(c[6].data(), c[6].size()));
                     const QByteArrayView celdas[] = {c[0], c[1], c[2], c[3], precio, tasa, c[5], c[6]};
                     filas.push_back(ListRow::FromUtf8(celdas, 8));
-                    filas.back().setCellColor(3, ColorStock(QString::fromUtf8(c[3])));
+                    filas.back().setCellColor(3, Articulos::ColorStockGuardado(c[3]));
                 });
         } catch (const RuntimeError&) {
             // A table that cannot be read leaves the rows read so far.

@@ -25,6 +25,9 @@ constexpr ModoCliente kModosCliente[] = {
 
 void frmVentas::cmdCliente_Click()
 {
+    // Read the first time it shows: until then nobody sees it.
+    if (!ClientesLeidos)
+        CargarClientes();
     frArticulos->setEnabled(false);
     frDetalle->setEnabled(false);
     frDatos->setEnabled(false);
@@ -40,6 +43,7 @@ void frmVentas::cmdCliente_Click()
 void frmVentas::CargarClientes()
 {
     CursorOcupado ocupado;
+    ClientesLeidos = true;
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();

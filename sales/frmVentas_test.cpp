@@ -28,6 +28,7 @@
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ListRows.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/StoreWork.h"
 #include "platform/testing/UiDriver.h"
 
 namespace {
@@ -73,6 +74,14 @@ protected:
     }
 
     static ListItem* fila(ListView* lv, const QString& codigo) { return rowWithText(lv, codigo); }
+
+    // The built-in invoice layout, saved in the program folder, as the current one.
+    static void disenoIncorporado(TestData& data)
+    {
+        const QString diseno = data.programFolder() + "/factura.ovf";
+        GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), QDateTime::currentDateTime());
+        frmBases::instance().camFacRutaFactura.setText(diseno);
+    }
 
     // "Emitir Comprobante", confirmed, without the ticket: the sale is stored.
     static void emitirSinTicket(frmVentas& f, ScriptedMsgBox& boxes)
@@ -560,6 +569,44 @@ TEST_F(VentasTest, ArticleSearchFindsTheNextRowEachPressAndEndsThePassWithTheMes
     EXPECT_EQ(fila(f.LVArticulos, "A001")->ListSubItems(3).ForeColor(), QColor(0, 0, 255));
 }
 
+// The customer list, read when the picker first shows, holds every stored
+// customer and each search mode finds them; shown again, it is the list the
+// user left (its order, its selection), not a list read anew.
+TEST_F(VentasTest, TheCustomerPickerHoldsEveryCustomerAndKeepsItsStateWhenShownAgain)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        TestData::insertRow(d, "Clientes",
+                            {{"codigo", "C3"}, {"nombre", "Almacen Central"}, {"tel1", "4455-1234"}, {"ifiscal", "20-999-1"}});
+    });
+    frmVentas& f = abrir();
+    ui::click(f.cmdCliente);
+    ASSERT_TRUE(f.picClientes->Visible());
+    EXPECT_EQ(columnTexts(f.LVClientes), QStringList({"C1", "C2", "C3"}));
+    EXPECT_EQ(rowCells(fila(f.LVClientes, "C3"), 4), "C3 | Almacen Central | 4455-1234 | 20-999-1 | 3");
+    EXPECT_EQ(f.LVClientes->SelectedItem()->Text(), "C1");
+    for (const auto& [modo, texto, codigo] : {std::tuple{"codigo", "C2", "C2"}, {"nombre", "central", "C3"},
+                                              {"telefono", "4455", "C3"}, {"ruc", "30-1234", "C1"}}) {
+        emit f.tbrClientes->ButtonMenuClick("buscar", modo);
+        f.txtBuscarClientes->setText("");
+        ui::type(f.txtBuscarClientes, texto);
+        ui::key(f.txtBuscarClientes, Qt::Key_Return);
+        EXPECT_EQ(f.LVClientes->SelectedItem()->Text(), codigo) << modo;
+    }
+
+    emit f.LVClientes->ColumnClick(2);
+    f.LVClientes->setSelectedItem(fila(f.LVClientes, "C2"));
+    ui::click(f.cmdCancelar);
+    EXPECT_FALSE(f.picClientes->Visible());
+    ui::click(f.cmdCliente);
+    EXPECT_EQ(columnTexts(f.LVClientes), QStringList({"C3", "C1", "C2"}));
+    EXPECT_EQ(f.LVClientes->ColumnHeaders().Item(2)->Icon(), "arriba");
+    EXPECT_EQ(f.LVClientes->SelectedItem()->Text(), "C2");
+    ui::click(f.cmdAceptar);
+    EXPECT_EQ(f.lblCliente->Caption(), "Juan Perez");
+    EXPECT_EQ(f.lblIdCliente->Caption(), "2");
+}
+
 TEST_F(VentasTest, QuickCustomerEntryStoresANewCustomer)
 {
     TestData data([](const QString& d) { llenar(d); });
@@ -852,9 +899,7 @@ TEST_F(VentasTest, Screenshots)
 TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
 {
     TestData data([](const QString& d) { llenar(d); });
-    const QString diseno = data.programFolder() + "/factura.ovf";
-    GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), QDateTime::currentDateTime());
-    frmBases::instance().camFacRutaFactura.setText(diseno);
+    disenoIncorporado(data);
     frmVentas& f = abrir();
     ScriptedMsgBox boxes;
     elegirCliente(f, "C1");
@@ -878,9 +923,45 @@ TEST_F(VentasTest, AYesToThePrintQuestionPrintsTheSaleOnTheCurrentLayout)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
+// The print server does not answer (stopped) after "Sí" to the print
+// question: past the time limit the clerk reads which printer did not answer
+// and that the sale is stored, and the window is back for the next sale; the
+// server's late answer shows nothing more.
+TEST_F(VentasTest, APrintServerThatDoesNotAnswerGivesTheWindowBackWithOneMessage)
+{
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    TestData data([](const QString& d) { llenar(d); });
+    disenoIncorporado(data);
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ServidorQueNoResponde servidor(std::chrono::seconds(10));
+    Printer().DeviceName();
+    m_printers.lastDevice()->setEntrega(servidor.entrega());
+    f.LVArticulos->setSelectedItem(fila(f.LVArticulos, "A001"));
+    agregarPorCantidad(f);
+    boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
+        .expect("No se imprimió el ticket: la impresora \"Ticketera\" no respondió en 1 segundo. Si vuelve a "
+                "responder, puede que el trabajo se imprima más tarde.\nLa venta quedó registrada.",
+                vbInformation)
+        .expect("La venta se realizó con exito.", vbInformation);
+    ui::click(f.cmdEmitir);
+    boxes.verify();
+    EXPECT_FALSE(servidor.respondioSolo());
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0) << "the window is ready for the next sale";
+
+    servidor.responder();
+    servidor.esperarQueTerminen(1);
+    ui::pump();
+    EXPECT_EQ(boxes.shown().size(), 4);
+}
+
 // The two lists cost the data store what a plain read of their columns costs:
 // no count of the table first, no row read twice, no column read that is not
-// shown. The store's work is counted as pages visited and machine steps.
+// shown; and the opening reads only the articles it shows: the customer list,
+// hidden until asked for, is read when the picker first shows it. The store's
+// work is counted as pages visited and machine steps.
 TEST_F(VentasTest, TheListsCostTheStoreNoMoreThanTheRawReadOfTheirColumns)
 {
     TestData data([](const QString& d) {
@@ -901,50 +982,25 @@ TEST_F(VentasTest, TheListsCostTheStoreNoMoreThanTheRawReadOfTheirColumns)
                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                "SELECT printf('K%05d', i), 'Cliente ' || i, '30-' || i, '555-' || i FROM n"));
     });
-    frmVentas& f = abrir();
     sqlite3* db = frmBases::instance().BaseDatos().handle();
-    struct Trabajo {
-        long long pasos = 0;
-        long long paginas = 0;
-    };
-    Trabajo t;
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_PROFILE,
-        [](unsigned, void* c, void* st, void*) {
-            static_cast<Trabajo*>(c)->pasos += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
-            return 0;
-        },
-        &t);
-    auto medir = [&](const std::function<void()>& paso) {
-        int actual = 0, alto = 0;
-        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &actual, &alto, 1);
-        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &actual, &alto, 1);
-        t = {};
-        paso();
-        int aciertos = 0, fallos = 0;
-        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &alto, 1);
-        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &alto, 1);
-        t.paginas = aciertos + fallos;
-        return t;
-    };
-    const Trabajo listas = medir([&] {
-        f.CargarArticulos();
-        f.CargarClientes();
-    });
-    const Trabajo crudo = medir([&] {
-        for (const char* sql : {"SELECT codigo, codbarras1, nombre, stock, subtotal, id, idtipoiva FROM Articulos",
-                                "SELECT codigo, nombre, tel1, ifiscal, id FROM Clientes"}) {
-            sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(st);
-        }
-    });
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    frmVentas* ventana = nullptr;
+    const StoreWork apertura = measureStoreWork(db, [&] { ventana = &abrir(); });
+    frmVentas& f = *ventana;
+    const StoreWork selector = measureStoreWork(db, [&] { ui::click(f.cmdCliente); });
+    int filasArticulos = 0, filasClientes = 0;
+    // (with the opening's small lookups: the sellers and the VAT rates)
+    StoreWork articulos = measureRawRead(
+        db, "SELECT codigo, codbarras1, nombre, stock, subtotal, id, idtipoiva FROM Articulos", &filasArticulos);
+    for (const char* sql : {"SELECT id, codigo, nombre FROM Vendedores", "SELECT id, porcentaje FROM Iva"}) {
+        const StoreWork w = measureRawRead(db, sql);
+        articulos.pages += w.pages;
+        articulos.steps += w.steps;
+    }
+    const StoreWork clientes = measureRawRead(db, "SELECT codigo, nombre, tel1, ifiscal, id FROM Clientes", &filasClientes);
 
-    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 4002);
-    ASSERT_EQ(f.LVClientes->ListItems().Count(), 2002);
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), filasArticulos);
+    ASSERT_EQ(f.LVClientes->ListItems().Count(), filasClientes);
+    ASSERT_EQ(filasClientes, 2002);
     ListItem* a = fila(f.LVArticulos, "M03999");
     ASSERT_TRUE(a);
     EXPECT_EQ(rowCells(a, 7).section(" | ", 0, 5).toStdString(), "M03999 | 7700003999 | Articulo 3999 | -1 | $ 3999,50 | 21%");
@@ -952,12 +1008,14 @@ TEST_F(VentasTest, TheListsCostTheStoreNoMoreThanTheRawReadOfTheirColumns)
     EXPECT_EQ(fila(f.LVArticulos, "M00003")->ListSubItems(3).ForeColor(), QColor(0, 128, 0));
     EXPECT_EQ(fila(f.LVArticulos, "M00004")->ListSubItems(3).ForeColor(), QColor(0, 0, 255));
     EXPECT_EQ(rowCells(fila(f.LVClientes, "K01999"), 3).toStdString(), "K01999 | Cliente 1999 | 555-1999 | 30-1999");
-    ASSERT_GT(crudo.paginas, 0);
-    ASSERT_GT(crudo.pasos, 0);
-    EXPECT_LE(double(listas.paginas), 1.2 * double(crudo.paginas))
-        << listas.paginas << " pages visited for the lists, " << crudo.paginas << " for the raw read";
-    EXPECT_LE(double(listas.pasos), 1.2 * double(crudo.pasos))
-        << listas.pasos << " steps for the lists, " << crudo.pasos << " for the raw read";
+    for (const auto& [que, lista, crudo] : {std::tuple{"the opening", apertura, articulos}, {"the picker", selector, clientes}}) {
+        ASSERT_GT(crudo.pages, 0);
+        ASSERT_GT(crudo.steps, 0);
+        EXPECT_LE(double(lista.pages), 1.2 * double(crudo.pages))
+            << lista.pages << " pages visited for " << que << ", " << crudo.pages << " for the raw read";
+        EXPECT_LE(double(lista.steps), 1.2 * double(crudo.steps))
+            << lista.steps << " steps for " << que << ", " << crudo.steps << " for the raw read";
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/system/Shell.h"
 #include "settings/PaginaLista.h"
 #include "core/RegistroOpciones.h"
+#include "ui/AvisoImpresion.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
 
@@ -499,6 +500,8 @@ void frmConfig::tbrTicket_ButtonClick()
         }
         p.EndDoc();
     } catch (const RuntimeError& e) {
+        if (AvisarTrabajoNoEntregado(e, QStringLiteral("el ticket de prueba")))
+            return;
         if (e.Number() == ErrNum::PrinterError)
             MsgBox(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
         else

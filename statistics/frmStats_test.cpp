@@ -21,6 +21,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/StoreWork.h"
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
 
@@ -205,15 +206,6 @@ void ventasEnBloque(const QString& datos, int n, const char* fecha)
     sqlite3_close(db);
 }
 
-// Pages a connection has looked at (in its cache or not).
-long long paginasLeidas(sqlite3* db)
-{
-    int aciertos = 0, fallos = 0, alto = 0;
-    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &alto, 0);
-    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &alto, 0);
-    return (long long)aciertos + fallos;
-}
-
 }  // namespace
 
 // A month that holds most of the table, its days in no order (sales typed in
@@ -231,7 +223,7 @@ TEST(Estadisticas, AMonthSpreadOverTheTableIsReadInStoredOrder)
     });
     long long antes = 0, paginas = 0;
     Observador observar(ObservarLecturaDelMes, [&](sqlite3* db, bool terminada) {
-        (terminada ? paginas : antes) = paginasLeidas(db);
+        (terminada ? paginas : antes) = pagesVisited(db);
     });
     const std::vector<double> v = VentasPorDia(2027, 3);
     paginas -= antes;

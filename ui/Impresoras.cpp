@@ -8,48 +8,36 @@
 
 namespace {
 
-// Steps 1 to 3: the installed printers as the list's items, the first one
-// selected. False when there is no first item (no printer installed).
-bool llenarLista(ListView& lista)
+// The installed printers, the one the setting of the kind names ticked.
+EleccionImpresora leer(TipoImpresora tipo)
 {
-    lista.ListItems().Clear();
+    EleccionImpresora e;
     for (const InstalledPrinter& p : Printers())
-        lista.ListItems().Add(p.DeviceName());
-    if (lista.ListItems().Count() == 0)
-        return false;
-    ListItem* primero = lista.ListItems().Item(1);
-    primero->setSelected(true);
-    primero->EnsureVisible();
-    return true;
+        e.nombres << p.DeviceName();
+    if (!e.nombres.isEmpty())
+        e.marcada = int(e.nombres.indexOf(GetSetting(ClaveImpresora(tipo))));
+    return e;
 }
 
-// Step 4: ticks every item whose text is the setting, exactly.
-void marcarConfigurada(ListView& lista, TipoImpresora tipo)
+// The first installed printer of that name becomes current; its place, or -1.
+int hacerActual(const QString& nombre)
 {
-    for (int i = 1; i <= lista.ListItems().Count(); ++i) {
-        ListItem* item = lista.ListItems().Item(i);
-        if (item->Text() == GetSetting(ClaveImpresora(tipo)))
-            item->setChecked(true);
+    const std::vector<InstalledPrinter> impresoras = Printers();
+    for (size_t i = 0; i < impresoras.size(); ++i) {
+        if (impresoras[i].DeviceName() == nombre) {
+            SetCurrentPrinter(impresoras[i]);
+            return int(i);
+        }
     }
+    return -1;
 }
 
-// Steps 5 and 6: the first ticked item names the printer; the first installed
-// printer of that name becomes current.
-void elegirMarcada(ListView& lista, QString& NombreImpresora)
+// The ticked printer names the window's printer, which becomes current.
+void elegir(EleccionImpresora& e, QString& NombreImpresora)
 {
-    for (int i = 1; i <= lista.ListItems().Count(); ++i) {
-        ListItem* item = lista.ListItems().Item(i);
-        if (item->Checked()) {
-            NombreImpresora = item->Text();
-            break;
-        }
-    }
-    for (const InstalledPrinter& p : Printers()) {
-        if (p.DeviceName() == NombreImpresora) {
-            SetCurrentPrinter(p);
-            break;
-        }
-    }
+    if (e.marcada >= 0)
+        NombreImpresora = e.nombres[e.marcada];
+    e.actual = hacerActual(NombreImpresora);
 }
 
 void guardarMarcada(ListView& lista, TipoImpresora tipo)
@@ -73,32 +61,32 @@ QString& NombreImpresoraDe(const QString& ventana)
     return nombres[ventana];
 }
 
-void CargarImpresoras(ListView& lista, TipoImpresora tipo, QString& NombreImpresora)
+void CargarImpresoras(EleccionImpresora& eleccion, TipoImpresora tipo, QString& NombreImpresora)
 {
+    eleccion = {};
     try {
-        if (!llenarLista(lista))
-            return;
-        marcarConfigurada(lista, tipo);
-        elegirMarcada(lista, NombreImpresora);
+        eleccion = leer(tipo);
+        if (!eleccion.nombres.isEmpty())
+            elegir(eleccion, NombreImpresora);
     } catch (...) {
         // The choice never stops the window: what was done stays.
     }
 }
 
-void SeleccionarImpresora(ListView& LVImpList, ListView& LVImpTick, const QString& tipo,
+void SeleccionarImpresora(EleccionImpresora& ImpList, EleccionImpresora& ImpTick, const QString& tipo,
                           QString& NombreImpresora)
 {
+    ImpList = {};
+    ImpTick = {};
     try {
-        if (!llenarLista(LVImpList))
+        ImpList = leer(TipoImpresora::Listado);
+        ImpTick = leer(TipoImpresora::Ticket);
+        if (ImpList.nombres.isEmpty())
             return;
-        marcarConfigurada(LVImpList, TipoImpresora::Listado);
-        if (!llenarLista(LVImpTick))
-            return;
-        marcarConfigurada(LVImpTick, TipoImpresora::Ticket);
         if (tipo == QLatin1String("Ticket"))
-            elegirMarcada(LVImpTick, NombreImpresora);
+            elegir(ImpTick, NombreImpresora);
         else if (tipo == QLatin1String("Listado"))
-            elegirMarcada(LVImpList, NombreImpresora);
+            elegir(ImpList, NombreImpresora);
     } catch (...) {
     }
 }
@@ -149,5 +137,12 @@ void GuardarImpresoraListados(ListView& LVImpList)
 
 void SeleccionarImpresoraTicket(ListView& LVImpTick, QString& NombreImpresora)
 {
-    elegirMarcada(LVImpTick, NombreImpresora);
+    for (int i = 1; i <= LVImpTick.ListItems().Count(); ++i) {
+        ListItem* item = LVImpTick.ListItems().Item(i);
+        if (item->Checked()) {
+            NombreImpresora = item->Text();
+            break;
+        }
+    }
+    hacerActual(NombreImpresora);
 }

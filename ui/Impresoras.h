@@ -1,9 +1,10 @@
 #pragma once
-// The printer choice every printing window makes: list the installed printers
-// in a (hidden) list view with check boxes, tick the one named by the user's
-// setting and make it the current printer of the program.
+// The printer choice every printing window makes: the installed printers, the
+// one named by the user's setting ticked, and that one made the current
+// printer of the program. The windows keep the choice as data (no list of it
+// is shown); the options window's printing page shows it in two lists.
 //
-//   CargarImpresoras(LVImpList, TipoImpresora::Listado, NombreImpresoraDe("frmArticulos"));
+//   CargarImpresoras(ImpList, TipoImpresora::Listado, NombreImpresoraDe("frmArticulos"));
 //
 // Settings, per-user: "ImpTick" (invoice and ticket printer) and "ImpList"
 // (list printer), device names compared exactly, letter case included.
@@ -17,6 +18,7 @@
 // no installed printer or any other failure ends them quietly, keeping what was
 // done, and the current printer stays as it was.
 #include <QString>
+#include <QStringList>
 
 class ListView;
 
@@ -28,13 +30,20 @@ QString ClaveImpresora(TipoImpresora tipo);
 // The NombreImpresora of a window, by its name ("frmEstados"), for the life of the program.
 QString& NombreImpresoraDe(const QString& ventana);
 
-// Fills the list with the installed printers, ticks the configured one and makes
-// it the current printer.
-void CargarImpresoras(ListView& lista, TipoImpresora tipo, QString& NombreImpresora);
+// A window's printer choice.
+struct EleccionImpresora {
+    QStringList nombres;  // the installed printers, in the print system's order
+    int marcada = -1;     // the one the setting names (index in nombres), -1 when none
+    int actual = -1;      // the one the choice made the current printer, -1 when none
+};
 
-// The account window's choice: fills both lists, then chooses from the list of
+// Reads the installed printers, ticks the configured one and makes it the
+// current printer (or, with none ticked, the one NombreImpresora still names).
+void CargarImpresoras(EleccionImpresora& eleccion, TipoImpresora tipo, QString& NombreImpresora);
+
+// The account window's choice: reads both kinds, then chooses from the one of
 // the kind "Listado" or "Ticket" (compared exactly); any other kind chooses nothing.
-void SeleccionarImpresora(ListView& LVImpList, ListView& LVImpTick, const QString& tipo,
+void SeleccionarImpresora(EleccionImpresora& ImpList, EleccionImpresora& ImpTick, const QString& tipo,
                           QString& NombreImpresora);
 
 // ---- The options window's printing page

@@ -49,33 +49,35 @@ TEST(Impresoras, ChoiceByTheSettingOfTheKind)
 {
     const struct {
         std::optional<QString> impList;  // nullopt: never written
-        QList<int> marcadas;
-        const char* actual;
-        const char* nombre;
+        QString antes;                   // the window's NombreImpresora before
+        int marcada, actual;
+        const char* impresora;           // the current printer after
+        const char* nombre;              // the window's NombreImpresora after
     } casos[] = {
-        {QString("Impresora B"), {2}, "Impresora B", "Impresora B"},
-        {QString("impresora b"), {}, "Impresora A", ""},  // letter case differs: nothing
-        {QString("Retirada"), {}, "Impresora A", ""},     // no longer installed
-        {QString(""), {}, "Impresora A", ""},
-        {std::nullopt, {}, "Impresora A", ""},
+        {QString("Impresora B"), "", 1, 1, "Impresora B", "Impresora B"},
+        {QString("Impresora B"), "Impresora A", 1, 1, "Impresora B", "Impresora B"},
+        {QString("impresora b"), "", -1, -1, "Impresora A", ""},  // letter case differs: nothing
+        {QString("Retirada"), "", -1, -1, "Impresora A", ""},     // no longer installed
+        {QString(""), "", -1, -1, "Impresora A", ""},
+        {std::nullopt, "", -1, -1, "Impresora A", ""},
+        {std::nullopt, "Impresora B", -1, 1, "Impresora B", "Impresora B"},  // the name kept from before
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(qPrintable(c.impList.value_or("(none)") + " / " + c.antes));
         SettingsFile settings;
         FakePrinters printers({"Impresora A", "Impresora B"});
         if (c.impList)
             SaveSetting("ImpList", *c.impList);
         SaveSetting("ImpTick", "Impresora A");  // the other kind is not read
 
-        ListView LVImpList;
-        columnaImpresora(LVImpList);
-        LVImpList.ListItems().Add("resto de antes");
-        QString NombreImpresora;
-        CargarImpresoras(LVImpList, TipoImpresora::Listado, NombreImpresora);
+        EleccionImpresora ImpList{{"resto de antes"}, 0, 0};
+        QString NombreImpresora = c.antes;
+        CargarImpresoras(ImpList, TipoImpresora::Listado, NombreImpresora);
 
-        EXPECT_EQ(textos(LVImpList), QStringList({"Impresora A", "Impresora B"}));
-        EXPECT_EQ(LVImpList.SelectedItem(), LVImpList.ListItems().Item(1));
-        EXPECT_EQ(marcadas(LVImpList), c.marcadas);
-        EXPECT_EQ(Printer().DeviceName(), c.actual);
+        EXPECT_EQ(ImpList.nombres, QStringList({"Impresora A", "Impresora B"}));
+        EXPECT_EQ(ImpList.marcada, c.marcada);
+        EXPECT_EQ(ImpList.actual, c.actual);
+        EXPECT_EQ(Printer().DeviceName(), c.impresora);
         EXPECT_EQ(NombreImpresora, c.nombre);
     }
 }
@@ -89,15 +91,13 @@ TEST(Impresoras, TheWindowsChoicesAskThePrintServerNothing)
     SaveSetting("ImpTick", "Tickets");
     SaveSetting("ImpList", "Listados");
     PrefetchPrinters();
-    ListView LVImpTick, LVImpList;
-    columnaImpresora(LVImpTick);
-    columnaImpresora(LVImpList);
+    EleccionImpresora ImpTick, ImpList;
     for (int ventana = 0; ventana < 3; ++ventana) {
         QString NombreImpresora;
-        CargarImpresoras(LVImpList, TipoImpresora::Listado, NombreImpresora);
+        CargarImpresoras(ImpList, TipoImpresora::Listado, NombreImpresora);
         EXPECT_EQ(NombreImpresora, "Listados");
-        CargarImpresoras(LVImpTick, TipoImpresora::Ticket, NombreImpresora);
-        SeleccionarImpresora(LVImpList, LVImpTick, "Ticket", NombreImpresora);
+        CargarImpresoras(ImpTick, TipoImpresora::Ticket, NombreImpresora);
+        SeleccionarImpresora(ImpList, ImpTick, "Ticket", NombreImpresora);
         EXPECT_EQ(Printer().DeviceName(), "Tickets");
     }
     EXPECT_EQ(printers.timesAsked(), 1);
@@ -108,15 +108,23 @@ TEST(Impresoras, NoPrinterInstalledEndsQuietly)
     SettingsFile settings;
     FakePrinters none({});
     SaveSetting("ImpTick", "Impresora A");
+    SaveSetting("ImpList", "Impresora A");
+    EleccionImpresora ImpTick{{"resto de antes"}, 0, 0}, ImpList = ImpTick;
+    QString NombreImpresora = "Anterior";
+    CargarImpresoras(ImpTick, TipoImpresora::Ticket, NombreImpresora);
+    EXPECT_TRUE(ImpTick.nombres.isEmpty());
+    EXPECT_EQ(ImpTick.marcada, -1);
+    EXPECT_EQ(ImpTick.actual, -1);
+    EXPECT_EQ(NombreImpresora, "Anterior");
+    ImpTick = {{"resto de antes"}, 0, 0};
+    SeleccionarImpresora(ImpList, ImpTick, "Ticket", NombreImpresora);
+    EXPECT_TRUE(ImpList.nombres.isEmpty());
+    EXPECT_TRUE(ImpTick.nombres.isEmpty());
+    EXPECT_EQ(NombreImpresora, "Anterior");
     ListView LVImpTick, LVImpList;
     columnaImpresora(LVImpTick);
     columnaImpresora(LVImpList);
-    LVImpTick.ListItems().Add("resto de antes");
-    QString NombreImpresora = "Anterior";
-    CargarImpresoras(LVImpTick, TipoImpresora::Ticket, NombreImpresora);
-    EXPECT_EQ(LVImpTick.ListItems().Count(), 0);
-    EXPECT_EQ(NombreImpresora, "Anterior");
-    SeleccionarImpresora(LVImpList, LVImpTick, "Ticket", NombreImpresora);
+    LVImpList.ListItems().Add("resto de antes");
     CargarImpresoras(LVImpTick, LVImpList);
     EXPECT_EQ(LVImpList.ListItems().Count(), 0);
     EXPECT_EQ(Printer().DeviceName(), "");
@@ -127,24 +135,28 @@ TEST(Impresoras, AccountWindowKeepsItsChoiceAcrossKinds)
     SettingsFile settings;
     FakePrinters printers({"Tickets", "Listados", "Otra"});
     SaveSetting("ImpList", "Listados");  // "ImpTick" never written
-    ListView LVImpList, LVImpTick;
-    columnaImpresora(LVImpList);
-    columnaImpresora(LVImpTick);
+    EleccionImpresora ImpList, ImpTick;
     QString& NombreImpresora = NombreImpresoraDe("frmEstados");
 
-    SeleccionarImpresora(LVImpList, LVImpTick, "Listado", NombreImpresora);
+    SeleccionarImpresora(ImpList, ImpTick, "Listado", NombreImpresora);
     EXPECT_EQ(Printer().DeviceName(), "Listados");
-    EXPECT_EQ(textos(LVImpTick), textos(LVImpList));
+    EXPECT_EQ(ImpList.nombres, QStringList({"Tickets", "Listados", "Otra"}));
+    EXPECT_EQ(ImpTick.nombres, ImpList.nombres);
+    EXPECT_EQ(ImpList.marcada, 1);
+    EXPECT_EQ(ImpList.actual, 1);
 
     SetCurrentPrinter(Printers()[2]);  // another window chose "Otra"
-    SeleccionarImpresora(LVImpList, LVImpTick, "Ticket", NombreImpresoraDe("frmEstados"));
-    EXPECT_EQ(marcadas(LVImpTick), QList<int>());
+    SeleccionarImpresora(ImpList, ImpTick, "Ticket", NombreImpresoraDe("frmEstados"));
+    EXPECT_EQ(ImpTick.marcada, -1);
+    EXPECT_EQ(ImpTick.actual, 1);
     EXPECT_EQ(Printer().DeviceName(), "Listados");  // the kept name
 
     SetCurrentPrinter(Printers()[2]);
-    SeleccionarImpresora(LVImpList, LVImpTick, "ticket", NombreImpresora);  // no such kind
+    SeleccionarImpresora(ImpList, ImpTick, "ticket", NombreImpresora);  // no such kind
     EXPECT_EQ(Printer().DeviceName(), "Otra");
-    EXPECT_EQ(LVImpTick.ListItems().Count(), 3);
+    EXPECT_EQ(ImpTick.nombres.size(), 3);
+    EXPECT_EQ(ImpList.actual, -1);
+    EXPECT_EQ(ImpTick.actual, -1);
     NombreImpresoraDe("frmEstados").clear();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/ListadoImpreso.h"
 
+#include "ui/AvisoImpresion.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/print/Printer.h"
@@ -116,6 +117,8 @@ bool ImprimirListadoAvisando(ListView& lista, const Listado& listado, const Avis
         ImprimirListado(listado, FilasParaListado(lista, listado));
         return true;
     } catch (const RuntimeError& e) {
+        if (AvisarTrabajoNoEntregado(e, QStringLiteral("el listado")))
+            return false;
         sinImpresora = e.Number() == ErrNum::PrinterError
                        && !(avisos.fallaConImpresoraComoOtroError && !Printer().DeviceName().isEmpty());
         texto = e.Description();

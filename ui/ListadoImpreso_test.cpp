@@ -123,6 +123,19 @@ TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
         EXPECT_TRUE(printers.log().printed().empty());
         EXPECT_FALSE(Printer().DocOpen());
     }
+    {   // the print server refused the job: which printer and why, nothing else
+        FakePrinters printers({QStringLiteral("Listas")});
+        ScriptedMsgBox boxes;
+        Printer().DeviceName();
+        printers.lastDevice()->setEntrega([] { throw TrabajoNoEntregado::Rechazado("Listas", "no acepta trabajos"); });
+        boxes.expect(QStringLiteral("No se imprimió el listado: la impresora \"Listas\" no aceptó el trabajo (no acepta "
+                                    "trabajos)."),
+                     vbInformation);
+        AvisosListado avisos;
+        avisos.mostrarTextoError = true;
+        EXPECT_FALSE(ImprimirListadoAvisando(lv, l, avisos));
+        EXPECT_TRUE(printers.log().printed().empty());
+    }
     // an installed printer that fails half way: "no printer" unless the list
     // counts that as any other error
     for (const bool comoOtro : {false, true}) {

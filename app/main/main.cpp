@@ -11,13 +11,11 @@
 #include "invoice_designer/frmFactura.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Fonts.h"
-#include "platform/system/Heap.h"
 #include "settings/frmConfig.h"
 #include "backup/frmRespaldo.h"
 
 int main(int argc, char** argv)
 {
-    Heap::PrepareHeap();
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvo");

@@ -6,19 +6,23 @@
 // while, or at the time limit.
 //
 //   corvo_asentado --ventana ID (--tecla Return | --clic X,Y) [--quieto 400] [--limite 30000]
-//                  [--ping 10] [--hasta-ventana]
+//                  [--ping 10] [--hasta-ventana] [--zona X,Y,ANCHO,ALTO]
 //
 // --ventana   the program's window (its id, as xdotool gives it): it is pinged
 // --tecla     an X key name, with modifiers joined by "+" ("ctrl+F6")
 // --clic      instead of a key, a click of the first button at X,Y of the screen
 // --quieto    how long the screen must stay still to count as settled (ms)
 // --hasta-ventana  also wait until a new window shows (a message box)
+// --zona      a part of the screen (the rows of a list): the first time a
+//             drawing changes a pixel of it is written, and the screen is not
+//             settled before it
 //
 // Output, one event a line (times in ms from the key press):
 //   pantalla T X Y ANCHO ALTO   a part of the screen was drawn
 //   cursor T NOMBRE ANCHO ALTO XHOT YHOT   the pointer's picture changed
 //   ventana T ID                 a window was mapped
 //   ping T ESPERA                a ping sent at T was answered ESPERA ms later
+//   zona T                       the first change of a pixel of the zone
 //   fin T                        the last event seen
 // The X libraries' damage and test extensions are declared here, so only the
 // base X and XFixes development files are needed.
@@ -88,6 +92,9 @@ int main(int argc, char** argv)
     int clicX = -1, clicY = -1;
     double quieto = 400, limite = 30000, cadaPing = 10;
     bool hastaVentana = false;
+    struct {
+        int x = 0, y = 0, ancho = 0, alto = 0;
+    } zona;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto valor = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -106,6 +113,8 @@ int main(int argc, char** argv)
             cadaPing = std::atof(v);
         else if (a == "--hasta-ventana")
             hastaVentana = true;
+        else if (a == "--zona" && (v = valor()) && std::sscanf(v, "%d,%d,%d,%d", &zona.x, &zona.y, &zona.ancho, &zona.alto) == 4)
+            ;
         else
             return uso();
     }
@@ -161,6 +170,18 @@ int main(int argc, char** argv)
         XEvent e;
         XNextEvent(d, &e);
     }
+    // the zone's pixels before the press, compared at every drawing on it until one differs
+    auto pixeles = [&] {
+        std::string bytes;
+        if (XImage* img = XGetImage(d, raiz, zona.x, zona.y, unsigned(zona.ancho), unsigned(zona.alto), AllPlanes, ZPixmap)) {
+            bytes.assign(img->data, size_t(img->bytes_per_line) * size_t(img->height));
+            XDestroyImage(img);
+        }
+        return bytes;
+    };
+    const bool conZona = zona.ancho > 0 && zona.alto > 0;
+    const std::string zonaAntes = conZona ? pixeles() : std::string();
+    bool zonaCambiada = !conZona;
 
     const double t0 = ahora();
     for (KeyCode kc : codigos)
@@ -183,9 +204,10 @@ int main(int argc, char** argv)
         const double t = ahora() - t0;
         if (t > limite)
             break;
-        // settled: still for a while, and the window answers again
+        // settled: still for a while, and the window answers again (and the
+        // zone changed, when one is watched)
         const bool responde = pings.empty() || pings.begin()->second > t - 2 * cadaPing - 20;
-        if (t - ultimoCambio > quieto && responde && (!hastaVentana || ventanaNueva))
+        if (t - ultimoCambio > quieto && responde && (!hastaVentana || ventanaNueva) && zonaCambiada)
             break;
         if (cadaPing > 0 && t >= proximoPing) {
             XEvent e{};
@@ -215,6 +237,11 @@ int main(int argc, char** argv)
             const auto* n = reinterpret_cast<const DamageNotify*>(&e);
             std::printf("pantalla %.1f %d %d %d %d\n", te, n->area.x, n->area.y, n->area.width, n->area.height);
             ultimoCambio = ultimo = te;
+            if (!zonaCambiada && n->area.x < zona.x + zona.ancho && zona.x < n->area.x + n->area.width
+                && n->area.y < zona.y + zona.alto && zona.y < n->area.y + n->area.height && pixeles() != zonaAntes) {
+                zonaCambiada = true;
+                std::printf("zona %.1f\n", te);
+            }
         } else if (e.type == fixesEvento + XFixesCursorNotify) {
             XFixesCursorImage* img = XFixesGetCursorImage(d);
             if (img) {

@@ -461,6 +461,16 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
         closeConnection();
         throw RuntimeError(DbErr::TableExclusive, kExclusiveText);
     }
+    // What a restore or an emptying cut off before its list left goes once
+    // the store holds every file: no running copy is at work on them then
+    // (an act holds their exclusive locks from before its first copy). Not
+    // at an opening that found a list: what it did with it is told alone.
+    if (!m_reemplazo.lista && m_fileLocks.size() == std::size_t(files.size())) {
+        QStringList names;
+        for (const DbFileDef& f : files)
+            names << f.fileName;
+        m_reemplazo.restos = ReemplazoArchivos::quitarRestos(folder, names);
+    }
 
     QList<Failure> failures;
     for (const TableDef& t : tables) {

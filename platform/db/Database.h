@@ -45,7 +45,10 @@ public:
     // some files replaced and others not. Each open file carries a
     // shared FileLock until Close, so a whole-file tool of another running
     // copy (backup, restore) knows it is in use; a file whose exclusive lock
-    // another copy holds counts as locked.
+    // another copy holds counts as locked. Once it holds every file, and when
+    // it found no list, the copies a restore or an emptying cut off before
+    // its list left are removed (ReemplazoArchivos::quitarRestos, told in
+    // reemplazo()).
     QList<Failure> Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables);
 
     // What the last Open found of an interrupted replacement and did about

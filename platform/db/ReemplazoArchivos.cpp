@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,7 +166,7 @@ QString temporalDe(const QString& destino)
     return destino + kSufijo;
 }
 
-bool colocar(const std::vector<Par>& pares, QStringList* colocados)
+bool colocar(const std::vector<Par>& pares, QStringList* colocados, QStringList* pendientes)
 {
     if (pares.empty())
         return true;
@@ -201,14 +202,20 @@ bool colocar(const std::vector<Par>& pares, QStringList* colocados)
         }
         confirmado = false;  // the list is in place: decided all the same
     }
-    for (const Par& p : pares) {
+    for (std::size_t i = 0; i < pares.size(); ++i) {
+        const Par& p = pares[i];
         try {
             ColocarArchivo(p.temporal, p.destino);
         } catch (const RuntimeError& e) {
             if (e.Number() != ErrNum::WriteUnconfirmed) {
-                // what is not placed now never will be: say so and forget it
-                borrarCopias(pares);
-                quitarLista(carpeta);
+                // Decided: the list and the copies not placed stay, and the
+                // data store's next opening puts them in place. Taking back
+                // the files already replaced would need the old ones kept
+                // aside and renames on the same failing disk; a kill here
+                // ends the same way.
+                if (pendientes)
+                    for (std::size_t j = i; j < pares.size(); ++j)
+                        *pendientes << pares[j].destino;
                 throw;
             }
             confirmado = false;
@@ -357,6 +364,26 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
     return inf;
 }
 
+QStringList quitarRestos(const QString& carpeta, const QStringList& archivos)
+{
+    QStringList quitados;
+    if (tipoDe(listaEn(carpeta)) != Tipo::Ninguno)
+        return quitados;
+    // the list's temporary files: the atomic writer's names beside it
+    static const QRegularExpression temporalDeLista(QStringLiteral("^\\.\\.corvo-reemplazo\\.[0-9a-f]{6}\\.tmp$"));
+    for (const QString& e : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        bool resto = temporalDeLista.match(e).hasMatch();
+        if (e.endsWith(kSufijo))
+            resto = archivos.contains(e.chopped(kSufijo.size()), Qt::CaseInsensitive);
+        const QString ruta = QDir(carpeta).filePath(e);
+        if (resto && tipoDe(ruta) == Tipo::Archivo && OpArchivo::borrar(ruta) == 0)
+            quitados << e;
+    }
+    if (!quitados.isEmpty())
+        OpArchivo::sincronizarCarpeta(carpeta);
+    return quitados;
+}
+
 QString Informe::texto() const
 {
     QStringList partes;
@@ -413,6 +440,9 @@ QString Informe::texto() const
     } else if (lista && rechazadas.isEmpty() && !falla.isEmpty()) {
         partes << QStringLiteral("No se pudo leer la lista de reemplazos %1 (%2).").arg(nativo(ruta), falla);
     }
+    if (!restos.isEmpty())
+        partes << QStringLiteral("Una recuperación o un vaciado de los datos se interrumpió antes de reemplazar las bases de datos y no se completó: "
+                                 "no se reemplazó ninguna base de datos.\nSe quitaron las copias que había preparado.");
     if (!rechazadas.isEmpty()) {
         // (the list's path on a line of its own: a long one does not widen the heading)
         QString t = QStringLiteral("La lista de reemplazos tenía entradas que no se aplicaron:");

@@ -10,10 +10,15 @@
 // atomic writer; once that list is on disk the replacement is decided: each
 // copy is renamed over its file (ColocarArchivo's commit step: the copy
 // synced, renamed, the folder synced) and the list is removed. A run cut off
-// after the list was written is finished by terminarPendiente, which the data
-// store's opening calls before it opens the files, so the store never sees
-// some files replaced and others not. The copies must be complete and synced
-// before colocar (they are what the list promises).
+// after the list was written, or stopped there by a rename that failed, is
+// finished by terminarPendiente, which the data store's opening calls before
+// it opens the files, so the store never sees some files replaced and others
+// not. The copies must be complete and synced before colocar (they are what
+// the list promises).
+//
+// A run cut off before its list was on disk replaced nothing; its copies and
+// the list's temporary file are removed by quitarRestos, which the data
+// store's opening calls once it holds every file.
 //
 // The list is a file found on disk: terminarPendiente carries out only the
 // pairs colocar writes, each line "<name>.corvo-tmp/<name>" for one of the
@@ -43,13 +48,14 @@ struct Par {
 };
 
 // Throws RuntimeError (ErrorDeArchivo) naming the file that could not be
-// placed; colocados then lists the files already replaced (a failing rename
-// after the list is written stops there: the list and the copies not placed
-// are removed, so nothing more happens later). A failure before the list is
-// on disk (a full disk) removes every copy and replaces nothing. Returns
-// false when all were placed but the disk did not confirm the folder (its
-// sync failed).
-bool colocar(const std::vector<Par>& pares, QStringList* colocados = nullptr);
+// placed; colocados then lists the files already replaced. A failure before
+// the list is on disk (a full disk) removes every copy and replaces nothing
+// (pendientes stays empty). A rename that fails after it stops there: the
+// list and the copies not placed stay, pendientes names their files, and the
+// data store's next opening puts them in place (all or nothing, as after a
+// kill at that point). Returns false when all were placed but the disk did
+// not confirm the folder (its sync failed).
+bool colocar(const std::vector<Par>& pares, QStringList* colocados = nullptr, QStringList* pendientes = nullptr);
 
 // What terminarPendiente found and did.
 struct Informe {
@@ -65,6 +71,7 @@ struct Informe {
     QString noEsArchivo;      // what the list is when it is not a file ("una carpeta"...)
     QStringList ajenas;       // the copies that failed the check, each "<copy> <why>": nothing renamed
     QString apartado;         // the folder the list (and its copies) went to; empty when not set aside
+    QStringList restos;         // what a replacement cut off before its list left, removed (quitarRestos)
 
     // The files that must not be opened yet: a replacement decided and not done.
     bool pendiente() const { return !sinColocar.isEmpty(); }
@@ -85,5 +92,14 @@ struct Informe {
 // aside. Does nothing while another running copy holds one of the files
 // (that copy is replacing them).
 Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& archivos, const QList<TableDef>& tablas);
+
+// Removes what a restore or an emptying cut off before its list was on disk
+// left in carpeta: the prepared copies of archivos ("<name>.corvo-tmp",
+// regular files) and the list's temporary files. Does nothing while a list
+// is there (its copies are promised). The caller holds what shows that no
+// running copy of the program is at work on the files: the data store's
+// shared lock on every one of archivos (an act holds their exclusive locks).
+// Returns the names removed.
+QStringList quitarRestos(const QString& carpeta, const QStringList& archivos);
 
 }

@@ -279,9 +279,9 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
     EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
 }
 
-// The writer: the list is on disk before the first rename; a rename that
-// fails stops the rest for good; a list that cannot be written (a full disk
-// after the copies were made) replaces nothing and leaves no copy behind.
+// The writer: the list is on disk before the first rename; a list that
+// cannot be written (a full disk after the copies were made) replaces
+// nothing and leaves no copy behind.
 TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
 {
     Carpeta d;
@@ -298,16 +298,16 @@ TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
     const Caso casos[] = {
         {"the list cannot be written: the disk is full", OpArchivo::Op::Escritura, ".corvo-reemplazo", {}, {}},
         {"a copy cannot be synced before the list", OpArchivo::Op::Sincronizacion, "Clientes.mdb.corvo-tmp", {}, {}},
-        {"the second rename fails", OpArchivo::Op::Renombre, "/ventas.mdb", {d.ruta("config.mdb")}, {"config.mdb"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         d.preparar();
         SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.contains(c.en) ? ENOSPC : 0; });
-        QStringList colocados;
-        EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados), RuntimeError);
+        QStringList colocados, pendientes;
+        EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados, &pendientes), RuntimeError);
         falla.restore();
         EXPECT_EQ(colocados, c.colocados);
+        EXPECT_EQ(pendientes, QStringList());
         EXPECT_EQ(d.nuevos(), c.nuevos);
         EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"})) << "no copy, no list left";
         EXPECT_TRUE(d.terminar().texto().isEmpty());
@@ -467,4 +467,119 @@ TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
                          "en su lugar (ventas.mdb); no se reemplazó ninguna.");
     EXPECT_FALSE(r.grave());
     EXPECT_FALSE(QFileInfo::exists(d.lista()));
+}
+
+// Once the list is on disk the replacement is decided: a rename that fails,
+// at any position, stops there and leaves the list and the copies not placed
+// (as a kill there would), and the next opening puts them in place: all the
+// files new, never some new and some old.
+TEST(ReemplazoArchivos, ARenameThatFailsLeavesTheRestToTheNextOpening)
+{
+    for (int k = 0; k < kBases.size(); ++k) {
+        SCOPED_TRACE(kBases[k].toStdString());
+        Carpeta d;
+        d.preparar();
+        std::vector<ReemplazoArchivos::Par> pares;
+        for (const QString& b : kBases)
+            pares.push_back({ReemplazoArchivos::temporalDe(d.ruta(b)), d.ruta(b)});
+        QStringList colocados, pendientes;
+        {
+            SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
+                return op == OpArchivo::Op::Renombre && ruta == d.ruta(kBases[k]) ? EIO : 0;
+            });
+            EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados, &pendientes), RuntimeError);
+        }
+        QStringList antes, despues;
+        for (int i = 0; i < kBases.size(); ++i)
+            (i < k ? antes : despues) << kBases[i];
+        EXPECT_EQ(d.nuevos(), antes);
+        EXPECT_EQ(colocados.size(), k);
+        ASSERT_EQ(pendientes.size(), despues.size());
+        for (int i = 0; i < despues.size(); ++i) {
+            EXPECT_EQ(pendientes[i], d.ruta(despues[i]));
+            EXPECT_TRUE(QFile::exists(ReemplazoArchivos::temporalDe(d.ruta(despues[i])))) << "its copy stays";
+        }
+        EXPECT_TRUE(QFile::exists(d.lista())) << "the list stays";
+
+        const ReemplazoArchivos::Informe r = d.terminar();
+        EXPECT_EQ(d.nuevos(), kBases);
+        EXPECT_EQ(r.colocados, despues);
+        EXPECT_EQ(r.enSuLugar, antes);
+        EXPECT_TRUE(r.texto().startsWith("Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"))
+            << r.texto().toStdString();
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
+    }
+}
+
+// What a restore or an emptying cut off before its list was on disk left
+// (its copies, the list's temporary file) goes at the next opening, once the
+// store holds every file; nothing else goes, and nothing while a list is
+// there or at the opening that found one, while a file is missing, or while
+// another copy of the program holds a file for a restore of its own.
+TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
+{
+    const QString texto = "Una recuperación o un vaciado de los datos se interrumpió antes de reemplazar las bases de datos y no se "
+                          "completó: no se reemplazó ninguna base de datos.\nSe quitaron las copias que había preparado.";
+    const QStringList ajenos{".ventas.mdb.0a1b2c.tmp", "notas.txt.corvo-tmp", "ventas.mdb.corvo-tmp.viejo"};
+    struct Caso {
+        const char* que;
+        std::function<void(Carpeta&)> ademas;
+        bool quitados;
+    };
+    const Caso casos[] = {
+        {"a cut while copying", {}, true},
+        {"a database is missing: the store does not hold every file", [](Carpeta& c) { QFile::remove(c.ruta("config.mdb")); }, false},
+        {"this opening found a list (refused here): what it did is told alone, the rest waits for the next",
+         [](Carpeta& c) { escribir(c.lista(), "x/..\n"); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        for (const QString& b : kBases)
+            base(d.ruta(b), b, b + " viejo");
+        const QStringList restos{"..corvo-reemplazo.0a1b2c.tmp", "Clientes.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"};
+        for (const QString& f : restos + ajenos)
+            escribir(d.ruta(f), "x");
+        QDir(d.dir.path()).mkdir("config.mdb.corvo-tmp");  // not a file the program makes
+        if (c.ademas)
+            c.ademas(d);
+        const QStringList antes = d.archivos();
+        Database db;
+        db.Open(d.dir.path(), kArchivos, kTablas);
+        if (c.quitados) {
+            EXPECT_EQ(db.reemplazo().restos, restos);
+            EXPECT_EQ(db.reemplazo().texto(), texto);
+            EXPECT_FALSE(db.reemplazo().grave());
+            QStringList quedan = antes;
+            for (const QString& f : restos)
+                quedan.removeAll(f);
+            EXPECT_EQ(d.archivos(), quedan);
+        } else {
+            EXPECT_TRUE(db.reemplazo().restos.isEmpty());
+            EXPECT_FALSE(db.reemplazo().texto().contains(texto));
+            for (const QString& f : restos)
+                EXPECT_TRUE(QFile::exists(d.ruta(f))) << f.toStdString();
+        }
+        db.Close();
+    }
+
+    // A list is there (a replacement decided and not finished): its copies
+    // are promised.
+    Carpeta d;
+    escribir(d.ruta("ventas.mdb.corvo-tmp"), "x");
+    escribir(d.lista(), "ventas.mdb.corvo-tmp/ventas.mdb\n");
+    EXPECT_EQ(ReemplazoArchivos::quitarRestos(d.dir.path(), kBases), QStringList());
+    EXPECT_TRUE(QFile::exists(d.ruta("ventas.mdb.corvo-tmp")));
+    QFile::remove(d.lista());
+
+    // A copy of the program at work on the files (a restore holds them
+    // exclusively): the opening is refused and its copies stay.
+    for (const QString& b : kBases)
+        base(d.ruta(b), b, b + " viejo");
+    escribir(d.ruta("ventas.mdb.corvo-tmp"), "x");
+    FileLock otra;
+    ASSERT_EQ(otra.tryLock(d.ruta("ventas.mdb"), FileLock::Mode::Exclusive), FileLock::Result::Taken);
+    Database db;
+    EXPECT_THROW(db.Open(d.dir.path(), kArchivos, kTablas), RuntimeError);
+    EXPECT_TRUE(QFile::exists(d.ruta("ventas.mdb.corvo-tmp")));
 }

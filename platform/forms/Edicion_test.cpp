@@ -11,11 +11,12 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolTip>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/DTPicker.h"
+#include "platform/forms/Nota.h"
 #include "platform/forms/TextArea.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/VentanaPrueba.h"
@@ -134,9 +135,54 @@ TEST(Pegado, ATextBoxTakesNoControlCharacterAndCutsAPasteToItsLimit)
     libre.setText("");
     cb->setText(diezMil);
     libre.PasteFiltered();
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains("admite hasta 70 caracteres")) << QToolTip::text().toStdString();
-    QToolTip::hideText();
+    EXPECT_EQ(TextoDeNota(), "Se tomó solo el comienzo del texto: este campo admite hasta 70 caracteres.");
+    OcultarNota();
+}
+
+// The notice of a cut or refused paste stands under its box, over what lies
+// below it; the next click goes to the button under it and puts the notice
+// away (that the window system lets the click through the notice, the
+// end-to-end case raton/pegar_y_clic shows). A key filter that refuses a
+// character may say why, for a typed character and for a paste.
+TEST(Pegado, TheNoticeUnderTheBoxLetsTheNextClickThrough)
+{
+    Window win;
+    Caja caja(&win.top);
+    caja.setGeometry(10, 10, 100, 22);
+    caja.setMaxLength(5);
+    QPushButton boton(QStringLiteral("Aceptar"), &win.top);
+    boton.setGeometry(10, 33, 380, 60);
+    boton.show();
+    int clics = 0;
+    QObject::connect(&boton, &QPushButton::clicked, [&] { ++clics; });
+    ui::focus(&caja);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
+    ui::key(&caja, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja.Text(), "12345");
+    QWidget* nota = VentanaDeNota();
+    ASSERT_TRUE(nota);
+    const QPoint sobre = nota->geometry().center();
+    ASSERT_TRUE(boton.rect().contains(boton.mapFromGlobal(sobre)));  // the notice covers the button there
+    QTest::mouseClick(&boton, Qt::LeftButton, {}, boton.mapFromGlobal(sobre));
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(TextoDeNota(), "");
+
+    QObject::connect(&caja, &TextBox::KeyPress, [&caja](int& a) {
+        if (a == '#') {
+            a = 0;
+            caja.RefuseBecause(QStringLiteral("la almohadilla no va aquí"));
+        }
+    });
+    caja.setText("");
+    ui::type(&caja, QStringLiteral("1#"));
+    EXPECT_EQ(caja.Text(), "1");
+    EXPECT_EQ(TextoDeNota(), "No se tomó «#»: la almohadilla no va aquí.");
+    QGuiApplication::clipboard()->setText(QStringLiteral("2#3"));
+    ui::key(&caja, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja.Text(), "1");
+    EXPECT_EQ(TextoDeNota(), "No se tomó el texto por «#»: la almohadilla no va aquí.");
+    ui::key(&caja, Qt::Key_End);  // the next key puts it away
+    EXPECT_EQ(TextoDeNota(), "");
 }
 
 TEST(Pegado, ATextAreaKeepsLineBreaksAndDropsTheOtherControlCharacters)

@@ -275,48 +275,10 @@ QMdiArea* Form::findMdiArea() const
     return host->findChild<QMdiArea*>();
 }
 
-namespace {
-
-// A frame made ahead for the next window that opens in the main window.
-// Making one builds its system menu, whose pictures the style draws anew
-// each time (about half a millisecond of every opening): that is done once
-// the previous opening is on screen, not while the user waits for the next.
-// It waits hidden, a child of the main window, until it is taken.
-QPointer<QMdiSubWindow>& frameAhead()
-{
-    static QPointer<QMdiSubWindow> frame;
-    return frame;
-}
-
-QMdiSubWindow* takeFrame(QMdiArea* area)
-{
-    QMdiSubWindow* frame = frameAhead();
-    frameAhead() = nullptr;
-    if (frame && frame->parentWidget() != area->window()) {
-        frame->deleteLater();
-        frame = nullptr;
-    }
-    if (!frame)
-        frame = new QMdiSubWindow;
-    // The next one, once this opening is on screen: a timer, since what is
-    // posted (the opening's painting among it) goes before timers.
-    auto* luego = new QTimer(area);
-    luego->setSingleShot(true);
-    QObject::connect(luego, &QTimer::timeout, area, [area, luego] {
-        luego->deleteLater();
-        if (!frameAhead())
-            frameAhead() = new QMdiSubWindow(area->window());
-    });
-    luego->start(0);
-    return frame;
-}
-
-}  // namespace
-
 void Form::wrapInSubWindow(QMdiArea* area)
 {
     const QSize client = size();
-    m_sub = takeFrame(area);
+    m_sub = new QMdiSubWindow;
     m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
     m_sub->setWidget(this);
     m_subObject = m_sub.get();

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QMdiArea>
-#include <QTest>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -398,68 +397,6 @@ TEST_F(FormTest, MdiChildGoesIntoTheMainWindowsArea)
 
     // The sub-window's close box is the child's own close box.
     hijo.subWindow()->close();
-    EXPECT_FALSE(frmHijo::isLoaded());
-    EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
-}
-
-// A window opened in the main window after another takes a frame made once
-// the previous opening was over, instead of making one (and its system menu)
-// while the user waits; the frame made ahead is no window of the area and
-// nothing on screen, and the window in it is like any other.
-TEST_F(FormTest, AChildOpenedAfterAnotherTakesTheFrameMadeAhead)
-{
-    frmMarco& marco = frmMarco::instance();
-    marco.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marco));
-    ui::pump();
-    QMdiArea* area = marco.host->area();
-    // The frame is made once the opening is painted, not before.
-    struct Orden : QObject {
-        QWidget* hijo = nullptr;
-        int pinturas = 0;
-        int hechosAntesDePintar = 0;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (o == hijo && e->type() == QEvent::Paint)
-                ++pinturas;
-            if (o != hijo && e->type() == QEvent::ChildAdded && pinturas == 0)
-                ++hechosAntesDePintar;
-            return false;
-        }
-    } orden;
-    orden.hijo = &frmHijo::instance();
-    orden.hijo->installEventFilter(&orden);
-    marco.installEventFilter(&orden);
-    frmHijo::instance().Show();
-    auto hechoAntes = [&]() -> QMdiSubWindow* {
-        const auto hechos = marco.findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
-        return hechos.isEmpty() ? nullptr : hechos.first();
-    };
-    ASSERT_TRUE(ui::waitUntil([&] { return hechoAntes() != nullptr; }));
-    QMdiSubWindow* listo = hechoAntes();
-    marco.removeEventFilter(&orden);
-    EXPECT_GT(orden.pinturas, 0);
-    EXPECT_EQ(orden.hechosAntesDePintar, 0);
-    EXPECT_TRUE(listo->isHidden());
-    EXPECT_EQ(area->subWindowList().size(), 1);
-    EXPECT_FALSE(area->subWindowList().contains(listo));
-
-    frmHijo::unloadInstance();
-    ui::pump();
-    frmHijo& otra = frmHijo::instance();
-    otra.Show();
-    EXPECT_EQ(otra.subWindow(), listo);
-    EXPECT_EQ(listo->mdiArea(), area);
-    EXPECT_EQ(area->subWindowList(), QList<QMdiSubWindow*>{listo});
-    EXPECT_TRUE(otra.isVisible());
-    EXPECT_EQ(otra.ScaleWidth(), 4500);
-    EXPECT_GT(otra.Width(), otra.ScaleWidth());
-    // and the next one is made ahead again
-    ASSERT_TRUE(ui::waitUntil([&] { return hechoAntes() != nullptr; }));
-    EXPECT_NE(hechoAntes(), listo);
-
-    Log::lines().clear();
-    listo->close();
     EXPECT_FALSE(frmHijo::isLoaded());
     EXPECT_EQ(Log::lines(), QStringList({"Hijo QueryUnload 0", "Hijo Unload"}));
 }

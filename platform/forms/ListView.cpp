@@ -7,10 +7,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -727,8 +724,6 @@ void ListItem::EnsureVisible()
 {
     m_owner->sync();
     QTableView* v = m_owner->m_view;
-    if (!v)
-        return;   // the view, when made, scrolls to the selected row
     int col = v->columnAt(0);
     if (col < 0)
         col = 0;
@@ -844,6 +839,38 @@ void ListItemsCollection::Remove(int index)
     lv->applySelectionToView();
 }
 
+void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& remove)
+{
+    ListView* lv = m_owner;
+    lv->sync();
+    std::vector<std::unique_ptr<ListItem>>& rows = lv->m_rows;
+    std::vector<bool> gone(rows.size());
+    bool any = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        gone[i] = remove(*rows[i]);
+        any = any || gone[i];
+    }
+    if (!any)
+        return;
+    ++lv->m_inCode;
+    lv->m_model->resetting();
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (gone[i]) {
+            if (lv->m_selected == rows[i].get())
+                lv->m_selected = nullptr;
+        } else {
+            rows[kept++].swap(rows[i]);
+        }
+    }
+    rows.resize(kept);
+    lv->m_modelRows = int(kept);
+    lv->renumber();
+    lv->m_model->reset();
+    --lv->m_inCode;
+    lv->applySelectionToView();
+}
+
 void ListItemsCollection::Clear()
 {
     ListView* lv = m_owner;
@@ -862,39 +889,19 @@ void ListItemsCollection::Clear()
 // ---------------------------------------------------------------------------
 // ListView
 
-ListView::ListView(QWidget* parent) : ListView(parent, false) {}
-
-ListView* ListView::MakeHidden(QWidget* parent) { return new ListView(parent, true); }
-
-ListView::ListView(QWidget* parent, bool hidden)
+ListView::ListView(QWidget* parent)
     : QWidget(parent), Control(this), m_columns(this), m_items(this)
 {
     m_model = new ListViewModel(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QFont f(QStringLiteral("Tahoma"));
-    Fonts::SetDesignSize(f, 8);
-    QWidget::setFont(f);
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { fitColumns(); });
-    if (hidden) {
-        setVisible(false);
-        return;
-    }
-    makeView(false);
-    // (made in a window already on screen, the list was shown before it was
-    // a list: its own show handler did not run)
-    if (isVisible() && window() != this)
-        window()->installEventFilter(this);
-}
-
-void ListView::makeView(bool late)
-{
     m_view = new ListViewTable(this);
     auto* delegate = new ListViewDelegate(this, m_view);
     m_view->listDelegate = delegate;
     m_view->setItemDelegate(delegate);
     m_view->setModel(m_model);
-    layout()->addWidget(m_view);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
 
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -904,7 +911,7 @@ void ListView::makeView(bool late)
     m_view->setTabKeyNavigation(false);
     m_view->setWordWrap(false);
     m_view->setCornerButtonEnabled(false);
-    m_view->setShowGrid(m_gridLines);
+    m_view->setShowGrid(false);
     m_view->setGridStyle(Qt::SolidLine);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -926,6 +933,9 @@ void ListView::makeView(bool late)
     hh->setSectionResizeMode(QHeaderView::Interactive);
 
     setFocusProxy(m_view);
+    QFont f(QStringLiteral("Tahoma"));
+    Fonts::SetDesignSize(f, 8);
+    QWidget::setFont(f);
     applyRowHeight();
     applyPalette();
 
@@ -938,6 +948,7 @@ void ListView::makeView(bool late)
         m_columns.m_headers[size_t(logical)]->m_width = newSize * TwipsPerPixel;
         fitColumns();
     });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { fitColumns(); });
     m_view->viewport()->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) {
@@ -954,19 +965,6 @@ void ListView::makeView(bool late)
         m_selected = item;
         emit ItemClick(item);
     });
-    if (!late)
-        return;
-
-    // What the list was told before it had a view.
-    m_view->setGeometry(rect());
-    if (m_updateDepth > 0)
-        m_view->setUpdatesEnabled(false);
-    for (int i = 0; i < m_columns.Count(); ++i)
-        applyColumn(i);
-    sync();
-    applySelectionToView();
-    if (m_selected && m_selected->m_row < m_modelRows)
-        m_view->scrollTo(m_model->index(m_selected->m_row, 0), QAbstractItemView::EnsureVisible);
 }
 
 ListView::~ListView()
@@ -976,12 +974,7 @@ ListView::~ListView()
     m_view = nullptr;
 }
 
-QTableView* ListView::view() const
-{
-    if (!m_view)
-        const_cast<ListView*>(this)->makeView(true);
-    return m_view;
-}
+QTableView* ListView::view() const { return m_view; }
 
 ListItem* ListView::newItem()
 {
@@ -1054,7 +1047,7 @@ ListRow ListRow::FromUtf8(const QByteArrayView* cells, int count)
 
 void ListView::BeginUpdate()
 {
-    if (m_updateDepth++ == 0 && m_view)
+    if (m_updateDepth++ == 0)
         m_view->setUpdatesEnabled(false);
 }
 
@@ -1064,8 +1057,7 @@ void ListView::EndUpdate()
         return;
     if (--m_updateDepth == 0) {
         sync();
-        if (m_view)
-            m_view->setUpdatesEnabled(true);
+        m_view->setUpdatesEnabled(true);
     }
 }
 
@@ -1196,7 +1188,7 @@ void ListView::sortNow()
 void ListView::applySelectionToView()
 {
     m_selectionDirty = false;
-    QItemSelectionModel* sm = m_view ? m_view->selectionModel() : nullptr;
+    QItemSelectionModel* sm = m_view->selectionModel();
     if (!sm)
         return;
     ++m_inCode;
@@ -1287,22 +1279,19 @@ void ListView::setCheckboxes(bool on)
     applyRowHeight();
     m_dataDirty = true;
     sync();
-    if (m_view)
-        m_view->viewport()->update();
+    m_view->viewport()->update();
 }
 
 void ListView::setFullRowSelect(bool on)
 {
     m_fullRowSelect = on;
-    if (m_view)
-        m_view->viewport()->update();
+    m_view->viewport()->update();
 }
 
 void ListView::setGridLines(bool on)
 {
     m_gridLines = on;
-    if (m_view)
-        m_view->setShowGrid(on);
+    m_view->setShowGrid(on);
 }
 
 void ListView::setHideSelection(bool on)
@@ -1313,8 +1302,6 @@ void ListView::setHideSelection(bool on)
 
 void ListView::applyPalette()
 {
-    if (!m_view)
-        return;
     QPalette p = m_view->palette();
     if (m_hideSelection) {
         p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
@@ -1330,14 +1317,12 @@ int ListView::RowHeightTwips() const { return m_checkboxes ? 248 : 210; }
 
 void ListView::applyRowHeight()
 {
-    if (!m_view)
-        return;
     m_view->verticalHeader()->setDefaultSectionSize(TwipsToPx(RowHeightTwips()));
 }
 
 void ListView::applyColumn(int index0)
 {
-    if (index0 < 0 || index0 >= m_columns.Count() || !m_view)
+    if (index0 < 0 || index0 >= m_columns.Count())
         return;
     if (m_fitColumn > 0) {
         fitColumns();
@@ -1438,53 +1423,8 @@ QIcon ListView::columnHeaderIcon(const QString& key) const
     return SortIcon(key);
 }
 
-// The view puts off some of its work to the next turn of the event loop:
-// laying out its rows after a fill, and bringing the rows up to date after a
-// column's width changed. Those turns come after the window's first painting,
-// so a list filled and sized while its window opened was painted twice, the
-// second time whole, a few milliseconds later. While the list is shown, that
-// work is done when the window is about to paint, so that it paints once.
-void ListView::showEvent(QShowEvent* event)
-{
-    if (!m_view) {
-        makeView(true);
-        m_view->show();
-    }
-    QWidget::showEvent(event);
-    if (QWidget* w = window(); w != this)
-        w->installEventFilter(this);
-}
-
-void ListView::hideEvent(QHideEvent* event)
-{
-    if (QWidget* w = window(); w != this)
-        w->removeEventFilter(this);
-    QWidget::hideEvent(event);
-}
-
-void ListView::doPostponedViewWork()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (!dispatcher || !m_view)
-        return;
-    for (QObject* o : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->horizontalHeader())}) {
-        // Only the work put off to the next turn (a zero interval); each
-        // handler stops its own timer once the work is done.
-        for (const QAbstractEventDispatcher::TimerInfo& t : dispatcher->registeredTimers(o)) {
-            if (t.interval != 0)
-                continue;
-            QTimerEvent e(t.timerId);
-            QCoreApplication::sendEvent(o, &e);
-        }
-    }
-}
-
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && watched == window() && watched != this) {
-        doPostponedViewWork();
-        return false;
-    }
     if (event->type() == QEvent::Resize && m_view && watched == m_view->viewport())
         fitColumns();
     if (watched != m_view)

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -231,6 +232,11 @@ public:
     ListItem* Item(int index) const;          // 1-based; RuntimeError 35600 out of range
     ListItem* operator()(int index) const { return Item(index); }
     void Remove(int index);                   // 1-based
+    // Removes every row for which `remove` is true, in one pass however many
+    // go (row by row, each removal moves every row after it): the other rows
+    // keep their order, the view starts again at its top, the selected row
+    // stays selected unless it is removed. An error of `remove` removes none.
+    void RemoveIf(const std::function<bool(const ListItem&)>& remove);
     void Clear();
 
 private:
@@ -244,12 +250,6 @@ class ListView : public QWidget, public Control {
 public:
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
-    // A list the user never sees (a window's hidden printer list): made
-    // hidden, and without its view (the table, its headers and scroll bars)
-    // until something needs one (the list shown, view() asked); everything
-    // done to it before is there when the view is made, its selected row
-    // scrolled into view.
-    static ListView* MakeHidden(QWidget* parent);
 
     ColumnHeadersCollection& ColumnHeaders() { return m_columns; }
     ListItemsCollection& ListItems() { return m_items; }
@@ -322,15 +322,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    ListView(QWidget* parent, bool hidden);
-    // Makes the view; late, after the list was told its columns and rows.
-    void makeView(bool late);
-    // Runs now what the view put off to the next turn of the event loop.
-    void doPostponedViewWork();
     friend class ListItem;
     friend class ListSubItem;
     friend class ColumnHeader;

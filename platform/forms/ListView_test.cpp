@@ -3,7 +3,6 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/UiDriver.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,7 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,6 +296,65 @@ TEST(ListViewItems, OneBasedAccessAndRangeErrors)
     EXPECT_EQ(lv.ListItems().Count(), 1);
     EXPECT_EQ(lv.ListItems().Item(1)->Text(), "B");
     EXPECT_EQ(lv.ListItems().Item(1)->Index(), 1);
+}
+
+// Many rows taken out of a shown list at once: the others keep their order,
+// cells, colours, tags and ticks, the view is told once (a removal a row would
+// move every row after it, each time), and the selection follows its row.
+TEST(ListViewItems, RemoveIfTakesOutManyRowsInOneStep)
+{
+    ShownList s(300, true);
+    ListItemsCollection& items = s.lv.ListItems();
+    for (int i = 1; i <= 300; ++i) {
+        ListItem* it = items.Item(i);
+        it->setTag(QString::number(i));
+        it->setChecked(i % 2 == 0);
+        if (i % 5 == 0)
+            it->ListSubItems(1).setForeColor(QColor(0, 0, 255));
+    }
+    QAbstractItemModel* m = s.lv.view()->model();
+    int avisos = 0;
+    QObject::connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { ++avisos; });
+    QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, [&] { ++avisos; });
+    QObject::connect(m, &QAbstractItemModel::layoutAboutToBeChanged, [&] { ++avisos; });
+    items.Item(10)->setSelected(true);   // kept
+    items.RemoveIf([](const ListItem& it) { return it.Tag().toInt() % 3 != 1; });
+
+    EXPECT_EQ(avisos, 1);
+    ASSERT_EQ(items.Count(), 100);
+    ASSERT_EQ(m->rowCount(), 100);
+    for (int k = 1; k <= 100; ++k) {
+        const int i = 3 * (k - 1) + 1;   // the row it was
+        ListItem* it = items.Item(k);
+        ASSERT_EQ(it->Text(), QStringLiteral("C%1").arg(i));
+        EXPECT_EQ(it->SubItems(1), QStringLiteral("Artículo %1").arg(i));
+        EXPECT_EQ(it->Index(), k);
+        EXPECT_EQ(it->Checked(), i % 2 == 0) << i;
+        EXPECT_EQ(it->ListSubItems(1).ForeColor(), i % 5 == 0 ? QColor(0, 0, 255) : QColor()) << i;
+        EXPECT_EQ(m->index(k - 1, 0).data().toString(), it->Text());
+    }
+    EXPECT_EQ(s.lv.SelectedItem(), items.Item(4));   // row 10
+    EXPECT_TRUE(s.lv.view()->selectionModel()->isRowSelected(3, QModelIndex()));
+
+    // nothing to take out: the view is not told; the selected row taken out: none selected
+    items.RemoveIf([](const ListItem&) { return false; });
+    EXPECT_EQ(avisos, 1);
+    items.RemoveIf([](const ListItem& it) { return it.Text() == QLatin1String("C10"); });
+    EXPECT_EQ(s.lv.SelectedItem(), nullptr);
+    EXPECT_FALSE(s.lv.view()->selectionModel()->hasSelection());
+    EXPECT_EQ(items.Count(), 99);
+
+    // an error of the test takes out nothing
+    EXPECT_EQ(errorNumber([&] {
+                  items.RemoveIf([](const ListItem& it) {
+                      if (it.Text() == QLatin1String("C100"))
+                          throw RuntimeError(5, QStringLiteral("x"));
+                      return true;
+                  });
+              }),
+              5);
+    EXPECT_EQ(items.Count(), 99);
+    EXPECT_EQ(m->rowCount(), 99);
 }
 
 TEST(ListViewItems, BulkRowsAreSortedOnceAndSeenByTheView)
@@ -754,141 +811,4 @@ TEST(ListViewControl, RowsThatFit)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilasVisibles(c.height, c.rowHeight), c.rows) << c.height << "/" << c.rowHeight;
-}
-
-// ---------------------------------------------------------------------------
-// Painting
-
-namespace {
-
-// Work the view put off to the next turn of the event loop.
-bool viewWorkPending(QTableView* v)
-{
-    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    for (QObject* o : {static_cast<QObject*>(v), static_cast<QObject*>(v->horizontalHeader())})
-        for (const QAbstractEventDispatcher::TimerInfo& t : d->registeredTimers(o))
-            if (t.interval == 0)
-                return true;
-    return false;
-}
-
-// The rows' paintings, and whether the view still had work put off when the
-// first came (work that paints the rows again once done).
-struct RowPaints : QObject {
-    QTableView* v;
-    int paints = 0;
-    bool pendingAtFirst = false;
-    explicit RowPaints(QTableView* view) : v(view) { v->viewport()->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && paints++ == 0)
-            pendingAtFirst = viewWorkPending(v);
-        return false;
-    }
-};
-
-}
-
-// A list filled and sized while it opens in a window already on screen (a
-// section opening in the main window), as a window's load and resize handler
-// do: when its rows are first painted the view has caught up with its fill
-// and its new widths, instead of painting the rows a second time, whole, a
-// turn of the event loop later.
-TEST(ListViewPaint, AListFilledAndSizedAsItOpensHasCaughtUpWhenFirstPainted)
-{
-    for (const bool otraLista : {false, true}) {
-        SCOPED_TRACE(otraLista ? "another list in the window" : "the only list");
-        QWidget window;
-        window.resize(520, 400);
-        if (otraLista) {
-            auto* otra = new ListView(&window);
-            otra->setGeometry(0, 0, 10, 10);
-        }
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ui::pump();
-
-        auto* lv = new ListView(&window);
-        lv->setGeometry(10, 10, 500, 380);
-        addColumns(*lv, {"Código", "Nombre", "Teléfono", "id"});
-        std::vector<std::vector<QString>> rows;
-        for (int i = 1; i <= 50; ++i)
-            rows.push_back({QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Proveedor %1").arg(i),
-                            QStringLiteral("4%1").arg(i), QString::number(i)});
-        lv->AddRows(std::move(rows));
-        RowPaints paints(lv->view());
-        lv->ColumnHeaders().Item(2)->setWidth(2400);
-        lv->ColumnHeaders().Item(4)->setWidth(0);
-        ASSERT_TRUE(viewWorkPending(lv->view()));
-
-        ASSERT_TRUE(ui::waitUntil([&] { return paints.paints > 0; }));
-        EXPECT_FALSE(paints.pendingAtFirst);
-        EXPECT_EQ(lv->view()->horizontalHeader()->sectionSize(1), 160);
-        EXPECT_TRUE(lv->view()->verticalScrollBar()->isVisible());
-    }
-}
-
-// A list the user never sees (a window's printer list) has no view until one
-// is needed; what was done to it before is in the view then, as in a list
-// that always had one: when it is shown, or when its view is asked for.
-TEST(ListViewHidden, WhatWasDoneBeforeItsViewIsInItOnceMade)
-{
-    for (const bool mostrada : {true, false}) {
-        SCOPED_TRACE(mostrada ? "shown" : "its view asked for");
-        QWidget window;
-        window.resize(400, 300);
-        auto hacer = [](ListView& lv) {
-            lv.Move(0, 0, 3000, 1500);
-            lv.setCheckboxes(true);
-            lv.ColumnHeaders().Add(QStringLiteral("Impresora"), 1900);
-            lv.ColumnHeaders().Add(QStringLiteral("oculta"), 0);
-            for (int i = 1; i <= 30; ++i)
-                lv.ListItems().Add(QStringLiteral("Impresora %1").arg(i));
-            lv.ListItems().Item(3)->setChecked(true);
-            ListItem* ultima = lv.ListItems().Item(30);
-            ultima->setSelected(true);
-            ultima->EnsureVisible();
-            lv.setGridLines(true);
-            lv.setHideSelection(true);
-        };
-        ListView* oculta = ListView::MakeHidden(&window);
-        auto* comun = new ListView(&window);
-        comun->setVisible(false);
-        hacer(*oculta);
-        hacer(*comun);
-        EXPECT_TRUE(oculta->isHidden());
-        EXPECT_EQ(oculta->findChild<QTableView*>(), nullptr);
-        EXPECT_EQ(oculta->SelectedItem(), oculta->ListItems().Item(30));
-        EXPECT_TRUE(oculta->ListItems().Item(3)->Checked());
-
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        if (mostrada) {
-            oculta->show();
-            comun->show();
-        }
-        QTableView* a = oculta->view();
-        QTableView* b = comun->view();
-        ASSERT_TRUE(ui::waitUntil([&] { return !viewWorkPending(a) && !viewWorkPending(b); }));
-        ui::pump();
-        EXPECT_EQ(a->isVisible(), mostrada);
-        if (mostrada) {
-            EXPECT_EQ(a->geometry(), b->geometry());
-        }
-        EXPECT_EQ(a->horizontalHeader()->sectionSize(0), b->horizontalHeader()->sectionSize(0));
-        EXPECT_TRUE(a->horizontalHeader()->isSectionHidden(1));
-        EXPECT_EQ(a->verticalHeader()->defaultSectionSize(), b->verticalHeader()->defaultSectionSize());
-        EXPECT_TRUE(a->showGrid());
-        EXPECT_EQ(a->palette().color(QPalette::Inactive, QPalette::Highlight),
-                  b->palette().color(QPalette::Inactive, QPalette::Highlight));
-        EXPECT_EQ(a->currentIndex().row(), 29);
-        EXPECT_TRUE(a->selectionModel()->isRowSelected(29, QModelIndex()));
-        EXPECT_EQ(a->model()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        if (mostrada) {   // the selected row scrolled into view, as in the other list
-            EXPECT_GT(a->verticalScrollBar()->value(), 0);
-            EXPECT_EQ(a->verticalScrollBar()->value(), b->verticalScrollBar()->value());
-        }
-        EXPECT_EQ(a->focusProxy(), nullptr);
-        EXPECT_EQ(oculta->focusProxy(), a);
-    }
 }

@@ -12,12 +12,12 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
-#include <QToolTip>
 
 #include <algorithm>
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/Nota.h"
 
 QString TextoPegable(const QString& text, bool multiline)
 {
@@ -184,9 +184,12 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     const int ascii = KeyAsciiOf(e);
     if (ascii) {
         int a = ascii;
+        m_refusal.clear();
         runHandler([&] { emit KeyPress(a); });
         if (!self) return;
         if (a == 0) {
+            if (!m_refusal.isEmpty())
+                MostrarNota(this, QStringLiteral("No se tomó «%1»: %2.").arg(e->text(), m_refusal));
             e->accept();
             return;
         }
@@ -316,23 +319,23 @@ std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
     // read the text and the selection), without raising Change; the text
     // is put back afterwards.
     QString taken;
-    bool ok = true;
+    QString refusedChar;
     m_probing = true;
     // Meanwhile the box shows nothing, so a long paste is not laid out again
     // at every character.
     const EchoMode echo = echoMode();
     const Qt::InputMethodHints hints = inputMethodHints();
     QLineEdit::setEchoMode(QLineEdit::NoEcho);
-    for (QChar ch : incoming) {
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        const QChar ch = incoming.at(i);
         int a = ch.unicode();
+        m_refusal.clear();
         runHandler([&] { emit KeyPress(a); });
         if (!self) return std::nullopt;
-        if (a <= 0 || a > 0xFFFF || a == 8) {
-            ok = false;
-            break;
-        }
-        if (m_maxLength > 0 && text().length() - selectedText().length() >= m_maxLength) {
-            ok = false;
+        if (a <= 0 || a > 0xFFFF || a == 8
+            || (m_maxLength > 0 && text().length() - selectedText().length() >= m_maxLength)) {
+            // the whole character, both halves of one outside the basic plane
+            refusedChar = incoming.mid(i, ch.isHighSurrogate() ? 2 : 1);
             break;
         }
         const QString piece = QString(QChar(char16_t(a)));
@@ -349,15 +352,19 @@ std::optional<QString> TextBox::filterAsTyped(const QString& incoming)
         setCursorPosition(caret);
     }
     m_probing = false;
-    if (!ok) return std::nullopt;
+    if (!refusedChar.isEmpty()) {
+        refused(refusedChar);
+        return std::nullopt;
+    }
     return taken;
 }
 
-void TextBox::refused()
+void TextBox::refused(const QString& refusedChar)
 {
     QApplication::beep();
-    QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                       QStringLiteral("No se tomó el texto: este campo no admite algunos de sus caracteres."), this);
+    MostrarNota(this, m_refusal.isEmpty()
+                          ? QStringLiteral("No se tomó el texto: este campo no admite algunos de sus caracteres.")
+                          : QStringLiteral("No se tomó el texto por «%1»: %2.").arg(refusedChar, m_refusal));
 }
 
 bool TextBox::InsertTyped(const QString& incoming)
@@ -382,24 +389,16 @@ bool TextBox::InsertTyped(const QString& incoming)
     if (t.isEmpty()) {
         if (!cut) return true;
         QApplication::beep();
-        QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                           QStringLiteral("No se tomó el texto: este campo admite hasta %1 caracteres.").arg(m_maxLength),
-                           this);
+        MostrarNota(this, QStringLiteral("No se tomó el texto: este campo admite hasta %1 caracteres.").arg(m_maxLength));
         return false;
     }
     QPointer<TextBox> self(this);
     const std::optional<QString> taken = filterAsTyped(t);
-    if (!self) return false;
-    if (!taken) {
-        refused();
-        return false;
-    }
+    if (!self || !taken) return false;
     QLineEdit::insert(*taken);
     if (cut)
-        QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                           QStringLiteral("Se tomó solo el comienzo del texto: este campo admite hasta %1 caracteres.")
-                               .arg(m_maxLength),
-                           this);
+        MostrarNota(this, QStringLiteral("Se tomó solo el comienzo del texto: este campo admite hasta %1 caracteres.")
+                              .arg(m_maxLength));
     return true;
 }
 

@@ -10,7 +10,8 @@
 // loses its control characters, is cut to the room MaxLength leaves, and
 // goes through KeyPress character by character, as if typed: when the
 // window's key filter discards any of it, none of it is taken and the box
-// keeps its text.
+// keeps its text. A cut or a refusal is told in a notice under the box
+// (platform/forms/Nota.h), which lets the next click through.
 //
 // Setting the text by code puts the caret at the start, then raises Change
 // (whose handler may move the caret).
@@ -67,6 +68,12 @@ public:
     // own GotFocus/LostFocus handlers run).
     void setEntryColors(bool on) { m_entryColors = on; }
 
+    // Called by a KeyPress handler that discards a character, with the reason
+    // as a clause ("el archivo no puede guardar ese carácter"): the box tells
+    // "No se tomó «x»: <reason>." under itself for a typed character, "No se
+    // tomó el texto por «x»: <reason>." for a paste or a drop.
+    void RefuseBecause(const QString& reason) { m_refusal = reason; }
+
     // Inserts text at the selection as if typed, through KeyPress. False
     // (and the text unchanged) when the key filter refuses any character.
     bool InsertTyped(const QString& incoming);
@@ -103,12 +110,14 @@ private:
     // Runs each character through KeyPress against the text as it would
     // grow; the accepted (possibly changed) characters, or nullopt.
     std::optional<QString> filterAsTyped(const QString& incoming);
-    void refused();
+    // A paste refused by the key filter (at the character `refusedChar`).
+    void refused(const QString& refusedChar);
     bool m_probing = false;
     bool m_settingText = false;
     bool m_holdClickSelection = false;  // focus came by a click and all is selected
     bool m_pressHeld = false;           // that click's press was kept from the caret
     QString m_lastText;
+    QString m_refusal;          // why the key filter discarded the last character
     int m_maxLength = 0;
     bool m_entryColors = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/print/PrintDevice.h"
 
+#include "platform/system/Errores.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -71,4 +73,21 @@ CellMetrics cellMetrics(const PrintFont& font)
 double textWidth(const PrintFont& font, const QString& text)
 {
     return measuring(font).horizontalAdvance(text);
+}
+
+TrabajoNoEntregado::TrabajoNoEntregado(const QString& causa, bool sinRespuesta)
+    : RuntimeError(ErrNum::PrinterError, Error(ErrNum::PrinterError, causa).Description(), causa),
+      m_sinRespuesta(sinRespuesta)
+{
+}
+
+TrabajoNoEntregado TrabajoNoEntregado::Rechazado(const QString& impresora, const QString& porque)
+{
+    return TrabajoNoEntregado(QStringLiteral("la impresora \"%1\" no aceptó el trabajo (%2)").arg(impresora, porque), false);
+}
+
+TrabajoNoEntregado TrabajoNoEntregado::SinRespuesta(const QString& impresora, int segundos)
+{
+    const QString tiempo = segundos == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(segundos);
+    return TrabajoNoEntregado(QStringLiteral("la impresora \"%1\" no respondió en %2").arg(impresora, tiempo), true);
 }

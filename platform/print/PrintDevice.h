@@ -6,12 +6,32 @@
 //
 // Any failure of the device (the queue cannot be opened, a page cannot be
 // started, the job cannot be sent) is thrown as RuntimeError 482; the printer
-// object then abandons the job.
+// object then abandons the job. A job the print server did not take is a
+// TrabajoNoEntregado, which says which printer and why.
+#include "platform/system/RuntimeError.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
+
+// A job the print server refused (the queue is not there, does not accept
+// jobs...), or did not answer for within the time limit; when it did not
+// answer, the job may still be printed if the server takes it later. Error
+// 482; its Cause() names the printer and says why, as the end of a Spanish
+// sentence: `la impresora "Tickets" no aceptó el trabajo (no acepta trabajos)`,
+// `la impresora "Tickets" no respondió en 20 segundos`.
+class TrabajoNoEntregado : public RuntimeError {
+public:
+    static TrabajoNoEntregado Rechazado(const QString& impresora, const QString& porque);
+    static TrabajoNoEntregado SinRespuesta(const QString& impresora, int segundos);
+    bool sinRespuesta() const { return m_sinRespuesta; }
+
+private:
+    TrabajoNoEntregado(const QString& causa, bool sinRespuesta);
+    bool m_sinRespuesta;
+};
 
 struct PrintFont {
     QString name = QStringLiteral("Arial");

@@ -110,6 +110,19 @@ const PrinterList& printerList()
     throw Error(ErrNum::PrinterError, QStringLiteral("no hay ninguna impresora instalada"));
 }
 
+// How long the print server has to open a job and to take it. Taking a
+// ticket's job is a local hand-over (the server spools it; the printer is
+// not waited for), well under a second on a quiet machine and a few seconds
+// on a loaded one; a server that has not answered in 20 seconds is stopped or
+// hung, and a clerk with a customer waiting has waited long enough to be told.
+constexpr std::chrono::milliseconds kLimiteEntrega{20000};
+
+std::chrono::milliseconds& limiteEntrega()
+{
+    static std::chrono::milliseconds limite = kLimiteEntrega;
+    return limite;
+}
+
 // Positions are compared with half a twip of slack, so a column reached by
 // adding character widths counts as reached.
 constexpr double kSlack = 0.5;
@@ -162,6 +175,11 @@ bool SetCurrentPrinter(const QString& deviceName)
         }
     }
     return false;
+}
+
+void setLimiteEntrega(std::chrono::milliseconds limite)
+{
+    limiteEntrega() = limite > std::chrono::milliseconds::zero() ? limite : kLimiteEntrega;
 }
 
 void setPrintBackend(std::shared_ptr<PrintBackend> b)
@@ -298,14 +316,7 @@ void PrinterObject::ensureDoc()
         return;
     // (the device is held for the step: a printer chosen meanwhile takes no device from under it)
     const std::shared_ptr<PrintDevice> held = m_device;
-    m_busy = true;
-    try {
-        EnSegundoPlano([held] { held->beginDoc(); });
-    } catch (...) {
-        m_busy = false;
-        throw;
-    }
-    m_busy = false;
+    entregar([held] { held->beginDoc(); });
     if (held != m_device) {
         held->abortDoc();
         throw Error(ErrNum::PrinterError, QStringLiteral("se eligió otra impresora mientras comenzaba el trabajo"));
@@ -409,15 +420,36 @@ void PrinterObject::EndDoc()
     // refused job is abandoned before the error goes on.
     const std::shared_ptr<PrintDevice> held = m_device;
     startState();
-    m_busy = true;
     try {
-        EnSegundoPlano([held] { held->endDoc(); });
+        entregar([held] { held->endDoc(); });
+    } catch (const TrabajoNoEntregado& e) {
+        if (!e.sinRespuesta())
+            held->abortDoc();
+        throw;
     } catch (...) {
-        m_busy = false;
         held->abortDoc();
         throw;
     }
+}
+
+void PrinterObject::entregar(std::function<void()> paso)
+{
+    m_busy = true;
+    bool aTiempo = false;
+    try {
+        aTiempo = EnSegundoPlanoConLimite(std::move(paso), limiteEntrega());
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
     m_busy = false;
+    if (aTiempo)
+        return;
+    // The device stays with the step, which may still end (the server may
+    // take the job yet); the next job has a device of its own.
+    if (m_device)
+        m_device = backend().openDevice(m_name);
+    throw TrabajoNoEntregado::SinRespuesta(m_name, int((limiteEntrega().count() + 999) / 1000));
 }
 
 void PrinterObject::KillDoc() noexcept

@@ -51,11 +51,17 @@
 // the job over at EndDoc) run on a worker thread while the windows keep
 // painting and the timers tick (EnSegundoPlano, platform/system/Ocupado.h):
 // EndDoc returns once the server has taken the job, or throws when it refused
-// it. Meanwhile the printer object takes no other job (error 482).
+// it (TrabajoNoEntregado, platform/print/PrintDevice.h). Meanwhile the printer
+// object takes no other job (error 482). A server that has not answered
+// within 20 seconds (opening the job, or taking it) is left to answer when it
+// will: the call throws TrabajoNoEntregado (no answer) and the printer object
+// takes the next job at once, on a device of its own; whatever the server
+// says later is dropped.
 #include "platform/print/PrintDevice.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -186,6 +192,9 @@ private:
     void outputText(const QString& text);
     void pageBreakIfFull();
     void startState() noexcept;
+    // Runs a talk with the print server on a worker thread, the windows going
+    // on, within the time limit.
+    void entregar(std::function<void()> paso);
     template <class F>
     void guarded(F&& f);
 
@@ -227,6 +236,9 @@ public:
     virtual QString defaultPrinter() = 0;
     virtual std::unique_ptr<PrintDevice> openDevice(const QString& name) = 0;
 };
+
+// Test seam: the print server's time limit; zero gives back the program's own.
+void setLimiteEntrega(std::chrono::milliseconds limite);
 
 // Test seam: answer printers and devices from this backend; null goes back to
 // the system's print queues. Either way the current printer becomes the

@@ -20,11 +20,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 int errorNumberOf(const std::function<void()>& f)
@@ -390,6 +385,57 @@ TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
     EXPECT_EQ(servidor->log->lastPrinted()->pages[0].lineTexts(), QStringList{"otro"});
 }
 
+// A print server that does not answer (stopped) while a job is opened or
+// handed over: past the time limit the call says so (which printer, no
+// answer) with the windows going on meanwhile, and the next job prints at
+// once on a device of its own; the server's late answer changes nothing.
+TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
+{
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    for (const bool alAbrir : {true, false}) {
+        SCOPED_TRACE(alAbrir ? "opening the job" : "handing it over");
+        FakePrinters printers({"Tickets"});
+        ServidorQueNoResponde servidor(std::chrono::seconds(10));
+        Printer().DeviceName();
+        if (alAbrir)
+            printers.lastDevice()->setApertura(servidor.entrega());
+        else
+            printers.lastDevice()->setEntrega(servidor.entrega());
+        int tics = 0;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] { ++tics; });
+        reloj.start(10);
+
+        bool dicho = false;
+        try {
+            Printer().Print("ticket");
+            Printer().EndDoc();
+        } catch (const TrabajoNoEntregado& e) {
+            dicho = true;
+            EXPECT_TRUE(e.sinRespuesta());
+            EXPECT_EQ(e.Number(), ErrNum::PrinterError);
+            EXPECT_EQ(e.Cause(), "la impresora \"Tickets\" no respondió en 1 segundo");
+        }
+        EXPECT_TRUE(dicho) << "the limit passed without a word";
+        EXPECT_FALSE(servidor.respondioSolo()) << "the job was waited for until the server answered";
+        EXPECT_GT(tics, 0);
+        EXPECT_FALSE(Printer().DocOpen());
+
+        Printer().Print("otro");
+        Printer().EndDoc();
+        ASSERT_NE(printers.log().lastPrinted(), nullptr);
+        EXPECT_EQ(printers.log().lastPrinted()->pages[0].lineTexts(), QStringList{"otro"});
+
+        servidor.responder();
+        servidor.esperarQueTerminen(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(printers.log().printed().size(), 1u);
+        Printer().Print("después");
+        Printer().EndDoc();
+        EXPECT_EQ(printers.log().printed().size(), 2u);
+    }
+}
+
 // The print server is asked for its printers once; a window's printer choice
 // reads what it said. Asked again on demand, or by a print that finds no
 // printer (one may have been installed since).
@@ -417,6 +463,26 @@ TEST(Printers, TheServerIsAskedOnceUntilAskedAgain)
     Printer().EndDoc();
     ASSERT_NE(ninguna.log().lastPrinted(), nullptr);
     EXPECT_EQ(ninguna.log().lastPrinted()->printer, "Instalada luego");
+}
+
+// Why the print server refused a job, from the status it answered or from
+// what its client lp says (in the C locale).
+TEST(QtPrintDevice, ARefusalSaysWhy)
+{
+    const struct {
+        const char* lp;
+        const char* porque;
+    } casos[] = {
+        {"lp: Destination \"Tickets\" is not accepting jobs.\n", "no acepta trabajos"},
+        {"lp: Error - The printer or class does not exist.\n", "la cola de impresión no existe"},
+        {"lp: Forbidden\n", "no hay permiso para imprimir en ella"},
+        {"lp: Unable to connect to server: Connection refused\n", "el servidor de impresión no está disponible"},
+        {"lp: Error - algo nuevo\n", "el servidor de impresión lo rechazó con el código 0x0400"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PorqueRechazoDelServidor(EstadoDeLp(c.lp)), QString::fromUtf8(c.porque)) << c.lp;
+    EXPECT_EQ(PorqueRechazoDelServidor(0x050A), "está desactivada");
+    EXPECT_EQ(PorqueRechazoDelServidor(0x0500), "el servidor de impresión lo rechazó con el código 0x0500");
 }
 
 TEST(QtPrintDevice, UnknownQueueRaisesThePrinterErrorAndKeepsNothing)

@@ -32,17 +32,101 @@ QSizeF printableTwips(const QPrinter& p)
 }
 
 // The print system's own call that hands a file to a queue and answers with
-// the job's number, 0 when the queue refused it: the call the toolkit's
-// hand-over makes without looking at the answer. Taken from the print
-// system's library where the toolkit's printing support has loaded it (it
-// has, once a queue was asked for its page); null elsewhere.
-using EntregarArchivo = int (*)(const char* cola, const char* archivo, const char* titulo, int opciones, void* lista);
+// the job's number, 0 when the queue refused it (the call the toolkit's
+// hand-over makes without looking at the answer), and the status the server
+// answered last on the calling thread. Taken from the print system's library
+// where the toolkit's printing support has loaded it (it has, once a queue was
+// asked for its page); null elsewhere.
+struct EntregaDelSistema {
+    using Entregar = int (*)(const char* cola, const char* archivo, const char* titulo, int opciones, void* lista);
+    using UltimoEstado = int (*)();
+    Entregar entregar = nullptr;
+    UltimoEstado ultimoEstado = nullptr;
+};
 
-EntregarArchivo entregaDelSistema()
+EntregaDelSistema entregaDelSistema()
 {
-    void* biblioteca = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
-    return biblioteca ? reinterpret_cast<EntregarArchivo>(dlsym(biblioteca, "cupsPrintFile")) : nullptr;
+    EntregaDelSistema e;
+    if (void* biblioteca = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+        e.entregar = reinterpret_cast<EntregaDelSistema::Entregar>(dlsym(biblioteca, "cupsPrintFile"));
+        e.ultimoEstado = reinterpret_cast<EntregaDelSistema::UltimoEstado>(dlsym(biblioteca, "cupsLastError"));
+    }
+    if (!e.ultimoEstado)
+        e.entregar = nullptr;
+    return e;
 }
+
+// Statuses of the print server's protocol (IPP) that say why a job was refused.
+enum EstadoServidor {
+    Prohibido = 0x0401,
+    SinAutenticar = 0x0402,
+    SinAutorizacion = 0x0403,
+    NoEncontrado = 0x0406,
+    YaNoEsta = 0x0407,
+    DemasiadoGrande = 0x0408,
+    FormatoNoAdmitido = 0x040A,
+    NoDisponible = 0x0502,
+    NoAceptaTrabajos = 0x0506,
+    Ocupada = 0x0507,
+    Desactivada = 0x050A,
+    DemasiadosTrabajos = 0x050B,
+};
+
+}  // namespace
+
+QString PorqueRechazoDelServidor(int estado)
+{
+    switch (estado) {
+    case Prohibido:
+    case SinAutenticar:
+    case SinAutorizacion:
+        return QStringLiteral("no hay permiso para imprimir en ella");
+    case NoEncontrado:
+    case YaNoEsta:
+        return QStringLiteral("la cola de impresión no existe");
+    case DemasiadoGrande:
+        return QStringLiteral("el documento es demasiado grande");
+    case FormatoNoAdmitido:
+        return QStringLiteral("no admite el formato del documento");
+    case NoDisponible:
+        return QStringLiteral("el servidor de impresión no está disponible");
+    case NoAceptaTrabajos:
+        return QStringLiteral("no acepta trabajos");
+    case Ocupada:
+        return QStringLiteral("está ocupada");
+    case Desactivada:
+        return QStringLiteral("está desactivada");
+    case DemasiadosTrabajos:
+        return QStringLiteral("tiene demasiados trabajos en espera");
+    default:
+        return QStringLiteral("el servidor de impresión lo rechazó con el código 0x%1")
+            .arg(estado, 4, 16, QLatin1Char('0'));
+    }
+}
+
+int EstadoDeLp(const QByteArray& salidaDeError)
+{
+    // (lp is run in the C locale: its messages are these)
+    const struct {
+        const char* dice;
+        int estado;
+    } mensajes[] = {
+        {"is not accepting jobs", NoAceptaTrabajos},
+        {"does not exist", NoEncontrado},
+        {"Forbidden", Prohibido},
+        {"Unauthorized", SinAutorizacion},
+        {"not authorized", SinAutorizacion},
+        {"Unable to connect", NoDisponible},
+        {"Scheduler is not running", NoDisponible},
+        {"Connection refused", NoDisponible},
+    };
+    for (const auto& m : mensajes)
+        if (salidaDeError.contains(m.dice))
+            return m.estado;
+    return 0x0400;  // a bad request, nothing more said
+}
+
+namespace {
 
 // The page each queue gave when it was last asked (its layout), kept so a
 // job begins without asking the print server again.
@@ -166,19 +250,23 @@ void QtPrintDevice::endDoc()
     m_ops.clear();
     m_open = false;
 
-    std::lock_guard<std::mutex> servidor(printServerMutex());
     // The document is written with the queue's page (as the queue gave it
     // when the document began) to a file of its own and handed to the queue
     // by the print system's own call, or else its client `lp`, either of which
-    // says whether the queue took it: the toolkit's hand-over does not tell a
-    // refused job from a taken one. Without both the toolkit hands it over.
-    const EntregarArchivo entregar = entregaDelSistema();
-    const QString cliente = entregar ? QString() : QStandardPaths::findExecutable(QStringLiteral("lp"));
+    // says whether the queue took it and why not: the toolkit's hand-over does
+    // not tell a refused job from a taken one. Without both the toolkit hands
+    // it over, the only talk with the server here that goes through the
+    // toolkit (and waits its turn for it): a hand-off the server does not
+    // answer holds nothing the printer list or the next job needs.
+    const EntregaDelSistema sistema = entregaDelSistema();
+    const QString cliente = sistema.entregar ? QString() : QStandardPaths::findExecutable(QStringLiteral("lp"));
+    std::unique_lock<std::mutex> servidor(printServerMutex(), std::defer_lock);
     QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(QStringLiteral("corvo-XXXXXX.pdf")));
     std::unique_ptr<QPagedPaintDevice> destino;
     QPrinter* printer = nullptr;
     double dpi = 1200;
-    if (!entregar && cliente.isEmpty()) {
+    if (!sistema.entregar && cliente.isEmpty()) {
+        servidor.lock();
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setDocName(QStringLiteral("Corvo"));
         p->setPrinterName(m_name);
@@ -230,24 +318,30 @@ void QtPrintDevice::endDoc()
     if (!painter.end())
         printerError();
     destino.reset();   // the file written whole and closed
-    const QString rechazo = QStringLiteral("la cola de impresión %1 no aceptó el trabajo").arg(m_name);
-    if (entregar) {
-        if (entregar(m_name.toLocal8Bit().constData(), QFile::encodeName(archivo.fileName()).constData(), "Corvo", 0, nullptr) == 0)
-            throw Error(ErrNum::PrinterError, rechazo);
+    if (sistema.entregar) {
+        if (sistema.entregar(m_name.toLocal8Bit().constData(), QFile::encodeName(archivo.fileName()).constData(), "Corvo",
+                             0, nullptr)
+            == 0)
+            throw TrabajoNoEntregado::Rechazado(m_name, PorqueRechazoDelServidor(sistema.ultimoEstado()));
         return;
     }
     if (cliente.isEmpty())
         return;
     QProcess lp;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lp.setProcessEnvironment(entorno);
     lp.start(cliente, {QStringLiteral("-d"), m_name, QStringLiteral("-t"), QStringLiteral("Corvo"), QStringLiteral("--"),
                        archivo.fileName()});
+    // (the printer object's time limit tells the user; this one only ends a
+    // client that never ends)
     if (!lp.waitForFinished(120000)) {
         lp.kill();
         lp.waitForFinished();
         throw Error(ErrNum::PrinterError, QStringLiteral("el servidor de impresión no respondió"));
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        throw Error(ErrNum::PrinterError, rechazo);
+        throw TrabajoNoEntregado::Rechazado(m_name, PorqueRechazoDelServidor(EstadoDeLp(lp.readAllStandardError())));
 }
 
 void QtPrintDevice::abortDoc() noexcept

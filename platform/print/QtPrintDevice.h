@@ -21,6 +21,15 @@
 // thread, jobs are handed over on another).
 std::mutex& printServerMutex();
 
+// Why the print server refused a job, by the status it answered (its
+// protocol's, IPP: 0x0506 the queue does not accept jobs...), as the end of a
+// Spanish sentence about the printer: "no acepta trabajos".
+QString PorqueRechazoDelServidor(int estado);
+// The status that the print system's client lp, run in the C locale, says in
+// its error output ("lp: Destination "X" is not accepting jobs." 0x0506);
+// 0x0400 (a bad request) when it says nothing known.
+int EstadoDeLp(const QByteArray& salidaDeError);
+
 // A queue's page as the queue gave it: its layout and the part of it a job
 // can print on, in twips.
 struct PaginaCola {

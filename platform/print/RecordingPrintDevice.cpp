@@ -90,6 +90,8 @@ RecordedDocument& RecordingPrintDevice::current()
 void RecordingPrintDevice::beginDoc()
 {
     step();
+    if (m_apertura)
+        m_apertura();
     RecordedDocument doc;
     doc.printer = m_name;
     doc.pages.emplace_back();
@@ -124,6 +126,8 @@ void RecordingPrintDevice::drawPicture(double x, double y, const QImage& image)
 void RecordingPrintDevice::endDoc()
 {
     step();
+    if (m_entrega)
+        m_entrega();
     current().ended = true;
     m_open = false;
 }

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
     // Test seam: the next beginDoc, newPage, drawText or endDoc throws error 482
     // after `okCalls` further successful calls (-1: never fails).
     void failAfter(int okCalls) { m_failAfter = okCalls; }
+    // Test seams: what the print server does when the job is opened
+    // (beginDoc) or handed over (endDoc), on the thread the printer object
+    // talks with it on: it may wait (a server that does not answer) and throw
+    // (a refusal); when it returns, the job goes on. A job the printer object
+    // has left waiting must end by throwing: the log is the test's by then.
+    void setApertura(std::function<void()> apertura) { m_apertura = std::move(apertura); }
+    void setEntrega(std::function<void()> entrega) { m_entrega = std::move(entrega); }
 
     QString deviceName() const override { return m_name; }
     QSizeF pageSize() const override { return m_pageSize; }
@@ -89,4 +97,6 @@ private:
     QSizeF m_pageSize;
     bool m_open = false;
     int m_failAfter = -1;
+    std::function<void()> m_apertura;
+    std::function<void()> m_entrega;
 };

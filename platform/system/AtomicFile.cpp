@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -26,6 +28,28 @@ int abrir(const QString& ruta, int flags, mode_t modo = 0)
     return fd;
 }
 
+// Removes the temporary files of nombre in carpeta (".<nombre>.<6 hex
+// digits>.tmp", regular files) that no running writer holds: a writer locks
+// its own until it is renamed into place or removed.
+void quitarTemporalesDe(const QString& carpeta, const QString& nombre)
+{
+    const QRegularExpression temporal(QStringLiteral("^\\.") + QRegularExpression::escape(nombre) + QStringLiteral("\\.[0-9a-f]{6}\\.tmp$"));
+    const QStringList candidatos =
+        QDir(carpeta).entryList({u'.' + nombre + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : candidatos) {
+        if (!temporal.match(e).hasMatch())
+            continue;
+        const QString ruta = carpeta + u'/' + e;
+        const int fd = abrir(ruta, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            OpArchivo::borrar(ruta);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const QString& path) : m_path(path), m_destino(path)
@@ -35,8 +59,12 @@ AtomicFile::AtomicFile(const QString& path) : m_path(path), m_destino(path)
         m_destino = fi.symLinkTarget();
     const QFileInfo destino(m_destino);
     const QString carpeta = destino.absolutePath();
+    // What an earlier write of this file cut off (killed, a power cut) left
+    // beside it goes now.
+    quitarTemporalesDe(carpeta, destino.fileName());
     // A name of our own beside the file (hidden, so a run stopped dead leaves
-    // nothing in sight); O_EXCL never takes over another writer's file.
+    // nothing in sight); O_EXCL never takes over another writer's file. It
+    // is locked while this writer has it, so no other sees it as left over.
     for (int intento = 0; m_fd < 0; ++intento) {
         m_temporal = carpeta + QStringLiteral("/.") + destino.fileName()
                      + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
@@ -47,6 +75,7 @@ AtomicFile::AtomicFile(const QString& path) : m_path(path), m_destino(path)
             throw ErrorDeArchivo(e, m_path);
         }
     }
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     // The new file keeps the old one's permissions.
     struct stat st;
     if (::stat(QFile::encodeName(m_destino).constData(), &st) == 0)
@@ -105,9 +134,15 @@ void AtomicFile::commit()
     if (m_terminado)
         throw ErrorDeArchivo(EBADF, m_path);
     volcar();
+    // the lock stays with a second descriptor until the file is in place
+    const int bloqueo = ::dup(m_fd);
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
-        fallar(errno);
+    if (::close(fd) != 0) {
+        const int e = errno;
+        if (bloqueo >= 0)
+            ::close(bloqueo);
+        fallar(e);
+    }
     try {
         ColocarArchivo(m_temporal, m_destino);
     } catch (const RuntimeError& e) {
@@ -115,8 +150,12 @@ void AtomicFile::commit()
         if (e.Number() != ErrNum::WriteUnconfirmed)  // not renamed: still there
             OpArchivo::borrar(m_temporal);
         m_temporal.clear();
+        if (bloqueo >= 0)
+            ::close(bloqueo);
         throw;
     }
+    if (bloqueo >= 0)
+        ::close(bloqueo);
     m_terminado = true;
     m_temporal.clear();
 }

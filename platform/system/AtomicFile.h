@@ -20,6 +20,11 @@
 // rename, the new file is in place but its lasting is not confirmed: that
 // throws ErrNum::WriteUnconfirmed naming the file.
 //
+// The temporary file is locked while its writer has it (until the rename);
+// a write of a file first removes the temporaries of that file that an
+// earlier write cut off (killed, a power cut) left beside it, where no
+// running writer holds them.
+//
 // Every system call that can lose or damage a file goes through OpArchivo
 // (platform/system/OpArchivo.h), the fault tool's seam.
 #include <QByteArray>

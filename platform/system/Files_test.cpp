@@ -126,6 +126,12 @@ TEST(Windows1252, EncodesTheCodePageAndRoundTrips)
     // Outside the code page: "?"; the unassigned bytes read as the replacement character.
     EXPECT_EQ(toWindows1252(QString::fromUtf8("日\uFFFD")), QByteArray("??"));
     EXPECT_EQ(fromWindows1252(QByteArray("\x81\x8D")), QString::fromUtf8("\uFFFD\uFFFD"));
+    // The first character it lacks, whole; none in a text it holds.
+    const std::pair<const char*, const char*> fuera[] = {
+        {"Precio € ñ 日本語", "日"}, {"Año ñ € “x” – Ÿ ÿ ‰", ""}, {"", ""}, {"a😀b", "😀"}, {"ok�", "�"},
+    };
+    for (const auto& [texto, primero] : fuera)
+        EXPECT_EQ(outsideWindows1252(QString::fromUtf8(texto)), QString::fromUtf8(primero)) << texto;
 }
 
 TEST(AtomicFile, ReplacesTheFileOnlyWhenComplete)
@@ -245,4 +251,37 @@ TEST(AtomicFile, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     writeFileAtomically(path, "otro");
     EXPECT_EQ(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+// A write cut off (killed, a power cut) leaves its hidden temporary beside
+// the file; the next write of that file removes it, and only it: not
+// another writer's temporary while that writer has it, nor another file's.
+TEST(AtomicFile, TheNextWriteOfAFileRemovesWhatACutWriteLeftBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.xls"));
+    writeFileAtomically(path, "viejo");
+    const QStringList ajenos{".lista.xls.0a1b2c.tmp.viejo", ".lista.xls.zzzzzz.tmp", ".otra.xls.0a1b2c.tmp", "lista.xls.0a1b2c.tmp"};
+    for (const QString& f : ajenos + QStringList{".lista.xls.0a1b2c.tmp", ".lista.xls.fe98dc.tmp"}) {
+        QFile q(dir.filePath(f));
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+        q.write(QByteArray(4096, 'x'));
+    }
+    QDir(dir.path()).mkdir(QStringLiteral(".lista.xls.123456.tmp"));  // not a file the writer makes
+    {
+        AtomicFile escribiendo(path);  // another writer of the file, at work
+        escribiendo.write("a medias");
+        writeFileAtomically(path, "nuevo");
+        QStringList quedan = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(quedan.size(), ajenos.size() + 3) << quedan.join(" ").toStdString();  // the file, the folder, the writer's own
+        for (const QString& f : ajenos + QStringList{"lista.xls", ".lista.xls.123456.tmp"})
+            EXPECT_TRUE(quedan.contains(f)) << f.toStdString();
+        escribiendo.commit();
+    }
+    EXPECT_EQ(contents(path), "a medias");
+    QStringList esperados = ajenos + QStringList{".lista.xls.123456.tmp", "lista.xls"};
+    esperados.sort();
+    QStringList hay = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    hay.sort();
+    EXPECT_EQ(hay, esperados);
 }

@@ -1,13 +1,18 @@
 #include "platform/system/Ocupado.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -77,6 +82,29 @@ private:
     std::thread m_hilo;
 };
 
+// Runs this thread's events until `listo` says the wait is over, as
+// outermost handlers (an error of a timer or posted call run meanwhile is
+// shown at the event boundary, never carried through this loop to the
+// handler that waits), whatever ends event loops meanwhile (the program asked
+// to end leaves once the wait is over). Whoever makes `listo` true wakes the
+// loop (QAbstractEventDispatcher::wakeUp). What the toolkit let out of an
+// event not sent through the event boundary is thrown once the wait is over.
+void esperarHasta(const std::function<bool()>& listo)
+{
+    EventLoopScope profundidad;
+    std::exception_ptr errorDelLazo;
+    while (!listo()) {
+        try {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        } catch (...) {
+            if (!errorDelLazo)
+                errorDelLazo = std::current_exception();
+        }
+    }
+    if (errorDelLazo)
+        std::rethrow_exception(errorDelLazo);
+}
+
 }  // namespace
 
 void EnSegundoPlano(const std::function<void()>& paso)
@@ -86,16 +114,12 @@ void EnSegundoPlano(const std::function<void()>& paso)
         return;
     }
     CursorOcupado ocupado;
-    // The timers and posted calls run meanwhile are outermost handlers: an
-    // error of theirs is shown at the event boundary, never carried through
-    // this loop to the handler that waits.
-    EventLoopScope profundidad;
     std::exception_ptr error;
     std::atomic<bool> terminado{false};
-    // (wakes the loop; it outlives the worker, which posts to it last)
-    QObject despertador;
-    std::exception_ptr errorDelLazo;
+    QAbstractEventDispatcher* const despertar = QAbstractEventDispatcher::instance();
     {
+        // (the step may need this thread until its end: the wait lasts as
+        // long as the step, and the worker is joined however it ends)
         Trabajador trabajador([&] {
             try {
                 paso();
@@ -103,24 +127,60 @@ void EnSegundoPlano(const std::function<void()>& paso)
                 error = std::current_exception();
             }
             terminado.store(true, std::memory_order_release);
-            QMetaObject::invokeMethod(&despertador, [] {}, Qt::QueuedConnection);
+            despertar->wakeUp();
         });
-        // Events until the step is over, whatever ends event loops meanwhile
-        // (the program asked to end leaves once the step is over): the step
-        // may need this thread until its end.
-        while (!terminado.load(std::memory_order_acquire)) {
-            try {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-            } catch (...) {
-                // (what the toolkit let out of an event not sent through the
-                // event boundary: thrown once the step is over)
-                if (!errorDelLazo)
-                    errorDelLazo = std::current_exception();
-            }
-        }
+        esperarHasta([&] { return terminado.load(std::memory_order_acquire); });
     }
     if (error)
         std::rethrow_exception(error);
-    if (errorDelLazo)
-        std::rethrow_exception(errorDelLazo);
+}
+
+bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite)
+{
+    if (!enHiloDelPrograma()) {
+        paso();
+        return true;
+    }
+    // What the waiting side and the step share: the step may outlive the wait.
+    struct Encuentro {
+        std::mutex m;
+        QAbstractEventDispatcher* despertar = nullptr;  // null once nobody waits
+        bool terminado = false;
+        std::exception_ptr error;
+    };
+    const auto encuentro = std::make_shared<Encuentro>();
+    encuentro->despertar = QAbstractEventDispatcher::instance();
+    CursorOcupado ocupado;
+    std::thread([encuentro, paso = std::move(paso)] {
+        std::exception_ptr error;
+        try {
+            paso();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> g(encuentro->m);
+        encuentro->terminado = true;
+        encuentro->error = error;
+        if (encuentro->despertar)
+            encuentro->despertar->wakeUp();
+    }).detach();
+    const QDeadlineTimer plazo(limite);
+    QObject reloj;  // (wakes the wait when the limit passes)
+    QTimer::singleShot(limite, &reloj, [] {});
+    bool terminado = false;
+    std::exception_ptr error;
+    esperarHasta([&] {
+        std::lock_guard<std::mutex> g(encuentro->m);
+        if (!encuentro->terminado && !plazo.hasExpired())
+            return false;
+        encuentro->despertar = nullptr;
+        terminado = encuentro->terminado;
+        error = encuentro->error;
+        return true;
+    });
+    if (!terminado)
+        return false;
+    if (error)
+        std::rethrow_exception(error);
+    return true;
 }

@@ -31,6 +31,21 @@
 // included: a read opens one of its own). Called off the application's
 // thread, or without an application, the step simply runs there; without
 // windows (a QCoreApplication) there is no cursor to show.
+//
+// A step that may never end (a print server that does not answer) is waited
+// for with a time limit:
+//
+//   const auto dispositivo = m_dispositivo;   // a shared pointer, held by the step
+//   if (!EnSegundoPlanoConLimite([dispositivo] { dispositivo->entregar(); }, 20s))
+//       ...tell the user; the step goes on by itself...
+//
+// True when the step ended within the limit (its error thrown again); false
+// when the limit passed first: the caller goes on, and the step is left to
+// end on its thread whenever it does, nobody waiting for it and whatever it
+// ends with dropped. It must therefore own all it uses (captured by value,
+// shared pointers), touch nothing the caller or the windows own, and be safe
+// to leave blocked while the program ends.
+#include <chrono>
 #include <functional>
 
 class CursorOcupado {
@@ -58,3 +73,4 @@ private:
 };
 
 void EnSegundoPlano(const std::function<void()>& paso);
+bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite);

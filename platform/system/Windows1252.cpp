@@ -10,7 +10,8 @@ constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-char byteOf(char16_t u)
+// The byte of a character; 0 for one the code page lacks (and for U+0000).
+char byteOrZero(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return char(u);
@@ -18,7 +19,13 @@ char byteOf(char16_t u)
         for (int i = 0; i < 32; ++i)
             if (kHigh[i] == u)
                 return char(0x80 + i);
-    return '?';
+    return 0;
+}
+
+char byteOf(char16_t u)
+{
+    const char b = byteOrZero(u);
+    return b || !u ? b : '?';
 }
 
 }  // namespace
@@ -41,4 +48,14 @@ QString fromWindows1252(const QByteArray& bytes)
         out.append(u >= 0x80 && u < 0xA0 ? QChar(kHigh[u - 0x80]) : QChar(u));
     }
     return out;
+}
+
+QString outsideWindows1252(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u && !byteOrZero(u))
+            return text.mid(i, QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1);
+    }
+    return QString();
 }

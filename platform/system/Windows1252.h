@@ -14,3 +14,7 @@
 
 QByteArray toWindows1252(const QString& text);
 QString fromWindows1252(const QByteArray& bytes);
+// The first character of the text the code page lacks (both halves of one
+// outside the basic plane), which toWindows1252 would write as "?"; empty
+// when the code page holds them all.
+QString outsideWindows1252(const QString& text);

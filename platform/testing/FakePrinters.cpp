@@ -1,6 +1,10 @@
 #include "platform/testing/FakePrinters.h"
 
+#include "platform/print/PrintDevice.h"
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class FakePrinters::Backend : public PrintBackend {
 public:
@@ -54,4 +58,63 @@ int FakePrinters::timesAsked() const
 void FakePrinters::setInstalled(const QStringList& names)
 {
     m_backend->names = names;
+}
+
+struct ServidorQueNoResponde::Estado {
+    std::mutex m;
+    std::condition_variable cambio;
+    bool respondio = false;
+    int entraron = 0;
+    int salieron = 0;
+    QTimer* solo = nullptr;  // null once the server is gone
+};
+
+ServidorQueNoResponde::ServidorQueNoResponde(std::chrono::milliseconds respondeSolo)
+    : m_estado(std::make_shared<Estado>())
+{
+    if (respondeSolo <= std::chrono::milliseconds::zero())
+        return;
+    m_solo = std::make_unique<QTimer>();
+    m_solo->setSingleShot(true);
+    m_solo->setInterval(respondeSolo);
+    QObject::connect(m_solo.get(), &QTimer::timeout, [this] {
+        m_respondioSolo = true;
+        responder();
+    });
+    m_estado->solo = m_solo.get();
+}
+
+ServidorQueNoResponde::~ServidorQueNoResponde()
+{
+    responder();
+    std::unique_lock<std::mutex> g(m_estado->m);
+    m_estado->solo = nullptr;
+    m_estado->cambio.wait(g, [&] { return m_estado->salieron == m_estado->entraron; });
+}
+
+std::function<void()> ServidorQueNoResponde::entrega()
+{
+    return [e = m_estado] {
+        std::unique_lock<std::mutex> g(e->m);
+        ++e->entraron;
+        if (e->solo)
+            QMetaObject::invokeMethod(e->solo, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        e->cambio.wait(g, [&] { return e->respondio; });
+        ++e->salieron;
+        e->cambio.notify_all();
+        throw TrabajoNoEntregado::Rechazado(QStringLiteral("la que respondió tarde"), QStringLiteral("no acepta trabajos"));
+    };
+}
+
+void ServidorQueNoResponde::responder()
+{
+    std::lock_guard<std::mutex> g(m_estado->m);
+    m_estado->respondio = true;
+    m_estado->cambio.notify_all();
+}
+
+void ServidorQueNoResponde::esperarQueTerminen(int trabajos)
+{
+    std::unique_lock<std::mutex> g(m_estado->m);
+    m_estado->cambio.wait(g, [&] { return m_estado->salieron >= trabajos; });
 }

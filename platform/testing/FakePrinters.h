@@ -13,7 +13,10 @@
 #include "platform/print/RecordingPrintDevice.h"
 
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class FakePrinters {
@@ -38,4 +41,42 @@ private:
     class Backend;
     std::shared_ptr<RecordingLog> m_log;
     std::shared_ptr<Backend> m_backend;
+};
+
+// A print server that does not answer until told (as one stopped): every job
+// handed over to it waits on the thread it was handed over on. Once it
+// answers, it refuses them (the printer object has left them by then, and
+// whatever they end with is dropped). When it goes it answers and waits for
+// the jobs that came to it to be over.
+//
+//   ServidorQueNoResponde servidor(10s);
+//   printers.lastDevice()->setEntrega(servidor.entrega());
+//   ... the job is left past the time limit ...
+//   EXPECT_FALSE(servidor.respondioSolo());
+//   servidor.responder();
+//   servidor.esperarQueTerminen(1);
+//
+// Given a time, it also answers by itself that long after a job came to it,
+// on a timer of the thread that made it (the windows' clock, which the
+// printer object's time limit runs on too, armed before): a wait without a
+// time limit ends as well, and respondioSolo() tells it.
+class ServidorQueNoResponde {
+public:
+    explicit ServidorQueNoResponde(std::chrono::milliseconds respondeSolo = {});
+    ~ServidorQueNoResponde();
+    ServidorQueNoResponde(const ServidorQueNoResponde&) = delete;
+    ServidorQueNoResponde& operator=(const ServidorQueNoResponde&) = delete;
+
+    // A device's talk with the server (RecordingPrintDevice::setEntrega, setApertura).
+    std::function<void()> entrega();
+    void responder();
+    bool respondioSolo() const { return m_respondioSolo; }
+    // Waits until that many jobs have come to it and left it.
+    void esperarQueTerminen(int trabajos);
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+    std::unique_ptr<QTimer> m_solo;
+    bool m_respondioSolo = false;
 };

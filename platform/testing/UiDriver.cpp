@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
 #include <QMouseEvent>
@@ -29,7 +30,21 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods)
 
 void type(QWidget* w, const QString& text)
 {
-    QTest::keyClicks(w, text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w, char(c.unicode()));
+            continue;
+        }
+        // A character outside ASCII (ñ, €, 日, 😀) comes as the X
+        // server gives it: a key the toolkit does not know, with its text.
+        const QString ch = text.mid(i, c.isHighSurrogate() ? 2 : 1);
+        i += ch.size() - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 QWidget* previousTabStop(QWidget* w)

@@ -14,7 +14,8 @@ namespace ui {
 void focus(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
 // A key press and release sent to the widget.
 void key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-// Typed text, one key per character.
+// Typed text, one key per character (any character: one without a key of
+// its own comes with its text, as an X server sends it).
 void type(QWidget* w, const QString& text);
 // The control a Tab key press reaches this widget from, found as Shift+Tab
 // finds it (the widget takes the focus and leaves it); null when Shift+Tab
