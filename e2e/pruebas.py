@@ -171,6 +171,35 @@ def disenador_dialogos_de_archivo(c):
     cerrar_disenador(c, d)
 
 
+def completar_proc(c):
+    """"/proc/" typed in the active file dialog's name box: its completion
+    lists the folders of /proc (the dialog reads the folder) and Esc closes
+    it."""
+    antes = c.ventanas()
+    c.x.escribir("/proc/")
+    completado = c.nueva_ventana(antes)
+    c.x.teclas("Escape")
+    c.sin_ventana(completado)
+
+
+def disenador_abrir_proc(c):
+    """"Abrir factura...", "/proc/" and Enter in its name box, then "kmsg"
+    (a file whose reading waits for the kernel's next message, picked in the
+    listing as it is typed): the program goes on answering, Esc closes the
+    dialog, then the designer."""
+    d = disenador(c)
+    antes = c.ventanas()
+    c.clic(d, *BOTON_DISENADOR["abrir"])
+    dialogo = c.nueva_ventana(antes)
+    c.activa(dialogo)
+    completar_proc(c)
+    c.x.teclas("Return")
+    c.x.escribir("kmsg")
+    cerrar_con_esc(c, dialogo)
+    c.activa(d)
+    cerrar_disenador(c, d)
+
+
 def disenador_ocultar_campo(c):
     d = disenador(c)
     # "Descuento" on the page: double-click asks "Desea ocultar el campo seleccionado?".
@@ -250,11 +279,7 @@ def respaldo_examinar_proc(c):
     c.clic(r, tw(2100 + 3870 + 555), tw(60 + 2595 + 165))
     selector = c.nueva_ventana(antes)
     c.activa(selector)
-    antes = c.ventanas()
-    c.x.escribir("/proc/")
-    completado = c.nueva_ventana(antes)
-    c.x.teclas("Escape")
-    c.sin_ventana(completado)
+    completar_proc(c)
     cerrar_con_esc(c, selector)
     c.activa(r)
     cerrar_con_esc(c, r)
@@ -867,7 +892,7 @@ def preparar_datos(carpeta):
 GRUPOS = {
     "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
                  opciones_minimizada, acerca_minimizada],
-    "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
+    "disenador": [disenador_dialogos_de_archivo, disenador_abrir_proc, disenador_ocultar_campo, disenador_etiqueta,
                   disenador_nota_deja_pasar_el_clic, disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_examinar_proc, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],

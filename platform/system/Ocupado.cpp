@@ -20,10 +20,12 @@
 
 namespace {
 
-// The cursor belongs to the application's own thread.
+// The cursor belongs to the application's own thread, and there is one only
+// with windows (the application object may be a QCoreApplication).
 bool enHiloDeVentanas()
 {
-    return qGuiApp && QThread::currentThread() == qGuiApp->thread();
+    const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
 }
 
 // The thread of the application's events (with windows or without).

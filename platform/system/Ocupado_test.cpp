@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -17,18 +17,22 @@
 #include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/testing/RecordingMsgBox.h"
+#include "platform/testing/UiDriver.h"
 
 namespace {
 
 // Until cond() holds, on a worker (the windows' thread answers meanwhile, or
 // the test fails): false when it never did. The limit only keeps a broken
-// wait from holding the test program for ever.
+// wait from holding the test program for ever; it grows with the machine's
+// load as waitUntil's does.
 template <class F>
 bool esperarEnElHilo(F cond)
 {
-    const QDeadlineTimer limite(60000);
+    QElapsedTimer t;
+    t.start();
+    constexpr qint64 kLimite = 60000;
     while (!cond()) {
-        if (limite.hasExpired())
+        if (t.elapsed() >= kLimite && t.elapsed() >= kLimite * ui::waitFactor())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
