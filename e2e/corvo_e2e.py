@@ -158,7 +158,13 @@ class Pantalla:
         self.display = ":" + numero.decode().strip()
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
-        self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        # A session bus that is not there: without an address the toolkit's
+        # look for a bus at start (its accessibility support asks for one)
+        # forks a helper to find one, and under the sanitizers that fork can
+        # leave the child waiting for good on a lock of the copied allocator,
+        # and the program with it.
+        self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                        DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/corvo-e2e-bus")
         self.wm = subprocess.Popen(["openbox"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         vigilar(self.wm.pid)

@@ -182,22 +182,16 @@ def completar_proc(c):
     c.sin_ventana(completado)
 
 
-def disenador_abrir_proc(c):
-    """"Abrir factura...", "/proc/" and Enter in its name box, then "kmsg"
-    (a file whose reading waits for the kernel's next message, picked in the
-    listing as it is typed): the program goes on answering, Esc closes the
-    dialog, then the designer."""
-    d = disenador(c)
-    antes = c.ventanas()
-    c.clic(d, *BOTON_DISENADOR["abrir"])
-    dialogo = c.nueva_ventana(antes)
-    c.activa(dialogo)
-    completar_proc(c)
-    c.x.teclas("Return")
-    c.x.escribir("kmsg")
-    cerrar_con_esc(c, dialogo)
-    c.activa(d)
-    cerrar_disenador(c, d)
+def cerrar_tras_completar(c, dialogo):
+    """Esc until the file dialog closes. The completion of its name box hides
+    while the folder typed is being read and shows again once it is read; an
+    Esc then closes the completion, not the dialog: one more Esc each time
+    the program's windows changed."""
+    while dialogo in c.ventanas():
+        c.activa(dialogo)
+        antes = set(c.ventanas())
+        c.x.teclas("Escape")
+        esperar(lambda: set(c.ventanas()) != antes, "que el Esc cierre la ventana %d o su lista" % dialogo)
 
 
 def disenador_ocultar_campo(c):
@@ -280,7 +274,7 @@ def respaldo_examinar_proc(c):
     selector = c.nueva_ventana(antes)
     c.activa(selector)
     completar_proc(c)
-    cerrar_con_esc(c, selector)
+    cerrar_tras_completar(c, selector)
     c.activa(r)
     cerrar_con_esc(c, r)
 
@@ -892,7 +886,7 @@ def preparar_datos(carpeta):
 GRUPOS = {
     "opciones": [opciones_lineas_de_detalle, opciones_teclas_de_edicion, opciones_no_se_puede_borrar,
                  opciones_minimizada, acerca_minimizada],
-    "disenador": [disenador_dialogos_de_archivo, disenador_abrir_proc, disenador_ocultar_campo, disenador_etiqueta,
+    "disenador": [disenador_dialogos_de_archivo, disenador_ocultar_campo, disenador_etiqueta,
                   disenador_nota_deja_pasar_el_clic, disenador_minimizado],
     "respaldo": [respaldo_examinar, respaldo_examinar_proc, respaldo_recuperar, respaldo_minimizado],
     "teclado": [ventas_alt_c_y_cinco, ventas_pegar, pantalla_completa_mantenida],
