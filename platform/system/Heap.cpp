@@ -45,4 +45,11 @@ void ReturnFreeMemory()
 #endif
 }
 
+void CountFromHere()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    residenteTrasDevolver = residente();
+#endif
+}
+
 }  // namespace Heap
