@@ -114,7 +114,6 @@ void frmArticulos::crearControles()
     LVArticulos->setSortKey(0);
     LVArticulos->setSortOrder(lvwAscending);
 
-
     // Editor, etched line and button bar.
     frControles = Crear<Frame>(this, "frControles", 30, 2040, 11820, 2775);
     frIzquierda = Crear<Frame>(frControles, "frIzquierda", 135, 120, 5710, 2145);
