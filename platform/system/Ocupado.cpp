@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -164,14 +163,14 @@ bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::millisecon
         if (encuentro->despertar)
             encuentro->despertar->wakeUp();
     }).detach();
-    const QDeadlineTimer plazo(limite);
-    QObject reloj;  // (wakes the wait when the limit passes)
-    QTimer::singleShot(limite, &reloj, [] {});
+    bool vencido = false;
+    QObject reloj;  // (its timer ends with the wait)
+    QTimer::singleShot(limite, &reloj, [&vencido] { vencido = true; });
     bool terminado = false;
     std::exception_ptr error;
     esperarHasta([&] {
         std::lock_guard<std::mutex> g(encuentro->m);
-        if (!encuentro->terminado && !plazo.hasExpired())
+        if (!encuentro->terminado && !vencido)
             return false;
         encuentro->despertar = nullptr;
         terminado = encuentro->terminado;
