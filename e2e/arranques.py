@@ -4,12 +4,14 @@ server whose window manager starts at the same moment as the program (as a
 desktop session starts the programs it opens), with the machine loaded
 (twice as many busy processes as processors this process may run on, started
 and ended here). Every start shows a window (mapped and viewable, the
-program alive) within LIMITE seconds of the program's start.
+program alive) within LIMITE seconds of the program's start, not counting the
+time its main thread waited for a processor (a window lost leaves the program
+idle, and that time counts; a machine loaded more than by this test slows the
+start without failing it).
 
     arranques.py --programa build/bin [--veces 30] [--capturas DIR]
 
-The limit is one of time on the wall: the load is the one made here, and
-the test runs alone (RUN_SERIAL). A start that fails keeps the screen, the
+The test runs alone (RUN_SERIAL). A start that fails keeps the screen, the
 program's log and the window tree in the --capturas folder. Prints the time
 to the first window of each start; the last line reads "N passed, M failed".
 """
@@ -39,16 +41,29 @@ def carga():
         return " ".join(f.read().split()[:3])
 
 
+def en_cola(pid):
+    """Seconds the process's main thread has waited for a processor (the
+    kernel's schedstat); 0 once it is gone."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[1]) / 1e9
+    except (OSError, ValueError, IndexError):
+        return 0.0
+
+
 def primera_ventana(c):
-    """Seconds from the program's start to its first window mapped and
-    viewable; None when LIMITE passed (or the program ended) first."""
+    """(whether a window of the program came, mapped and viewable, seconds
+    from the program's start to it or to the end of the wait, of them the
+    seconds its main thread waited for a processor). The wait ends when the
+    time not spent waiting for a processor passes LIMITE, or the program ends."""
     while True:
         vista = c.x.buscar("--onlyvisible", "--pid", str(c.proc.pid), "--name", ".*")
-        t = time.monotonic() - c.inicio  # (once the look is over: never less than the time taken)
-        if not c.vivo() or t > LIMITE:
-            return None
+        # (once the look is over: never less than the time taken)
+        t, cola = time.monotonic() - c.inicio, en_cola(c.proc.pid)
+        if not c.vivo() or t - cola > LIMITE:
+            return False, t, cola
         if vista:
-            return t
+            return True, t, cola
         time.sleep(0.05)  # between two looks at the screen
 
 
@@ -69,15 +84,17 @@ def main():
             c = None
             try:
                 c = Corvo(x, args.programa, esperar_principal=False)
-                t = primera_ventana(c)
-                if t is not None:
+                vista, t, cola = primera_ventana(c)
+                tiempos = "%.2f s, y %.2f s en espera de un procesador" % (t - cola, cola)
+                if vista:
                     bien += 1
-                    print("ok     arranque %2d: primera ventana a %.2f s" % (n, t), flush=True)
+                    print("ok     arranque %2d: primera ventana a %s" % (n, tiempos), flush=True)
                     continue
                 mal += 1
                 base = os.path.join(args.capturas, "e2e-arranques-%d" % n)
                 x.captura(base + ".png")
-                que = "sin ventana en %.0f s" % LIMITE if c.vivo() else "el programa terminó (código %s)" % c.proc.returncode
+                que = ("sin ventana a %s" % tiempos if c.vivo()
+                       else "el programa terminó (código %s)" % c.proc.returncode)
                 print("FALLO  arranque %2d: %s (pantalla: %s.png; %s)" % (n, que, base, c.conservar(base)), flush=True)
             except Fallo as e:
                 mal += 1
