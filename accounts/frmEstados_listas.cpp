@@ -3,9 +3,8 @@
 // the cash invoices of a statement.
 //
 // Each list reads only the rows of table Ventas it shows (by customer, or by
-// date range) and only the columns it shows, in table order: the statement and
-// the cash sales on a worker thread while the windows go on, the cash sheet
-// through a filtered read of the record set.
+// date range) and only the columns it shows, in table order, on a worker
+// thread while the windows go on.
 #include "accounts/frmEstados.h"
 
 #include <algorithm>
@@ -41,31 +40,15 @@ enum Columna { kFecha, kHora, kTipo, kDescripcion, kTotal, kNumComp, kId, kColum
 
 // The rows of table Ventas that meet the conditions, in table order, with
 // only the columns the lists show read; fila is called on each with the
-// stored bytes of those columns. A read by equalities (a customer's
-// statement, the cash sales) is read on a worker thread while the windows go
-// on, then handed here; a date range (the cash sheet) walks its index here.
+// stored bytes of those columns. The rows are read on a worker thread while
+// the windows go on (a date range walks its index there), then handed here.
 void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void(const QByteArrayView*)>& fila)
 {
     frmBases& b = B();
-    const bool igualdades = std::all_of(condiciones.begin(), condiciones.end(), [](const Recordset::Condition& c) {
-        return c.op == Recordset::Condition::Equal && !c.dateKey;
-    });
-    if (igualdades) {
-        LeerColumnasEnSegundoPlano(
-            b.datVentas, condiciones,
-            {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
-            fila);
-        return;
-    }
-    LeerFilasFiltradas(b.datVentas, condiciones,
-                       {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp},
-                       [&] {
-                           const QByteArrayView celdas[kColumnas] = {b.camVentFecha.Utf8(),       b.camVentHora.Utf8(),
-                                                                      b.camVentTipo.Utf8(),        b.camVentDescripcion.Utf8(),
-                                                                      b.camVentTotal.Utf8(),       b.camVentNumComp.Utf8(),
-                                                                      b.camVentId.Utf8()};
-                           fila(celdas);
-                       });
+    LeerColumnasEnSegundoPlano(
+        b.datVentas, condiciones,
+        {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
+        fila);
 }
 
 // Whether table Ventas holds no row at all.

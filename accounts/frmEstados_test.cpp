@@ -650,12 +650,13 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
-// The cash list is read on a worker thread, through a connection of its own,
-// while the windows go on: a timer of this thread ticks under the busy cursor
-// while the read is held in the middle (until three ticks, at most 5 s), and
-// nothing else uses the read's connection meanwhile. Before,
-// the read ran on this thread: no tick until the list was full.
-TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
+// The cash list and the cash sheet are read on a worker thread, through a
+// connection of its own, while the windows go on: a timer of this thread
+// ticks under the busy cursor while the read is held in the middle (until
+// three ticks, at most 5 s), and nothing else uses the read's connection
+// meanwhile. Before, the read ran on this thread: no tick until the list was
+// full.
+TEST_F(EstadosTest, LongListsAreReadOffTheWindowsThreadWhileTheWindowsGoOn)
 {
     TestData data([&](const QString& d) {
         clientes(d);
@@ -665,77 +666,97 @@ TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
     frmEstados& f = abrir();
     sqlite3* db = frmBases::instance().BaseDatos().handle();
     ASSERT_NE(db, nullptr);
-
-    struct Vigilancia {
-        const std::thread::id ventanas = std::this_thread::get_id();
-        std::atomic<int> tics{0};
-        std::atomic<bool> armada{false};
-        int ticsAlSeguir = -1;
-        std::mutex m;
-        // every statement begun or ended on the connection: its thread, whether it ended, its text
-        std::vector<std::tuple<std::thread::id, bool, std::string>> sentencias;
-    } v;
-    QList<Qt::CursorShape> cursores;
-    QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-        ++v.tics;
-    });
-    reloj.start(5);
-    // (on the read's own connection)
-    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
-        EXPECT_NE(lectura, db);
-        sqlite3_progress_handler(
-            lectura, 200,
-            [](void* p) {
-                auto& v = *static_cast<Vigilancia*>(p);
-                // (the read off this thread only: a row read here cannot wait for a tick)
-                if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+    struct Caso {
+        const char* que;
+        std::function<void()> leer;
+        ListView* lista;
+        const char* condicion;  // of the read's statement
+    };
+    const Caso casos[] = {
+        {"the cash sales", [&] { ui::click(f.cmdContado); }, f.LVEstadoContado, "\"idcliente\" = ?"},
+        {"the cash sheet of 01/01/2024",
+         [&] {
+             if (!f.frCaja->Visible())
+                 ui::click(f.cmdCaja);
+             f.DTPDesde->setDateValue(QDate(2024, 1, 1));
+             f.DTPHasta->setDateValue(QDate(2024, 1, 1));
+             ui::click(f.cmdVerCaja);
+         },
+         f.LVCaja, "\"fecha\",7,4)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        struct Vigilancia {
+            const std::thread::id ventanas = std::this_thread::get_id();
+            std::atomic<int> tics{0};
+            std::atomic<bool> armada{false};
+            int ticsAlSeguir = -1;
+            std::mutex m;
+            // every statement begun or ended on the connection: its thread, whether it ended, its text
+            std::vector<std::tuple<std::thread::id, bool, std::string>> sentencias;
+        } v;
+        QList<Qt::CursorShape> cursores;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+            ++v.tics;
+        });
+        reloj.start(5);
+        // (on the read's own connection)
+        SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
+            EXPECT_NE(lectura, db);
+            sqlite3_progress_handler(
+                lectura, 200,
+                [](void* p) {
+                    auto& v = *static_cast<Vigilancia*>(p);
+                    // (the read off this thread only: a row read here cannot wait for a tick)
+                    if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+                        return 0;
+                    const int antes = v.tics;
+                    QElapsedTimer t;
+                    t.start();
+                    while (v.tics < antes + 3 && t.elapsed() < 5000)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    v.ticsAlSeguir = v.tics - antes;
                     return 0;
-                const int antes = v.tics;
-                QElapsedTimer t;
-                t.start();
-                while (v.tics < antes + 3 && t.elapsed() < 5000)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                v.ticsAlSeguir = v.tics - antes;
-                return 0;
-            },
-            &v);
-        sqlite3_trace_v2(
-            lectura, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
-            [](unsigned tipo, void* p, void* st, void*) {
-                auto& v = *static_cast<Vigilancia*>(p);
-                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
-                std::lock_guard<std::mutex> l(v.m);
-                v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
-                return 0;
-            },
-            &v);
-    });
-    v.armada = true;
-    ui::click(f.cmdContado);
-    reloj.stop();
+                },
+                &v);
+            sqlite3_trace_v2(
+                lectura, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+                [](unsigned tipo, void* p, void* st, void*) {
+                    auto& v = *static_cast<Vigilancia*>(p);
+                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                    std::lock_guard<std::mutex> l(v.m);
+                    v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
+                    return 0;
+                },
+                &v);
+        });
+        v.armada = true;
+        c.leer();
+        reloj.stop();
 
-    EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
-    EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
-    // the read is one statement on another thread, and no other statement
-    // runs on the connection from its beginning to its end
-    int lecturas = 0;
-    std::optional<std::thread::id> lector;
-    for (const auto& [hilo, fin, sql] : v.sentencias) {
-        if (sql.find("\"idcliente\" = ?") != std::string::npos) {
-            ++lecturas;
-            EXPECT_NE(hilo, v.ventanas) << sql;
-            lector = fin ? std::nullopt : std::optional(hilo);
-        } else if (lector) {
-            ADD_FAILURE() << "used by another statement during the read: " << sql;
+        EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
+        EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
+        // the read is one statement on another thread, and no other statement
+        // runs on the connection from its beginning to its end
+        int lecturas = 0;
+        std::optional<std::thread::id> lector;
+        for (const auto& [hilo, fin, sql] : v.sentencias) {
+            if (sql.find(c.condicion) != std::string::npos) {
+                ++lecturas;
+                EXPECT_NE(hilo, v.ventanas) << sql;
+                lector = fin ? std::nullopt : std::optional(hilo);
+            } else if (lector) {
+                ADD_FAILURE() << "used by another statement during the read: " << sql;
+            }
         }
+        EXPECT_EQ(lecturas, 2);  // begun and ended
+        EXPECT_FALSE(lector.has_value());
+        EXPECT_EQ(c.lista->ListItems().Count(), 3000);
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
-    EXPECT_EQ(lecturas, 2);  // begun and ended
-    EXPECT_FALSE(lector.has_value());
-    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3000);
-    EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A read that fails on the worker in the middle of the cash list: the rows
