@@ -182,7 +182,8 @@ void frmEstados::crearControles()
     cmdCancelarDevolver->setVisible(false);
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo})
         b->setEnabled(false);
-    lblSaldo1 = Etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 9000, 5210, 600);
+    // (wide enough for "Saldo parcial", ending where it did)
+    lblSaldo1 = Etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 8300, 5210, 1300);
     lblSaldo1->setFontBold(true);
     lblSaldo1->setAlignment(1);
     lblSaldo = Etiqueta(frEstado, "lblSaldo", QStringLiteral("0,00"), 9840, 5210, 1880);

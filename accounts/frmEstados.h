@@ -163,7 +163,11 @@ private:
     void conectarEventos();
     void ponerIconoOrden(ListView* lv, int columnaFecha);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
-    void empezarLectura(ListView* lv, int columnaFecha);
+    void mostrarLista(ListView* lv, const QString& rotulo);
+    void empezarLectura(ListView* lv);
+    void terminarLectura(ListView* lv, int columnaFecha, bool completa);
+    // Ends the receipt being typed: its box hidden and back to zero.
+    void cerrarRecibo();
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void mostrarBusqueda(bool on);

@@ -289,10 +289,9 @@ void frmEstados::cmdAceptar_Click()
 void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
 {
     CursorOcupado ocupado;
-    lblSaldo1->setCaption(QStringLiteral("Saldo"));
-    LVEstado->setVisible(true);
-    LVCaja->setVisible(false);
-    LVEstadoContado->setVisible(false);
+    mostrarLista(LVEstado, QStringLiteral("Saldo"));
+    // a receipt being typed belongs to the statement it was begun on
+    cerrarRecibo();
     lblCliente1->setVisible(true);
     lblCliente->setCaption(nombre);
     lblIdCliente->setCaption(idCliente);
@@ -308,7 +307,7 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     cmdRecibo->setEnabled(true);
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
-    empezarLectura(LVEstado, 8);
+    empezarLectura(LVEstado);
     // the Subtotal column leaves room for the scroll bar of a list longer than it shows
     auto anchos = [this] {
         LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
@@ -323,9 +322,10 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
         });
     });
 
+    terminarLectura(LVEstado, 8, !error);
     CalcularSaldoEstado();
     const bool vacia = LVEstado->ListItems().Count() == 0;
-    cmdImprimir->setEnabled(!vacia);
+    cmdImprimir->setEnabled(!vacia && !error);
     cmdEliminar->setEnabled(!vacia);
     cmdDevolucion->setEnabled(!vacia);
     // (a statement not read whole is not where a return is made)
@@ -363,10 +363,7 @@ QString frmEstados::SaldoExportable() const
 void frmEstados::cmdContado_Click()
 {
     CursorOcupado ocupado;
-    lblSaldo1->setCaption(QStringLiteral("Total"));
-    LVEstadoContado->setVisible(true);
-    LVCaja->setVisible(false);
-    LVEstado->setVisible(false);
+    mostrarLista(LVEstadoContado, QStringLiteral("Total"));
     lblCliente->setCaption(QString());
     lblIdCliente->setCaption(QString());
     lblCliente1->setVisible(false);
@@ -375,16 +372,14 @@ void frmEstados::cmdContado_Click()
         return;
 
     // While the rows are read the window shows the list to come: its title
-    // and commands, no total yet.
+    // and commands (those that need rows once it has them), no total yet.
     lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
     ActivarExportar(true);
     cmdRecibo->setEnabled(false);
-    txtCantidad->setVisible(false);
-    cmdAgregar->setVisible(false);
-    cmdImprimir->setEnabled(true);
-    cmdDevolucion->setEnabled(true);
-    cmdEliminar->setEnabled(false);
-    empezarLectura(LVEstadoContado, 6);
+    cerrarRecibo();
+    for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
+        b->setEnabled(false);
+    empezarLectura(LVEstadoContado);
     // "Detalle" and "Subtotal" leave room for the scroll bar of a list longer than it shows
     auto anchos = [this] {
         ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
@@ -415,7 +410,11 @@ void frmEstados::cmdContado_Click()
                    });
     });
 
+    terminarLectura(LVEstadoContado, 6, !error);
     CalcularTotalContado();
+    const bool vacia = LVEstadoContado->ListItems().Count() == 0;
+    cmdImprimir->setEnabled(!vacia && !error);
+    cmdDevolucion->setEnabled(!vacia);
     if (LVEstadoContado->SortKey() != 6)
         Form_Resize();
     if (error)
@@ -445,10 +444,7 @@ void frmEstados::cmdVerCaja_Click()
     lblCliente->setCaption(QString());
     lblIdCliente->setCaption(QString());
     lblCliente1->setVisible(false);
-    lblSaldo1->setCaption(QStringLiteral("Saldo"));
-    LVCaja->setVisible(true);
-    LVEstado->setVisible(false);
-    LVEstadoContado->setVisible(false);
+    mostrarLista(LVCaja, QStringLiteral("Saldo"));
     cmdCancelar_Click();
     LVCaja->ListItems().Clear();
     if (VentasVacia())
@@ -457,11 +453,10 @@ void frmEstados::cmdVerCaja_Click()
     lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Caja"));
     ActivarExportar(true);
     cmdRecibo->setEnabled(false);
-    txtCantidad->setVisible(false);
-    cmdAgregar->setVisible(false);
+    cerrarRecibo();
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
-    empezarLectura(LVCaja, 8);
+    empezarLectura(LVCaja);
     FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
@@ -484,8 +479,9 @@ void frmEstados::cmdVerCaja_Click()
                    });
     });
 
+    terminarLectura(LVCaja, 8, !error);
     CalcularSaldoCaja();
-    cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0);
+    cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0 && !error);
     Form_Resize();
     if (error)
         std::rethrow_exception(error);
@@ -493,12 +489,37 @@ void frmEstados::cmdVerCaja_Click()
 
 // ---- totals ------------------------------------------------------------------------
 
+// One list shown, the others hidden, with the name of its total; "Ocultar
+// contado" is for a statement read whole.
+void frmEstados::mostrarLista(ListView* lv, const QString& rotulo)
+{
+    for (ListView* l : {LVEstado, LVEstadoContado, LVCaja})
+        l->setVisible(l == lv);
+    lblSaldo1->setCaption(rotulo);
+    cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
+}
+
 // What every list shows while its rows are read, besides its title and
-// commands: the sort it will have, and no total yet.
-void frmEstados::empezarLectura(ListView* lv, int columnaFecha)
+// commands: no total yet, and no sort mark, for the rows stand in table order
+// until the last is in; a list sorted by the column of a later row would only
+// be a guess.
+void frmEstados::empezarLectura(ListView* lv)
+{
+    LimpiarIconos(*lv);
+    lblSaldo->setCaption(QString());
+}
+
+// Once the rows are in (sorted, also after a failed read): the sort mark, and
+// a list not read whole says so in its title and in the name of its total
+// (printing and exporting such a list are off: the commands enabled after it).
+void frmEstados::terminarLectura(ListView* lv, int columnaFecha, bool completa)
 {
     ponerIconoOrden(lv, columnaFecha);
-    lblSaldo->setCaption(QString());
+    if (completa)
+        return;
+    lblTitulo->setCaption(lblTitulo->Caption() + QStringLiteral(" (lista incompleta)"));
+    lblSaldo1->setCaption(lblSaldo1->Caption() + QStringLiteral(" parcial"));
+    ActivarExportar(false);
 }
 
 void frmEstados::escribirSaldo(long long centavos)
