@@ -307,7 +307,7 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     cmdRecibo->setEnabled(true);
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
-    empezarLectura(LVEstado);
+    empezarLectura(LVEstado, 8);
     // the Subtotal column leaves room for the scroll bar of a list longer than it shows
     auto anchos = [this] {
         LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
@@ -379,7 +379,7 @@ void frmEstados::cmdContado_Click()
     cerrarRecibo();
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
-    empezarLectura(LVEstadoContado);
+    empezarLectura(LVEstadoContado, 6);
     // "Detalle" and "Subtotal" leave room for the scroll bar of a list longer than it shows
     auto anchos = [this] {
         ColumnHeadersCollection& c = LVEstadoContado->ColumnHeaders();
@@ -456,7 +456,7 @@ void frmEstados::cmdVerCaja_Click()
     cerrarRecibo();
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
-    empezarLectura(LVCaja);
+    empezarLectura(LVCaja, 8);
     FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
@@ -503,9 +503,9 @@ void frmEstados::mostrarLista(ListView* lv, const QString& rotulo)
 // commands: no total yet, and no sort mark, for the rows stand in table order
 // until the last is in; a list sorted by the column of a later row would only
 // be a guess.
-void frmEstados::empezarLectura(ListView* lv)
+void frmEstados::empezarLectura(ListView* lv, int columnaFecha)
 {
-    LimpiarIconos(*lv);
+    ponerIconoOrden(lv, columnaFecha, false);
     lblSaldo->setCaption(QString());
 }
 

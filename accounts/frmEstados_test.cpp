@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -1042,11 +1043,13 @@ TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
         c.antes();
         const QString totalAntes = f.lblSaldo->Caption();
         std::optional<QStringList> alLlegar;
+        int cabeceraAlLlegar = 0;  // the header's height
         const QMetaObject::Connection k =
             QObject::connect(c.lista->view()->model(), &QAbstractItemModel::rowsInserted, [&] {
                 if (alLlegar)
                     return;
                 auto si = [](bool b) { return b ? QStringLiteral("sí") : QStringLiteral("no"); };
+                cabeceraAlLlegar = c.lista->view()->horizontalHeader()->sizeHint().height();
                 QString marcas;
                 for (int i = 1; i <= c.lista->ColumnHeaders().Count(); ++i)
                     marcas += c.lista->ColumnHeaders().Item(i)->Icon();
@@ -1067,12 +1070,13 @@ TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
         ASSERT_TRUE(alLlegar.has_value());
         EXPECT_EQ(alLlegar->join(" | ").toStdString(),
                   QStringList({"1", "sí", c.rotulo, "", c.titulo, c.recibo ? "sí" : "no", c.imprimir ? "sí" : "no",
-                               c.ocultar ? "sí" : "no", "Ocultar contado", c.devolucion ? "sí" : "no", "marca: "})
+                               c.ocultar ? "sí" : "no", "Ocultar contado", c.devolucion ? "sí" : "no", "marca: sinOrden"})
                       .join(" | ")
                       .toStdString())
             << "the window when the first rows came; the total before was " << totalAntes.toStdString();
         EXPECT_EQ(c.lista->ListItems().Count(), c.filas);
         EXPECT_EQ(c.lista->ColumnHeaders().Item(1)->Icon(), "arriba");
+        EXPECT_EQ(c.lista->view()->horizontalHeader()->sizeHint().height(), cabeceraAlLlegar) << "the header moved";
         EXPECT_TRUE(f.cmdImprimir->Enabled());
         EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo);
     }
