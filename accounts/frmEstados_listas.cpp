@@ -587,8 +587,8 @@ void frmEstados::cmdEliminar_Click()
             cmdEliminar->setCaption(QStringLiteral("Mostrar contado"));
         }
     } else {
-        cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
-        cmdAceptar_Click();
+        // the customer shown, whatever the picker was left on
+        CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
     }
     Form_Resize();
 }

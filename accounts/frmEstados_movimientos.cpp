@@ -288,11 +288,9 @@ void frmEstados::salirDeDevolucion(bool cancelar)
     cmdContinuarDev->setVisible(false);
     cmdCancelarDevolver->setVisible(false);
     cmdDevolucion->setEnabled(true);
+    // (the customer shown, whatever the picker was left on)
     if (lv == LVEstado) {
-        if (cancelar)
-            cmdAceptar_Click();
-        else
-            CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
+        CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
     } else {
         cmdContado_Click();
     }

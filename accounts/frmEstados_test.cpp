@@ -600,6 +600,42 @@ TEST_F(EstadosTest, AReceiptBeingTypedEndsWhenAnotherCustomerIsShown)
     }
 }
 
+// The statement shown again ("Mostrar contado", a cancelled return) is the
+// statement of the customer shown, also after the picker was opened on
+// another customer and closed with "Cancelar". Before, it was the statement
+// of the customer left chosen in the picker.
+TEST_F(EstadosTest, AStatementShownAgainIsTheShownCustomers)
+{
+    TestData data([](const QString& d) { contadoYCredito(d); });
+    frmEstados& f = abrir();
+    struct Caso {
+        const char* que;
+        std::function<void()> antes, volver;
+    };
+    const Caso casos[] = {
+        {"Mostrar contado",
+         [&] {
+             ScriptedMsgBox boxes;
+             boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+             ui::click(f.cmdEliminar);
+         },
+         [&] { ui::click(f.cmdEliminar); }},
+        {"a return cancelled", [&] { ui::click(f.cmdDevolucion); }, [&] { ui::click(f.cmdCancelarDevolver); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        elegir(f, "Bodega Sur");
+        ui::click(f.cmdCliente);
+        f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, "Juan Perez"));
+        ui::click(f.cmdCancelar);
+        c.antes();
+        c.volver();
+        EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+        EXPECT_EQ(f.LVEstado->ListItems().Count(), 2);
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 80,00");
+    }
+}
+
 // Return mode begun on a statement and carried to the cash list by the main
 // window's return command, then left on the cash list (cancelled, or a return
 // made): neither list keeps its check boxes. Before, the statement of the
