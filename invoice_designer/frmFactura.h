@@ -97,6 +97,7 @@ public:
     std::function<QPoint()> PosicionCursor;
 
 private:
+    qint64 m_logoMostrado = 0;  // cacheKey of the logo picture the page shows
     void CrearControles();
     bool* VisibleDe(int item);
     double* LeftDe(int item);
