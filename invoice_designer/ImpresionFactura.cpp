@@ -350,6 +350,6 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
         ImprimirVenta(diseno, venta, lineas);
     } catch (const RuntimeError& e) {
         if (!AvisarTrabajoNoEntregado(e, QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada.")))
-            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión.\nLa venta quedó registrada."), vbInformation);
     }
 }

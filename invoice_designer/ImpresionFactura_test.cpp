@@ -381,8 +381,8 @@ TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
     EXPECT_TRUE(m_printers.log().documents.empty());
 }
 
-// A job the printer failed, or the print server refused (it says which
-// printer and why, and that the sale is stored), is abandoned.
+// A job the printer failed, or the print server refused (which printer and
+// why), is abandoned; either way the user learns that the sale is stored.
 TEST_F(VentaImpresaTest, APrinterFailureIsToldAndTheJobAbandoned)
 {
     usarDiseno(DisenoFactura::Inicial());
@@ -390,7 +390,7 @@ TEST_F(VentaImpresaTest, APrinterFailureIsToldAndTheJobAbandoned)
         std::function<void(RecordingPrintDevice&)> fallar;
         const char* texto;
     } casos[] = {
-        {[](RecordingPrintDevice& d) { d.failAfter(5); }, "Ha ocurrido un error en la impresión."},
+        {[](RecordingPrintDevice& d) { d.failAfter(5); }, "Ha ocurrido un error en la impresión.\nLa venta quedó registrada."},
         {[](RecordingPrintDevice& d) {
              d.setEntrega([] { throw TrabajoNoEntregado::Rechazado("Tickets", "no acepta trabajos"); });
          },
