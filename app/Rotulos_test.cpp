@@ -568,6 +568,33 @@ TEST_F(RotulosTest, AWindowRestoredAfterTheMainWindowShrankFitsItsArea)
     EXPECT_TRUE(malos.isEmpty()) << malos.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// A window opened in the small main window after one that the area was
+// scrolled for has closed: the area starts again at its origin, with no
+// scroll bar for a window that fits.
+TEST_F(RotulosTest, AWindowThatFitsOpensWithNoScrollBarAfterAScrolledOneClosed)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal& p = frmPrincipal::instance();
+    p.Show();
+    p.setWindowState(vbNormal);
+    p.Move(0, 0, 640 * 15, 480 * 15);
+    ui::pump();
+    frmVentas::instance().Show();
+    ui::pump();
+    QMdiArea* area = frmVentas::instance().subWindow()->mdiArea();
+    QScrollBar* h = area->horizontalScrollBar();
+    ASSERT_TRUE(h->isVisible());
+    h->setValue(h->maximum());
+    // (as a section command does: one closes, the next opens at once)
+    frmVentas::unloadInstance();
+    frmClientes& f = frmClientes::instance();
+    f.Show();
+    ui::pump();
+    ASSERT_LE(f.subWindow()->width(), area->viewport()->width());
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(f.subWindow()->x(), 0);
+}
+
 // Returns the first row of the list in return mode, answering the voucher
 // question with No.
 void devolverPrimera(frmEstados& e, ListView* lv, ScriptedMsgBox& boxes)

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -345,7 +346,17 @@ void Form::Show()
     if (m_mdiChild) {
         if (QMdiArea* area = m_sub ? m_sub->mdiArea() : findMdiArea()) {
             const bool first = !m_sub;
-            if (first) wrapInSubWindow(area);
+            if (first) {
+                // An area that shows no window starts again at its origin: the
+                // place it was scrolled to for a window closed since would
+                // leave empty room beside this one.
+                const QList<QMdiSubWindow*> shown = area->subWindowList();
+                if (std::none_of(shown.begin(), shown.end(), [](QMdiSubWindow* w) { return w->isVisible(); })) {
+                    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+                }
+                wrapInSubWindow(area);
+            }
             QWidget::show();
             m_sub->show();
             if (first && m_pendingPos) m_sub->move(*m_pendingPos);
