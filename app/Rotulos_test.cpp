@@ -474,6 +474,17 @@ TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)
     });
 }
 
+// The main window shown, restored, at this outer size in pixels.
+frmPrincipal& principalRestaurada(QSize tam)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    p.Show();
+    p.setWindowState(vbNormal);
+    p.Move(0, 0, tam.width() * 15, tam.height() * 15);
+    ui::pump();
+    return p;
+}
+
 // A window to judge: how it opens, what is judged (the window, or the
 // customer picker laid over it) and how it closes.
 struct CasoVentana {
@@ -509,9 +520,7 @@ struct CasoVentana {
 TEST_F(RotulosTest, EveryWindowIsWholeAndWithinReachInASmallMainWindow)
 {
     ScriptedMsgBox boxes;
-    frmPrincipal& p = frmPrincipal::instance();
-    p.Show();
-    p.setWindowState(vbNormal);
+    frmPrincipal& p = principalRestaurada(QSize(640, 480));
     const std::vector<CasoVentana> casos = {
         CasoVentana::ventana<frmVentas>("frmVentas"),
         CasoVentana::selector<frmVentas>("frmVentas, selector de clientes"),
@@ -546,11 +555,7 @@ TEST_F(RotulosTest, EveryWindowIsWholeAndWithinReachInASmallMainWindow)
 TEST_F(RotulosTest, AWindowRestoredAfterTheMainWindowShrankFitsItsArea)
 {
     ScriptedMsgBox boxes;
-    frmPrincipal& p = frmPrincipal::instance();
-    p.Show();
-    p.setWindowState(vbNormal);
-    p.Move(0, 0, 1280 * 15, 1000 * 15);
-    ui::pump();
+    frmPrincipal& p = principalRestaurada(QSize(1280, 1000));
     frmVentas& f = frmVentas::instance();
     f.Show();
     ui::pump();
@@ -574,11 +579,7 @@ TEST_F(RotulosTest, AWindowRestoredAfterTheMainWindowShrankFitsItsArea)
 TEST_F(RotulosTest, AWindowThatFitsOpensWithNoScrollBarAfterAScrolledOneClosed)
 {
     ScriptedMsgBox boxes;
-    frmPrincipal& p = frmPrincipal::instance();
-    p.Show();
-    p.setWindowState(vbNormal);
-    p.Move(0, 0, 640 * 15, 480 * 15);
-    ui::pump();
+    principalRestaurada(QSize(640, 480));
     frmVentas::instance().Show();
     ui::pump();
     QMdiArea* area = frmVentas::instance().subWindow()->mdiArea();
