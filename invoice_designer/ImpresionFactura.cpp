@@ -213,8 +213,11 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
                IconoErrorFactura(e));
         return;
     }
-    if (Printers().empty())
-        RefreshPrinters();   // one may have been installed since the server was asked
+    // one may have been installed since the server was asked
+    if (Printers().empty() && !RefreshPrinters()) {
+        AvisarTrabajoNoEntregado(ServidorSinRespuesta(), QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada."));
+        return;
+    }
     if (Printers().empty()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
         return;
