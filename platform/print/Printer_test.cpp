@@ -498,6 +498,20 @@ TEST(Printers, AServerThatDoesNotGiveItsListHoldsNothing)
     EXPECT_EQ(Printer().DeviceName(), "Tickets");
 }
 
+// The program ends at once with a question for the list on its way.
+TEST(Printers, QuittingDoesNotWaitForTheListOnItsWay)
+{
+    FakePrinters printers({"Tickets"});
+    ListaQueNoResponde servidor(printers, std::chrono::milliseconds(int(5000 * ui::waitFactor())));
+    PrefetchPrinters();
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();  // (the program's end: aboutToQuit)
+    EXPECT_LT(reloj.elapsed(), 2000 * ui::waitFactor());
+    EXPECT_FALSE(servidor.respondioSolo()) << "the end waited for the server";
+}
+
 TEST(Printers, TheServerThatDidNotAnswerIsNamed)
 {
     const struct {
