@@ -36,21 +36,13 @@ void setBuscarCarpetaResponder(std::function<QString(const QString&, const QStri
 
 bool RechazarCarpetaDelSistema(const QString& ruta)
 {
-    if (ruta.trimmed().isEmpty())
+    if (ruta.trimmed().isEmpty() || !RutaDelSistema(ruta))
         return false;
-    const QFileInfo info(ruta);
-    const QString real = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    for (const char* sistema : {"/proc", "/sys", "/dev"}) {
-        const QString s = QLatin1String(sistema);
-        if (real == s || real.startsWith(s + u'/')) {
-            MsgBox(QStringLiteral("La carpeta \"%1\" es del sistema: en ella no se guardan ni se buscan respaldos.\n"
-                                  "Elija otra carpeta.")
-                       .arg(QDir::toNativeSeparators(ruta)),
-                   vbExclamation);
-            return true;
-        }
-    }
-    return false;
+    MsgBox(QStringLiteral("La carpeta \"%1\" es del sistema: en ella no se guardan ni se buscan respaldos.\n"
+                          "Elija otra carpeta.")
+               .arg(QDir::toNativeSeparators(ruta)),
+           vbExclamation);
+    return true;
 }
 
 void AgregarBarra(QString& ruta)

@@ -1,3 +1,4 @@
+#include "platform/forms/CommonDialog.h"
 #include "platform/system/Windows1252.h"
 #include "invoice_designer/DisenoFactura.h"
 
@@ -21,6 +22,16 @@ QString numero(double twips) { return QString::number(qRound64(twips)); }
 QString bandera(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 [[noreturn]] void formato() { throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}}; }
+
+// A custom label's text as the writer writes it: every byte a character of
+// the code page (an unassigned one reads as U+FFFD) and none a control character.
+bool textoDeEtiqueta(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
 
 // The items of a line, consumed in order; each conversion that fails stops the reading.
 class Items {
@@ -119,6 +130,15 @@ QImage LogoIncorporado()
     return logo;
 }
 
+QRectF CajaImagenLogo(const QSize& imagen)
+{
+    if (imagen.isEmpty())
+        return QRectF(0, 0, kAnchoLogo, kAltoLogo);
+    const double escala = qMin(double(kAnchoLogo) / imagen.width(), double(kAltoLogo) / imagen.height());
+    const double ancho = imagen.width() * escala, alto = imagen.height() * escala;
+    return QRectF((kAnchoLogo - ancho) / 2, (kAltoLogo - alto) / 2, ancho, alto);
+}
+
 DisenoFactura DisenoFactura::Inicial()
 {
     DisenoFactura d;
@@ -177,7 +197,7 @@ QImage LeerImagenLogo(const QString& ruta)
         throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}};
-    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo)
+    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo || RutaDelSistema(fi.filePath()))
         throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
     QImageReader lector(ruta);
     lector.setDecideFormatFromContent(true);
@@ -193,7 +213,7 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Falta, QDir::toNativeSeparators(ruta)};
     QFile f(ruta);
-    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+    if (!fi.isFile() || RutaDelSistema(fi.filePath()) || !f.open(QIODevice::ReadOnly))
         formato();
     // Only the first line counts; a layout line is a few kilobytes.
     QByteArray bytes = f.read(1 << 20);
@@ -239,7 +259,10 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
         e.left = left();
         e.top = top();
         e.width = it.entre(kAnchoPersMinimoPx * 15, kAnchoPersMaximoPx * 15);
-        e.texto = it.texto();
+        const QString texto = it.texto();
+        if (!textoDeEtiqueta(texto))
+            formato();
+        e.texto = texto;
         e.alineacion = it.alineacion();
         e.negrita = it.bandera();
         e.cursiva = it.bandera();
