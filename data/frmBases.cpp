@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QSet>
 
 #include "data/Schema.h"
 #include "platform/db/DbErrors.h"
@@ -186,13 +187,20 @@ void frmBases::avisarAjenos()
     QMap<QString, QStringList> porArchivo;
     for (const Database::Failure& f : m_db.foreignInOpenFiles(Schema::files(), Schema::tables(), m_failures))
         porArchivo[f.file] << f.reason;
-    for (auto it = porArchivo.cbegin(); it != porArchivo.cend(); ++it)
-        Avisar(QStringLiteral("La base de datos %1 contiene elementos que el programa no crea en sus bases de datos (%2).\n"
+    // Told once while the program runs: the store opens again after every
+    // backup and restore, and the files then hold the same.
+    static QSet<QString> dichos;
+    for (auto it = porArchivo.cbegin(); it != porArchivo.cend(); ++it) {
+        const QString texto = QStringLiteral("La base de datos %1 contiene elementos que el programa no crea en sus bases de datos (%2).\n"
                               "El programa no los usa ni los ejecuta, pero un respaldo que los contenga no se podría recuperar, "
                               "así que no se guardará ningún respaldo de ese archivo mientras los tenga.\n"
                               "Quítelos con la herramienta que los agregó.")
-                   .arg(QDir::toNativeSeparators(QDir(RutaEmp).filePath(it.key())), it.value().join(QLatin1String(", "))),
-               TipoAviso::Critico);
+                                  .arg(QDir::toNativeSeparators(QDir(RutaEmp).filePath(it.key())), it.value().join(QLatin1String(", ")));
+        if (!dichos.contains(texto)) {
+            dichos.insert(texto);
+            Avisar(texto, TipoAviso::Critico);
+        }
+    }
 }
 
 void frmBases::LeerConfiguracionRegional()

@@ -196,7 +196,8 @@ public:
     BoundField camCliWebPage{datClientes, QStringLiteral("webpage")};
 
 private:
-    // Tells, once per file, what the open files hold that the program never makes.
+    // Tells what each open file holds that the program never makes (once
+    // while the program runs).
     void avisarAjenos();
     frmBases();
     ~frmBases();

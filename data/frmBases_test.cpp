@@ -165,6 +165,10 @@ TEST(frmBases, WhatAnotherToolPlantedInALiveFileIsToldAtOpeningNamingTheFileAndT
               "La base de datos " + clientes + " contiene elementos que el programa no crea en sus bases de datos "
               "(el índice \"ajeno\" de la tabla \"Clientes\").\n" + cola);
     EXPECT_TRUE(b.FallasApertura().isEmpty()) << "every table opens";
+    // told once: the store opens again after every backup and restore
+    frmBases::unloadInstance();
+    frmBases::instance();
+    EXPECT_EQ(avisos.texts.size(), 2);
     // (files as the program makes them, indexes added at opening included,
     // are told nothing: the other openings here count their notices)
 }
