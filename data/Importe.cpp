@@ -50,12 +50,12 @@ char16_t* escribirEn(QString& destino, qsizetype n)
 
 long long SumarCentavos(long long a, long long b)
 {
-    const long long s = a + b;  // both within the range: no overflow
-    if (a < -kCentavosMaximos || a > kCentavosMaximos || b < -kCentavosMaximos || b > kCentavosMaximos || s < -kCentavosMaximos
-        || s > kCentavosMaximos)
+    auto dentro = [](long long c) { return c >= -kCentavosMaximos && c <= kCentavosMaximos; };
+    // (each within the range first: their sum then cannot overflow)
+    if (!dentro(a) || !dentro(b) || !dentro(a + b))
         throw RuntimeError(ErrNum::Overflow, QStringLiteral("La suma de los importes supera el máximo que maneja el programa "
                                                             "(9999999999999,99)."));
-    return s;
+    return a + b;
 }
 
 // A plain amount: an optional "-", one to twelve digits (leading zeros
