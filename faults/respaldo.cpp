@@ -363,9 +363,12 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
         if (e.hayRespaldo)
             por << QStringLiteral("se guardó un respaldo que la recuperación rechazaría");
         const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
+        // (a fault met before the sales copy is checked stops it for that
+        // cause, told as such; the check itself names the file and the trigger)
+        const bool porVentas = ultimo.startsWith(QStringLiteral("No se pudo respaldar la base de datos de ventas"));
         if (!s.muerto
             && (s.iconos.value(s.iconos.size() - 1) != vbCritical || ultimo.contains(QStringLiteral("con éxito"))
-                || !ultimo.contains(QDir::toNativeSeparators(vivo(mundo, 1))) || !ultimo.contains(QLatin1String("disparador"))
+                || (porVentas && (!ultimo.contains(QDir::toNativeSeparators(vivo(mundo, 1))) || !ultimo.contains(QLatin1String("disparador"))))
                 || !ultimo.contains(QStringLiteral("no se guardó"))))
             por << QStringLiteral("no se dijo que no se guardó, nombrando el archivo y el disparador: ") + s.mensajes.join(QLatin1String(" / "));
         return por;
