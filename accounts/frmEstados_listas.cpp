@@ -528,13 +528,14 @@ void frmEstados::escribirSaldo(long long centavos)
     lblSaldo1->setLeft(lblSaldo->Left() - lblSaldo1->Width() - 240);
 }
 
-// Sums are kept in whole cents, so that no rounding creeps in over long lists.
+// Sums are kept in whole cents, so that no rounding creeps in over long lists;
+// a sum past the range of amounts is refused (SumarCentavos), never wrapped.
 void frmEstados::CalcularSaldoEstado()
 {
     long long suma = 0;
     const int n = LVEstado->ListItems().Count();
     for (int i = 1; i <= n; ++i)
-        suma += CentavosGuardados(LVEstado->ListItems().Item(i)->SubItems(6));
+        suma = SumarCentavos(suma, CentavosGuardados(LVEstado->ListItems().Item(i)->SubItems(6)));
     escribirSaldo(suma);
 }
 
@@ -545,7 +546,7 @@ void frmEstados::CalcularTotalContado()
     const int n = LVEstadoContado->ListItems().Count();
     for (int i = 1; i <= n; ++i) {
         ListItem* it = LVEstadoContado->ListItems().Item(i);
-        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(4));
+        suma = SumarCentavos(suma, Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(4)));
     }
     escribirSaldo(suma);
 }
@@ -556,7 +557,7 @@ void frmEstados::CalcularSaldoCaja()
     const int n = LVCaja->ListItems().Count();
     for (int i = 1; i <= n; ++i) {
         ListItem* it = LVCaja->ListItems().Item(i);
-        suma += Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(5));
+        suma = SumarCentavos(suma, Cuentas::SignoCaja(Cuentas::TipoDe(it->Tag())) * CentavosGuardados(it->SubItems(5)));
     }
     escribirSaldo(suma);
 }

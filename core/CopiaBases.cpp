@@ -347,6 +347,7 @@ void escribir(const QString& origen, const QString& destino, const QString& temp
 struct Falla {
     int numero = 0;
     QString causa;
+    bool enOrigen = false;  // the source is at fault (its copy is faithful)
     bool hay() const { return numero != 0; }
 };
 
@@ -446,7 +447,22 @@ void Lote::copiar(const QString& origen, const QString& destino)
     const QString temporal = temporalDe(destino);
     const std::shared_ptr<Impl::Trabajo> t = d->trabajos.at(origen);
     escribir(origen, destino, temporal, d->avance, &t->copiados);
-    d->pendientes.push_back({origen, destino, temporal, std::async(std::launch::async, [=] { return comparar(origen, temporal, &t->comparados); })});
+    // A faithful copy is then checked as a restore checks a set: one the
+    // restore would refuse (a trigger, a view planted in the source...) is
+    // never called saved.
+    const QString nombre = nombreDe(destino);
+    d->pendientes.push_back({origen, destino, temporal, std::async(std::launch::async, [=] {
+                                 Falla f = comparar(origen, temporal, &t->comparados);
+                                 if (!f.hay() && archivoDelAlmacen(nombre)) {
+                                     const QString tipo = comprobarTipo(temporal, nombre);
+                                     if (!tipo.isEmpty())
+                                         f = {DbErr::WriteFailed,
+                                              tipo + QStringLiteral("; un respaldo así no se podría recuperar (quite esos elementos del archivo con "
+                                                                    "la herramienta que los agregó y vuelva a respaldar)"),
+                                              true};
+                                 }
+                                 return f;
+                             })});
 }
 
 double Lote::hecho() const
@@ -473,12 +489,14 @@ void Lote::colocar()
             Impl::Pendiente& p = d->pendientes.front();
             esperar(p.comparacion, d->avance);
             const Falla f = p.comparacion.get();
-            if (f.hay())
+            if (f.hay() && !f.enOrigen)
                 throw ErrorCopia(f.numero, false, p.destino, f.causa);
             const std::shared_future<QString>& v = d->verificaciones.at(p.origen);
             esperar(v, d->avance);
             if (!v.get().isEmpty())
                 throw ErrorCopia(DbErr::WriteFailed, true, p.origen, v.get());
+            if (f.hay())
+                throw ErrorCopia(f.numero, true, p.origen, f.causa);
             CopiaBases::colocar(p.temporal, p.destino);
             d->pendientes.erase(d->pendientes.begin());
         }

@@ -91,7 +91,10 @@ void limpiarCompaneros(const QString& archivo);
 // checks run, then read back byte for byte against its source (also in a
 // worker thread). A copy takes its destination's place (ColocarArchivo) only
 // when it matches its source and the source passed the check, so it holds
-// what a check of the copy would have passed. The sources must not change
+// what a check of the copy would have passed; a copy of a data store's file
+// ("ventas.mdb"...) must also be of its kind (comprobarTipo, as a restore
+// checks it: no trigger, no view...), else the source is at fault: a backup
+// the restore would refuse is never put in place. The sources must not change
 // meanwhile (the data store is closed and the files locked).
 //
 //   CopiaBases::Lote lote;

@@ -31,8 +31,8 @@ int SignoDelTipo(QByteArrayView tipo)
 // stored bytes; false when it is unreadable.
 bool CentavosDe(QByteArrayView t, long long& centavos)
 {
-    // A text outside ASCII (its blanks are Unicode's) or a number too long for
-    // exact cents: the text reader decides.
+    // A text outside ASCII (its blanks are Unicode's) or a number past the
+    // range: the text reader decides (and refuses what is past the range).
     auto porTexto = [&] {
         bool ok = false;
         const double v = LeerImporteGuardado(QString::fromUtf8(t), &ok);
@@ -54,7 +54,7 @@ bool CentavosDe(QByteArrayView t, long long& centavos)
         ++i;
     long long valor = 0;
     while (digito(i)) {
-        if (valor > 99999999999999LL)
+        if (valor > kCentavosMaximos / 100 / 10)
             return porTexto();
         valor = valor * 10 + (t[i] - '0');
         ++i;
@@ -193,7 +193,7 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
             const int signo = SignoDelTipo(c.bytes(1));
             long long v = 0;
             if (signo != 0 && CentavosDe(c.bytes(2), v))
-                centavos[dia - 1] += signo * v;
+                centavos[dia - 1] = SumarCentavos(centavos[dia - 1], signo * v);
         }
     };
 

@@ -12,7 +12,9 @@
 //
 // Stored values that cannot be read never stop a load: an unreadable amount
 // counts 0, an unreadable time counts "00:00", an unreadable date has no date
-// key (the cash sheet leaves such a row out; the statement keeps it).
+// key (the cash sheet leaves such a row out; the statement keeps it). An
+// amount past the range of amounts (data/Importe.h) is refused with error 6:
+// it is never counted as another.
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>

@@ -96,3 +96,19 @@ TEST(RegistroVenta, ASellerNoLongerStoredStoresNoSeller)
     ASSERT_EQ(ventas.size(), 1);
     EXPECT_EQ(ventas[0]["idoperador"], "");
 }
+
+TEST(RegistroVenta, LowersTheStockOfArticlesWhateverTheirId)
+{
+    // Ids another tool may have stored: 0, negative ones and the extremes.
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Articulos", {{"id", "-9223372036854775808"}, {"codigo", "A"}, {"stock", "10"}});
+        TestData::insertRow(d, "Articulos", {{"id", "-3"}, {"codigo", "B"}, {"stock", "10"}});
+        TestData::insertRow(d, "Articulos", {{"id", "0"}, {"codigo", "C"}, {"stock", "10"}});
+        TestData::insertRow(d, "Articulos", {{"id", "9223372036854775807"}, {"codigo", "D"}, {"stock", "10"}});
+    });
+    VentaARegistrar v = venta();
+    v.lineas = {{"-3", "2"}, {"0", "3"}, {"-9223372036854775808", "1"}, {"9223372036854775807", "4"}};
+    RegistrarVenta(v);
+    EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    EXPECT_EQ(stocks(data), (QStringList{"9", "8", "7", "6"}));
+}

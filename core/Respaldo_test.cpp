@@ -373,6 +373,52 @@ TEST_F(RespaldoTest, ADatabaseThatFailsTheIntegrityCheckIsNamedAndNoBackupIsLeft
     EXPECT_EQ(QDir(data.datosFolder()).entryList({"*.corvo-tmp"}, QDir::Files), QStringList());
 }
 
+// What the restore refuses in a set (code or objects another tool planted in
+// a live file) makes the backup refuse it too: never "saved" for a set that
+// could not be restored.
+TEST_F(RespaldoTest, ALiveFileThatARestoreWouldRefuseIsNamedAndNoBackupIsLeft)
+{
+    const struct {
+        const char* archivo;
+        const char* sql;
+        const char* objeto;
+    } casos[] = {
+        {"ventas.mdb", "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN DELETE FROM Ventas; END", "el disparador \"fantasma\" de la tabla \"Ventas\""},
+        {"articulos.mdb", "CREATE VIEW baratos AS SELECT * FROM Articulos", "la vista \"baratos\""},
+        {"clientes.mdb", "CREATE TABLE extra(x)", "la tabla \"extra\""},
+    };
+    for (const auto& c : casos) {
+        frmBases::unloadInstance();
+        const QString vivo = datos(c.archivo);
+        const QByteArray limpio = [&] {
+            QFile f(vivo);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        plantar(vivo, c.sql);
+        const QMap<QString, QByteArray> antes = huellas();
+        const Respaldo::Resultado r = Respaldo::Respaldar(pedido(), {});
+        const int i = Respaldo::IndiceDe(c.archivo);
+        EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("No se pudo respaldar la base de datos de %1 (%2).\nEl archivo %3 no se puede usar: ")
+                                             .arg(Respaldo::NombreBase(i), c.archivo, vivo)))
+            << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.objeto))) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.contains("no se podría recuperar")) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.endsWith("El respaldo está incompleto y no se guardó. No se vació ninguna base de datos.")) << r.mensaje.toStdString();
+        EXPECT_EQ(r.tipo, Respaldo::Tipo::Critico);
+        EXPECT_FALSE(r.completo);
+        EXPECT_TRUE(carpetas().isEmpty()) << c.archivo << ": no folder, no hidden folder";
+        EXPECT_EQ(huellas(), antes) << "the live files are left as they were";
+        // the file made clean again, the backup is saved
+        frmBases::unloadInstance();
+        QFile f(vivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(limpio);
+        f.close();
+    }
+    EXPECT_EQ(Respaldo::Respaldar(pedido(), {}).mensaje, kExito);
+}
+
 // A backup killed while it copied leaves its hidden folder behind: the next
 // backup removes every such folder (named as a backup in progress and held
 // by no running backup), and nothing else; so it does with what a restore

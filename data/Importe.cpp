@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/frmBases.h"
+#include "platform/system/Errores.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
 
@@ -38,7 +39,24 @@ char16_t* escribirEn(QString& destino, qsizetype n)
     return reinterpret_cast<char16_t*>(destino.data());
 }
 
+[[noreturn]] void fueraDeRango(const QString& importe)
+{
+    throw RuntimeError(ErrNum::Overflow, QStringLiteral("El importe «%1» supera el máximo que maneja el programa "
+                                                        "(9999999999999,99): no se cuenta como otro importe.")
+                                             .arg(importe.trimmed().left(40)));
+}
+
 }  // namespace
+
+long long SumarCentavos(long long a, long long b)
+{
+    auto dentro = [](long long c) { return c >= -kCentavosMaximos && c <= kCentavosMaximos; };
+    // (each within the range first: their sum then cannot overflow)
+    if (!dentro(a) || !dentro(b) || !dentro(a + b))
+        throw RuntimeError(ErrNum::Overflow, QStringLiteral("La suma de los importes supera el máximo que maneja el programa "
+                                                            "(9999999999999,99)."));
+    return a + b;
+}
 
 // A plain amount: an optional "-", one to twelve digits (leading zeros
 // aside) and, after a "," or ".", one or two more. Its text in cents is what
@@ -133,10 +151,15 @@ QString FormatearImporte(const QString& texto, bool conMoneda, const QString& re
     double valor = 0;
     try {
         valor = CDbl(t, region);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::Overflow)
+            throw;  // a number past the range is never written as another
         valor = 0;
     }
     const QString numero = Format(valor, QStringLiteral("###0.00"), region);
+    // the whole digits: all but the sign, the separator and two decimals
+    if (numero.size() - (numero.startsWith(u'-') ? 1 : 0) - region.decimal.size() - 2 > kCifrasEnteras)
+        fueraDeRango(texto);
     return conMoneda ? regMoneda + u' ' + numero : numero;
 }
 
@@ -180,8 +203,11 @@ double LeerImporteGuardado(const QString& importe, bool* ok)
     if (negativo)
         ++i;
     double entero = 0;
+    int cifras = 0;
     while (digito(i)) {
         entero = entero * 10 + (importe[i].unicode() - u'0');
+        if (entero != 0 && ++cifras > kCifrasEnteras)
+            fueraDeRango(importe);
         ++i;
     }
     double centavos = 0;
@@ -250,7 +276,7 @@ bool EscritorImporte::comoLoEscribe(QByteArrayView g) const
     while (tal && digito(i))
         ++i;
     const qsizetype entero = i - inicio;
-    tal = tal && entero >= 1 && entero <= 15 && (entero == 1 || g[inicio] != '0') && i + 3 == g.size()
+    tal = tal && entero >= 1 && entero <= kCifrasEnteras && (entero == 1 || g[inicio] != '0') && i + 3 == g.size()
           && g[i] == m_decimalAscii && digito(i + 1) && digito(i + 2);
     if (tal && negativo && entero == 1 && g[inicio] == '0' && g[i + 1] == '0' && g[i + 2] == '0')
         tal = false;
@@ -312,7 +338,9 @@ double LeerImporteOCero(const QString& importe, const QString& moneda)
         return 0;
     try {
         return CDbl(numero);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        if (e.Number() == ErrNum::Overflow)
+            throw;
         return 0;
     }
 }

@@ -13,7 +13,8 @@
 // afresh on every call (the system's regional values while frmBases is not
 // loaded). Before reading the number, every "." becomes "," when Reg_Decimal
 // is ",", and every "," becomes "." otherwise. Rounding is decimal, half away
-// from zero (2,675 -> 2,68). A text that holds no number formats as 0,00.
+// from zero (2,675 -> 2,68). A text that holds no number formats as 0,00; a
+// number past the range (see kCentavosMaximos) throws RuntimeError 6.
 //
 // Reading: each reader drops the currency part the same way (QuitarMoneda: the
 // text less its first length-of-symbol + 1 characters) and then reads by its
@@ -51,12 +52,23 @@ QString FormatearImporte(double valor, bool conMoneda = true);
 double LeerImporte(const QString& importe);
 double LeerImporte(const QString& importe, const QString& regMoneda, const NumberRegion& region);
 
+// The range of the amounts the program reads and sums, in cents: up to
+// 9999999999999,99 either way (thirteen whole digits: fifteen significant
+// digits, as amounts are written, exact as a double and as cents). A stored
+// amount past it, or a sum that would leave it, throws RuntimeError 6 with a
+// message that says so: it is never counted as another amount.
+constexpr int kCifrasEnteras = 13;
+constexpr long long kCentavosMaximos = 999'999'999'999'999LL;
+// a + b, each and the sum within the range (else RuntimeError 6).
+long long SumarCentavos(long long a, long long b);
+
 // A stored amount read whatever currency symbol or decimal separator it was
 // written with: the leading characters that cannot start a number are skipped
 // ("$ ", "US$ "), then come an optional "-", the digits and, when followed by
 // exactly two digits, a "," or "." as the decimal separator; blanks may
 // follow. Anything else is unreadable: the result is 0 and ok (when given) is
-// set to false.
+// set to false. A number of more than kCifrasEnteras whole digits (leading
+// zeros aside) is past the range: RuntimeError 6.
 //   LeerImporteGuardado("$ -150,00") == -150;  LeerImporteGuardado("US$ 12.50") == 12.5
 double LeerImporteGuardado(const QString& importe, bool* ok = nullptr);
 
@@ -114,7 +126,8 @@ QString QuitarMoneda(const QString& importe, const QString& moneda);
 QString SeparadorRegional(const QString& texto, const QString& decimal);
 
 // The regional reading of the text without its currency part; 0 when that is
-// no number (the sale window's lines and totals).
+// no number (the sale window's lines and totals); RuntimeError 6 past the
+// range of a double.
 double LeerImporteOCero(const QString& importe, const QString& moneda);
 
 // The regional reading (decimal separator `decimal`, "." when empty) of the

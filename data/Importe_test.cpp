@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 namespace {
 
 const NumberRegion kComma{",", "$"};
@@ -175,6 +178,64 @@ TEST(Importe, TheCentsWriterWritesWhatFormatearImporteWrites)
     EXPECT_EQ(CentavosGuardados("$ 12,5"), 0);
 }
 
+TEST(Importe, AmountsPastTheRangeAreRefusedByEveryReader)
+{
+    // Up to 9999999999999,99 either way, leading zeros aside, is read exactly.
+    TestData data;
+    const EscritorImporte escribir;
+    const struct {
+        const char* guardado;
+        long long centavos;
+    } dentro[] = {{"$ 9999999999999,99", 999999999999999LL}, {"$ -9999999999999,99", -999999999999999LL},
+                  {"$ 000000000000009999999999999,00", 999999999999900LL}};
+    for (const auto& c : dentro) {
+        EXPECT_EQ(CentavosGuardados(QString::fromUtf8(c.guardado)), c.centavos) << c.guardado;
+        EXPECT_EQ(escribir(QByteArrayView(c.guardado)), escribir(c.centavos)) << c.guardado;
+        EXPECT_EQ(FormatearImporte(QString::fromUtf8(c.guardado).mid(2)), escribir(c.centavos)) << c.guardado;
+    }
+    // Past it: error 6 with a message, never another amount (a receipt of 17
+    // digits was written as "$ -92233720368547758,08", "1E400" as "$ 0,00").
+    const char* pasados[] = {"$ 10000000000000,00", "$ -10000000000000,00", "$ 12345678901234567,00",
+                             "$ 99999999999999999999999,99", "$ 1E400", "$ -1e400"};
+    const std::function<void(const QString&)> lectores[] = {
+        [](const QString& t) { LeerImporteGuardado(t); },
+        [](const QString& t) { CentavosGuardados(t); },
+        [&](const QString& t) { escribir(QByteArrayView(t.toUtf8())); },
+        [](const QString& t) { FormatearImporte(t.mid(2)); },
+        [](const QString& t) { LeerImporteOCero(t, QStringLiteral("$")); },
+        [](const QString& t) { ValImporte(t, QStringLiteral("$")); },
+    };
+    for (const char* g : pasados) {
+        const QString t = QString::fromUtf8(g);
+        const bool exponente = t.contains(u'e', Qt::CaseInsensitive);
+        for (size_t i = 0; i < std::size(lectores); ++i) {
+            // (the stored-amount readers take no exponent: "1E400" is no stored amount)
+            if (exponente && i < 3)
+                continue;
+            if (!exponente && i >= 4)
+                continue;  // (their reading of long digits is a double's, exact enough to show)
+            try {
+                lectores[i](t);
+                ADD_FAILURE() << "read: " << g << " by reader " << i;
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Number(), 6) << g << " by reader " << i;
+            }
+        }
+    }
+    // a sum that would leave the range is refused too
+    const struct {
+        long long a, b;
+        bool cabe;
+    } sumas[] = {{999999999999998LL, 1, true},    {999999999999999LL, 1, false},   {-999999999999999LL, -1, false},
+                 {-999999999999999LL, 999999999999999LL, true}, {LLONG_MAX, 1, false}, {LLONG_MIN, -1, false}};
+    for (const auto& s : sumas) {
+        if (s.cabe)
+            EXPECT_EQ(SumarCentavos(s.a, s.b), s.a + s.b);
+        else
+            EXPECT_THROW(SumarCentavos(s.a, s.b), RuntimeError) << s.a << " + " << s.b;
+    }
+}
+
 TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
 {
     // stored texts already in the writer's form are taken as they stand;
@@ -182,7 +243,7 @@ TEST(Importe, AStoredAmountIsWrittenAsReadingAndWritingItWould)
     const char* guardados[] = {"$ 12,50",  "$ -150,00", "$ 0,05",     "$ -0,00",   "$ 0,00",     "$ 00,50",
                                "$ 012,50", "US$ 12.50", "$ 12.50",    "$ 12,5",    "$ 12,500",   "$12,50",
                                "12,50",    "",          "abc",        "$ ",        "$ 12,50 ",   "$ 1,234",
-                               "€ 7,25", "$ 1234567890123,45", "$ 12345678901234567,00", "$ -5,10"};
+                               "€ 7,25", "$ 1234567890123,45", "$ -5,10"};
     for (const char* decimal : {",", "."}) {
         SeamGuard regional(Regional::setOverride, RegionalValues{QString::fromLatin1(decimal), QStringLiteral("$")});
         for (bool conMoneda : {true, false}) {

@@ -1,6 +1,8 @@
 #include "data/frmBases.h"
 
 #include <QDir>
+#include <QMap>
+#include <QSet>
 
 #include "data/Schema.h"
 #include "platform/db/DbErrors.h"
@@ -139,6 +141,7 @@ void frmBases::AbrirBases()
         throw;
     }
     avisarReemplazo();
+    avisarAjenos();
 
     for (const TableDef& t : Schema::tables()) {
         Data* d = dataFor(t.name);
@@ -172,6 +175,31 @@ void frmBases::AbrirBases()
                               "Los comandos que usan esas tablas no estarán disponibles.")
                    .arg(QDir::toNativeSeparators(QDir::cleanPath(RutaEmp)), lines.join(QLatin1Char('\n'))),
                TipoAviso::Critico);
+    }
+}
+
+void frmBases::avisarAjenos()
+{
+    // What another tool added to a live file is never run nor used here
+    // (the store's connections run with triggers and views off), but a
+    // restore refuses it in a copy, so a backup that holds it is not saved:
+    // the user hears it now, not on the day a backup is needed.
+    QMap<QString, QStringList> porArchivo;
+    for (const Database::Failure& f : m_db.foreignInOpenFiles(Schema::files(), Schema::tables(), m_failures))
+        porArchivo[f.file] << f.reason;
+    // Told once while the program runs: the store opens again after every
+    // backup and restore, and the files then hold the same.
+    static QSet<QString> dichos;
+    for (auto it = porArchivo.cbegin(); it != porArchivo.cend(); ++it) {
+        const QString texto = QStringLiteral("La base de datos %1 contiene elementos que el programa no crea en sus bases de datos (%2).\n"
+                              "El programa no los usa ni los ejecuta, pero un respaldo que los contenga no se podría recuperar, "
+                              "así que no se guardará ningún respaldo de ese archivo mientras los tenga.\n"
+                              "Quítelos con la herramienta que los agregó.")
+                                  .arg(QDir::toNativeSeparators(QDir(RutaEmp).filePath(it.key())), it.value().join(QLatin1String(", ")));
+        if (!dichos.contains(texto)) {
+            dichos.insert(texto);
+            Avisar(texto, TipoAviso::Critico);
+        }
     }
 }
 

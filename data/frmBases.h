@@ -47,7 +47,8 @@ public:
     void Form_Unload(int& cancel);
 
     // Opens every table it can, in the fixed order; reports the tables that
-    // could not be opened in one message.
+    // could not be opened in one message; then, for each file holding what
+    // the program never makes (a trigger, a view...), which file and what.
     void AbrirBases();
     // Reg_Decimal and Reg_Moneda from the user's regional values.
     void LeerConfiguracionRegional();
@@ -195,6 +196,9 @@ public:
     BoundField camCliWebPage{datClientes, QStringLiteral("webpage")};
 
 private:
+    // Tells what each open file holds that the program never makes (once
+    // while the program runs).
+    void avisarAjenos();
     frmBases();
     ~frmBases();
     frmBases(const frmBases&) = delete;

@@ -141,6 +141,38 @@ TEST(frmBases, OpeningErrorsAreReportedOnceAndTheOtherTablesOpen)
     }
 }
 
+TEST(frmBases, WhatAnotherToolPlantedInALiveFileIsToldAtOpeningNamingTheFileAndTheObject)
+{
+    AvisosGrabados avisos;
+    TestData data(
+        [](const QString& d) {
+            runSql(d + "/ventas.mdb", "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN DELETE FROM Ventas; END;"
+                                      "CREATE VIEW caja AS SELECT total FROM Ventas");
+            runSql(d + "/Clientes.mdb", "CREATE INDEX ajeno ON Clientes(nombre)");
+        },
+        false);
+    frmBases& b = frmBases::instance();
+    ASSERT_EQ(avisos.texts.size(), 2) << avisos.texts.join("\n").toStdString();
+    const QString ventas = QDir::toNativeSeparators(data.datosFolder() + "/ventas.mdb");
+    const QString clientes = QDir::toNativeSeparators(data.datosFolder() + "/Clientes.mdb");
+    const QString cola = QStringLiteral(
+        "El programa no los usa ni los ejecuta, pero un respaldo que los contenga no se podría recuperar, así que no se guardará ningún "
+        "respaldo de ese archivo mientras los tenga.\nQuítelos con la herramienta que los agregó.");
+    EXPECT_EQ(avisos.texts.filter(ventas).value(0),
+              "La base de datos " + ventas + " contiene elementos que el programa no crea en sus bases de datos "
+              "(el disparador \"fantasma\" de la tabla \"Ventas\", la vista \"caja\").\n" + cola);
+    EXPECT_EQ(avisos.texts.filter(clientes).value(0),
+              "La base de datos " + clientes + " contiene elementos que el programa no crea en sus bases de datos "
+              "(el índice \"ajeno\" de la tabla \"Clientes\").\n" + cola);
+    EXPECT_TRUE(b.FallasApertura().isEmpty()) << "every table opens";
+    // told once: the store opens again after every backup and restore
+    frmBases::unloadInstance();
+    frmBases::instance();
+    EXPECT_EQ(avisos.texts.size(), 2);
+    // (files as the program makes them, indexes added at opening included,
+    // are told nothing: the other openings here count their notices)
+}
+
 TEST(frmBases, FindsFilesWhateverTheirLetterCase)
 {
     AvisosGrabados avisos;

@@ -280,12 +280,14 @@ struct Hostil {
     const char* nombre;     // the act the child runs
     const char* etiqueta;
     const char* ajena;      // the file offered as the sales copy at opening; null: the restore with triggers
+    bool plantadoEnVivo = false;  // a backup of live files carrying triggers
 };
 
 const Hostil kHostiles[] = {
     {"recuperacion-disparadores", "recuperación: disparadores", nullptr},
     {"apertura-copia-clientes", "apertura: copia de clientes", "Clientes.mdb"},
     {"apertura-copia-articulos", "apertura: copia de artículos", "articulos.mdb"},
+    {"respaldo-plantado", "respaldo: disparador en vivo", nullptr, true},
 };
 
 void ejecutarSql(const QString& archivo, const char* sql)
@@ -302,6 +304,11 @@ void ejecutarSql(const QString& archivo, const char* sql)
 void prepararHostil(const Hostil& h, const QString& plantilla, const QString& carpeta)
 {
     Faults::copiarArbol(plantilla, carpeta);
+    if (h.plantadoEnVivo) {
+        ejecutarSql(vivo(carpeta, 1), "CREATE TRIGGER fantasma AFTER INSERT ON Ventas BEGIN INSERT INTO Ventas(fecha, tipo, descripcion, total) "
+                                      "VALUES(NEW.fecha, 'Contado', 'FANTASMA', '$ 1000,00'); END");
+        return;
+    }
     if (!h.ajena) {
         const QString viejo = QDir(carpeta).filePath(kViejo);
         ejecutarSql(viejo + QStringLiteral("/ventas.mdb"),
@@ -351,6 +358,21 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
         }
         return por;
     }
+    if (h.plantadoEnVivo) {
+        // a backup the restore would refuse is never called saved
+        if (e.hayRespaldo)
+            por << QStringLiteral("se guardó un respaldo que la recuperación rechazaría");
+        const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
+        // (a fault met before the sales copy is checked stops it for that
+        // cause, told as such; the check itself names the file and the trigger)
+        const bool porVentas = ultimo.startsWith(QStringLiteral("No se pudo respaldar la base de datos de ventas"));
+        if (!s.muerto
+            && (s.iconos.value(s.iconos.size() - 1) != vbCritical || ultimo.contains(QStringLiteral("con éxito"))
+                || (porVentas && (!ultimo.contains(QDir::toNativeSeparators(vivo(mundo, 1))) || !ultimo.contains(QLatin1String("disparador"))))
+                || !ultimo.contains(QStringLiteral("no se guardó"))))
+            por << QStringLiteral("no se dijo que no se guardó, nombrando el archivo y el disparador: ") + s.mensajes.join(QLatin1String(" / "));
+        return por;
+    }
     if (s.muerto)
         return por;
     const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
@@ -365,12 +387,13 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
 // Each hostile set without a fault (a row of its own), then through the
 // mode's faults at each operation it makes (none when it is refused before
 // any: a regression that lets it through shows there).
-void ejecutarHostiles(const Faults::Entorno& entorno, const QString& plantilla, const Estado& antes, std::vector<Faults::Fila>& tabla)
+void ejecutarHostiles(const Faults::Entorno& entorno, const QString& plantilla, std::vector<Faults::Fila>& tabla)
 {
     for (const Hostil& h : kHostiles) {
         const QString nombre = QString::fromLatin1(h.nombre);
         const QString propia = entorno.raiz + QStringLiteral("/plantilla-") + nombre;
         prepararHostil(h, plantilla, propia);
+        const Estado antesH = leer(propia);  // (live files planted in, for one)
         const QString ref = entorno.raiz + QStringLiteral("/ref-") + nombre;
         Faults::copiarArbol(propia, ref);
         const Faults::Salida r = Faults::correrActo(entorno, "respaldo", nombre, ref, Faults::Falla::Ninguna, 0);
@@ -381,7 +404,7 @@ void ejecutarHostiles(const Faults::Entorno& entorno, const QString& plantilla, 
             if (Faults::textoEnIngles(m))
                 por << QStringLiteral("texto del motor o del sistema: ") + m;
         por += Faults::revisarAlmacen(ref);
-        por += juzgarHostil(h, ref, antes, r);
+        por += juzgarHostil(h, ref, antesH, r);
         if (!por.isEmpty())
             std::printf("  %s, sin falla: %s\n", h.nombre, qPrintable(por.join(QLatin1String("; "))));
         tabla.push_back({QString::fromUtf8(h.etiqueta), QStringLiteral("ninguna"), 1, 1, int(!por.isEmpty())});
@@ -389,7 +412,7 @@ void ejecutarHostiles(const Faults::Entorno& entorno, const QString& plantilla, 
         if (r.operaciones == 0)
             continue;
         const auto filas = Faults::correrYJuzgar(entorno, "respaldo", h.nombre, QString::fromUtf8(h.etiqueta), propia, r.operaciones,
-                                                 [&](const QString& mundo, const Faults::Salida& s) { return juzgarHostil(h, mundo, antes, s); });
+                                                 [&](const QString& mundo, const Faults::Salida& s) { return juzgarHostil(h, mundo, antesH, s); });
         tabla.insert(tabla.end(), filas.begin(), filas.end());
     }
 }
@@ -409,7 +432,7 @@ void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
                                                  });
         tabla.insert(tabla.end(), filas.begin(), filas.end());
     }
-    ejecutarHostiles(entorno, plantilla, antes, tabla);
+    ejecutarHostiles(entorno, plantilla, tabla);
 }
 
 int disco(const QString& carpeta)

@@ -194,6 +194,7 @@ TEST_F(VentasTest, CashSaleFromBarcodeAndNameSearchIsStoredWithItsStock)
 // that renames the article sold) never runs: the sale stores its one row.
 TEST_F(VentasTest, TriggersPlantedInTheLiveFilesNeverFire)
 {
+    AvisosGrabados avisos;  // (the opening names each planted trigger)
     TestData data([](const QString& d) {
         llenar(d);
         auto plantar = [&](const char* archivo, const char* sql) {
@@ -207,6 +208,8 @@ TEST_F(VentasTest, TriggersPlantedInTheLiveFilesNeverFire)
         plantar("articulos.mdb", "CREATE TRIGGER renombra AFTER UPDATE OF stock ON Articulos BEGIN "
                                  "UPDATE Articulos SET nombre = 'RENOMBRADO' WHERE id = NEW.id; END");
     });
+    EXPECT_EQ(avisos.texts.filter("disparador \"fantasma\" de la tabla \"Ventas\"").size(), 1) << avisos.texts.join("\n").toStdString();
+    EXPECT_EQ(avisos.texts.filter("disparador \"renombra\" de la tabla \"Articulos\"").size(), 1) << avisos.texts.join("\n").toStdString();
     frmVentas& f = abrir();
     ScriptedMsgBox boxes;
     ui::focus(f.txtBuscar);

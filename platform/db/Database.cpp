@@ -294,11 +294,12 @@ struct SchemaObject {
 };
 
 // The objects of a schema (sqlite_master), in its order.
-QList<SchemaObject> schemaObjects(sqlite3* db, int* rc)
+QList<SchemaObject> schemaObjects(sqlite3* db, int* rc, const QString& schema = QStringLiteral("main"))
 {
     QList<SchemaObject> objects;
     sqlite3_stmt* st = nullptr;
-    *rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM main.sqlite_master ORDER BY rowid", -1, &st, nullptr);
+    const QByteArray sql = QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master ORDER BY rowid").arg(db_detail::quoteId(schema)).toUtf8();
+    *rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
     while (*rc == SQLITE_OK && (*rc = sqlite3_step(st)) == SQLITE_ROW) {
         objects.append({text(0), text(1), text(2), text(3)});
@@ -335,11 +336,11 @@ QMap<QString, QString> programObjects(const DbFileDef& file, const QList<TableDe
 
 // The objects of a file's schema that the program never makes there.
 QList<Database::Failure> foreignObjects(sqlite3* db, const DbFileDef& file, const QList<TableDef>& tables,
-                                        const QList<Database::Failure>& already, int* rc)
+                                        const QList<Database::Failure>& already, int* rc, const QString& schema = QStringLiteral("main"))
 {
     const QMap<QString, QString> made = programObjects(file, tables);
     QList<Database::Failure> failures;
-    for (const SchemaObject& o : schemaObjects(db, rc)) {
+    for (const SchemaObject& o : schemaObjects(db, rc, schema)) {
         const QString key = o.type + u'/' + o.name.toLower();
         const auto expected = made.constFind(key);
         if (expected != made.constEnd() && *expected == o.sql)
@@ -444,6 +445,20 @@ QString Database::checkKind(const QString& path, const DbFileDef& file, const QL
     return whyNot(file, checkFile(path, file, tables));
 }
 
+QList<Database::Failure> Database::foreignInOpenFiles(const QList<DbFileDef>& files, const QList<TableDef>& tables,
+                                                      const QList<Failure>& opening) const
+{
+    QList<Failure> failures;
+    for (const DbFileDef& f : files) {
+        const auto schema = m_schemaOf.constFind(f.fileName);
+        if (!m_db || schema == m_schemaOf.constEnd())
+            continue;
+        int rc = SQLITE_OK;
+        failures += foreignObjects(m_db, f, tables, opening, &rc, *schema);
+    }
+    return failures;
+}
+
 QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFileDef>& files, const QList<TableDef>& tables)
 {
     Close();
@@ -453,7 +468,8 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
     m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, files, tables);
-    QMap<QString, QString> schemaOf;
+    QMap<QString, QString>& schemaOf = m_schemaOf;
+    schemaOf.clear();
     QList<Failure> fileFailures;
     try {
         fileFailures = openFiles(folder, files, schemaOf);

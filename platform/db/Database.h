@@ -73,6 +73,12 @@ public:
     static QString whyNot(const DbFileDef& file, const QList<Failure>& failures);
     // whyNot of checkFile: empty when path holds a database of file's kind.
     static QString checkKind(const QString& path, const DbFileDef& file, const QList<TableDef>& tables);
+    // The objects the program never makes found in the open files (as
+    // checkFile's foreign failures: what makes a restore refuse a copy of
+    // them), read through the store's connection: no descriptor of a live
+    // file is opened or closed for it. A table the opening's failures name
+    // already (a missing column) is not named again.
+    QList<Failure> foreignInOpenFiles(const QList<DbFileDef>& files, const QList<TableDef>& tables, const QList<Failure>& opening) const;
 
     // Stores every pending written row, releases the record sets and closes
     // the connection. Safe to call twice. Errors while storing are thrown
@@ -162,6 +168,7 @@ private:
 
     QString m_folder;
     QStringList m_paths;  // the files that opened
+    QMap<QString, QString> m_schemaOf;  // the schema of each file that opened, by its name
     std::vector<Witness> m_witnesses;
     // The engine ended the outermost transaction when its COMMIT failed; the
     // caller's Rollback() calls only close the levels.

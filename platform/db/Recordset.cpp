@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace {
 // blocks are larger so a full walk costs few index seeks.
 constexpr int kFirstBlock = 64;
 constexpr int kNextBlock = 1024;
+// A file may hold any 64-bit id (0 and negative ones too): a walk starts at
+// the smallest.
+constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();
+constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
 
 struct Statement {
     sqlite3_stmt* st = nullptr;
@@ -143,7 +148,7 @@ void Recordset::clearFilter()
     std::vector<Cell>().swap(m_cells);
     std::string().swap(m_arena);
     m_pos = -1;
-    m_blockFrom = -1;
+    m_blockFrom.reset();
     m_stale = true;
 }
 
@@ -254,7 +259,7 @@ int Recordset::keepFilteredFrom(qint64 firstId)
 void Recordset::moveTo(qint64 id, bool small)
 {
     m_deleted = false;
-    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom >= 0 && m_blockFrom <= id) {
+    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom && *m_blockFrom <= id) {
         // the filtered block already holds every row from here on
         const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
         if (it != m_ids.end()) {
@@ -269,7 +274,7 @@ void Recordset::moveTo(qint64 id, bool small)
         m_positioned = true;
         return;
     }
-    if (fetchFrom(id, small || id <= 1 ? kFirstBlock : kNextBlock)) {
+    if (fetchFrom(id, small || id == kFirstId ? kFirstBlock : kNextBlock)) {
         m_pos = 0;
         m_curId = m_ids[0];
         m_eof = false;
@@ -284,13 +289,13 @@ void Recordset::ensurePositioned()
 {
     if (m_positioned)
         return;
-    moveTo(0);
+    moveTo(kFirstId);
     m_bof = m_eof;
 }
 
 void Recordset::refreshCurrentIfStale()
 {
-    if (!m_stale || m_curId == 0 || m_deleted)
+    if (!m_stale || m_eof || m_deleted)
         return;
     const qint64 id = m_curId;
     if (!fetchFrom(id, kNextBlock) || m_ids[0] != id) {
@@ -305,7 +310,7 @@ void Recordset::refreshCurrentIfStale()
 void Recordset::requireCurrent()
 {
     ensurePositioned();
-    if (m_eof || m_curId == 0)
+    if (m_eof)
         noCurrentRecord();
     refreshCurrentIfStale();
     if (m_deleted)
@@ -331,7 +336,7 @@ QString Recordset::cellText(int row, int column) const
 
 long Recordset::RecordCount()
 {
-    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom == 0 && m_mode != Mode::Add)
+    if (m_filterFetch && !m_filterPaged && !m_stale && m_blockFrom == kFirstId && m_mode != Mode::Add)
         return long(m_ids.size());
     sqlite3_stmt* st = m_filterFetch ? m_filterCount : m_count;
     const int rc = sqlite3_step(st);
@@ -347,7 +352,7 @@ long Recordset::RecordCount()
 void Recordset::MoveFirst()
 {
     storePending();
-    moveTo(0);
+    moveTo(kFirstId);
     m_bof = m_eof;
 }
 
@@ -359,7 +364,7 @@ void Recordset::MoveNext()
         noCurrentRecord();
     m_bof = false;
     if (m_stale || m_pos < 0) {
-        moveTo(m_curId + 1);
+        moveAfter(m_curId);
         return;
     }
     m_deleted = false;
@@ -374,7 +379,19 @@ void Recordset::MoveNext()
         m_pos = -1;
         return;
     }
-    moveTo(m_ids.back() + 1);
+    moveAfter(m_ids.back());
+}
+
+void Recordset::moveAfter(qint64 id)
+{
+    if (id < kLastId) {
+        moveTo(id + 1);
+        return;
+    }
+    m_deleted = false;
+    m_eof = true;
+    m_curId = 0;
+    m_pos = -1;
 }
 
 bool Recordset::EOF()
@@ -798,7 +815,7 @@ void Recordset::Seek(const QString& comparison, const QString& key)
     const qint64 id = key.trimmed().toLongLong(&ok);
     m_positioned = true;
     m_bof = false;
-    if (ok && id > 0) {
+    if (ok) {
         moveTo(id, true);
         if (!m_eof && m_curId == id) {
             m_noMatch = false;
@@ -831,7 +848,7 @@ void Recordset::afterRollback()
 {
     forgetPending();
     if (m_def.singleRow) {
-        moveTo(0);
+        moveTo(kFirstId);
         m_bof = m_eof;
     }
 }

@@ -58,7 +58,7 @@ public:
     void Delete();
 
     // Index "primarykey" (on id). Seek("=", id) makes the row with that id
-    // current; NoMatch() tells whether none has it (then no row is current).
+    // (any 64-bit id the file holds) current; NoMatch() tells whether none has it (then no row is current).
     void setIndex(const QString& name);
     QString Index() const { return m_index; }
     void Seek(const QString& comparison, const QString& key);
@@ -202,6 +202,8 @@ private:
     // stands on the first row with id >= the given one (a small block when
     // only that row is likely to be read)
     void moveTo(qint64 id, bool small = false);
+    // stands on the first row with an id above the given one
+    void moveAfter(qint64 id);
     void requireCurrent();
     // Drops the pending row without reading anything.
     void forgetPending();
@@ -231,7 +233,7 @@ private:
     std::vector<int> m_filterSlots;  // the filtered statement's cells, as m_blockSlots
     bool m_filterPaged = false;  // equalities only: read in blocks like the whole table
     int m_filterConditions = 0;
-    qint64 m_blockFrom = -1;     // first id asked for by the block read last
+    std::optional<qint64> m_blockFrom;  // first id asked for by the block read last
 
     // the block of rows read last
     std::vector<qint64> m_ids;
@@ -249,7 +251,7 @@ private:
     bool m_bof = true;
     bool m_stale = false;        // block may differ from the database
     bool m_deleted = false;      // current row was deleted
-    qint64 m_curId = 0;          // id of the current stored row (0: none)
+    qint64 m_curId = 0;          // id of the current stored row (any: 0 and negative ones too; none when m_eof)
 
     Mode m_mode = Mode::None;
     qint64 m_newId = 0;

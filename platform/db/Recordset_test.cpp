@@ -227,6 +227,47 @@ TEST_F(RecordsetTest, SeekFindsByIdOrSetsNoMatch)
     EXPECT_EQ(itemCodigo.Text(), QStringLiteral("C"));
 }
 
+TEST_F(RecordsetTest, AnyIdAFileHoldsIsSoughtWalkedAndWritten)
+{
+    // Another tool may have stored ids of 0, negative ones or the extremes.
+    run(uno, "DELETE FROM Items;"
+             "INSERT INTO Items(id, codigo, stock) VALUES(-9223372036854775808, 'min', '1'), (-3, 'neg', '2'), (0, 'cero', '3'),"
+             " (5, 'cinco', '4'), (9223372036854775807, 'max', '5');");
+    open();
+    Recordset& rs = items.Recordset();
+    EXPECT_EQ(readAll(items, itemCodigo), (QStringList{"min", "neg", "cero", "cinco", "max"}));
+    rs.setIndex(QStringLiteral("primarykey"));
+    struct Case {
+        const char* key;
+        const char* codigo;  // nullptr: no match
+    };
+    const Case cases[] = {{"0", "cero"},   {"-3", "neg"},  {"-9223372036854775808", "min"}, {"9223372036854775807", "max"},
+                          {"-2", nullptr}, {"5", "cinco"}, {"-9223372036854775809", nullptr}};
+    for (const Case& c : cases) {
+        rs.Seek(QStringLiteral("="), QString::fromLatin1(c.key));
+        EXPECT_EQ(rs.NoMatch(), c.codigo == nullptr) << c.key;
+        if (c.codigo) {
+            EXPECT_EQ(itemCodigo.Text(), QString::fromLatin1(c.codigo)) << c.key;
+        }
+    }
+    // a found row is written where it is; the walk ends after the largest id
+    rs.Seek(QStringLiteral("="), QStringLiteral("-3"));
+    itemStock.setText(QStringLiteral("1"));
+    rs.storePending();
+    rs.Seek(QStringLiteral("="), QStringLiteral("0"));
+    itemStock.setText(QStringLiteral("2"));
+    rs.MoveNext();
+    EXPECT_EQ(itemCodigo.Text(), QStringLiteral("cinco"));
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_EQ(column(uno, "SELECT stock FROM Items ORDER BY id"), (QStringList{"1", "1", "2", "4", "5"}));
+    {
+        FilteredRead f(rs, {{QStringLiteral("stock"), Recordset::Condition::AtMost, QStringLiteral("2")}});
+        EXPECT_EQ(readAll(items, itemCodigo), (QStringList{"min", "neg", "cero"}));
+    }
+}
+
 TEST_F(RecordsetTest, DeleteRemovesCurrentRowAndMoveNextGoesOn)
 {
     open();

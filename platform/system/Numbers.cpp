@@ -100,9 +100,14 @@ bool isDigit(QChar c)
     throw Error(ErrNum::TypeMismatch);
 }
 
+// A number past the range of a double is refused (error 6), never taken as
+// an infinity; one too small to tell from zero reads 0.
 double parseAscii(const std::string& s)
 {
-    return std::strtod(s.c_str(), nullptr);  // only digits, '.', 'e' and signs reach here
+    const double v = std::strtod(s.c_str(), nullptr);  // only digits, '.', 'e' and signs reach here
+    if (std::isinf(v))
+        throw Error(ErrNum::Overflow);
+    return v;
 }
 
 }  // namespace

@@ -38,13 +38,16 @@ QString Format(double value, const QString& pattern, const NumberRegion& region)
 // tabs, line ends) anywhere in it, an optional sign, digits, one "." decimal
 // point and an optional exponent (E or D); stops at the first character that
 // cannot continue the number. No number gives 0. Not regional: "1,5" gives 1.
+// A number past the range of a double ("1E400") throws RuntimeError 6
+// "Desbordamiento", as CDbl does.
 double Val(const QString& text);
 
 // Regional reading of the whole text: blanks around it, an optional leading
 // currency symbol followed by blanks, an optional sign (before or after the
 // symbol), digits with the regional decimal separator and an optional exponent.
 // Anything else (an empty text, letters, the other separator) throws
-// RuntimeError 13 "No coinciden los tipos".
+// RuntimeError 13 "No coinciden los tipos"; a number past the range of a
+// double ("1E+400") throws RuntimeError 6 "Desbordamiento".
 double CDbl(const QString& text);
 double CDbl(const QString& text, const NumberRegion& region);
 

@@ -140,6 +140,30 @@ TEST(Numbers, CDblRejectsUnreadableText)
         expectMismatch(t, kPoint);
 }
 
+TEST(Numbers, ValAndCDblRefuseNumbersPastTheRange)
+{
+    // Past the range of a double: error 6, never an infinity shown as 0,00.
+    const std::string mil(400, '9');
+    const std::string pasados[] = {"1e309", "-1E400", "1E+999", mil, "-" + mil + ",5"};
+    for (const std::string& t : pasados) {
+        for (const bool regional : {false, true}) {
+            try {
+                const double v = regional ? CDbl(QString::fromStdString(t), kComma) : Val(QString::fromStdString(t));
+                ADD_FAILURE() << "read as " << v << ": " << t.substr(0, 12) << (regional ? " (CDbl)" : " (Val)");
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Number(), 6) << t.substr(0, 12);
+                EXPECT_EQ(e.Description(), "Desbordamiento");
+            }
+        }
+    }
+    EXPECT_THROW(Val(QStringLiteral("1D999")), RuntimeError);
+    // the largest finite values and those too small to tell from zero still read
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral("1.7976931348623157e308")), 1.7976931348623157e308);
+    EXPECT_DOUBLE_EQ(CDbl(QStringLiteral("-1,7976931348623157E+308"), kComma), -1.7976931348623157e308);
+    EXPECT_EQ(Val(QStringLiteral("1e-400")), 0);
+    EXPECT_EQ(CDbl(QStringLiteral("1E-400"), kComma), 0);
+}
+
 TEST(Numbers, CDblAndFormatFollowTheRegionalProvider)
 {
     {
