@@ -90,6 +90,11 @@ class Medida:
         t = [x for x, ancho, alto in self.pantalla if ancho > 3 and alto > 3]
         return max(t) if t else 0.0
 
+    def primer_dibujo(self):
+        """The first drawing of the screen (thin strokes, a caret, left out)."""
+        t = [x for x, ancho, alto in self.pantalla if ancho > 3 and alto > 3]
+        return min(t) if t else 0.0
+
     def primera_ventana(self):
         return self.ventanas[0] if self.ventanas else None
 
@@ -411,8 +416,11 @@ def mes(x, a, rondas):
         for etiqueta, carpeta in programas:
             p = Programa(x, carpeta, a.datos)
             try:
-                m = asentado(x, a.herramientas, p.ventana, "F12", quieto=1000)
+                # (the window shows its month and axes first and its bars once the month is
+                # read: the screen counts as settled only after a quiet longer than the read)
+                m = asentado(x, a.herramientas, p.ventana, "F12", quieto=5000)
                 poner(etiqueta + "_grafico", m.asentada())
+                poner(etiqueta + "_ejes", m.primer_dibujo())
                 poner(etiqueta + "_congelada", m.congelada())
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
             finally:
@@ -429,9 +437,10 @@ def mes(x, a, rondas):
         db.close()
     for etiqueta, _ in programas:
         g, ind, rec = mediana(v[etiqueta + "_grafico"]), mediana(v["indice"]), mediana(v["recorrido"])
-        print("mes %-8s F12 al gráfico %6.0f ms (%d filas)  lectura por el índice %5.0f ms (%.2fx)  recorrido %5.0f ms "
-              "(%.2fx)  sin responder hasta %5.0f ms  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, g, filas, ind, g / ind, rec, g / rec, mediana(v[etiqueta + "_congelada"]),
+        print("mes %-8s F12 a los ejes %5.0f ms, al gráfico %6.0f ms (%d filas)  lectura por el índice %5.0f ms (%.2fx)  "
+              "recorrido %5.0f ms (%.2fx)  sin responder hasta %5.0f ms  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_ejes"]), g, filas, ind, g / ind, rec, g / rec,
+                 mediana(v[etiqueta + "_congelada"]),
                  sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
           flush=True)
