@@ -365,7 +365,8 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
         const QString ultimo = s.mensajes.value(s.mensajes.size() - 1);
         // (a fault met before the sales copy is checked stops it for that
         // cause, told as such; the check itself names the file and the trigger)
-        const bool porVentas = ultimo.startsWith(QStringLiteral("No se pudo respaldar la base de datos de ventas"));
+        const bool porVentas = ultimo.startsWith(QStringLiteral("No se pudo respaldar la base de datos de ventas"))
+                               && ultimo.contains(QStringLiteral("no se podría recuperar"));
         if (!s.muerto
             && (s.iconos.value(s.iconos.size() - 1) != vbCritical || ultimo.contains(QStringLiteral("con éxito"))
                 || (porVentas && (!ultimo.contains(QDir::toNativeSeparators(vivo(mundo, 1))) || !ultimo.contains(QLatin1String("disparador"))))
