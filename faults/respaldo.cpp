@@ -24,7 +24,12 @@
 // files named, nothing replaced), and the program starting on a data folder
 // whose list of copies offers a copy of Clientes.mdb (or of articulos.mdb)
 // as the sales file (nothing replaced, the list and the copy set aside, the
-// user told so; never "Se completó").
+// user told so; never "Se completó"); the same with the earlier backup's
+// sales file as the copy, under a list of the earlier version (no size or
+// hash of its copies) and under a list whose copy was swapped for it; and a
+// second copy of the program starting while a restore stopped after its
+// first rename is pending and the first copy still has a file open (it opens
+// nothing and says what is pending; the next start completes the restore).
 //
 //   corvo_faults --grupo respaldo disco <carpeta>
 // runs the three acts on a real full disk (<carpeta> on a small tmpfs).
@@ -302,12 +307,12 @@ const Hostil kHostiles[] = {
      "ventas.mdb.corvo-tmp no es una base de datos de ventas"},
     {"apertura-copia-articulos", "apertura: copia de artículos", "Datos/articulos.mdb", Lista::Escrita,
      "ventas.mdb.corvo-tmp no es una base de datos de ventas"},
-    {"apertura-lista-anterior", "apertura: lista anterior, respaldo viejo", kVentasViejas, Lista::Anterior,
+    {"apertura-lista-anterior", "apertura: lista anterior", kVentasViejas, Lista::Anterior,
      "su lista la escribió una versión anterior del programa"},
-    {"apertura-copia-cambiada", "apertura: lista ajena, respaldo viejo", kVentasViejas, Lista::Cambiada,
+    {"apertura-copia-cambiada", "apertura: copia cambiada", kVentasViejas, Lista::Cambiada,
      "ventas.mdb.corvo-tmp no es la copia que preparó esa operación"},
-    {"apertura-segunda-copia", "apertura: segunda copia, recuperación pendiente", kVentasViejas, Lista::Pendiente,
-     "No se abrieron las bases de datos: hay una recuperación de datos pendiente desde el 05/03/2024 a las 14:08"},
+    {"apertura-segunda-copia", "segunda copia, pendiente", kVentasViejas, Lista::Pendiente,
+     "No se abrieron las bases de datos: hay una recuperación de datos pendiente desde el "},
 };
 
 void ejecutarSql(const QString& archivo, const char* sql)
