@@ -146,6 +146,10 @@ void frmEstados::crearControles()
         c.Add(QStringLiteral("ordFecha"), 0);
     }
     imgLV = new ImageList(this);
+    // (a blank the size of the sort mark)
+    QPixmap blanco(16, 16);
+    blanco.fill(Qt::transparent);
+    const QIcon sinOrden(blanco);
     for (ListView* lv : {LVEstado, LVCaja, LVEstadoContado}) {
         // The widths the layout gives are kept as far as the list's inside
         // allows: "Detalle" gives way, so that every column, a date beside its
@@ -155,6 +159,7 @@ void frmEstados::crearControles()
         lv->ColumnHeaders().Item(2)->setWidestText(QStringLiteral("00:00"));
         lv->Move(60, 150, 11700, 5020);
         lv->setColumnHeaderIcons(imgLV);
+        lv->setColumnHeaderIcon(QStringLiteral("sinOrden"), sinOrden);
         lv->setSorted(true);
         lv->setSortOrder(lvwAscending);
     }
@@ -182,7 +187,8 @@ void frmEstados::crearControles()
     cmdCancelarDevolver->setVisible(false);
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion, cmdRecibo})
         b->setEnabled(false);
-    lblSaldo1 = Etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 9000, 5210, 600);
+    // (wide enough for "Saldo parcial", ending where it did)
+    lblSaldo1 = Etiqueta(frEstado, "lblSaldo1", QStringLiteral("Saldo"), 8300, 5210, 1300);
     lblSaldo1->setFontBold(true);
     lblSaldo1->setAlignment(1);
     lblSaldo = Etiqueta(frEstado, "lblSaldo", QStringLiteral("0,00"), 9840, 5210, 1880);
@@ -423,12 +429,17 @@ void frmEstados::showEvent(QShowEvent* e)
 
 // ---- sorting by a header click ---------------------------------------------------
 
-void frmEstados::ponerIconoOrden(ListView* lv, int columnaFecha)
+// The sort mark over the header of the list's sort; while the list is not yet
+// sorted, a blank of the mark's size, so that neither the header nor its
+// caption moves when the mark comes.
+void frmEstados::ponerIconoOrden(ListView* lv, int columnaFecha, bool ordenada)
 {
     LimpiarIconos(*lv);
     const int cabecera = lv->SortKey() == columnaFecha ? 1 : lv->SortKey() + 1;
     if (cabecera >= 1 && cabecera <= lv->ColumnHeaders().Count())
-        lv->SetColumnIcon(cabecera, lv->SortOrder() == lvwDescending ? QStringLiteral("abajo") : QStringLiteral("arriba"));
+        lv->SetColumnIcon(cabecera, !ordenada                          ? QStringLiteral("sinOrden")
+                                    : lv->SortOrder() == lvwDescending ? QStringLiteral("abajo")
+                                                                       : QStringLiteral("arriba"));
 }
 
 void frmEstados::ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha)

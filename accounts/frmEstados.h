@@ -161,9 +161,13 @@ protected:
 private:
     void crearControles();
     void conectarEventos();
-    void ponerIconoOrden(ListView* lv, int columnaFecha);
+    void ponerIconoOrden(ListView* lv, int columnaFecha, bool ordenada = true);
     void ordenarPorColumna(ListView* lv, int columnIndex, int columnaFecha);
+    void mostrarLista(ListView* lv, const QString& rotulo);
     void empezarLectura(ListView* lv, int columnaFecha);
+    void terminarLectura(ListView* lv, int columnaFecha, bool completa);
+    // Ends the receipt being typed: its box hidden and back to zero.
+    void cerrarRecibo();
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void mostrarBusqueda(bool on);

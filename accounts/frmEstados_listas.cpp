@@ -3,9 +3,8 @@
 // the cash invoices of a statement.
 //
 // Each list reads only the rows of table Ventas it shows (by customer, or by
-// date range) and only the columns it shows, in table order: the statement and
-// the cash sales on a worker thread while the windows go on, the cash sheet
-// through a filtered read of the record set.
+// date range) and only the columns it shows, in table order, on a worker
+// thread while the windows go on.
 #include "accounts/frmEstados.h"
 
 #include <algorithm>
@@ -41,31 +40,15 @@ enum Columna { kFecha, kHora, kTipo, kDescripcion, kTotal, kNumComp, kId, kColum
 
 // The rows of table Ventas that meet the conditions, in table order, with
 // only the columns the lists show read; fila is called on each with the
-// stored bytes of those columns. A read by equalities (a customer's
-// statement, the cash sales) is read on a worker thread while the windows go
-// on, then handed here; a date range (the cash sheet) walks its index here.
+// stored bytes of those columns. The rows are read on a worker thread while
+// the windows go on (a date range walks its index there), then handed here.
 void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void(const QByteArrayView*)>& fila)
 {
     frmBases& b = B();
-    const bool igualdades = std::all_of(condiciones.begin(), condiciones.end(), [](const Recordset::Condition& c) {
-        return c.op == Recordset::Condition::Equal && !c.dateKey;
-    });
-    if (igualdades) {
-        LeerColumnasEnSegundoPlano(
-            b.datVentas, condiciones,
-            {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
-            fila);
-        return;
-    }
-    LeerFilasFiltradas(b.datVentas, condiciones,
-                       {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp},
-                       [&] {
-                           const QByteArrayView celdas[kColumnas] = {b.camVentFecha.Utf8(),       b.camVentHora.Utf8(),
-                                                                      b.camVentTipo.Utf8(),        b.camVentDescripcion.Utf8(),
-                                                                      b.camVentTotal.Utf8(),       b.camVentNumComp.Utf8(),
-                                                                      b.camVentId.Utf8()};
-                           fila(celdas);
-                       });
+    LeerColumnasEnSegundoPlano(
+        b.datVentas, condiciones,
+        {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
+        fila);
 }
 
 // Whether table Ventas holds no row at all.
@@ -306,10 +289,9 @@ void frmEstados::cmdAceptar_Click()
 void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
 {
     CursorOcupado ocupado;
-    lblSaldo1->setCaption(QStringLiteral("Saldo"));
-    LVEstado->setVisible(true);
-    LVCaja->setVisible(false);
-    LVEstadoContado->setVisible(false);
+    mostrarLista(LVEstado, QStringLiteral("Saldo"));
+    // a receipt being typed belongs to the statement it was begun on
+    cerrarRecibo();
     lblCliente1->setVisible(true);
     lblCliente->setCaption(nombre);
     lblIdCliente->setCaption(idCliente);
@@ -340,9 +322,10 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
         });
     });
 
+    terminarLectura(LVEstado, 8, !error);
     CalcularSaldoEstado();
     const bool vacia = LVEstado->ListItems().Count() == 0;
-    cmdImprimir->setEnabled(!vacia);
+    cmdImprimir->setEnabled(!vacia && !error);
     cmdEliminar->setEnabled(!vacia);
     cmdDevolucion->setEnabled(!vacia);
     // (a statement not read whole is not where a return is made)
@@ -380,10 +363,7 @@ QString frmEstados::SaldoExportable() const
 void frmEstados::cmdContado_Click()
 {
     CursorOcupado ocupado;
-    lblSaldo1->setCaption(QStringLiteral("Total"));
-    LVEstadoContado->setVisible(true);
-    LVCaja->setVisible(false);
-    LVEstado->setVisible(false);
+    mostrarLista(LVEstadoContado, QStringLiteral("Total"));
     lblCliente->setCaption(QString());
     lblIdCliente->setCaption(QString());
     lblCliente1->setVisible(false);
@@ -392,15 +372,13 @@ void frmEstados::cmdContado_Click()
         return;
 
     // While the rows are read the window shows the list to come: its title
-    // and commands, no total yet.
+    // and commands (those that need rows once it has them), no total yet.
     lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Ventas contado"));
     ActivarExportar(true);
     cmdRecibo->setEnabled(false);
-    txtCantidad->setVisible(false);
-    cmdAgregar->setVisible(false);
-    cmdImprimir->setEnabled(true);
-    cmdDevolucion->setEnabled(true);
-    cmdEliminar->setEnabled(false);
+    cerrarRecibo();
+    for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
+        b->setEnabled(false);
     empezarLectura(LVEstadoContado, 6);
     // "Detalle" and "Subtotal" leave room for the scroll bar of a list longer than it shows
     auto anchos = [this] {
@@ -432,7 +410,11 @@ void frmEstados::cmdContado_Click()
                    });
     });
 
+    terminarLectura(LVEstadoContado, 6, !error);
     CalcularTotalContado();
+    const bool vacia = LVEstadoContado->ListItems().Count() == 0;
+    cmdImprimir->setEnabled(!vacia && !error);
+    cmdDevolucion->setEnabled(!vacia);
     if (LVEstadoContado->SortKey() != 6)
         Form_Resize();
     if (error)
@@ -462,10 +444,7 @@ void frmEstados::cmdVerCaja_Click()
     lblCliente->setCaption(QString());
     lblIdCliente->setCaption(QString());
     lblCliente1->setVisible(false);
-    lblSaldo1->setCaption(QStringLiteral("Saldo"));
-    LVCaja->setVisible(true);
-    LVEstado->setVisible(false);
-    LVEstadoContado->setVisible(false);
+    mostrarLista(LVCaja, QStringLiteral("Saldo"));
     cmdCancelar_Click();
     LVCaja->ListItems().Clear();
     if (VentasVacia())
@@ -474,8 +453,7 @@ void frmEstados::cmdVerCaja_Click()
     lblTitulo->setCaption(QStringLiteral("Estado de cuenta - Caja"));
     ActivarExportar(true);
     cmdRecibo->setEnabled(false);
-    txtCantidad->setVisible(false);
-    cmdAgregar->setVisible(false);
+    cerrarRecibo();
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
     empezarLectura(LVCaja, 8);
@@ -501,8 +479,9 @@ void frmEstados::cmdVerCaja_Click()
                    });
     });
 
+    terminarLectura(LVCaja, 8, !error);
     CalcularSaldoCaja();
-    cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0);
+    cmdImprimir->setEnabled(LVCaja->ListItems().Count() > 0 && !error);
     Form_Resize();
     if (error)
         std::rethrow_exception(error);
@@ -510,12 +489,37 @@ void frmEstados::cmdVerCaja_Click()
 
 // ---- totals ------------------------------------------------------------------------
 
+// One list shown, the others hidden, with the name of its total; "Ocultar
+// contado" is for a statement read whole.
+void frmEstados::mostrarLista(ListView* lv, const QString& rotulo)
+{
+    for (ListView* l : {LVEstado, LVEstadoContado, LVCaja})
+        l->setVisible(l == lv);
+    lblSaldo1->setCaption(rotulo);
+    cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
+}
+
 // What every list shows while its rows are read, besides its title and
-// commands: the sort it will have, and no total yet.
+// commands: no total yet, and no sort mark, for the rows stand in table order
+// until the last is in; a list sorted by the column of a later row would only
+// be a guess.
 void frmEstados::empezarLectura(ListView* lv, int columnaFecha)
 {
-    ponerIconoOrden(lv, columnaFecha);
+    ponerIconoOrden(lv, columnaFecha, false);
     lblSaldo->setCaption(QString());
+}
+
+// Once the rows are in (sorted, also after a failed read): the sort mark, and
+// a list not read whole says so in its title and in the name of its total
+// (printing and exporting such a list are off: the commands enabled after it).
+void frmEstados::terminarLectura(ListView* lv, int columnaFecha, bool completa)
+{
+    ponerIconoOrden(lv, columnaFecha);
+    if (completa)
+        return;
+    lblTitulo->setCaption(lblTitulo->Caption() + QStringLiteral(" (lista incompleta)"));
+    lblSaldo1->setCaption(lblSaldo1->Caption() + QStringLiteral(" parcial"));
+    ActivarExportar(false);
 }
 
 void frmEstados::escribirSaldo(long long centavos)
@@ -583,8 +587,8 @@ void frmEstados::cmdEliminar_Click()
             cmdEliminar->setCaption(QStringLiteral("Mostrar contado"));
         }
     } else {
-        cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
-        cmdAceptar_Click();
+        // the customer shown, whatever the picker was left on
+        CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
     }
     Form_Resize();
 }

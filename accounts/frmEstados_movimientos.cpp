@@ -56,6 +56,14 @@ void frmEstados::cmdRecibo_Click()
     txtCantidad->SetFocus();
 }
 
+void frmEstados::cerrarRecibo()
+{
+    txtCantidad->setText(QStringLiteral("0"));
+    FormatearImporte(*txtCantidad, true);
+    txtCantidad->setVisible(false);
+    cmdAgregar->setVisible(false);
+}
+
 void frmEstados::txtCantidad_GotFocus()
 {
     const QString prefijo = frmBases::instance().Reg_Moneda + QLatin1Char(' ');
@@ -94,10 +102,7 @@ void frmEstados::cmdAgregar_Click()
     SeleccionarImpresora(QStringLiteral("Ticket"));
     const QString importe = txtCantidad->Text();
     auto terminar = [this] {
-        txtCantidad->setText(QStringLiteral("0"));
-        FormatearImporte(*txtCantidad, true);
-        txtCantidad->setVisible(false);
-        cmdAgregar->setVisible(false);
+        cerrarRecibo();
         cmdImprimir->setEnabled(true);
         cmdEliminar->setEnabled(true);
         cmdDevolucion->setEnabled(true);
@@ -266,7 +271,13 @@ void frmEstados::salirDeDevolucion(bool cancelar)
         for (int i = 1; i <= filas.Count(); ++i)
             filas.Item(i)->setChecked(false);
     }
-    lv->setCheckboxes(false);
+    // (return mode begun on the statement may have gone on to the cash list
+    // through the main window's return command)
+    for (ListView* l : {LVEstado, LVEstadoContado}) {
+        l->setCheckboxes(false);
+        l->ColumnHeaders().Item(1)->setWidth(960);
+        l->ColumnHeaders().Item(3)->setWidth(qMax(0, Width() - (l == LVEstado ? 5870 : 3250)));
+    }
     cmdImprimir->setEnabled(true);
     cmdEliminar->setEnabled(true);
     cmdRecibo->setEnabled(true);
@@ -274,16 +285,12 @@ void frmEstados::salirDeDevolucion(bool cancelar)
     cmdCaja->setEnabled(true);
     cmdContado->setEnabled(true);
     cmdCliente->setEnabled(true);
-    lv->ColumnHeaders().Item(1)->setWidth(960);
-    lv->ColumnHeaders().Item(3)->setWidth(qMax(0, Width() - (lv == LVEstado ? 5870 : 3250)));
     cmdContinuarDev->setVisible(false);
     cmdCancelarDevolver->setVisible(false);
     cmdDevolucion->setEnabled(true);
+    // (the customer shown, whatever the picker was left on)
     if (lv == LVEstado) {
-        if (cancelar)
-            cmdAceptar_Click();
-        else
-            CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
+        CargarEstado(lblIdCliente->Caption(), lblCliente->Caption());
     } else {
         cmdContado_Click();
     }

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -553,6 +554,134 @@ TEST_F(EstadosTest, ReceiptIsBookedToTheShownCustomerAndLowersTheBalance)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ -110,00");
 }
 
+// A receipt typed on one customer's statement ends when another statement
+// or list is shown: "Agregar" on the next customer's statement never stores
+// the amount typed for the first. Before, the box stayed open with its
+// amount (or came back with it at the next "Recibo"), and was stored for the
+// customer shown.
+TEST_F(EstadosTest, AReceiptBeingTypedEndsWhenAnotherCustomerIsShown)
+{
+    TestData data([](const QString& d) {
+        clientes(d);
+        venta(d, "02/12/2026", "10:00", "1", "Credito", "Factura crédito", "$ 200,00");
+        venta(d, "02/12/2026", "11:00", "2", "Credito", "Factura crédito", "$ 30,00");
+    });
+    frmEstados& f = abrir();
+    struct Caso {
+        const char* que;
+        std::function<void()> cambiar;
+    };
+    const Caso casos[] = {
+        {"another customer picked", [&] { elegir(f, "Juan Perez"); }},
+        {"the cash sales, then another customer",
+         [&] {
+             ui::click(f.cmdContado);
+             elegir(f, "Juan Perez");
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        elegir(f, "Bodega Sur");
+        ui::click(f.cmdRecibo);
+        ui::type(f.txtCantidad, "9");
+        ui::focus(f.cmdAgregar);
+        ASSERT_EQ(f.txtCantidad->Text(), "$ 9,00");
+        c.cambiar();
+        EXPECT_EQ(f.lblCliente->Caption(), "Juan Perez");
+        EXPECT_FALSE(f.txtCantidad->Visible());
+        EXPECT_FALSE(f.cmdAgregar->Visible());
+        EXPECT_TRUE(f.cmdRecibo->Enabled());
+        ui::click(f.cmdRecibo);
+        EXPECT_EQ(f.txtCantidad->Text(), "0,00");
+        ui::click(f.cmdAgregar);   // no amount: nothing stored
+        EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 2);
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 30,00");
+        EXPECT_FALSE(f.txtCantidad->Visible());
+    }
+}
+
+// The statement shown again ("Mostrar contado", a cancelled return) is the
+// statement of the customer shown, also after the picker was opened on
+// another customer and closed with "Cancelar". Before, it was the statement
+// of the customer left chosen in the picker.
+TEST_F(EstadosTest, AStatementShownAgainIsTheShownCustomers)
+{
+    TestData data([](const QString& d) { contadoYCredito(d); });
+    frmEstados& f = abrir();
+    struct Caso {
+        const char* que;
+        std::function<void()> antes, volver;
+    };
+    const Caso casos[] = {
+        {"Mostrar contado",
+         [&] {
+             ScriptedMsgBox boxes;
+             boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+             ui::click(f.cmdEliminar);
+         },
+         [&] { ui::click(f.cmdEliminar); }},
+        {"a return cancelled", [&] { ui::click(f.cmdDevolucion); }, [&] { ui::click(f.cmdCancelarDevolver); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        elegir(f, "Bodega Sur");
+        ui::click(f.cmdCliente);
+        f.LVClientes->setSelectedItem(fila(f.LVClientes, 1, "Juan Perez"));
+        ui::click(f.cmdCancelar);
+        c.antes();
+        c.volver();
+        EXPECT_EQ(f.lblCliente->Caption(), "Bodega Sur");
+        EXPECT_EQ(f.LVEstado->ListItems().Count(), 2);
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 80,00");
+    }
+}
+
+// Return mode begun on a statement and carried to the cash list by the main
+// window's return command, then left on the cash list (cancelled, or a return
+// made): neither list keeps its check boxes. Before, the statement of the
+// next customer picked showed them.
+TEST_F(EstadosTest, LeavingReturnModeOnTheCashListLeavesNoCheckBoxesOnTheStatement)
+{
+    struct Caso {
+        const char* que;
+        std::function<void(frmEstados&)> salir;
+    };
+    const Caso casos[] = {
+        {"Cancelar", [](frmEstados& f) { ui::click(f.cmdCancelarDevolver); }},
+        {"Devolver",
+         [](frmEstados& f) {
+             f.LVEstadoContado->ListItems().Item(1)->setChecked(true);
+             ScriptedMsgBox boxes;
+             boxes.expect("Desea imprimir el comprobante?\n05/03/2024 - 14:30 - Factura contado",
+                          vbYesNo | vbQuestion | vbDefaultButton1, vbNo);
+             ui::click(f.cmdContinuarDev);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        TestData data([](const QString& d) {
+            clientes(d);
+            venta(d, "05/03/2024", "14:30", "0", "Contado", "Factura contado", "$ 50,00");
+            venta(d, "06/03/2024", "10:00", "1", "Credito", "Factura crédito", "$ 80,00");
+        });
+        frmEstados& f = abrir();
+        elegir(f, "Bodega Sur");
+        ui::click(f.cmdDevolucion);
+        ASSERT_TRUE(f.LVEstado->Checkboxes());
+        f.EjecutarContado();
+        ASSERT_TRUE(f.LVEstadoContado->Visible());
+        ASSERT_TRUE(f.LVEstadoContado->Checkboxes());
+        c.salir(f);
+        EXPECT_FALSE(f.cmdContinuarDev->Visible());
+        EXPECT_FALSE(f.LVEstadoContado->Checkboxes());
+        elegir(f, "Bodega Sur");
+        EXPECT_FALSE(f.LVEstado->Checkboxes());
+        EXPECT_FALSE(f.cmdContinuarDev->Visible());
+        EXPECT_TRUE(f.cmdDevolucion->Enabled());
+        frmEstados::unloadInstance();
+    }
+}
+
 TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
 {
     qint64 idVenta = 0;
@@ -650,12 +779,13 @@ TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
     EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
 }
 
-// The cash list is read on a worker thread, through a connection of its own,
-// while the windows go on: a timer of this thread ticks under the busy cursor
-// while the read is held in the middle (until three ticks, at most 5 s), and
-// nothing else uses the read's connection meanwhile. Before,
-// the read ran on this thread: no tick until the list was full.
-TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
+// The cash list and the cash sheet are read on a worker thread, through a
+// connection of its own, while the windows go on: a timer of this thread
+// ticks under the busy cursor while the read is held in the middle (until
+// three ticks, at most 5 s), and nothing else uses the read's connection
+// meanwhile. Before, the read ran on this thread: no tick until the list was
+// full.
+TEST_F(EstadosTest, LongListsAreReadOffTheWindowsThreadWhileTheWindowsGoOn)
 {
     TestData data([&](const QString& d) {
         clientes(d);
@@ -665,77 +795,97 @@ TEST_F(EstadosTest, TheCashListIsReadOffTheWindowsThreadWhileTheWindowsGoOn)
     frmEstados& f = abrir();
     sqlite3* db = frmBases::instance().BaseDatos().handle();
     ASSERT_NE(db, nullptr);
-
-    struct Vigilancia {
-        const std::thread::id ventanas = std::this_thread::get_id();
-        std::atomic<int> tics{0};
-        std::atomic<bool> armada{false};
-        int ticsAlSeguir = -1;
-        std::mutex m;
-        // every statement begun or ended on the connection: its thread, whether it ended, its text
-        std::vector<std::tuple<std::thread::id, bool, std::string>> sentencias;
-    } v;
-    QList<Qt::CursorShape> cursores;
-    QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-        ++v.tics;
-    });
-    reloj.start(5);
-    // (on the read's own connection)
-    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
-        EXPECT_NE(lectura, db);
-        sqlite3_progress_handler(
-            lectura, 200,
-            [](void* p) {
-                auto& v = *static_cast<Vigilancia*>(p);
-                // (the read off this thread only: a row read here cannot wait for a tick)
-                if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+    struct Caso {
+        const char* que;
+        std::function<void()> leer;
+        ListView* lista;
+        const char* condicion;  // of the read's statement
+    };
+    const Caso casos[] = {
+        {"the cash sales", [&] { ui::click(f.cmdContado); }, f.LVEstadoContado, "\"idcliente\" = ?"},
+        {"the cash sheet of 01/01/2024",
+         [&] {
+             if (!f.frCaja->Visible())
+                 ui::click(f.cmdCaja);
+             f.DTPDesde->setDateValue(QDate(2024, 1, 1));
+             f.DTPHasta->setDateValue(QDate(2024, 1, 1));
+             ui::click(f.cmdVerCaja);
+         },
+         f.LVCaja, "\"fecha\",7,4)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        struct Vigilancia {
+            const std::thread::id ventanas = std::this_thread::get_id();
+            std::atomic<int> tics{0};
+            std::atomic<bool> armada{false};
+            int ticsAlSeguir = -1;
+            std::mutex m;
+            // every statement begun or ended on the connection: its thread, whether it ended, its text
+            std::vector<std::tuple<std::thread::id, bool, std::string>> sentencias;
+        } v;
+        QList<Qt::CursorShape> cursores;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+            ++v.tics;
+        });
+        reloj.start(5);
+        // (on the read's own connection)
+        SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* lectura) {
+            EXPECT_NE(lectura, db);
+            sqlite3_progress_handler(
+                lectura, 200,
+                [](void* p) {
+                    auto& v = *static_cast<Vigilancia*>(p);
+                    // (the read off this thread only: a row read here cannot wait for a tick)
+                    if (std::this_thread::get_id() == v.ventanas || !v.armada.exchange(false))
+                        return 0;
+                    const int antes = v.tics;
+                    QElapsedTimer t;
+                    t.start();
+                    while (v.tics < antes + 3 && t.elapsed() < 5000)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    v.ticsAlSeguir = v.tics - antes;
                     return 0;
-                const int antes = v.tics;
-                QElapsedTimer t;
-                t.start();
-                while (v.tics < antes + 3 && t.elapsed() < 5000)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                v.ticsAlSeguir = v.tics - antes;
-                return 0;
-            },
-            &v);
-        sqlite3_trace_v2(
-            lectura, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
-            [](unsigned tipo, void* p, void* st, void*) {
-                auto& v = *static_cast<Vigilancia*>(p);
-                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
-                std::lock_guard<std::mutex> l(v.m);
-                v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
-                return 0;
-            },
-            &v);
-    });
-    v.armada = true;
-    ui::click(f.cmdContado);
-    reloj.stop();
+                },
+                &v);
+            sqlite3_trace_v2(
+                lectura, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+                [](unsigned tipo, void* p, void* st, void*) {
+                    auto& v = *static_cast<Vigilancia*>(p);
+                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                    std::lock_guard<std::mutex> l(v.m);
+                    v.sentencias.emplace_back(std::this_thread::get_id(), tipo == SQLITE_TRACE_PROFILE, sql ? sql : "");
+                    return 0;
+                },
+                &v);
+        });
+        v.armada = true;
+        c.leer();
+        reloj.stop();
 
-    EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
-    EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
-    // the read is one statement on another thread, and no other statement
-    // runs on the connection from its beginning to its end
-    int lecturas = 0;
-    std::optional<std::thread::id> lector;
-    for (const auto& [hilo, fin, sql] : v.sentencias) {
-        if (sql.find("\"idcliente\" = ?") != std::string::npos) {
-            ++lecturas;
-            EXPECT_NE(hilo, v.ventanas) << sql;
-            lector = fin ? std::nullopt : std::optional(hilo);
-        } else if (lector) {
-            ADD_FAILURE() << "used by another statement during the read: " << sql;
+        EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
+        EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
+        // the read is one statement on another thread, and no other statement
+        // runs on the connection from its beginning to its end
+        int lecturas = 0;
+        std::optional<std::thread::id> lector;
+        for (const auto& [hilo, fin, sql] : v.sentencias) {
+            if (sql.find(c.condicion) != std::string::npos) {
+                ++lecturas;
+                EXPECT_NE(hilo, v.ventanas) << sql;
+                lector = fin ? std::nullopt : std::optional(hilo);
+            } else if (lector) {
+                ADD_FAILURE() << "used by another statement during the read: " << sql;
+            }
         }
+        EXPECT_EQ(lecturas, 2);  // begun and ended
+        EXPECT_FALSE(lector.has_value());
+        EXPECT_EQ(c.lista->ListItems().Count(), 3000);
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
-    EXPECT_EQ(lecturas, 2);  // begun and ended
-    EXPECT_FALSE(lector.has_value());
-    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3000);
-    EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A read that fails on the worker in the middle of the cash list: the rows
@@ -880,7 +1030,9 @@ TEST_F(EstadosTest, CashListOfAnEmptyTableLeavesTotalTitleAndButtonsAsTheyWere)
 
 // A long read shows the list to come from the click on: when its first rows
 // reach the list (the read not over), the list shows them, the total of the
-// list before is gone, and the commands are those of the list to come.
+// list before is gone, the commands are those of the list to come (those that
+// need rows disabled), and no sort mark stands over rows still in table
+// order; once read, the list is sorted under its mark.
 TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
 {
     TestData data([](const QString& d) {
@@ -898,22 +1050,45 @@ TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
         QString rotulo, titulo;
         bool recibo, imprimir, ocultar, devolucion;
     };
+    // the statement with its cash invoices hidden ("Mostrar contado")
+    auto ocultarContado = [&] {
+        elegir(f, "Bodega Sur");
+        ScriptedMsgBox boxes;
+        boxes.expect("Desea ocultar las Facturas Contado de la lista?", vbYesNo | vbQuestion | vbDefaultButton1, vbYes);
+        ui::click(f.cmdEliminar);
+    };
     const Caso casos[] = {
-        {"the cash sales after a statement", f.LVEstadoContado, 3000, [&] { elegir(f, "Bodega Sur"); },
-         [&] { ui::click(f.cmdContado); }, "Total", "Estado de cuenta - Ventas contado", false, true, false, true},
+        {"the cash sales after a statement", f.LVEstadoContado, 3000, ocultarContado,
+         [&] { ui::click(f.cmdContado); }, "Total", "Estado de cuenta - Ventas contado", false, false, false, false},
         {"a statement after the cash sales", f.LVEstado, 601, [&] { ui::click(f.cmdContado); },
          [&] { elegir(f, "Bodega Sur"); }, "Saldo", "Estado de cuenta", true, false, false, false},
+        {"the statement again with its cash invoices hidden", f.LVEstado, 601, ocultarContado,
+         [&] { elegir(f, "Bodega Sur"); }, "Saldo", "Estado de cuenta", true, false, false, false},
+        {"the cash sheet of 01/01/2024 after a statement", f.LVCaja, 3000, [&] { elegir(f, "Bodega Sur"); },
+         [&] {
+             ui::click(f.cmdCaja);
+             f.DTPDesde->setDateValue(QDate(2024, 1, 1));
+             f.DTPHasta->setDateValue(QDate(2024, 1, 1));
+             ui::click(f.cmdVerCaja);
+             ui::click(f.cmdCaja);
+         },
+         "Saldo", "Estado de cuenta - Caja", false, false, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         c.antes();
         const QString totalAntes = f.lblSaldo->Caption();
         std::optional<QStringList> alLlegar;
+        int cabeceraAlLlegar = 0;  // the header's height
         const QMetaObject::Connection k =
             QObject::connect(c.lista->view()->model(), &QAbstractItemModel::rowsInserted, [&] {
                 if (alLlegar)
                     return;
                 auto si = [](bool b) { return b ? QStringLiteral("sí") : QStringLiteral("no"); };
+                cabeceraAlLlegar = c.lista->view()->horizontalHeader()->sizeHint().height();
+                QString marcas;
+                for (int i = 1; i <= c.lista->ColumnHeaders().Count(); ++i)
+                    marcas += c.lista->ColumnHeaders().Item(i)->Icon();
                 alLlegar = QStringList{QString::number(c.lista->ListItems().Count() < c.filas),
                                        si(c.lista->Visible() && c.lista->view()->updatesEnabled()),
                                        f.lblSaldo1->Caption(),
@@ -922,44 +1097,66 @@ TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
                                        si(f.cmdRecibo->Enabled()),
                                        si(f.cmdImprimir->Enabled()),
                                        si(f.cmdEliminar->Enabled()),
-                                       si(f.cmdDevolucion->Enabled())};
+                                       f.cmdEliminar->Caption(),
+                                       si(f.cmdDevolucion->Enabled()),
+                                       "marca: " + marcas};
             });
         c.leer();
         QObject::disconnect(k);
         ASSERT_TRUE(alLlegar.has_value());
         EXPECT_EQ(alLlegar->join(" | ").toStdString(),
                   QStringList({"1", "sí", c.rotulo, "", c.titulo, c.recibo ? "sí" : "no", c.imprimir ? "sí" : "no",
-                               c.ocultar ? "sí" : "no", c.devolucion ? "sí" : "no"})
+                               c.ocultar ? "sí" : "no", "Ocultar contado", c.devolucion ? "sí" : "no", "marca: sinOrden"})
                       .join(" | ")
                       .toStdString())
             << "the window when the first rows came; the total before was " << totalAntes.toStdString();
         EXPECT_EQ(c.lista->ListItems().Count(), c.filas);
+        EXPECT_EQ(c.lista->ColumnHeaders().Item(1)->Icon(), "arriba");
+        EXPECT_EQ(c.lista->view()->horizontalHeader()->sizeHint().height(), cabeceraAlLlegar) << "the header moved";
+        EXPECT_TRUE(f.cmdImprimir->Enabled());
+        EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo);
     }
 }
 
 // A read that fails in the middle (a damaged page of the sales file) leaves
-// the list and the total saying what was read, the commands those of the list
-// read, and the list painting: once the page is mended, the next read shows
-// every row. Before, the list stopped painting and the total of the list
-// before stayed.
+// the list and the total of what was read, saying that the list is
+// incomplete, the list painting, and nothing to print or export that would
+// not say so: once the page is mended, the next read shows every row.
+// Before, the list stopped painting and the total of the list before stayed;
+// then the partial list was labelled as a whole one, printable.
 TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadShows)
 {
     struct Caso {
         const char* que;
         const char* filas;   // 3000 rows of $ 1,00 (a SELECT's list over i)
         std::function<ListView*(frmEstados&)> leer;
+        QString rotulo, titulo;
+        bool filasAntes = true;  // rows before the failure surely reach the list
     };
     const Caso casos[] = {
         {"the cash sales", "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'",
          [](frmEstados& f) {
              ui::click(f.cmdContado);
              return f.LVEstadoContado;
-         }},
+         },
+         "Total", "Estado de cuenta - Ventas contado"},
         {"a statement", "'01/01/2024', '08:00', '1', 'Credito', 'Factura crédito', '$ 1,00'",
          [](frmEstados& f) {
              elegir(f, "Bodega Sur");
              return f.LVEstado;
-         }},
+         },
+         "Saldo", "Estado de cuenta"},
+        {"the cash sheet", "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'",
+         [](frmEstados& f) {
+             if (!f.frCaja->Visible())
+                 ui::click(f.cmdCaja);
+             f.DTPDesde->setDateValue(QDate(2024, 1, 1));
+             f.DTPHasta->setDateValue(QDate(2024, 1, 1));
+             ui::click(f.cmdVerCaja);
+             return f.LVCaja;
+         },
+         "Saldo", "Estado de cuenta - Caja",
+         false},  // (its range may be put in id order before its first row)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -979,13 +1176,18 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
             lista = c.leer(f);
         }
         const int leidas = lista->ListItems().Count();
-        EXPECT_GT(leidas, 0);
+        if (c.filasAntes) {
+            EXPECT_GT(leidas, 0);
+        }
         EXPECT_LT(leidas, 3000);
         EXPECT_TRUE(lista->Visible());
         EXPECT_TRUE(lista->view()->updatesEnabled()) << "the list does not paint";
         EXPECT_EQ(lista->view()->model()->rowCount(), leidas);
         EXPECT_EQ(f.lblSaldo->Caption().toStdString(), QStringLiteral("$ %1,00").arg(leidas).toStdString());
-        EXPECT_TRUE(f.cmdImprimir->Enabled());
+        EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo + " parcial");
+        EXPECT_EQ(f.lblTitulo->Caption(), c.titulo + " (lista incompleta)");
+        EXPECT_FALSE(f.cmdImprimir->Enabled());
+        EXPECT_FALSE(m_principal.exportar);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
         pagina.reparar();
@@ -994,6 +1196,10 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
         EXPECT_EQ(lista->view()->model()->rowCount(), 3000);
         EXPECT_TRUE(lista->view()->updatesEnabled()) << "the list does not paint";
         EXPECT_EQ(f.lblSaldo->Caption().toStdString(), "$ 3000,00");
+        EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo);
+        EXPECT_EQ(f.lblTitulo->Caption(), c.titulo);
+        EXPECT_TRUE(f.cmdImprimir->Enabled());
+        EXPECT_TRUE(m_principal.exportar);
         frmEstados::unloadInstance();
     }
 }

@@ -12,7 +12,6 @@
 #include "core/Respaldo.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Twips.h"
-#include "platform/system/Heap.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Settings.h"
 
@@ -169,9 +168,6 @@ void frmPrincipal::Form_Load()
     const int screenWidthTwips = screen ? PxToTwips(screen->geometry().width()) : 0;
     AjustarTamanio(screenWidthTwips);
 
-    // What the section windows take is counted from here: what a closed
-    // window leaves goes back to the system only when it is a long list's.
-    Heap::CountFromHere();
 }
 
 void frmPrincipal::AjustarTamanio(int w)

@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "data/frmBases.h"
@@ -178,24 +179,31 @@ public:
     // code), its button goes up and its menu item is unchecked, so the next
     // command opens it again at once. Closings by the commands have done
     // that already.
-    void vigilarCierre(Seccion s) const
+    // residenteAntes: the process's resident set before the window opened.
+    void vigilarCierre(Seccion s, long long residenteAntes) const
     {
         const VentanaSeccion& v = ventanaDe(s);
         Form* f = v.forma();
         if (!f)
             return;
         frmPrincipal* p = &m;
-        QObject::connect(f, &Form::formUnloaded, p, [p, s] { Conmutador(*p).soltar(s); });
+        // (what the window took, measured while its lists are still whole)
+        auto alCerrar = std::make_shared<long long>(residenteAntes);
+        QObject::connect(f, &Form::formUnloaded, p, [p, s, alCerrar] {
+            *alCerrar = Heap::Resident();
+            Conmutador(*p).soltar(s);
+        });
         // Once the window and its lists are gone, what they held goes back to
         // the system: the pictures the toolkit drew for its controls (kept
-        // otherwise up to its cache's 10 MB) and the freed heap. The data
-        // store keeps its cached pages (a cache of bounded size): the next
-        // opening reads its list from them instead of the files again.
+        // otherwise up to its cache's 10 MB) and, when the window was a long
+        // list's, the freed heap. The data store keeps its cached pages (a
+        // cache of bounded size): the next opening reads its list from them
+        // instead of the files again.
         QObject::connect(
             f, &QObject::destroyed, p,
-            [] {
+            [residenteAntes, alCerrar] {
                 QPixmapCache::clear();
-                Heap::ReturnFreeMemory();
+                Heap::ReturnFreeMemory(residenteAntes, *alCerrar);
             },
             Qt::QueuedConnection);
     }
@@ -265,11 +273,12 @@ public:
             presionar(i.boton, false);
         } else {
             m.CerrarSecciones();
+            const long long residente = Heap::Resident();
             menu(s).setChecked(true);
             m.ActDesMenu(2, QString::fromLatin1(i.item), true);
             v.mostrar();
             presionar(i.boton, true);
-            vigilarCierre(s);
+            vigilarCierre(s, residente);
         }
         if (s != Estado)
             m.Pregunta = false;
@@ -316,11 +325,12 @@ void frmPrincipal::mnuCalc_Click()
         v.descargar();
         c.presionar("calculadora", false);
     } else {
+        const long long residente = Heap::Resident();
         mnuCalc.setChecked(true);
         ActDesMenu(2, "calculadora", true);
         v.mostrar();
         c.presionar("calculadora", true);
-        c.vigilarCierre(Seccion::Calculadora);
+        c.vigilarCierre(Seccion::Calculadora, residente);
     }
 }
 

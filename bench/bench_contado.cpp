@@ -108,6 +108,7 @@ int medirPrograma(bool arranque)
     f.Show();
     QApplication::processEvents();
     m.poner("rss_antes_MB", bench::residentMB());
+    const long long residenteAntes = Heap::Resident();
     m.poner("lista_ms", bench::ms([&] {
                 f.cmdContado_Click();
                 f.LVEstadoContado->grab();
@@ -120,9 +121,10 @@ int medirPrograma(bool arranque)
                 f.cmdContado_Click();
                 f.LVEstadoContado->grab();
             }));
+    const long long residenteAlCerrar = Heap::Resident();
     frmEstados::unloadInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Heap::ReturnFreeMemory();
+    Heap::ReturnFreeMemory(residenteAntes, residenteAlCerrar);
     m.poner("rss_despues_MB", bench::residentMB());
     m.escribir();
     frmBases::unloadInstance();

@@ -75,6 +75,9 @@ int main(int argc, char** argv)
     const double abrir = bench::ms([&] {
         f = &frmStats::instance();
         f->Show();
+        // (its bars come once the month is read, after the opening)
+        while (!f->MesLeido())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     const std::vector<double> v = f->Valores();
     const double dibujar = bench::ms([&] { f->Chart1->grab(); });

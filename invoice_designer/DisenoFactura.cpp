@@ -22,6 +22,29 @@ QString bandera(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0")
 
 [[noreturn]] void formato() { throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}}; }
 
+// A path in the system's own folders, whose files are no documents and may
+// block whoever reads them (/proc/kmsg), by its name or where its links lead.
+bool rutaDelSistema(const QFileInfo& fi)
+{
+    const auto dentro = [](const QString& ruta) {
+        for (const char* carpeta : {"/proc", "/sys", "/dev"})
+            if (ruta == QLatin1String(carpeta) || ruta.startsWith(QLatin1String(carpeta) + u'/'))
+                return true;
+        return false;
+    };
+    return dentro(QDir::cleanPath(fi.absoluteFilePath())) || dentro(fi.canonicalFilePath());
+}
+
+// A custom label's text as the writer writes it: every byte a character of
+// the code page (an unassigned one reads as U+FFFD) and none a control character.
+bool textoDeEtiqueta(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
 // The items of a line, consumed in order; each conversion that fails stops the reading.
 class Items {
 public:
@@ -119,6 +142,15 @@ QImage LogoIncorporado()
     return logo;
 }
 
+QRectF CajaImagenLogo(const QSize& imagen)
+{
+    if (imagen.isEmpty())
+        return QRectF(0, 0, kAnchoLogo, kAltoLogo);
+    const double escala = qMin(double(kAnchoLogo) / imagen.width(), double(kAltoLogo) / imagen.height());
+    const double ancho = imagen.width() * escala, alto = imagen.height() * escala;
+    return QRectF((kAnchoLogo - ancho) / 2, (kAltoLogo - alto) / 2, ancho, alto);
+}
+
 DisenoFactura DisenoFactura::Inicial()
 {
     DisenoFactura d;
@@ -177,7 +209,7 @@ QImage LeerImagenLogo(const QString& ruta)
         throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}};
-    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo)
+    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo || rutaDelSistema(fi))
         throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
     QImageReader lector(ruta);
     lector.setDecideFormatFromContent(true);
@@ -193,7 +225,7 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Falta, QDir::toNativeSeparators(ruta)};
     QFile f(ruta);
-    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
+    if (!fi.isFile() || rutaDelSistema(fi) || !f.open(QIODevice::ReadOnly))
         formato();
     // Only the first line counts; a layout line is a few kilobytes.
     QByteArray bytes = f.read(1 << 20);
@@ -239,7 +271,10 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
         e.left = left();
         e.top = top();
         e.width = it.entre(kAnchoPersMinimoPx * 15, kAnchoPersMaximoPx * 15);
-        e.texto = it.texto();
+        const QString texto = it.texto();
+        if (!textoDeEtiqueta(texto))
+            formato();
+        e.texto = texto;
         e.alineacion = it.alineacion();
         e.negrita = it.bandera();
         e.cursiva = it.bandera();

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -78,6 +79,12 @@ struct DisenoFactura {
 // The program's own 160 x 90 pixel logo.
 QImage LogoIncorporado();
 
+// Where a logo picture of this size stands in the logo's box (kAnchoLogo x
+// kAltoLogo twips), from the box's top left corner: as large as the box
+// allows with its proportions kept, centred. The designer shows it there and
+// the print prints it there, whatever the picture's own size.
+QRectF CajaImagenLogo(const QSize& imagen);
+
 // Drag key of a custom label: "Pers1" .. "Pers30".
 QString ClavePers(int indice);
 
@@ -111,13 +118,16 @@ void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, con
 // was applied before a failing item stays. Throws ErrorLecturaFactura (Falta
 // when there is no file at that path, its folder gone too). Every number is
 // a whole number; a Left or Top must put the item's top left corner on the
-// page (0 up to the page's width or height) and a custom label's width be
-// one the label dialog gives, or the file is not a layout (Formato): the
-// designer could not reach the item.
+// page (0 up to the page's width or height), a custom label's width be
+// one the label dialog gives and its text one the writer writes (no byte
+// the code page leaves unassigned, no control character), or the file is not
+// a layout (Formato): the designer could not reach the item. Only a regular
+// file outside /proc, /sys and /dev is read (their files may never answer a
+// read): anything else is Formato too.
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 
-// Reads a logo picture: only a regular file of at most kTamanoMaximoLogo bytes
-// that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
+// Reads a logo picture: only a regular file outside /proc, /sys and /dev of at
+// most kTamanoMaximoLogo bytes that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
 // does not exist, Formato when the file does not, ImagenNoValida otherwise).
 QImage LeerImagenLogo(const QString& ruta);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Windows1252.h"
 
 namespace {
 
@@ -222,6 +223,87 @@ TEST_F(ArchivoFacturaTest, NumbersAreWholeNumbersAndEveryItemIsOnThePage)
         EXPECT_FALSE(d.pers[3].visible);                     // not reached
         EXPECT_FALSE(LineaArchivoFactura(d, kMomento).contains("9223372036854775808"));
     }
+}
+
+// A custom label's text is what the writer writes: a byte the code page
+// leaves unassigned, a NUL, a line feed or another control character is no
+// layout of this program (it could not be saved again), and stops the
+// reading at that label.
+TEST_F(ArchivoFacturaTest, ALabelTextReadsOnlyAsTheWriterWritesIt)
+{
+    const QByteArray bueno = LineaArchivoFactura(muestra(), kMomento);
+    QList<QByteArray> items = bueno.left(bueno.size() - 3).split(',');
+    constexpr int texto3 = 68 + 10 * 3 + 4 - 1;  // lblPers(3)'s text
+    ASSERT_EQ(items[texto3], QByteArray("A\xF1o fiscal \x96 \x93Se\xF1or\x94"));
+    const struct {
+        const char* que;
+        QByteArray bytes;
+        bool valido;
+    } casos[] = {
+        {"0x81", "Precio\x81", false},   {"0x8D", "\x8D", false},          {"0x8F", "a\x8F" "b", false},
+        {"0x90", "\x90", false},         {"0x9D", "\x9D", false},          {"NUL", QByteArray("a\0b", 3), false},
+        {"LF", "a\nb", false},           {"tabulador", "a\tb", false},     {"DEL", "a\x7F", false},
+        {"euro y eñe", "\x80 \xF1", true}, {"vacía", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QList<QByteArray> its = items;
+        its[texto3] = c.bytes;
+        escribir(ruta("t.ovf"), its.join(',') + ",\r\n");
+        DisenoFactura d = enBlanco();
+        if (c.valido) {
+            EXPECT_NO_THROW(LeerArchivoFactura(ruta("t.ovf"), d));
+            EXPECT_EQ(d.pers[3].texto, fromWindows1252(c.bytes));
+            EXPECT_NO_THROW(LineaArchivoFactura(d, kMomento));
+            continue;
+        }
+        try {
+            LeerArchivoFactura(ruta("t.ovf"), d);
+            ADD_FAILURE() << "la lectura no falló";
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(MensajeErrorFactura(e), "No se reconoce el formato del archivo.");
+        }
+        EXPECT_EQ(d.pers[3].texto, "?");  // not taken
+        EXPECT_FALSE(d.pers[3].visible);
+    }
+}
+
+// The system's own folders hold no layout and no picture, and some of their
+// files never answer a read (/proc/kmsg): a path there, or a link leading
+// there, is refused before anything is read.
+TEST_F(ArchivoFacturaTest, NothingIsReadFromTheSystemsFolders)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/corvo-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    const QString logo = shm.filePath("logo.png");
+    const QString diseno = shm.filePath("factura.ovf");
+    ASSERT_TRUE(QImage(160, 90, QImage::Format_RGB32).save(logo));
+    GuardarArchivoFactura(diseno, DisenoFactura::Inicial(), kMomento);
+    ASSERT_TRUE(QFile::link(logo, ruta("enlace.png")));
+    ASSERT_TRUE(QFile::link(diseno, ruta("enlace.ovf")));
+    for (const QString& r : {logo, ruta("enlace.png"), QStringLiteral("/proc/self/status")}) {
+        SCOPED_TRACE(r.toStdString());
+        try {
+            LeerImagenLogo(r);
+            ADD_FAILURE() << "la lectura no falló";
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(e.tipo, ErrorLecturaFactura::ImagenNoValida);
+        }
+    }
+    for (const QString& r : {diseno, ruta("enlace.ovf")}) {
+        SCOPED_TRACE(r.toStdString());
+        DisenoFactura d = enBlanco();
+        try {
+            LeerArchivoFactura(r, d);
+            ADD_FAILURE() << "la lectura no falló";
+        } catch (const ErrorLecturaFactura& e) {
+            EXPECT_EQ(e.tipo, ErrorLecturaFactura::Formato);
+        }
+        EXPECT_EQ(d.campos[0].left, -1);  // nothing read
+    }
+    // the same files elsewhere are read
+    ASSERT_TRUE(QFile::copy(logo, ruta("copia.png")));
+    EXPECT_EQ(LeerImagenLogo(ruta("copia.png")).size(), QSize(160, 90));
 }
 
 // Each broken file fails with its kind, keeping what was applied before the failing item.

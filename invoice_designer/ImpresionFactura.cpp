@@ -2,12 +2,16 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "data/frmBases.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/print/Printer.h"
 #include "platform/system/Numbers.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 #include "ui/AvisoImpresion.h"
 
@@ -22,16 +26,53 @@ enum Campo {
 bool esDetalle(int campo) { return campo >= DetCodigo && campo <= DetSubtotal; }
 
 const PrintFont kLetraFactura{QStringLiteral("Courier New"), 10};
+// A text too wide for its item is printed smaller, down to this size; what
+// does not fit even so is cut off.
+constexpr double kLetraMinima = 6;
 
-void textoEn(PrinterObject& prn, double x, double y, const QString& texto)
+// A text that fits in `ancho` twips printed in `letra` or smaller.
+struct TextoAjustado {
+    QString texto;
+    PrintFont letra;
+    double ancho;
+};
+
+TextoAjustado ajustar(QString texto, PrintFont letra, double ancho)
 {
-    prn.setCurrentX(x);
-    prn.setCurrentY(y);
-    prn.Print(texto);
+    double medida = textWidth(letra, texto);
+    if (medida > ancho) {
+        // in half points, from the size that would fit
+        letra.size = qMax(kLetraMinima, std::floor(letra.size * ancho / medida * 2) / 2);
+        while (letra.size > kLetraMinima && textWidth(letra, texto) > ancho)
+            letra.size -= 0.5;
+        while (!texto.isEmpty() && textWidth(letra, texto) > ancho)
+            texto.chop(texto.size() > 1 && texto.back().isLowSurrogate() ? 2 : 1);
+        medida = textWidth(letra, texto);
+    }
+    return {texto, letra, medida};
 }
 
-// One page of the layout. `valor` gives a field's text; `detalle` the text of
-// a detail field for the page's line i (false when there are no more lines).
+// A text within the item whose box starts at x, y and is `ancho` wide:
+// aligned in it (0 left, 1 right, 2 centred), made smaller or cut when it is
+// wider, on the baseline the item's letter has.
+void textoEn(PrinterObject& prn, const PrintFont& letra, double x, double y, double ancho, const QString& texto,
+             int alineacion = 0)
+{
+    const TextoAjustado t = ajustar(texto, letra, ancho);
+    if (alineacion == 1)
+        x += ancho - t.ancho;
+    else if (alineacion == 2)
+        x += (ancho - t.ancho) / 2;
+    prn.setFontSize(t.letra.size);
+    prn.setCurrentX(x);
+    prn.setCurrentY(y + cellMetrics(letra).ascent - cellMetrics(t.letra).ascent);
+    prn.Print(t.texto);
+    prn.setFontSize(letra.size);
+}
+
+// One page of the layout: every item within the box the designer draws for
+// it. `valor` gives a field's text; `detalle` the text of a detail field for
+// the page's line i (false when there are no more lines).
 void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& valor,
                     const std::function<bool(int campo, int linea, QString&)>& detalle)
 {
@@ -43,31 +84,37 @@ void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& v
         const ItemFactura& c = d.campos[i];
         if (!c.visible)
             continue;
+        const double ancho = CamposFactura()[i].width;
         if (esDetalle(i) && detalle) {
             QString t;
             for (int linea = 0; detalle(i, linea, t); ++linea)
-                textoEn(prn, c.left, c.top + linea * alto, t);
+                textoEn(prn, kLetraFactura, c.left, c.top + linea * alto, ancho, t);
         } else {
-            textoEn(prn, c.left, c.top, valor(i));
+            textoEn(prn, kLetraFactura, c.left, c.top, ancho, valor(i));
         }
     }
     for (const EtiquetaPers& e : d.pers) {
         if (!e.visible)
             continue;
-        prn.setCurrentX(e.left);
-        prn.setCurrentY(e.top);
+        PrintFont letra = kLetraFactura;
+        letra.bold = e.negrita;
+        letra.italic = e.cursiva;
+        letra.strikethru = e.tachado;
+        letra.underline = e.subrayado;
         prn.setFontBold(e.negrita);
         prn.setFontItalic(e.cursiva);
         prn.setFontStrikethru(e.tachado);
         prn.setFontUnderline(e.subrayado);
-        prn.Print(e.texto);
+        textoEn(prn, letra, e.left, e.top, e.width, e.texto, e.alineacion);
         prn.setFontBold(false);
         prn.setFontItalic(false);
         prn.setFontStrikethru(false);
         prn.setFontUnderline(false);
     }
-    if (d.logo.visible)
-        prn.PaintPicture(d.imagenLogo.isNull() ? LogoIncorporado() : d.imagenLogo, d.logo.left, d.logo.top);
+    if (d.logo.visible) {
+        const QImage& imagen = d.imagenLogo.isNull() ? LogoIncorporado() : d.imagenLogo;
+        prn.PaintPicture(imagen, CajaImagenLogo(imagen.size()).translated(d.logo.left, d.logo.top));
+    }
 }
 
 QString valorVenta(const VentaImpresa& v, int campo)
@@ -104,6 +151,44 @@ QString valorLinea(const LineaVentaImpresa& l, int campo)
     }
 }
 
+// The current layout as it was chosen, opened or saved (RecordarFacturaActual),
+// or read for a print: a sale prints on it without reading any file while
+// the data store names the same path.
+struct FacturaRecordada {
+    QString ruta;
+    DisenoFactura diseno;
+};
+
+FacturaRecordada& facturaRecordada()
+{
+    static FacturaRecordada recordada;
+    return recordada;
+}
+
+std::function<void()>& esperaDeLectura()
+{
+    static std::function<void()> espera;
+    return espera;
+}
+
+// A layout read on a worker for a print: all it uses is its own, so that it
+// may be left blocked on a file that does not answer.
+struct LecturaDeFactura {
+    DisenoFactura diseno;
+    std::optional<ErrorLecturaFactura> error;
+
+    void leer(const QString& ruta, const std::function<void()>& espera)
+    {
+        if (espera)
+            espera();
+        try {
+            LeerArchivoFactura(ruta, diseno);
+        } catch (const ErrorLecturaFactura& e) {
+            error = e;
+        }
+    }
+};
+
 // The customer's code by its id, read through the data store; empty when not found.
 QString codigoCliente(const QString& id)
 {
@@ -121,19 +206,29 @@ QString codigoCliente(const QString& id)
     return QString();
 }
 
-// The tops of the items a page prints, but for the detail field `detalle`.
-std::vector<double> topesImpresos(const DisenoFactura& d, int detalle)
+// Where field `campo` prints: its box on the page, as high as a printed line.
+QRectF cajaCampo(const DisenoFactura& d, int campo, double alto)
 {
-    std::vector<double> topes;
+    const ItemFactura& c = d.campos[campo];
+    return QRectF(c.left, c.top, CamposFactura()[campo].width, alto);
+}
+
+// What the page prints, but for the detail field `detalle` and the detail
+// fields in its band (tops less than a line apart: one row, though placed a
+// few pixels apart): the boxes the detail lines must keep out of.
+std::vector<QRectF> cajasImpresas(const DisenoFactura& d, int detalle, double alto)
+{
+    std::vector<QRectF> cajas;
     for (int i = 0; i < kCamposFactura; ++i)
-        if (i != detalle && d.campos[i].visible)
-            topes.push_back(d.campos[i].top);
+        if (d.campos[i].visible && i != detalle
+            && !(esDetalle(i) && qAbs(d.campos[i].top - d.campos[detalle].top) < alto))
+            cajas.push_back(cajaCampo(d, i, alto));
     for (const EtiquetaPers& e : d.pers)
         if (e.visible)
-            topes.push_back(e.top);
+            cajas.push_back(QRectF(e.left, e.top, e.width, alto));
     if (d.logo.visible)
-        topes.push_back(d.logo.top);
-    return topes;
+        cajas.push_back(QRectF(d.logo.left, d.logo.top, kAnchoLogo, kAltoLogo));
+    return cajas;
 }
 
 // How many detail lines a page of the layout holds; -1 when no detail field shows.
@@ -142,16 +237,20 @@ int lineasQueCaben(const DisenoFactura& d)
     const double alto = cellMetrics(kLetraFactura).lineHeight;
     int caben = -1;
     for (int i = DetCodigo; i <= DetSubtotal; ++i) {
-        const ItemFactura& c = d.campos[i];
-        if (!c.visible)
+        if (!d.campos[i].visible)
             continue;
-        // The column's lines run down from its top to the first item below
-        // it, or to the bottom of the layout's page.
+        // The column's lines run down from its top to the first item in
+        // their way, or to the bottom of the layout's page. An item is in
+        // their way when it stands across the column and reaches below the
+        // column's first line (the logo by its whole height: one standing
+        // above may reach down into the lines); an item beside the column,
+        // or above it and over its first line at most, is not.
+        const QRectF columna = cajaCampo(d, i, alto);
         double limite = kAltoHoja;
-        for (double top : topesImpresos(d, i))
-            if (top > c.top)
-                limite = qMin(limite, top);
-        const int n = qMax(1, int((limite - c.top) / alto));
+        for (const QRectF& caja : cajasImpresas(d, i, alto))
+            if (caja.left() < columna.right() && caja.right() > columna.left() && caja.bottom() > columna.bottom())
+                limite = qMin(limite, qMax(caja.top(), columna.top()));
+        const int n = qMax(1, int((limite - columna.top()) / alto));
         caben = caben < 0 ? n : qMin(caben, n);
     }
     return caben;
@@ -191,6 +290,13 @@ void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int l
     Printer().EndDoc();
 }
 
+void RecordarFacturaActual(const QString& ruta, const DisenoFactura& diseno)
+{
+    facturaRecordada() = FacturaRecordada{ruta, diseno};
+}
+
+void setEsperaDeLecturaDeFactura(std::function<void()> espera) { esperaDeLectura() = std::move(espera); }
+
 void ImprimirVentaEnFacturaActual(VentaImpresa venta)
 {
     frmBases& b = frmBases::instance();
@@ -201,22 +307,40 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
                vbInformation);
         return;
     }
-    DisenoFactura diseno = DisenoFactura::Inicial();
-    try {
-        LeerArchivoFactura(ruta, diseno);
-    } catch (const ErrorLecturaFactura& e) {
+    const auto noSeImprime = [&ruta](const QString& causa, int icono) {
         // the first line names the file already
-        const QString causa =
-            e.tipo == ErrorLecturaFactura::Falta ? QStringLiteral("No se encuentra el archivo.") : MensajeErrorFactura(e);
         MsgBox(QStringLiteral("No es posible imprimir el ticket con el diseño de factura \"") + QDir::toNativeSeparators(ruta)
                    + QStringLiteral("\".\n") + causa + QStringLiteral("\nLa venta quedó registrada."),
-               IconoErrorFactura(e));
-        return;
+               icono);
+    };
+    FacturaRecordada& recordada = facturaRecordada();
+    if (recordada.ruta != ruta) {
+        // Not read since the program started (or chosen by another path):
+        // read once, off this thread and within the print's limit, and kept.
+        const auto lectura = std::make_shared<LecturaDeFactura>();
+        lectura->diseno = DisenoFactura::Inicial();
+        const std::chrono::milliseconds limite = LimiteEntrega();
+        if (!EnSegundoPlanoConLimite([lectura, ruta, espera = esperaDeLectura()] { lectura->leer(ruta, espera); }, limite)) {
+            const qint64 segundos = (limite.count() + 999) / 1000;
+            noSeImprime(QStringLiteral("El archivo no respondió en %1.")
+                            .arg(segundos == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(segundos)),
+                        vbInformation);
+            return;
+        }
+        if (lectura->error) {
+            const ErrorLecturaFactura& e = *lectura->error;
+            noSeImprime(e.tipo == ErrorLecturaFactura::Falta ? QStringLiteral("No se encuentra el archivo.") : MensajeErrorFactura(e),
+                        IconoErrorFactura(e));
+            return;
+        }
+        RecordarFacturaActual(ruta, lectura->diseno);
     }
+    const DisenoFactura diseno = recordada.diseno;
     if (Printers().empty())
         RefreshPrinters();   // one may have been installed since the server was asked
     if (Printers().empty()) {
-        MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
+        MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas.\nLa venta quedó registrada."),
+               vbInformation);
         return;
     }
     if (venta.cliCodigo.isEmpty())
@@ -226,6 +350,6 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
         ImprimirVenta(diseno, venta, lineas);
     } catch (const RuntimeError& e) {
         if (!AvisarTrabajoNoEntregado(e, QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada.")))
-            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión."), vbInformation);
+            MsgBox(QStringLiteral("Ha ocurrido un error en la impresión.\nLa venta quedó registrada."), vbInformation);
     }
 }

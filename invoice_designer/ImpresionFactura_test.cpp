@@ -1,9 +1,14 @@
 // A sale printed on the current invoice layout.
 #include "invoice_designer/ImpresionFactura.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +45,15 @@ VentaImpresa venta()
 
 class VentaImpresaTest : public ::testing::Test {
 protected:
+    // A layout saved to a file of its own and made the current one: the next
+    // print reads it.
     void usarDiseno(const DisenoFactura& d)
     {
-        const QString ruta = m_data.programFolder() + "/factura.ovf";
+        const QString ruta = m_data.programFolder() + QStringLiteral("/factura%1.ovf").arg(++m_disenos);
         GuardarArchivoFactura(ruta, d, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         frmBases::instance().camFacRutaFactura.setText(ruta);
     }
+    int m_disenos = 0;
     TestData m_data{[](const QString& datos) {
         TestData::insertRow(datos, "Clientes", {{"codigo", "C1"}, {"nombre", "Bodega Sur"}});
     }};
@@ -93,7 +101,7 @@ void sinEncimar(const RecordedDocument& doc)
         for (const RecordedRun& r : doc.pages[p].runs)
             cosas.push_back({caja(r), r.text});
         for (const RecordedPicture& f : doc.pages[p].pictures)
-            cosas.push_back({QRectF(f.x, f.y, f.size.width() * 15, f.size.height() * 15), "(imagen)"});
+            cosas.push_back({QRectF(f.x, f.y, f.width, f.height), "(imagen)"});
         for (size_t i = 0; i < cosas.size(); ++i)
             for (size_t j = i + 1; j < cosas.size(); ++j)
                 EXPECT_FALSE(cosas[i].first.intersects(cosas[j].first))
@@ -132,6 +140,35 @@ TEST_F(VentaImpresaTest, TheDetailLinesStopAboveWhatTheLayoutHasBelowThem)
             d.campos[i].visible = false;  // seller, discount and totals hidden
         return d;
     };
+    // The totals in a column beside the detail (the line's subtotal hidden
+    // to make room), the first level with the detail row or `bajo` lower;
+    // below the detail only the seller and the discount.
+    const auto totalesAlLado = [](double bajo) {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.campos[12].visible = false;
+        for (int i = 15; i < kCamposFactura; ++i)
+            d.campos[i].top = 1800 + bajo + 285 * (i - 15);
+        return d;
+    };
+    // One detail column placed a pixel lower than the others.
+    const auto columnaMasBaja = [] {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.campos[10].top += 15;
+        return d;
+    };
+    // The logo above the detail reaching down across its first two columns:
+    // no line under it but the first.
+    const auto logoSobreElDetalle = [] {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.logo.top = 1000;
+        return d;
+    };
+    // The logo above the detail reaching over its first line only.
+    const auto logoSobreLaPrimeraLinea = [] {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.logo.top = 1800 + 100 - kAltoLogo;
+        return d;
+    };
     struct Caso {
         const char* que;
         DisenoFactura diseno;
@@ -148,6 +185,13 @@ TEST_F(VentaImpresaTest, TheDetailLinesStopAboveWhatTheLayoutHasBelowThem)
         // an item laid over the first line leaves room for none: one a page still
         {"una etiqueta sobre la primera línea", debajo(1801), 3, 30, {1, 1, 1}, false},
         {"nada debajo", nadaDebajo(), 45, 30, {19, 19, 7}},
+        {"totales al lado, a la altura del detalle", totalesAlLado(0), 13, 20, {13}},
+        {"totales al lado, un pixel más abajo", totalesAlLado(15), 13, 20, {13}},
+        {"totales al lado, 3 líneas", totalesAlLado(15), 3, 20, {3}},
+        {"totales al lado, 45 líneas", totalesAlLado(0), 45, 20, {17, 17, 11}},
+        {"una columna un pixel más abajo", columnaMasBaja(), 20, 20, {12, 8}},
+        {"el logo llega al detalle desde arriba", logoSobreElDetalle(), 3, 20, {1, 1, 1}, false},
+        {"el logo cubre solo la primera línea", logoSobreLaPrimeraLinea(), 13, 20, {12, 1}, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -174,6 +218,151 @@ TEST_F(VentaImpresaTest, TheDetailLinesStopAboveWhatTheLayoutHasBelowThem)
     }
 }
 
+// A text wider than its field prints smaller, down to 6 points, on the
+// field's baseline; what still does not fit is cut off. Nothing reaches past
+// the field's width, so nothing covers the field beside it.
+TEST_F(VentaImpresaTest, EveryFieldPrintsWithinItsWidth)
+{
+    const QString nombre54 = QStringLiteral("Cooperativa de Trabajo Agropecuario del Valle Inferior");
+    const QString articulo54 = QStringLiteral("Aceite de oliva extra virgen en botella de vidrio 500g");
+    ASSERT_EQ(nombre54.size(), 54);
+    ASSERT_EQ(articulo54.size(), 54);
+    VentaImpresa v = venta();
+    v.cliNombre = nombre54;
+    v.cliIdFiscal = "Responsable Inscripto";
+    v.lineas[0].articulo = articulo54;
+    DisenoFactura d = DisenoFactura::Inicial();
+    d.pers[0] = {true, 3000, 3600, 1800, "Gracias por elegirnos", 2, true, false, false, false};
+    d.pers[1] = {true, 3000, 3900, 3000, "Centrado", 2, false, false, false, false};
+    d.pers[2] = {true, 3000, 4200, 3000, "A la derecha", 1, false, false, false, false};
+    usarDiseno(d);
+    ImprimirVentaEnFacturaActual(v);
+    const RecordedDocument* doc = m_printers.log().lastPrinted();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 1u);
+    sinEncimar(*doc);
+
+    const PrintFont diez{"Courier New", 10};
+    const struct {
+        const char* que;
+        QString texto, impreso;  // what was asked for, what must print
+        double left, top, width;
+        double puntos;           // the letter's size
+        int alineacion;
+    } casos[] = {
+        {"cabe entero", "$ 210,40", "$ 210,40", 8760, 4560, 1365, 10, 0},
+        {"condición fiscal, más chica", "Responsable Inscripto", "Responsable Inscripto", 3840, 1080, 1605, 6, 0},
+        {"artículo de 54, más chico", articulo54, articulo54, 1500, 1800, 4305, 6.5, 0},
+        {"cliente de 54, cortado", nombre54, nombre54.left(50), 3840, 720, 3645, 6, 0},
+        {"etiqueta centrada más chica", "Gracias por elegirnos", "Gracias por elegirnos", 3000, 3600, 1800, 7, 2},
+        {"etiqueta centrada", "Centrado", "Centrado", 3000, 3900, 3000, 10, 2},
+        {"etiqueta a la derecha", "A la derecha", "A la derecha", 3000, 4200, 3000, 10, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const RecordedRun* run = nullptr;
+        for (const RecordedRun& r : doc->pages[0].runs)
+            if (!r.text.isEmpty() && c.texto.startsWith(r.text) && (!run || r.text.size() > run->text.size()))
+                run = &r;
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->text, c.impreso);
+        EXPECT_EQ(run->font.size, c.puntos);
+        const double ancho = textWidth(run->font, run->text);
+        const double x = c.alineacion == 0 ? c.left : c.alineacion == 1 ? c.left + c.width - ancho : c.left + (c.width - ancho) / 2;
+        EXPECT_NEAR(run->x, x, 1);
+        EXPECT_LE(run->x + ancho, c.left + c.width + 0.5);
+        // on the baseline of the field's letter
+        EXPECT_NEAR(run->y + cellMetrics(run->font).ascent, c.top + cellMetrics(diez).ascent, 1);
+    }
+}
+
+// The logo's picture prints where the designer shows it: in the logo's box,
+// as large as the box allows, its proportions kept, centred, whatever its
+// own size.
+TEST_F(VentaImpresaTest, TheLogoPrintsInItsBoxItsProportionsKept)
+{
+    const QSize tamanos[] = {{160, 90}, {300, 150}, {80, 90}, {1000, 100}, {40, 400}};
+    for (const QSize& tamano : tamanos) {
+        SCOPED_TRACE(std::to_string(tamano.width()) + "x" + std::to_string(tamano.height()));
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.logo = {true, 6000, 3300};
+        d.rutaLogo = m_data.programFolder() + "/logo.png";
+        QImage imagen(tamano, QImage::Format_RGB32);
+        imagen.fill(Qt::darkBlue);
+        ASSERT_TRUE(imagen.save(d.rutaLogo));
+        usarDiseno(d);
+        ImprimirVentaEnFacturaActual(venta());
+        const RecordedDocument* doc = m_printers.log().lastPrinted();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
+        const RecordedPicture& f = doc->pages[0].pictures[0];
+        EXPECT_EQ(f.size, tamano);
+        const QRect impreso(f.x, f.y, f.width, f.height);
+        EXPECT_TRUE(QRect(6000, 3300, kAnchoLogo, kAltoLogo).contains(impreso));
+        // the whole width or the whole height of the box, centred across the other
+        EXPECT_TRUE((f.width == kAnchoLogo && std::abs(2 * (f.y - 3300) + f.height - kAltoLogo) <= 1)
+                    || (f.height == kAltoLogo && std::abs(2 * (f.x - 6000) + f.width - kAnchoLogo) <= 1))
+            << f.x << "," << f.y << " " << f.width << "x" << f.height;
+        EXPECT_NEAR(double(f.width) / f.height, double(tamano.width()) / tamano.height(), 0.02 * tamano.width() / tamano.height());
+    }
+}
+
+// Without a printer the user learns that the sale is stored, as after any
+// other print failure.
+TEST_F(VentaImpresaTest, WithNoPrinterItSaysTheSaleIsStored)
+{
+    usarDiseno(DisenoFactura::Inicial());
+    FakePrinters ninguna({});
+    ScriptedMsgBox boxes;
+    boxes.expect("No es posible imprimir la factura. No hay impresoras instaladas.\nLa venta quedó registrada.", vbInformation);
+    ImprimirVentaEnFacturaActual(venta());
+}
+
+// A layout not read yet since the start is read off the windows' thread:
+// one whose file does not answer is left after the print's time limit, the
+// user told; the sale's window goes on, and the next print reads it again.
+TEST_F(VentaImpresaTest, ALayoutFileThatDoesNotAnswerIsLeftAfterTheLimit)
+{
+    usarDiseno(DisenoFactura::Inicial());
+    struct Lectura {
+        std::mutex m;
+        std::condition_variable cv;
+        bool soltar = false, enElHiloDeLasVentanas = false, esperando = false;
+    };
+    const auto lectura = std::make_shared<Lectura>();
+    setEsperaDeLecturaDeFactura([lectura] {
+        std::unique_lock<std::mutex> l(lectura->m);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            lectura->enElHiloDeLasVentanas = true;
+            return;
+        }
+        lectura->esperando = true;
+        lectura->cv.wait(l, [&] { return lectura->soltar; });
+        lectura->esperando = false;
+        lectura->cv.notify_all();
+    });
+    setLimiteEntrega(std::chrono::milliseconds(300));
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("No es posible imprimir el ticket con el diseño de factura \"" + frmBases::instance().camFacRutaFactura.Text()
+                         + "\".\nEl archivo no respondió en 1 segundo.\nLa venta quedó registrada.",
+                     vbInformation);
+        ImprimirVentaEnFacturaActual(venta());
+    }
+    setEsperaDeLecturaDeFactura({});
+    setLimiteEntrega({});
+    {
+        std::unique_lock<std::mutex> l(lectura->m);
+        EXPECT_FALSE(lectura->enElHiloDeLasVentanas);
+        lectura->soltar = true;
+        lectura->cv.notify_all();
+        lectura->cv.wait(l, [&] { return !lectura->esperando; });
+    }
+    EXPECT_TRUE(m_printers.log().documents.empty());
+    ImprimirVentaEnFacturaActual(venta());
+    EXPECT_TRUE(m_printers.log().lastPrinted());
+}
+
 TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
 {
     ScriptedMsgBox boxes;
@@ -192,8 +381,8 @@ TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
     EXPECT_TRUE(m_printers.log().documents.empty());
 }
 
-// A job the printer failed, or the print server refused (it says which
-// printer and why, and that the sale is stored), is abandoned.
+// A job the printer failed, or the print server refused (which printer and
+// why), is abandoned; either way the user learns that the sale is stored.
 TEST_F(VentaImpresaTest, APrinterFailureIsToldAndTheJobAbandoned)
 {
     usarDiseno(DisenoFactura::Inicial());
@@ -201,7 +390,7 @@ TEST_F(VentaImpresaTest, APrinterFailureIsToldAndTheJobAbandoned)
         std::function<void(RecordingPrintDevice&)> fallar;
         const char* texto;
     } casos[] = {
-        {[](RecordingPrintDevice& d) { d.failAfter(5); }, "Ha ocurrido un error en la impresión."},
+        {[](RecordingPrintDevice& d) { d.failAfter(5); }, "Ha ocurrido un error en la impresión.\nLa venta quedó registrada."},
         {[](RecordingPrintDevice& d) {
              d.setEntrega([] { throw TrabajoNoEntregado::Rechazado("Tickets", "no acepta trabajos"); });
          },

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPointer>
 
 #include "data/frmBases.h"
@@ -216,7 +217,20 @@ void frmFactura::MostrarItem(int item)
     w->setGeometry(TwipsToPx(*LeftDe(item)), TwipsToPx(*TopDe(item)), qMax(1, TwipsToPx(AnchoDe(item))),
                    TwipsToPx(AltoDe(item)));
     if (item == kItemLogo) {
-        imgLogo->setPicture(QPixmap::fromImage(Diseno.imagenLogo.isNull() ? LogoIncorporado() : Diseno.imagenLogo));
+        // the picture where the print puts it in the box (drawn again only
+        // for another picture: a drag redraws the item at every move)
+        const QImage& imagen = Diseno.imagenLogo.isNull() ? LogoIncorporado() : Diseno.imagenLogo;
+        if (imagen.cacheKey() != m_logoMostrado) {
+            m_logoMostrado = imagen.cacheKey();
+            QPixmap caja(w->size());
+            caja.fill(Qt::transparent);
+            QPainter p(&caja);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF donde = CajaImagenLogo(imagen.size());
+            p.drawImage(QRectF(donde.topLeft() / 15, donde.size() / 15), imagen);
+            p.end();
+            imgLogo->setPicture(caja);
+        }
     } else if (item >= kPrimerPers) {
         const EtiquetaPers& e = Diseno.pers[item - kPrimerPers];
         Label* l = lblPers[item - kPrimerPers];
@@ -322,7 +336,9 @@ void frmFactura::Form_Load()
         CargarFactura(ruta);
     } catch (const ErrorLecturaFactura& e) {
         MsgBox(MensajeErrorFactura(e), IconoErrorFactura(e));
+        return;
     }
+    RecordarFacturaActual(ruta, Diseno);
 }
 
 void frmFactura::Form_KeyDown(int& keyCode, int /*shift*/)
@@ -367,6 +383,7 @@ void frmFactura::cmdAbrir_Click()
     }
     frmBases& b = frmBases::instance();
     b.camFacRutaFactura.setText(ruta);
+    RecordarFacturaActual(ruta, Diseno);
 }
 
 void frmFactura::cmdGuardar_Click()
@@ -379,6 +396,9 @@ void frmFactura::cmdGuardar_Click()
         CD1.FileName.clear();
         CD1.ShowSave(this);
         ruta = CD1.FileName;
+        // "Abrir factura" lists the layouts by their extension
+        if (!ruta.isEmpty() && !ruta.endsWith(QLatin1String(".ovf"), Qt::CaseInsensitive))
+            ruta += QStringLiteral(".ovf");
         if (!ruta.isEmpty() && QFileInfo::exists(ruta)
             && MsgBox(u'"' + ruta + QStringLiteral("\" ya existe.\n\nDesea reemplazarlo?"), vbYesNo | vbDefaultButton1)
                    == vbNo)
@@ -405,7 +425,9 @@ void frmFactura::cmdGuardar_Click()
         MsgBox(QStringLiteral("El diseño se guardó en %1, pero no quedó como el diseño actual.\n%2")
                    .arg(QDir::toNativeSeparators(ruta), e.Description()),
                vbCritical);
+        return;
     }
+    RecordarFacturaActual(ruta, Diseno);
 }
 
 // ---- pictures ------------------------------------------------------------------

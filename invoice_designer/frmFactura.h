@@ -5,7 +5,8 @@
 // (frmFacturaAdmin); the layout is saved to and opened from ".ovf" files and
 // printed as a test page. The layout last opened or saved is the current one:
 // its path is kept in the data store (Factura.rutafactura) and the window
-// loads it each time it opens.
+// loads it each time it opens; the layout so opened, read or saved is kept
+// for the sale's ticket (RecordarFacturaActual), which reads no file.
 //
 // The items live in `Diseno` (twips, exact); the controls on the page are
 // drawn from it after every change.
@@ -97,6 +98,7 @@ public:
     std::function<QPoint()> PosicionCursor;
 
 private:
+    qint64 m_logoMostrado = 0;  // cacheKey of the logo picture the page shows
     void CrearControles();
     bool* VisibleDe(int item);
     double* LeftDe(int item);

@@ -9,6 +9,9 @@
 #include <cerrno>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "data/frmBases.h"
 #include "invoice_designer/frmFacturaAdmin.h"
 #include "invoice_designer/frmFacturaEtiqueta.h"
+#include "invoice_designer/ImpresionFactura.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/db/FaultHook.h"
 #include "platform/forms/Keys.h"
@@ -245,6 +249,38 @@ TEST_F(FacturaTest, ALayoutSavedAndOpenedAgainComesBackWhole)
     EXPECT_EQ(g.lblPers[0]->width(), 200);
     EXPECT_EQ(g.Diseno.pers[0].left, 10430 - 3000);
     EXPECT_FALSE(g.lblPers[1]->Visible());
+}
+
+// "Abrir factura" lists the ".ovf" files: a name typed without that
+// extension gets it, and the question for a file already there names it.
+TEST_F(FacturaTest, ALayoutSavedWithoutItsExtensionGetsIt)
+{
+    frmFactura& f = abrir();
+    QFile existe(facturas("existe.ovf"));
+    ASSERT_TRUE(existe.open(QIODevice::WriteOnly));
+    existe.close();
+    const struct {
+        const char* escrito;
+        const char* guardado;
+    } casos[] = {
+        {"sin-extension", "sin-extension.ovf"},
+        {"mayusculas.OVF", "mayusculas.OVF"},
+        {"otra.txt", "otra.txt.ovf"},
+        {"existe", "existe.ovf"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        ScriptedMsgBox boxes;
+        if (QFile::exists(facturas(c.guardado)))
+            boxes.expect("\"" + facturas(c.guardado) + "\" ya existe.\n\nDesea reemplazarlo?", vbYesNo, vbYes);
+        dialogos({facturas(c.escrito)});
+        f.cmdGuardar_Click();
+        EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas(c.guardado));
+        EXPECT_TRUE(QFileInfo(facturas(c.guardado)).size() > 0);
+        if (QString(c.escrito) != c.guardado) {
+            EXPECT_FALSE(QFile::exists(facturas(c.escrito)));
+        }
+    }
 }
 
 TEST_F(FacturaTest, SavingOverAFileAsksAndNoShowsTheDialogAgain)
@@ -598,6 +634,83 @@ TEST_F(FacturaTest, WithNoPrinterTheTestPrintOnlySaysSo)
     f.cmdImprimir_Click();
 }
 
+// The layout a sale prints on is the one chosen: opened, saved, or read
+// when the designer opened; whatever becomes of its file and its logo's
+// afterwards, the print reads neither.
+TEST_F(FacturaTest, ASalePrintsOnTheLayoutAsChosenWhateverBecomesOfItsFiles)
+{
+    DisenoFactura elegido = DisenoFactura::Inicial();
+    elegido.pers[0] = {true, 3000, 4200, 3000, "Diseño elegido", 2, false, false, false, false};
+    elegido.rutaLogo = facturas("elegido.png");
+    const auto escribirElegido = [&](const QString& ruta) {
+        QImage logo(300, 150, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        ASSERT_TRUE(logo.save(elegido.rutaLogo));
+        GuardarArchivoFactura(ruta, elegido, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    };
+    const struct {
+        const char* como;
+        std::function<void(const QString& ruta)> elegir;
+    } actos[] = {
+        {"abierto con Abrir factura",
+         [&](const QString& ruta) {
+             escribirElegido(ruta);
+             dialogos({ruta});
+             abrir().cmdAbrir_Click();
+         }},
+        {"guardado",
+         [&](const QString& ruta) {
+             escribirElegido(facturas("origen.ovf"));
+             frmFactura& f = abrir();
+             f.CargarFactura(facturas("origen.ovf"));
+             dialogos({ruta});
+             f.cmdGuardar_Click();
+         }},
+        {"leído al abrir el diseñador",
+         [&](const QString& ruta) {
+             escribirElegido(ruta);
+             frmBases::instance().camFacRutaFactura.setText(ruta);
+             abrir();
+         }},
+    };
+    const struct {
+        const char* que;
+        std::function<void(const QString& ruta)> hacer;
+    } despues[] = {
+        {"cambiado", [&](const QString& ruta) {
+             QFile f(ruta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(" otro,archivo,\r\n");
+             QImage(10, 10, QImage::Format_RGB32).save(elegido.rutaLogo);
+         }},
+        {"borrado", [&](const QString& ruta) {
+             ASSERT_TRUE(QFile::remove(ruta));
+             ASSERT_TRUE(QFile::remove(elegido.rutaLogo));
+         }},
+    };
+    int n = 0;
+    for (const auto& acto : actos)
+        for (const auto& d : despues) {
+            SCOPED_TRACE(std::string(acto.como) + ", " + d.que);
+            const QString ruta = facturas(QStringLiteral("elegido%1.ovf").arg(++n));
+            frmBases::instance().camFacRutaFactura.setText("");  // (the designer opens on no layout)
+            acto.elegir(ruta);
+            frmFactura::unloadInstance();
+            ui::pump();
+            ASSERT_EQ(frmBases::instance().camFacRutaFactura.Text(), ruta);
+            d.hacer(ruta);
+            ScriptedMsgBox boxes;  // and no message
+            VentaImpresa venta;
+            venta.lineas = {{"A001", "Arroz", "$ 1,00", "1", "$ 1,00"}};
+            ImprimirVentaEnFacturaActual(venta);
+            const RecordedDocument* doc = m_printers.log().lastPrinted();
+            ASSERT_TRUE(doc);
+            EXPECT_TRUE(doc->toText().contains("\"Diseño elegido\""));
+            ASSERT_EQ(doc->pages[0].pictures.size(), 1u);
+            EXPECT_EQ(doc->pages[0].pictures[0].size, QSize(300, 150));
+        }
+}
+
 TEST_F(FacturaTest, ALogoIsTakenOnlyFromAPictureFile)
 {
     frmFactura& f = abrir();
@@ -632,8 +745,205 @@ TEST_F(FacturaTest, ALogoIsTakenOnlyFromAPictureFile)
     f.cmdSelImagen_Click();
     EXPECT_EQ(f.txtImgLogo->Text(), bueno);
     EXPECT_TRUE(f.imgLogo->Visible());
-    EXPECT_EQ(f.imgLogo->size(), QSize(160, 90));  // stretched to the item
+    EXPECT_EQ(f.imgLogo->size(), QSize(160, 90));  // the item's box, the picture in it
     EXPECT_EQ(f.Diseno.imagenLogo.size(), QSize(320, 180));
+}
+
+namespace {
+
+QRectF enTwips(const QRect& px) { return QRectF(px.x() * 15, px.y() * 15, px.width() * 15, px.height() * 15); }
+
+// Where the designer draws the logo's picture on the page, in twips: the
+// part of the logo's control its picture covers.
+QRectF imagenDibujada(const Image& logo)
+{
+    const QImage img = logo.Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect cubierta;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0)
+                cubierta |= QRect(x, y, 1, 1);
+    return enTwips(cubierta.translated(logo.geometry().topLeft()));
+}
+
+// A sale of `lineas` lines whose every text is its own, long ones among them.
+VentaImpresa ventaLarga(int lineas)
+{
+    VentaImpresa v;
+    v.cliCodigo = "C-0042";
+    v.cliNombre = "Cooperativa de Trabajo Agropecuario del Valle Inferior";
+    v.cliIdFiscal = "Responsable Inscripto";
+    v.cliCFinal = "No";
+    v.nComprobante = "0001-00000042";
+    v.tipoComprobante = "Factura crédito";
+    v.fecha = "14/12/2026";
+    v.hora = "09:05";
+    for (int i = 1; i <= lineas; ++i)
+        v.lineas.push_back({QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("Artículo %1 de nombre largo, en una botella de 1500 ml").arg(i, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("$ %1,25").arg(i), QStringLiteral("%1 u").arg(i), QStringLiteral("$ %1,50").arg(i)});
+    v.vendedor = "01 - Ana María";
+    v.descuento = "10 %";
+    v.subtotal = "$ 1.234,56";
+    v.impuesto1 = "$ 259,26";
+    v.impuesto2 = "$ 12,00";
+    v.total = "$ 1.505,82";
+    v.totalDesc = "$ 1.355,24";
+    return v;
+}
+
+QString valorDe(const VentaImpresa& v, int campo)
+{
+    const QString* campos[] = {&v.cliCodigo, &v.cliNombre, &v.cliIdFiscal, &v.cliCFinal, &v.nComprobante,
+                               &v.tipoComprobante, &v.fecha, &v.hora, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               &v.vendedor, &v.descuento, &v.subtotal, &v.impuesto1, &v.impuesto2, &v.total, &v.totalDesc};
+    return campos[campo] ? *campos[campo] : QString();
+}
+
+QString valorDeLinea(const LineaVentaImpresa& l, int campo)
+{
+    const QString* campos[] = {&l.codigo, &l.articulo, &l.pUnitario, &l.cantidad, &l.subtotal};
+    return *campos[campo - 8];
+}
+
+}  // namespace
+
+// The page printed for a sale is the page the designer shows, at the same
+// scale: each text lies within the box the designer draws for its item (the
+// n-th detail line of a page within the detail field's box moved n lines
+// down) and starts at its left edge (a custom label as it is aligned), the
+// logo's picture where the designer draws it, every shown item on every
+// page, and nothing over anything else. Three layouts, three sales.
+TEST_F(FacturaTest, ThePrintedPageIsTheDesignedPage)
+{
+    frmFactura& f = abrir();
+    const QString logo = facturas("logo.png");
+    QImage imagen(300, 150, QImage::Format_RGB32);
+    imagen.fill(Qt::darkRed);
+    ASSERT_TRUE(imagen.save(logo));
+    const double alto = cellMetrics(PrintFont{"Courier New", 10}).lineHeight;
+    struct Diseno {
+        const char* nombre;
+        const char* archivo;
+        std::function<void()> preparar;
+        std::map<int, size_t> paginas;  // pages of a sale of so many lines
+    };
+    const Diseno disenos[] = {
+        {"inicial", "inicial.ovf", [] {}, {{3, 1}, {13, 2}, {45, 4}}},
+        {"totales al lado del detalle", "totales.ovf",
+         [&] {
+             f.Diseno.campos[DetSubtotal].visible = false;
+             for (int i = Subtotal; i < kCamposFactura; ++i)
+                 f.Diseno.campos[i].top = 1800 + 285 * (i - Subtotal);
+         },
+         {{3, 1}, {13, 1}, {45, 3}}},
+        {"propio, con logo y campos movidos", "propio.ovf",
+         [&] {
+             dialogos({logo});
+             f.cmdSelImagen_Click();
+             f.Diseno.logo = {true, 240, 4305};
+             f.Diseno.campos[Fecha] = {true, 240, 360};
+             f.Diseno.campos[Fecha + 1] = {true, 240, 720};
+             f.Diseno.pers[0] = {true, 3000, 5400, 3000, "Gracias por su compra", 2, true, false, false, false};
+             f.Diseno.pers[1] = {true, 5880, 6000, 1500, "Original", 1, false, true, false, false};
+         },
+         {{3, 1}, {13, 2}, {45, 5}}},
+    };
+    for (const Diseno& d : disenos) {
+        SCOPED_TRACE(d.nombre);
+        f.Diseno = DisenoFactura::Inicial();
+        d.preparar();
+        f.MostrarTodo();
+        dialogos({facturas(d.archivo)});
+        f.cmdGuardar_Click();
+
+        // The boxes the designer draws, in twips of the page.
+        std::vector<QRectF> cajas;  // items 0..kItems-1
+        std::vector<bool> visibles;
+        for (int item = 0; item < frmFactura::kItems; ++item) {
+            cajas.push_back(enTwips(f.ControlDe(item)->geometry()));
+            visibles.push_back(f.ControlDe(item)->isVisibleTo(f.picFactura));
+        }
+        const QRectF logoDibujado = imagenDibujada(*f.imgLogo);
+
+        for (const auto& [lineas, paginas] : d.paginas) {
+            SCOPED_TRACE(std::to_string(lineas) + " líneas");
+            const VentaImpresa venta = ventaLarga(lineas);
+            ImprimirVentaEnFacturaActual(venta);
+            const RecordedDocument* doc = m_printers.log().lastPrinted();
+            ASSERT_TRUE(doc);
+            ASSERT_EQ(doc->pages.size(), paginas);
+            // what each printed text is: item and sale line (-1 for none)
+            std::map<QString, std::pair<int, int>> textos;
+            for (int i = 0; i < kCamposFactura; ++i)
+                if (i < 8 || i > DetSubtotal)
+                    textos[valorDe(venta, i)] = {i, -1};
+            for (int n = 0; n < lineas; ++n)
+                for (int i = 8; i <= DetSubtotal; ++i)
+                    textos[valorDeLinea(venta.lineas[n], i)] = {i, n};
+            for (int k = 0; k < kEtiquetasPers; ++k)
+                if (visibles[frmFactura::kPrimerPers + k])
+                    textos[f.Diseno.pers[k].texto] = {frmFactura::kPrimerPers + k, -1};
+
+            int impresas = 0;
+            for (size_t p = 0; p < doc->pages.size(); ++p) {
+                SCOPED_TRACE("página " + std::to_string(p + 1));
+                const RecordedPage& pagina = doc->pages[p];
+                std::vector<std::pair<QRectF, QString>> impresos;
+                std::set<int> items;
+                int primera = -1;
+                std::vector<std::tuple<const RecordedRun*, int, int>> corridas;
+                for (const RecordedRun& r : pagina.runs) {
+                    auto it = textos.find(r.text);
+                    if (it == textos.end())  // cut: the one text it starts
+                        for (auto c = textos.begin(); c != textos.end(); ++c)
+                            if (c->first.startsWith(r.text) && c->first.size() > r.text.size()) {
+                                ASSERT_TRUE(it == textos.end()) << "\"" << r.text.toStdString() << "\" no es de un solo campo";
+                                it = c;
+                            }
+                    ASSERT_TRUE(it != textos.end()) << "\"" << r.text.toStdString() << "\" no es de la venta";
+                    const auto [item, linea] = it->second;
+                    if (linea >= 0 && (primera < 0 || linea < primera))
+                        primera = linea;
+                    corridas.emplace_back(&r, item, linea);
+                }
+                for (const auto& [r, item, linea] : corridas) {
+                    const QRectF disenada = cajas[item].translated(0, linea < 0 ? 0 : (linea - primera) * alto);
+                    const QRectF impresa(r->x, r->y, textWidth(r->font, r->text), cellMetrics(r->font).lineHeight);
+                    EXPECT_TRUE(visibles[item]) << r->text.toStdString();
+                    EXPECT_TRUE(disenada.adjusted(-15, -15, 15, 15).contains(impresa))
+                        << "\"" << r->text.toStdString() << "\" en " << impresa.x() << "," << impresa.y() << " "
+                        << impresa.width() << "x" << impresa.height() << ", fuera de " << disenada.x() << ","
+                        << disenada.y() << " " << disenada.width() << "x" << disenada.height();
+                    if (item < kCamposFactura) {
+                        EXPECT_NEAR(impresa.left(), disenada.left(), 15) << r->text.toStdString();
+                    }
+                    items.insert(item);
+                    impresas += item == 8;
+                    impresos.push_back({impresa.adjusted(0, 1, 0, -1), r->text});
+                }
+                ASSERT_EQ(pagina.pictures.size(), 1u);
+                const RecordedPicture& fig = pagina.pictures[0];
+                const QRectF impresa(fig.x, fig.y, fig.width, fig.height);
+                EXPECT_NEAR(impresa.left(), logoDibujado.left(), 15);
+                EXPECT_NEAR(impresa.top(), logoDibujado.top(), 15);
+                EXPECT_NEAR(impresa.right(), logoDibujado.right(), 15);
+                EXPECT_NEAR(impresa.bottom(), logoDibujado.bottom(), 15);
+                impresos.push_back({impresa, "(logo)"});
+                // every shown item on every page
+                for (int item = 0; item < frmFactura::kItems; ++item) {
+                    if (item != frmFactura::kItemLogo) {
+                        EXPECT_EQ(items.count(item), size_t(visibles[item])) << frmFactura::ClaveArrastre(item).toStdString();
+                    }
+                }
+                for (size_t i = 0; i < impresos.size(); ++i)
+                    for (size_t j = i + 1; j < impresos.size(); ++j)
+                        EXPECT_FALSE(impresos[i].first.intersects(impresos[j].first))
+                            << "\"" << impresos[i].second.toStdString() << "\" sobre \"" << impresos[j].second.toStdString() << "\"";
+            }
+            EXPECT_EQ(impresas, lineas);
+        }
+    }
 }
 
 TEST_F(FacturaTest, EscClosesWithoutAsking)

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFont>
 #include <QLocale>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -96,8 +97,17 @@ void frmStats::Form_Load()
     CoolTitulo->SetFocus();
     setCaption(QString());
     lblTitulo->setCaption(QStringLiteral("Estadísticas de venta"));
-    DTPFecha->setDateValue(Clock::now().date());
-    cmdBuscar_Click();
+    const QDate hoy = Clock::now().date();
+    DTPFecha->setDateValue(hoy);
+    // The month and its axes show with the window; its bars come once the
+    // month is read, which starts once the opening is over (the window
+    // paints while the read runs).
+    Graficar(std::vector<double>(DiasDelMes(hoy.year(), hoy.month()), 0.0));
+    m_mesLeido = false;
+    QTimer::singleShot(0, this, [this] {
+        if (isFormLoaded() && !m_mesLeido)
+            runHandler([this] { cmdBuscar_Click(); });
+    });
 }
 
 void frmStats::cmdBuscar_Click()
@@ -105,7 +115,12 @@ void frmStats::cmdBuscar_Click()
     CursorOcupado ocupado;
     const QDate d = DTPFecha->DateValue();
     const std::vector<double> valores = VentasPorDia(d.year(), d.month());
+    Graficar(valores);
+    m_mesLeido = true;
+}
 
+void frmStats::Graficar(const std::vector<double>& valores)
+{
     m_chart->removeAllSeries();
     for (QAbstractAxis* a : m_chart->axes()) {
         m_chart->removeAxis(a);   // gives the axis back to us: it is ours to delete

@@ -37,7 +37,14 @@ public:
     // What the chart shows: its row labels and values.
     QStringList Filas() const;
     std::vector<double> Valores() const;
+    // Whether the bars show the month read (false from the opening until its
+    // month is read).
+    bool MesLeido() const { return m_mesLeido; }
 
 private:
+    // The chart of one month: a bar per day with these values.
+    void Graficar(const std::vector<double>& valores);
+
     QChart* m_chart = nullptr;
+    bool m_mesLeido = false;
 };

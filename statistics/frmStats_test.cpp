@@ -75,12 +75,20 @@ protected:
     std::unique_ptr<TestData> data;
 };
 
+// The window shown, once its month is read.
+frmStats& abierta()
+{
+    frmStats& f = frmStats::instance();
+    f.Show();
+    EXPECT_TRUE(ui::waitUntil([&] { return f.MesLeido(); }));
+    return f;
+}
+
 } // namespace
 
 TEST_F(EstadisticasTest, OpensOnTheCurrentMonthWithEachDaysNetSales)
 {
-    frmStats& f = frmStats::instance();
-    f.Show();
+    frmStats& f = abierta();
     EXPECT_EQ(f.lblTitulo->Caption(), QString::fromUtf8("Estadísticas de venta"));
     const QStringList filas = f.Filas();
     ASSERT_EQ(filas.size(), 31);
@@ -98,10 +106,30 @@ TEST_F(EstadisticasTest, OpensOnTheCurrentMonthWithEachDaysNetSales)
     EXPECT_EQ(resto, 0.0);
 }
 
-TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
+// The window shows its month and axes as it opens; the month is read once
+// the opening is over, and its bars come when it is read.
+TEST_F(EstadisticasTest, TheMonthAndItsAxesShowAtOnceAndTheBarsWhenTheMonthIsRead)
 {
+    std::atomic<bool> mostrada{false};
+    std::atomic<int> leidasAntesDeMostrar{0};
+    Observador observar(ObservarLecturaDelMes, [&](sqlite3*, bool terminada) {
+        if (!terminada && !mostrada)
+            ++leidasAntesDeMostrar;
+    });
     frmStats& f = frmStats::instance();
     f.Show();
+    EXPECT_EQ(f.Filas().size(), 31);
+    EXPECT_EQ(f.Chart1->chart()->axes().size(), 2);
+    EXPECT_FALSE(f.MesLeido());
+    mostrada = true;
+    ASSERT_TRUE(ui::waitUntil([&] { return f.MesLeido(); }));
+    EXPECT_EQ(leidasAntesDeMostrar, 0) << "months read before the window was shown";
+    EXPECT_DOUBLE_EQ(f.Valores()[1], 40.0);
+}
+
+TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
+{
+    frmStats& f = abierta();
     const struct { int anio, mes, dias; } casos[] = {{2027, 2, 28}, {2028, 2, 29}, {2027, 4, 30}, {2027, 1, 31}};
     for (const auto& c : casos) {
         // The axes of the month shown before are freed, not left behind on every click.
@@ -127,8 +155,7 @@ TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
 // month it showed, and the next click reads once the file is free.
 TEST_F(EstadisticasTest, AMonthReadWhileAnotherCopyHoldsTheFileSaysWhyAndKeepsTheChart)
 {
-    frmStats& f = frmStats::instance();
-    f.Show();
+    frmStats& f = abierta();
     const std::vector<double> antes = f.Valores();
     ASSERT_EQ(antes.size(), 31u);
     SeamGuard<int> espera{Database::setBusyTimeout, 20, Database::busyTimeout()};
@@ -150,8 +177,7 @@ TEST_F(EstadisticasTest, AMonthReadWhileAnotherCopyHoldsTheFileSaysWhyAndKeepsTh
 
 TEST_F(EstadisticasTest, TheValueAxisRunsInRoundStepsWithDistinctLabels)
 {
-    frmStats& f = frmStats::instance();
-    f.Show();
+    frmStats& f = abierta();
     const struct { int anio, mes; const char* etiquetas; double desdeMinimo; } casos[] = {
         {2027, 5, "0 1 2 3 4 5", 0},                   // no sales
         {2027, 3, "0 50 100 150", 0},                  // up to 120,50
@@ -268,8 +294,7 @@ TEST(Estadisticas, StoredAmountsAndDatesAreReadAsTheTextReaderReadsThem)
 
 TEST_F(EstadisticasTest, TheMonthIsReadUnderTheBusyCursor)
 {
-    frmStats& f = frmStats::instance();
-    f.Show();
+    frmStats& f = abierta();
     // the cursor at each statement the read runs, on the store's connection
     // and on the read's own (the windows' thread does not touch the list
     // while the read runs)
@@ -310,8 +335,7 @@ TEST_F(EstadisticasTest, TheMonthIsReadUnderTheBusyCursor)
 // busy cursor.
 TEST_F(EstadisticasTest, TheWindowsGoOnWhileTheMonthIsRead)
 {
-    frmStats& f = frmStats::instance();
-    f.Show();
+    frmStats& f = abierta();
     std::atomic<int> tics{0};
     QList<Qt::CursorShape> cursores;
     QTimer reloj;

@@ -11,6 +11,7 @@
 #include "platform/system/RuntimeError.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -76,8 +77,8 @@ public:
     virtual void beginDoc() = 0;
     virtual void newPage() = 0;
     virtual void drawText(double x, double y, const QString& text, const PrintFont& font) = 0;
-    // A picture at its own size (one pixel = 15 twips).
-    virtual void drawPicture(double x, double y, const QImage& image) = 0;
+    // A picture drawn into a box (twips), scaled to it.
+    virtual void drawPicture(const QRectF& box, const QImage& image) = 0;
     // Sends the document to the printer.
     virtual void endDoc() = 0;
     // Abandons the document: nothing of it is printed. Never throws.

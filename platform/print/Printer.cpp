@@ -182,6 +182,8 @@ void setLimiteEntrega(std::chrono::milliseconds limite)
     limiteEntrega() = limite > std::chrono::milliseconds::zero() ? limite : kLimiteEntrega;
 }
 
+std::chrono::milliseconds LimiteEntrega() { return limiteEntrega(); }
+
 void setPrintBackend(std::shared_ptr<PrintBackend> b)
 {
     Printer().KillDoc();
@@ -393,9 +395,14 @@ void PrinterObject::PrintItems(const std::vector<PrintItem>& items)
 
 void PrinterObject::PaintPicture(const QImage& picture, double x, double y)
 {
+    PaintPicture(picture, QRectF(x, y, picture.width() * 15.0, picture.height() * 15.0));
+}
+
+void PrinterObject::PaintPicture(const QImage& picture, const QRectF& box)
+{
     guarded([&] {
         ensureDoc();
-        m_device->drawPicture(x, y, picture);
+        m_device->drawPicture(box, picture);
     });
 }
 

@@ -175,6 +175,8 @@ public:
 
     // A picture at its own size (one pixel = 15 twips) with its top left corner at x, y.
     void PaintPicture(const QImage& picture, double x, double y);
+    // A picture scaled into a box (twips), at the device's resolution.
+    void PaintPicture(const QImage& picture, const QRectF& box);
 
     void NewPage();
     void EndDoc();
@@ -239,6 +241,8 @@ public:
 
 // Test seam: the print server's time limit; zero gives back the program's own.
 void setLimiteEntrega(std::chrono::milliseconds limite);
+// That limit, which the print's other waits outside the program share.
+std::chrono::milliseconds LimiteEntrega();
 
 // Test seam: answer printers and devices from this backend; null goes back to
 // the system's print queues. Either way the current printer becomes the

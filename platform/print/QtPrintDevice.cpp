@@ -228,19 +228,19 @@ void QtPrintDevice::beginDoc()
 void QtPrintDevice::newPage()
 {
     requireOpen();
-    m_ops.push_back(Op{Op::NewPage, 0, 0, QString(), PrintFont(), QImage()});
+    m_ops.push_back(Op{Op::NewPage, 0, 0, QString(), PrintFont(), QImage(), QSizeF()});
 }
 
 void QtPrintDevice::drawText(double x, double y, const QString& text, const PrintFont& font)
 {
     requireOpen();
-    m_ops.push_back(Op{Op::Text, x, y + cellMetrics(font).ascent, text, font, QImage()});
+    m_ops.push_back(Op{Op::Text, x, y + cellMetrics(font).ascent, text, font, QImage(), QSizeF()});
 }
 
-void QtPrintDevice::drawPicture(double x, double y, const QImage& image)
+void QtPrintDevice::drawPicture(const QRectF& box, const QImage& image)
 {
     requireOpen();
-    m_ops.push_back(Op{Op::Picture, x, y, QString(), PrintFont(), image});
+    m_ops.push_back(Op{Op::Picture, box.x(), box.y(), QString(), PrintFont(), image, box.size()});
 }
 
 void QtPrintDevice::endDoc()
@@ -302,8 +302,8 @@ void QtPrintDevice::endDoc()
             painter.drawText(QPointF(dev(op.x), dev(op.y)), op.text);
             break;
         case Op::Picture:
-            painter.drawImage(QRectF(dev(op.x), dev(op.y), dev(op.image.width() * 15.0), dev(op.image.height() * 15.0)),
-                              op.image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(dev(op.x), dev(op.y), dev(op.size.width()), dev(op.size.height())), op.image);
             break;
         }
         if (!ok)

@@ -53,7 +53,7 @@ public:
     void beginDoc() override;
     void newPage() override;
     void drawText(double x, double y, const QString& text, const PrintFont& font) override;
-    void drawPicture(double x, double y, const QImage& image) override;
+    void drawPicture(const QRectF& box, const QImage& image) override;
     void endDoc() override;
     void abortDoc() noexcept override;
 
@@ -67,6 +67,7 @@ private:
         QString text;
         PrintFont font;
         QImage image;
+        QSizeF size;  // of a picture, in twips
     };
     void requireOpen() const;
 

@@ -47,7 +47,7 @@ QString RecordedDocument::toText() const
         }
         for (const RecordedPicture& pic : pages[p].pictures)
             ts << "  picture " << pic.size.width() << "x" << pic.size.height() << " at " << pic.x << ","
-               << pic.y << "\n";
+               << pic.y << " in " << pic.width << "x" << pic.height << "\n";
     }
     return out;
 }
@@ -117,10 +117,11 @@ void RecordingPrintDevice::drawText(double x, double y, const QString& text, con
     current().pages.back().runs.push_back(std::move(run));
 }
 
-void RecordingPrintDevice::drawPicture(double x, double y, const QImage& image)
+void RecordingPrintDevice::drawPicture(const QRectF& box, const QImage& image)
 {
     step();
-    current().pages.back().pictures.push_back(RecordedPicture{qRound(x), qRound(y), image.size()});
+    current().pages.back().pictures.push_back(
+        RecordedPicture{qRound(box.x()), qRound(box.y()), image.size(), qRound(box.width()), qRound(box.height())});
 }
 
 void RecordingPrintDevice::endDoc()

@@ -24,7 +24,9 @@ struct RecordedRun {
 struct RecordedPicture {
     int x = 0;
     int y = 0;
-    QSize size;  // pixels
+    QSize size;     // the picture's, in pixels
+    int width = 0;  // printed, in twips
+    int height = 0;
 };
 
 struct RecordedPage {
@@ -84,7 +86,7 @@ public:
     void beginDoc() override;
     void newPage() override;
     void drawText(double x, double y, const QString& text, const PrintFont& font) override;
-    void drawPicture(double x, double y, const QImage& image) override;
+    void drawPicture(const QRectF& box, const QImage& image) override;
     void endDoc() override;
     void abortDoc() noexcept override;
 

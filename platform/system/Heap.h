@@ -2,15 +2,15 @@
 // A long list's rows are hundreds of thousands of small blocks. Freed, they
 // stay with the process: the allocator gives back by itself only the free
 // room at the top of its heap, and the rows lie below blocks still in use.
-// ReturnFreeMemory is called when a window has gone: once the process has
-// grown by more than a long list's worth since the last give-back (or since
-// CountFromHere, called once the program has started), it hands every whole
-// free page back to the system. Less is kept for the next
-// opening (a window of a few thousand rows takes those pages again; given
-// back, each of them would be taken from the system anew). It does nothing
-// where the allocator has no such call (or under a memory checker, whose
-// allocator keeps its own).
+// ReturnFreeMemory is called when a window has gone, with the resident set
+// before the window opened and while it was last whole: when that window made
+// the process grow by more than a long list's worth, every whole free page
+// goes back to the system. A smaller window's pages stay for its next opening
+// (which takes them again instead of new ones from the system), whatever
+// windows were opened before it. It does nothing where the allocator has no
+// such call (or under a memory checker, whose allocator keeps its own).
 namespace Heap {
-void ReturnFreeMemory();
-void CountFromHere();
+// The process's resident set now, in bytes (0 where it cannot be read).
+long long Resident();
+void ReturnFreeMemory(long long residentBeforeOpening, long long residentAtClosing);
 }

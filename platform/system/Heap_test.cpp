@@ -1,32 +1,24 @@
 #include "platform/system/Heap.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-double residentMB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));  // sizes in pages; the second is the resident set
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
-
-// Rows of a list's size adding up to `mb`, one in 1024 (and the last) kept
-// in use, the others freed.
-std::vector<void*> filasDeUnaLista(size_t mb)
+// A window's rows: `mb` of rows of a list's size are made (the window open),
+// then freed but for one in 1024 and the last (the window gone). Returns the
+// rows still in use; *alCerrar, the resident set while all were in use.
+std::vector<void*> ventana(size_t mb, long long* alCerrar)
 {
     std::vector<void*> rows(mb << 20 >> 7);
     for (void*& r : rows) {
         r = std::malloc(112);
         std::memset(r, 1, 112);
     }
+    *alCerrar = Heap::Resident();
     std::vector<void*> kept;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i % 1024 == 0 || i + 1 == rows.size())
@@ -37,47 +29,66 @@ std::vector<void*> filasDeUnaLista(size_t mb)
     return kept;
 }
 
-}  // namespace
-
-// A closed window's list: 64 MB of rows of a list's size, a few of them
-// still in use (the last one among them). The allocator keeps the freed
-// rows' pages; asked, it gives them back, all but the pages the blocks still
-// in use stand on.
-TEST(Heap, AClosedListsRowsGoBackToTheSystem)
+void liberar(const std::vector<void*>& rows)
 {
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap belongs to the memory checker here";
-#endif
-    Heap::ReturnFreeMemory();
-    const double before = residentMB();
-    {
-        const std::vector<void*> kept = filasDeUnaLista(64);
-        ASSERT_GT(residentMB() - before, 48) << "the freed rows' pages stay with the process until asked for";
-        Heap::ReturnFreeMemory();
-        EXPECT_LT(residentMB() - before, 12) << "the freed pages went back";
-        for (void* r : kept)
-            std::free(r);
-    }
-    Heap::ReturnFreeMemory();
-    EXPECT_LT(residentMB() - before, 12);
+    for (void* r : rows)
+        std::free(r);
 }
 
-// A small window's rows (a few thousand) stay with the process for its next
-// opening, which takes the same pages again instead of new ones.
-TEST(Heap, ASmallWindowsRowsStayForItsNextOpening)
-{
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap belongs to the memory checker here";
+constexpr bool kSinDevolucion = true;   // the heap belongs to the memory checker
+#else
+constexpr bool kSinDevolucion = false;
 #endif
-    // (a long list closed first: given back, and the growth counted from there)
-    const std::vector<void*> longList = filasDeUnaLista(40);
-    Heap::ReturnFreeMemory();
-    const double before = residentMB();
-    const std::vector<void*> kept = filasDeUnaLista(8);
-    Heap::ReturnFreeMemory();
-    EXPECT_GT(residentMB() - before, 6) << "the freed pages were kept";
-    for (void* r : kept)
-        std::free(r);
-    for (void* r : longList)
-        std::free(r);
+
+}  // namespace
+
+// A closed long list (64 MB of rows of a list's size, a few of them still in
+// use, the last one among them): its freed pages go back, all but the pages
+// the blocks still in use stand on.
+TEST(Heap, AClosedLongListsRowsGoBackToTheSystem)
+{
+    if (kSinDevolucion)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    const long long antes = Heap::Resident();
+    long long alCerrar = 0;
+    const std::vector<void*> kept = ventana(64, &alCerrar);
+    ASSERT_GT(Heap::Resident() - antes, 48ll << 20) << "the freed rows' pages stay with the process until asked for";
+    Heap::ReturnFreeMemory(antes, alCerrar);
+    EXPECT_LT(Heap::Resident() - antes, 12ll << 20) << "the freed pages went back";
+    liberar(kept);
+}
+
+// Whether a closed window's pages go back depends on what that window took,
+// not on what was opened before it: a customer list of 12 MB and then a sale
+// window of 28 MB (36 MB together, more than a long list's worth) each keep
+// their pages for their next opening, which then takes no new ones.
+TEST(Heap, ASmallWindowsRowsStayForItsNextOpeningWhateverWasOpenedBefore)
+{
+    if (kSinDevolucion)
+        GTEST_SKIP() << "the heap belongs to the memory checker here";
+    {
+        // (a long list closed first, so that the counts below start alike)
+        long long alCerrar = 0;
+        const long long antes = Heap::Resident();
+        const std::vector<void*> largo = ventana(48, &alCerrar);
+        Heap::ReturnFreeMemory(antes, alCerrar);
+        liberar(largo);
+    }
+    const long long inicio = Heap::Resident();
+    long long alCerrar = 0;
+    const std::vector<void*> clientes = ventana(12, &alCerrar);
+    Heap::ReturnFreeMemory(inicio, alCerrar);
+    const long long antesDeVentas = Heap::Resident();
+    const std::vector<void*> ventas = ventana(36, &alCerrar);
+    ASSERT_GT(alCerrar - inicio, 32ll << 20) << "the two windows took more than a long list's worth together";
+    Heap::ReturnFreeMemory(antesDeVentas, alCerrar);
+    const long long kept = Heap::Resident();
+    EXPECT_GT(kept - inicio, 24ll << 20) << "the sale window's freed pages were kept";
+    // its next opening takes the same pages again
+    const std::vector<void*> otraVez = ventana(28, &alCerrar);
+    EXPECT_LT(alCerrar - kept, 4ll << 20) << "the reopening took new pages from the system";
+    liberar(otraVez);
+    liberar(ventas);
+    liberar(clientes);
 }
