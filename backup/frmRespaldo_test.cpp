@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -810,4 +811,23 @@ TEST_F(Respaldo, ASalesFileInWalModeIsRestoredInTheProgramsModeOrRefused)
         QFile::remove(ventas + "-wal");
         QFile::remove(ventas + "-shm");
     }
+}
+
+// A symbolic link under a copy's name in the data folder (to a file that is
+// not there) is removed before the restore writes its copy: the copy never
+// goes where the link points.
+TEST_F(Respaldo, ARestoreNeverWritesThroughALinkUnderACopysName)
+{
+    respaldoInicial();
+    QTemporaryDir fuera;
+    const QString destino = fuera.filePath("no-esta.mdb");
+    ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(data.datosFolder() + "/ventas.mdb.corvo-tmp").constData()), 0);
+    f().cmdRecuperar_Click();
+    for (CheckBox* chk : f().chkRecuperar)
+        chk->setValue(vbUnchecked);
+    f().chkRecuperar[1]->setValue(vbChecked);
+    recuperarConfirmado();
+    esperarReposo();
+    EXPECT_FALSE(QFileInfo::exists(destino));
+    EXPECT_FALSE(QFileInfo(data.datosFolder() + "/ventas.mdb.corvo-tmp").isSymLink());
 }
