@@ -4,6 +4,8 @@
 // frmEstados_clientes.cpp, receipts and returns in frmEstados_movimientos.cpp.
 #include "accounts/frmEstados.h"
 
+#include <algorithm>
+
 #include <QMdiSubWindow>
 
 #include "button/BotonOrv.h"
@@ -60,6 +62,9 @@ frmEstados::frmEstados() : NombreImpresora(NombreImpresoraDe(QStringLiteral("frm
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setClientSize(11880, 6600);
+    // Narrower, the customer picker's buttons would not fit in a row; lower,
+    // its list would show fewer than three customers.
+    setMinimumClientSize(9390, 3585);
     crearControles();
     conectarEventos();
 }
@@ -395,7 +400,11 @@ void frmEstados::Form_Resize()
         LVEstadoContado->ColumnHeaders().Item(4)->setWidth(FilasVisibles(LVEstadoContado->Height()) < LVEstadoContado->ListItems().Count() ? 1060 : 1300);
         LVCaja->ColumnHeaders().Item(4)->setWidth(FilasVisibles(LVCaja->Height()) < LVCaja->ListItems().Count() ? 1060 : 1300);
 
-        picClientes->setWidth(medida(W - 2000));
+        // The customer picker: 1000 twips in from each side, or wider, as far
+        // as the window allows, where its row of buttons needs the room.
+        const int filaClientes = cmdBuscarClientes->Left() + cmdBuscarClientes->Width() + 60 + cmdAceptar->Width()
+            + 60 + cmdCancelar->Width() + 35 + 60;
+        picClientes->setWidth(medida(std::max(W - 2000, std::min(filaClientes, W - 120))));
         picClientes->setHeight(medida(H - 2000));
         picClientes->setLeft(W / 2 - picClientes->Width() / 2);
         picClientes->setTop(H / 2 - picClientes->Height() / 2);

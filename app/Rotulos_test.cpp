@@ -1,7 +1,9 @@
 // The laid-out windows as a user sees them, at the fonts they were designed
 // with (Tahoma 8 pt = 11 pixels): every caption fits on one line inside its
 // control (one that does not wraps or is cut), and no control is covered in
-// part by a neighbouring frame or cut by the edge of its own container.
+// part by a neighbouring frame or cut by the edge of its own container. In a
+// small main window, no control lies over another and the windows' area
+// reaches every window whole.
 #include <QApplication>
 #include <QChartView>
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
@@ -24,6 +28,8 @@
 #include "articles/frmArticulos.h"
 #include "button/BotonOrv.h"
 #include "data/TestData.h"
+#include "partners/frmClientes.h"
+#include "partners/frmProveedores.h"
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/DTPicker.h"
@@ -31,6 +37,8 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/OptionButton.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Shape.h"
 #include "platform/forms/StatusBar.h"
 #include "platform/system/Clock.h"
 #include "platform/testing/ScriptedMsgBox.h"
@@ -168,6 +176,39 @@ QStringList controlesTapados(QWidget* ventana)
     return malos;
 }
 
+// The visible controls of the window that lie over one another in the same
+// container (a shape or a line is drawn under what it marks, and a container
+// is judged by what it holds); a label by the ink of its text.
+QStringList controlesEncimados(QWidget* ventana)
+{
+    auto hoja = [](QWidget* w) {
+        if (!w->isVisible() || !dynamic_cast<Control*>(w) || qobject_cast<Shape*>(w) || qobject_cast<Line*>(w))
+            return false;
+        const QList<QWidget*> hijos = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        return std::none_of(hijos.begin(), hijos.end(), [](QWidget* h) { return dynamic_cast<Control*>(h); });
+    };
+    auto zona = [](QWidget* w) {
+        auto* l = qobject_cast<Label*>(w);
+        if (!l)
+            return w->geometry();
+        const QRect tinta = l->fontMetrics().tightBoundingRect(sinMarcas(l->Caption()));
+        return QRect(l->x(), l->y() + l->contentsRect().top() + l->fontMetrics().ascent() + tinta.top(), l->width(),
+                     tinta.height());
+    };
+    QStringList malos;
+    QList<QWidget*> contenedores = ventana->findChildren<QWidget*>();
+    contenedores.prepend(ventana);
+    for (QWidget* c : contenedores) {
+        QList<QWidget*> hojas = c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        hojas.removeIf([&](QWidget* w) { return !hoja(w); });
+        for (qsizetype i = 0; i < hojas.size(); ++i)
+            for (qsizetype j = i + 1; j < hojas.size(); ++j)
+                if (zona(hojas[i]).intersects(zona(hojas[j])))
+                    malos << QStringLiteral("%1 y %2 encimados").arg(nombre(hojas[i]), nombre(hojas[j]));
+    }
+    return malos;
+}
+
 // The panels of the status bar cut by its edge, or too narrow for their text.
 QStringList panelesCortados(StatusBar* barra)
 {
@@ -235,6 +276,19 @@ QStringList columnasCortadas(QWidget* ventana)
     return malos;
 }
 
+// The window's shown lists that have room for fewer than three rows.
+QStringList listasSinFilas(QWidget* ventana)
+{
+    QStringList malos;
+    for (ListView* lv : ventana->findChildren<ListView*>()) {
+        const QTableView* v = lv->view();
+        const int filas = v->viewport()->height() / v->verticalHeader()->defaultSectionSize();
+        if (lv->isVisible() && filas < 3)
+            malos << QStringLiteral("%1: %2 filas a la vista").arg(nombre(lv)).arg(filas);
+    }
+    return malos;
+}
+
 // The charts of the window that its edge cuts (the labels under a chart are
 // its lowest part).
 QStringList graficosCortados(QWidget* ventana)
@@ -262,6 +316,29 @@ QStringList partesCortadas(QWidget* ventana)
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(ventana->width()).arg(ventana->height());
     }
     return malos;
+}
+
+// The window's frame, title bar included, where the windows' area does not
+// show it and its scroll bars do not reach.
+QStringList fueraDeAlcance(Form& f)
+{
+    QMdiSubWindow* sub = f.subWindow();
+    if (!sub || !sub->mdiArea())
+        return {QStringLiteral("%1 sin su lugar en el área de ventanas").arg(f.objectName())};
+    QMdiArea* area = sub->mdiArea();
+    QRect alcance = area->viewport()->rect();
+    const QScrollBar* h = area->horizontalScrollBar();
+    const QScrollBar* v = area->verticalScrollBar();
+    if (h->isVisible())
+        alcance.adjust(h->minimum() - h->value(), 0, h->maximum() - h->value(), 0);
+    if (v->isVisible())
+        alcance.adjust(0, v->minimum() - v->value(), 0, v->maximum() - v->value());
+    const QRect r = sub->geometry();
+    if (alcance.contains(r))
+        return {};
+    return {QStringLiteral("la ventana (%1,%2 %3x%4) fuera de lo que el área muestra o alcanza (%5,%6 %7x%8)")
+                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                .arg(alcance.x()).arg(alcance.y()).arg(alcance.width()).arg(alcance.height())};
 }
 
 // Runs revisar on a window at each size it has as a normal window (a section
@@ -395,6 +472,128 @@ TEST_F(RotulosTest, TheStatusBarShowsEveryPanelWhole)
         const QStringList malos = panelesCortados(p.SB1);
         EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
     });
+}
+
+// The main window shown, restored, at this outer size in pixels.
+frmPrincipal& principalRestaurada(QSize tam)
+{
+    frmPrincipal& p = frmPrincipal::instance();
+    p.Show();
+    p.setWindowState(vbNormal);
+    p.Move(0, 0, tam.width() * 15, tam.height() * 15);
+    ui::pump();
+    return p;
+}
+
+// A window to judge: how it opens, what is judged (the window, or the
+// customer picker laid over it) and how it closes.
+struct CasoVentana {
+    const char* cual;
+    std::function<Form&()> abrir;
+    std::function<QWidget*()> vista;
+    std::function<void()> cerrar;
+
+    template <class T>
+    static CasoVentana ventana(const char* cual)
+    {
+        return {cual, [] () -> Form& { return T::instance(); }, [] () -> QWidget* { return &T::instance(); },
+                [] { T::unloadInstance(); }};
+    }
+    template <class T>
+    static CasoVentana selector(const char* cual)
+    {
+        return {cual,
+                [] () -> Form& {
+                    T& f = T::instance();
+                    f.Show();
+                    f.cmdCliente_Click();
+                    return f;
+                },
+                [] () -> QWidget* { return T::instance().picClientes; }, [] { T::unloadInstance(); }};
+    }
+};
+
+// The main window restored on an 800x600 screen (640x480), the windows opened
+// in it or before, in the maximised main window: the windows it holds, and the
+// customer pickers over theirs, show every control whole and apart, their lists
+// show rows, and the windows' area reaches every part of them.
+TEST_F(RotulosTest, EveryWindowIsWholeAndWithinReachInASmallMainWindow)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal& p = principalRestaurada(QSize(640, 480));
+    const std::vector<CasoVentana> casos = {
+        CasoVentana::ventana<frmVentas>("frmVentas"),
+        CasoVentana::selector<frmVentas>("frmVentas, selector de clientes"),
+        CasoVentana::ventana<frmClientes>("frmClientes"),
+        CasoVentana::ventana<frmProveedores>("frmProveedores"),
+        CasoVentana::selector<frmEstados>("frmEstados, selector de clientes"),
+    };
+    // The main window's size when the window opens.
+    for (const QSize antes : {QSize(640, 480), QSize(800, 600)}) {
+        for (const CasoVentana& c : casos) {
+            p.Move(0, 0, antes.width() * 15, antes.height() * 15);
+            ui::pump();
+            Form& f = c.abrir();
+            f.Show();
+            ui::pump();
+            p.Move(0, 0, 640 * 15, 480 * 15);
+            ui::pump();
+            QWidget* vista = c.vista();
+            ASSERT_TRUE(vista->isVisible()) << c.cual;
+            const QStringList malos = controlesTapados(vista) + controlesEncimados(vista) + listasSinFilas(vista)
+                + partesCortadas(&f) + fueraDeAlcance(f);
+            EXPECT_TRUE(malos.isEmpty()) << c.cual << ", abierta a " << antes.width() << "x" << antes.height()
+                                         << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+            c.cerrar();
+            ui::pump();
+        }
+    }
+}
+
+// A window maximised in a large main window and restored once the main
+// window has shrunk fits the area again, down to the size its layout needs.
+TEST_F(RotulosTest, AWindowRestoredAfterTheMainWindowShrankFitsItsArea)
+{
+    ScriptedMsgBox boxes;
+    frmPrincipal& p = principalRestaurada(QSize(1280, 1000));
+    frmVentas& f = frmVentas::instance();
+    f.Show();
+    ui::pump();
+    f.setWindowState(vbMaximized);
+    ui::pump();
+    p.Move(0, 0, 640 * 15, 480 * 15);
+    ui::pump();
+    f.setWindowState(vbNormal);
+    ui::pump();
+    QMdiSubWindow* sub = f.subWindow();
+    const QSize area = sub->mdiArea()->viewport()->size();
+    EXPECT_LE(sub->width(), std::max(area.width(), sub->minimumWidth()));
+    EXPECT_LE(sub->height(), std::max(area.height(), sub->minimumHeight()));
+    const QStringList malos = controlesTapados(&f) + controlesEncimados(&f) + partesCortadas(&f) + fueraDeAlcance(f);
+    EXPECT_TRUE(malos.isEmpty()) << malos.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// A window opened in the small main window after one that the area was
+// scrolled for has closed: the area starts again at its origin, with no
+// scroll bar for a window that fits.
+TEST_F(RotulosTest, AWindowThatFitsOpensWithNoScrollBarAfterAScrolledOneClosed)
+{
+    ScriptedMsgBox boxes;
+    principalRestaurada(QSize(640, 480));
+    frmVentas::instance().Show();
+    ui::pump();
+    QMdiArea* area = frmVentas::instance().subWindow()->mdiArea();
+    QScrollBar* h = area->horizontalScrollBar();
+    ASSERT_TRUE(h->isVisible());
+    h->setValue(h->maximum());
+    // (as a section command does: one closes, the next opens at once)
+    frmVentas::unloadInstance();
+    frmClientes& f = frmClientes::instance();
+    f.Show();
+    ui::pump();
+    ASSERT_LE(f.subWindow()->width(), area->viewport()->width());
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(f.subWindow()->x(), 0);
 }
 
 // Returns the first row of the list in return mode, answering the voucher

@@ -6,6 +6,29 @@
 #include "platform/print/Printer.h"
 
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+
+void VigilarQueSeMuestre(QWidget& ventana)
+{
+    constexpr int kEsperaMs = 500;
+    constexpr int kIntentos = 20;
+    // The timer is the window's: it goes with it.
+    auto* reloj = new QTimer(&ventana);
+    reloj->setInterval(kEsperaMs);
+    QObject::connect(reloj, &QTimer::timeout, &ventana, [&ventana, reloj, intentos = 0]() mutable {
+        const QWindow* w = ventana.windowHandle();
+        if (ventana.isHidden() || ventana.isMinimized() || (w && w->isExposed()) || ++intentos > kIntentos) {
+            reloj->deleteLater();
+            return;
+        }
+        ventana.hide();
+        ventana.show();
+        ventana.raise();
+        ventana.activateWindow();
+    });
+    reloj->start();
+}
 
 frmSplash::frmSplash()
     : imgSplash(this), Timer1(this, 5000, true)
@@ -27,7 +50,9 @@ void frmSplash::Timer1_Timer()
 {
     Timer1.setEnabled(false);
     frmPrincipal& principal = frmPrincipal::instance();
-    if (!principal.Terminando())
+    if (!principal.Terminando()) {
         principal.Show();
+        VigilarQueSeMuestre(principal);
+    }
     frmSplash::unloadInstance();
 }

@@ -8,6 +8,14 @@
 // Registers the program's compiled-in pictures (once).
 void CargarRecursos();
 
+// A window shown while the window manager is still starting can stay off
+// the screen for good: the manager takes the request to show it and never
+// acts on it, and the toolkit takes the window for shown. Checks every half
+// second that the window came on the screen and shows it again when it did
+// not, for ten seconds at most (a window hidden, minimised or gone is left
+// alone).
+void VigilarQueSeMuestre(QWidget& ventana);
+
 class frmSplash : public Form, public DefaultInstance<frmSplash> {
     Q_OBJECT
 public:

@@ -244,6 +244,10 @@ void frmArticulos::CargarArticulos(long long filtro)
         LVArticulos->BeginUpdate();
         LVArticulos->AddRows(std::move(filas));
         LVArticulos->EndUpdate();
+        // The row at the top of the list, in the order it shows, not the
+        // first one read.
+        if (LVArticulos->ListItems().Count() > 0)
+            LVArticulos->setSelectedItem(LVArticulos->ListItems().Item(1));
         ActivarExportar(true);
         MostrarArticulo();
     }

@@ -280,6 +280,22 @@ TEST_F(Articulos, HeaderClicksSortAndReloadKeepsTheOrder)
     EXPECT_EQ(f.LVArticulos->ColumnHeaders().Item(3)->Icon(), "");
 }
 
+// A load selects, and shows in the editor, the row at the top of the list,
+// whatever place the row had in the table.
+TEST_F(Articulos, ALoadSelectsTheFirstRowShown)
+{
+    frmArticulos& f = abrir();
+    f.LVArticulos_ColumnClick(3);
+    f.LVArticulos_ColumnClick(3);  // Stock descending: the table's first row, A001, is second
+    f.cmdActualizar_Click();
+    ui::pump();
+    ASSERT_EQ(codigos(f).value(0), "B002");
+    ASSERT_NE(f.LVArticulos->SelectedItem(), nullptr);
+    EXPECT_EQ(f.LVArticulos->SelectedItem()->Text(), "B002");
+    EXPECT_EQ(f.txtCodigo->Text(), "B002");
+    EXPECT_EQ(f.LVArticulos->view()->rowAt(0), f.LVArticulos->SelectedItem()->Index() - 1);
+}
+
 TEST(ArticulosListaSinIva, EmptyVatTableListsEveryArticle)
 {
     TestData data([](const QString& d) {

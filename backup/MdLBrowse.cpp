@@ -6,6 +6,7 @@
 
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/system/ProgramFolder.h"
 
 namespace {
@@ -33,6 +34,17 @@ void setBuscarCarpetaResponder(std::function<QString(const QString&, const QStri
     g_responder = std::move(responder);
 }
 
+bool RechazarCarpetaDelSistema(const QString& ruta)
+{
+    if (ruta.trimmed().isEmpty() || !RutaDelSistema(ruta))
+        return false;
+    MsgBox(QStringLiteral("La carpeta \"%1\" es del sistema: en ella no se guardan ni se buscan respaldos.\n"
+                          "Elija otra carpeta.")
+               .arg(QDir::toNativeSeparators(ruta)),
+           vbExclamation);
+    return true;
+}
+
 void AgregarBarra(QString& ruta)
 {
     if (!ruta.isEmpty() && !ruta.endsWith(QLatin1Char('/')))
@@ -54,6 +66,8 @@ QString BuscarCarpeta(QWidget* owner, const QString& titulo, const QString& desd
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             ruta = dlg.selectedFiles().first();
     }
+    if (RechazarCarpetaDelSistema(ruta))
+        ruta.clear();
     if (!ruta.isEmpty())
         ruta = QDir::cleanPath(ruta);
     AgregarBarra(ruta);

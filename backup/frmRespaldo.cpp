@@ -202,6 +202,8 @@ void frmRespaldo::cmdRecuperar_Click()
 {
     lstRecuperar->clear();
     mostrarPagina(false);
+    if (RechazarCarpetaDelSistema(txtRutaRecuperar->Text()))
+        return;
     const QDir dir(txtRutaRecuperar->Text());
     const QStringList carpetas = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     {
@@ -301,6 +303,8 @@ void frmRespaldo::mostrar(const QString& mensaje, int iconoMensaje, const QList<
 void frmRespaldo::cmdIniciar_Click()
 {
     // (the questions and messages on the way show the normal cursor)
+    if (RechazarCarpetaDelSistema(txtRuta->Text()))
+        return;
     CursorOcupado ocupado;
     Respaldo::Pedido pedido;
     pedido.raiz = txtRuta->Text();

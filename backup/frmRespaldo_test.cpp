@@ -269,6 +269,58 @@ TEST_F(Respaldo, TheFolderChooserOpensAtTheBoxsFolder)
     }
 }
 
+// A folder of the system (/proc, /sys, /dev and inside them, through a link
+// too), typed in the chooser's name box or in the window's boxes, is refused
+// with a message: the box keeps what it had, and no backup starts there.
+TEST_F(Respaldo, ASystemFolderIsRefusedAsTheBackupFolder)
+{
+    const QString propia = data.programFolder() + "/proc";  // a folder of that name elsewhere is one as any other
+    QDir().mkpath(propia);
+    const QString enlace = data.programFolder() + "/enlace";
+    QFile::link("/sys/kernel", enlace);
+    const struct {
+        QString elegida;
+        bool rechazada;
+    } casos[] = {
+        {"/proc/", true}, {"/proc/self/", true}, {"/sys", true}, {"/dev/shm/", true}, {enlace + "/", true},
+        {propia + "/", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.elegida.toStdString());
+        const QString antes = data.programFolder() + "/Respaldo/";
+        f().txtRuta->setText(antes);
+        SeamGuard elegida(setBuscarCarpetaResponder, [&](const QString&, const QString&) { return c.elegida; });
+        ScriptedMsgBox boxes;
+        if (c.rechazada)
+            boxes.expect(QStringLiteral("La carpeta \"%1\" es del sistema: en ella no se guardan ni se buscan "
+                                        "respaldos.\nElija otra carpeta.").arg(c.elegida),
+                         vbExclamation);
+        f().cmdExaminar_Click();
+        boxes.verify();
+        EXPECT_EQ(f().txtRuta->Text(), c.rechazada ? antes : c.elegida);
+    }
+
+    // typed in the boxes: the backup, the list of backups to restore
+    const struct {
+        TextBox* caja;
+        const char* escrito;
+        std::function<void()> usar;
+    } escritas[] = {
+        {f().txtRuta, "/proc/", [&] { f().cmdIniciar_Click(); }},
+        {f().txtRutaRecuperar, "/proc", [&] { f().cmdRecuperar_Click(); }},
+    };
+    for (const auto& e : escritas) {
+        e.caja->setText(e.escrito);
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("La carpeta \"%1\" es del sistema: en ella no se guardan ni se buscan respaldos.\n"
+                                    "Elija otra carpeta.").arg(e.escrito),
+                     vbExclamation);
+        e.usar();
+    }
+    EXPECT_TRUE(frmBases::isLoaded()) << "no backup began";
+    EXPECT_EQ(f().lstRecuperar->count(), 0);
+}
+
 TEST_F(Respaldo, EmptyingRulesForTheBoxes)
 {
     // clearing the backup box disables its "Vaciar" box, tick kept; nothing of ventas is copied or emptied

@@ -21,6 +21,10 @@ import time
 # stand idle (Reloj). A wait that holds returns as soon as its condition does.
 LIMITE = float(os.environ.get("CORVO_E2E_LIMITE", "30"))
 
+# Time a window of the harness is given to be framed by the window manager
+# before another is tried (seconds idle, as LIMITE).
+SONDA = 2.0
+
 # The processes whose work stops the clock of every wait: this harness, and
 # each X server, window manager and program while it runs (vigilar, olvidar).
 VIGILADOS = [os.getpid()]
@@ -139,7 +143,9 @@ class Pantalla:
     """A private X server on a free display, with openbox on it (a screen of
     1280x1024 pixels unless another size is given, as "800x600")."""
 
-    def __init__(self, tamano="1280x1024"):
+    def __init__(self, tamano="1280x1024", esperar_gestor=True):
+        """esperar_gestor=False: returns as soon as openbox is started, as a
+        desktop session starts its programs."""
         self.ancho, self.alto = (int(n) for n in tamano.split("x"))
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -168,12 +174,49 @@ class Pantalla:
         self.wm = subprocess.Popen(["openbox"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         vigilar(self.wm.pid)
+        if not esperar_gestor:
+            return
         try:
-            # The window manager announces itself with the desktops it keeps.
+            # The window manager announces itself with the desktops it keeps,
+            # but a window mapped while it is still starting can be left
+            # unmapped for good (the request to map it is taken and lost):
+            # the screen is ready once a window mapped now gets its frame.
             esperar(lambda: self.xdo("get_num_desktops", comprobar=False), "openbox en " + self.display)
+            esperar(self.enmarca, "que openbox enmarque una ventana en " + self.display)
         except BaseException:
             self.cerrar()
             raise
+
+    def enmarca(self):
+        """Maps a window of its own (xev's) and tells whether the window
+        manager put it in a frame and showed it within a short time (SONDA
+        seconds idle)."""
+        p = subprocess.Popen(["xev", "-name", "corvo-e2e-sonda", "-geometry", "1x1+0+0", "-event", "structure"],
+                             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        vigilar(p.pid)
+        visto = []
+
+        def leer():
+            for linea in p.stdout:
+                if linea.startswith("ReparentNotify"):
+                    visto.append("marco")
+                elif linea.startswith("MapNotify") and visto:
+                    visto.append("mapeada")
+        threading.Thread(target=leer, daemon=True).start()
+        try:
+            esperar(lambda: "mapeada" in visto, "el marco de la ventana de prueba", limite=SONDA)
+            return True
+        except Fallo:
+            return False
+        finally:
+            olvidar(p.pid)
+            p.kill()
+            p.wait()
+
+    def arbol(self):
+        """The X server's window tree (xwininfo -root -tree), kept with a failed test."""
+        r = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True)
+        return r.stdout + r.stderr
 
     def xdo(self, *args, comprobar=True):
         r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -315,7 +358,10 @@ class Pantalla:
 class Corvo:
     """The program, started from a temporary copy of its folder."""
 
-    def __init__(self, pantalla, carpeta_programa, preparar=None):
+    def __init__(self, pantalla, carpeta_programa, preparar=None, conservar_en=None, esperar_principal=True):
+        """conservar_en: where the program's log and the window tree go when
+        the start fails (a path without extension; a temporary one unless told).
+        esperar_principal=False: returns once the program is started."""
         self.x = pantalla
         self.carpeta = tempfile.mkdtemp(prefix="corvo-e2e-")
         origen = os.path.join(carpeta_programa, "corvo")
@@ -334,12 +380,20 @@ class Corvo:
         # each copy gets one of its own, so that copies running side by side
         # (and the user's own settings) never see each other's.
         entorno = dict(pantalla.env, XDG_CONFIG_HOME=os.path.join(self.carpeta, "config"))
+        self.inicio = time.monotonic()
         with open(self.registro, "wb") as log:
             self.proc = subprocess.Popen([destino], cwd=self.carpeta, env=entorno,
                                          stdout=log, stderr=subprocess.STDOUT)
         vigilar(self.proc.pid)
+        if not esperar_principal:
+            return
         try:
             self.principal = self.ventana("^Orvantis - Corvo")
+        except Fallo as e:
+            donde = self.conservar(conservar_en or os.path.join(tempfile.gettempdir(), "corvo-e2e-%d" % self.proc.pid))
+            self.cerrar()
+            self.borrar()
+            raise Fallo("%s; %s" % (e, donde)) from None
         except BaseException:
             self.cerrar()
             raise
@@ -405,6 +459,17 @@ class Corvo:
                 return f.read()
         except OSError:
             return ""
+
+    def conservar(self, ruta):
+        """Copies the program's log to ruta.log and the window tree to
+        ruta-ventanas.txt; says where."""
+        try:
+            shutil.copyfile(self.registro, ruta + ".log")
+        except OSError as e:
+            return "registro del programa no copiado (%s)" % e
+        with open(ruta + "-ventanas.txt", "w") as f:
+            f.write(self.x.arbol())
+        return "registro del programa: %s.log, árbol de ventanas: %s-ventanas.txt" % (ruta, ruta)
 
     def borrar(self):
         shutil.rmtree(self.carpeta, ignore_errors=True)

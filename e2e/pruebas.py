@@ -916,8 +916,9 @@ def main():
         for caso in casos:
             inicio = time.monotonic()
             try:
+                base = os.path.join(capturas, "e2e-%s-%s" % (args.grupo, caso.__name__))
                 if c is None:
-                    c = Corvo(x, args.programa, preparar_datos)
+                    c = Corvo(x, args.programa, preparar_datos, conservar_en=base)
                 caso(c)
                 # Every case ends with the main window alone, taking the keys.
                 esperar(lambda: c.ventanas() == [c.principal], "la ventana principal sola")
@@ -927,10 +928,12 @@ def main():
                 print("ok     %-34s %5.1f s" % (caso.__name__, time.monotonic() - inicio), flush=True)
             except Exception as e:  # noqa: BLE001 - any failure of a case is reported, the next goes on
                 mal += 1
-                ruta = os.path.join(capturas, "e2e-%s-%s.png" % (args.grupo, caso.__name__))
+                ruta = base + ".png"
                 x.captura(ruta)
-                print("FALLO  %-34s %5.1f s: %s (pantalla: %s)" % (caso.__name__, time.monotonic() - inicio, e, ruta),
-                      flush=True)
+                # (a start that failed said where it left them in its own text)
+                donde = "; " + c.conservar(base) if c is not None else ""
+                print("FALLO  %-34s %5.1f s: %s (pantalla: %s%s)"
+                      % (caso.__name__, time.monotonic() - inicio, e, ruta, donde), flush=True)
                 if not isinstance(e, Fallo):
                     traceback.print_exc()
                 if c is not None:

@@ -1,3 +1,4 @@
+#include "platform/forms/CommonDialog.h"
 #include "platform/system/Windows1252.h"
 #include "invoice_designer/DisenoFactura.h"
 
@@ -21,19 +22,6 @@ QString numero(double twips) { return QString::number(qRound64(twips)); }
 QString bandera(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 [[noreturn]] void formato() { throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}}; }
-
-// A path in the system's own folders, whose files are no documents and may
-// block whoever reads them (/proc/kmsg), by its name or where its links lead.
-bool rutaDelSistema(const QFileInfo& fi)
-{
-    const auto dentro = [](const QString& ruta) {
-        for (const char* carpeta : {"/proc", "/sys", "/dev"})
-            if (ruta == QLatin1String(carpeta) || ruta.startsWith(QLatin1String(carpeta) + u'/'))
-                return true;
-        return false;
-    };
-    return dentro(QDir::cleanPath(fi.absoluteFilePath())) || dentro(fi.canonicalFilePath());
-}
 
 // A custom label's text as the writer writes it: every byte a character of
 // the code page (an unassigned one reads as U+FFFD) and none a control character.
@@ -209,7 +197,7 @@ QImage LeerImagenLogo(const QString& ruta)
         throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}};
-    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo || rutaDelSistema(fi))
+    if (!fi.isFile() || fi.size() > kTamanoMaximoLogo || RutaDelSistema(fi.filePath()))
         throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
     QImageReader lector(ruta);
     lector.setDecideFormatFromContent(true);
@@ -225,7 +213,7 @@ void LeerArchivoFactura(const QString& ruta, DisenoFactura& d)
     if (!fi.exists())
         throw ErrorLecturaFactura{ErrorLecturaFactura::Falta, QDir::toNativeSeparators(ruta)};
     QFile f(ruta);
-    if (!fi.isFile() || rutaDelSistema(fi) || !f.open(QIODevice::ReadOnly))
+    if (!fi.isFile() || RutaDelSistema(fi.filePath()) || !f.open(QIODevice::ReadOnly))
         formato();
     // Only the first line counts; a layout line is a few kilobytes.
     QByteArray bytes = f.read(1 << 20);

@@ -336,8 +336,11 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
         RecordarFacturaActual(ruta, lectura->diseno);
     }
     const DisenoFactura diseno = recordada.diseno;
-    if (Printers().empty())
-        RefreshPrinters();   // one may have been installed since the server was asked
+    // one may have been installed since the server was asked
+    if (Printers().empty() && !RefreshPrinters()) {
+        AvisarTrabajoNoEntregado(ServidorSinRespuesta(), QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada."));
+        return;
+    }
     if (Printers().empty()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas.\nLa venta quedó registrada."),
                vbInformation);

@@ -18,6 +18,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Windows1252.h"
+#include "platform/print/Printer.h"
 #include "ui/AvisoImpresion.h"
 #include "ui/Controles.h"
 #include "ui/Impresoras.h"
@@ -501,7 +502,8 @@ void frmFactura::cmdAdminCampos_Click() { mostrarDialogo<frmFacturaAdmin>(*this)
 
 void frmFactura::cmdImprimir_Click()
 {
-    if (ImpTick.nombres.isEmpty()) {
+    // (a list the server has not given yet is asked for by the print, within its limit)
+    if (ImpTick.nombres.isEmpty() && PrintersKnown()) {
         MsgBox(QStringLiteral("No es posible imprimir la factura. No hay impresoras instaladas."), vbInformation);
         return;
     }

@@ -2,6 +2,8 @@
 // closing, layout, the list, the editor, the search panel and printing.
 #include "partners/VentanaSocios.h"
 
+#include <algorithm>
+
 #include "button/BotonOrv.h"
 #include "data/Acto.h"
 #include "data/Socios.h"
@@ -57,6 +59,12 @@ VentanaSocios::VentanaSocios(const DisenoSocios& d) : m_d(d)
     setKeyPreview(true);
     Form::setFont(QStringLiteral("Tahoma"), 8.25);
     setClientSize(11880, 6000);
+    // Smaller, the widest field box would be cut by its half of the lower
+    // area, or the list would show fewer than three rows above it.
+    int caja = 0;
+    for (const CampoSocio& c : d.campos)
+        caja = std::max(caja, c.ancho);
+    setMinimumClientSize(2 * (960 + caja + 200) + 160, d.altoControles + 1500);
     crearControles();
     conectarEventos();
 }

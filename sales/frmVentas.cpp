@@ -68,6 +68,9 @@ frmVentas::frmVentas()
     setFont("Tahoma", 8.25);
     setCaption("Ventas");
     setClientSize(11955, 6315);
+    // Smaller, the sale type buttons would cover the seller box, and fewer
+    // than three sale lines would show.
+    setMinimumClientSize(11325, 5550);
     CrearControles();
     Conectar();
 }
@@ -258,7 +261,7 @@ void frmVentas::CrearClientes()
     frClientes->Move(30, -60, 9895, 4355);
 
     Shape1 = new Shape(frClientes);
-    Shape1->Move(0, 60, 9955, 90);
+    Shape1->Move(0, 60, 9895, 90);
     Shape1->setBackStyle(1);
     Shape1->setBackColor(QColor(10, 36, 106));
     Shape1->setBorderStyle(0);

@@ -1,6 +1,8 @@
 // Placement of the sale window's parts when its size changes.
 #include "sales/frmVentas.h"
 
+#include <algorithm>
+
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
@@ -74,13 +76,16 @@ void frmVentas::Layout()
         AjustarColumnaCantidad();
         frTotales->setLeft(frDetalle->Left() + frDetalle->Width() - frTotales->Width());
 
-        // Customer picker.
-        picClientes->setWidth(medida(W - 2000));
+        // Customer picker: 1000 twips in from each side, or wider, as far as
+        // the window allows, where its row of buttons needs the room.
+        const int filaClientes = cmdAgregarCliente->Left() + cmdAgregarCliente->Width() + 60 + cmdAceptar->Width()
+            + 60 + cmdCancelar->Width() + 35 + 60;
+        picClientes->setWidth(medida(std::max(W - 2000, std::min(filaClientes, W - 120))));
         picClientes->setHeight(medida(H - 2000));
-        Shape1->setWidth(picClientes->Width());
         picNuevoCliente->setLeft(picClientes->Width() / 2 - picNuevoCliente->Width() / 2);
         picNuevoCliente->setTop(picClientes->Height() / 2 - picNuevoCliente->Height() / 2);
         frClientes->Move(30, -60, medida(picClientes->Width() - 60), medida(picClientes->Height() + 40));
+        Shape1->setWidth(frClientes->Width());   // the band along the frame's top, inside it
         picClientes->setLeft(W / 2 - picClientes->Width() / 2);
         picClientes->setTop(H / 2 - picClientes->Height() / 2);
         LVClientes->setLeft(45);

@@ -295,11 +295,11 @@ void frmConfig::crearPaginaVendedores()
 void frmConfig::crearPaginaImpresion()
 {
     QWidget* p = frImpresion;
-    lblImpTick = etiqueta(p, "lblImpTick", QStringLiteral("Impresora para facturas"), 60, 90, 3000);
+    lblImpTick = etiqueta(p, "lblImpTick", QStringLiteral("Impresora para facturas"), 60, 90, 7185);
     LVImpTick = lista(p, "LVImpTick", 60, 345, 7185, 1215);
     LVImpTick->setCheckboxes(true);
     LVImpTick->ColumnHeaders().Add(QStringLiteral("Impresora"), 7100);
-    lblImpList = etiqueta(p, "lblImpList", QStringLiteral("Impresora para listados"), 60, 1650, 3000);
+    lblImpList = etiqueta(p, "lblImpList", QStringLiteral("Impresora para listados"), 60, 1650, 7185);
     LVImpList = lista(p, "LVImpList", 60, 1905, 7185, 1215);
     LVImpList->setCheckboxes(true);
     LVImpList->ColumnHeaders().Add(QStringLiteral("Impresora"), 7100);

@@ -339,6 +339,10 @@ void frmConfig::txtPersPorcentaje_KeyDown(int& keyCode, int)
 void frmConfig::CargarImpresoras()
 {
     ::CargarImpresoras(*LVImpTick, *LVImpList);
+    // (a list the print server has not given yet is not a list of none)
+    const QString espera = PrintersKnown() ? QString() : QStringLiteral(" (el servidor de impresión aún no respondió)");
+    lblImpTick->setCaption(QStringLiteral("Impresora para facturas") + espera);
+    lblImpList->setCaption(QStringLiteral("Impresora para listados") + espera);
 }
 
 void frmConfig::elegirImpresora(ListView* lista, ListItem* item, bool porCasilla)
@@ -363,7 +367,9 @@ void frmConfig::LVImpList_ItemClick(ListItem* item) { elegirImpresora(LVImpList,
 void frmConfig::cmdImpActualizar_Click()
 {
     // the print server is asked again only here: the lists show what it says now
-    RefreshPrinters();
+    if (!RefreshPrinters())
+        MsgBox(QStringLiteral("La lista de impresoras no se actualizó: %1.").arg(ServidorSinRespuesta().Cause()),
+               vbInformation);
     CargarImpresoras();
 }
 

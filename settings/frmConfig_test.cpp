@@ -21,7 +21,10 @@
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 
+#include "platform/print/Printer.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <functional>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -427,6 +430,43 @@ TEST_F(Opciones, PrinterListsTickOneAndStoreItAtOnce)
     ui::click(f.cmdImpAgregar);
     boxes.verify();
     EXPECT_EQ(f.LVImpList->ListItems().Count(), 2);
+}
+
+// A print server that has not said which printers it has holds nothing up:
+// the printing page opens at once saying so, "Actualizar" waits at most the
+// limit and says which server did not answer; once it answers the lists
+// show its printers.
+TEST_F(Opciones, ThePrintingPageOpensAtOnceWhileTheServerDoesNotGiveItsList)
+{
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(200));
+    ServidorCups cups("127.0.0.1:6310");
+    ListaQueNoResponde servidor(impresoras, std::chrono::milliseconds(int(5000 * ui::waitFactor())));
+    PrefetchPrinters();
+
+    QElapsedTimer reloj;
+    reloj.start();
+    AbrirImpresion = true;
+    frmConfig& f = abrir();
+    EXPECT_LT(reloj.elapsed(), 1000 * ui::waitFactor());
+    EXPECT_FALSE(servidor.respondioSolo()) << "the window waited for the server";
+    EXPECT_EQ(visibles(f), QStringList{"frImpresion"});
+    EXPECT_EQ(f.LVImpTick->ListItems().Count(), 0);
+    EXPECT_EQ(f.lblImpTick->Caption(), "Impresora para facturas (el servidor de impresión aún no respondió)");
+
+    ScriptedMsgBox boxes;
+    boxes.expect("La lista de impresoras no se actualizó: el servidor de impresión \"127.0.0.1:6310\" no respondió "
+                 "en 1 segundo.",
+                 vbInformation);
+    ui::click(f.cmdImpActualizar);
+    boxes.verify();
+    EXPECT_FALSE(servidor.respondioSolo()) << "the server was waited for past the limit";
+
+    servidor.responder();
+    ASSERT_TRUE(ui::waitUntil(PrintersKnown));
+    ui::click(f.cmdImpActualizar);
+    EXPECT_EQ(f.LVImpTick->ListItems().Count(), 2);
+    EXPECT_EQ(f.lblImpTick->Caption(), "Impresora para facturas");
+    EXPECT_EQ(f.lblImpList->Caption(), "Impresora para listados");
 }
 
 TEST_F(Opciones, TheHiddenCategoryTreeHangsLongerCodesUnderTheLatestRoot)

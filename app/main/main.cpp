@@ -38,5 +38,6 @@ int main(int argc, char** argv)
     frmPrincipal::MostrarRespaldo = [](QWidget* owner) { frmRespaldo::Mostrar(owner); };
 
     frmSplash::instance().Show();
+    VigilarQueSeMuestre(frmSplash::instance());
     return app.exec();
 }

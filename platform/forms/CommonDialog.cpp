@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -144,6 +145,18 @@ void DialogoArchivos::accept()
         return;
     }
     QFileDialog::accept();
+}
+
+bool RutaDelSistema(const QString& ruta)
+{
+    const auto dentro = [](const QString& r) {
+        for (const char* carpeta : {"/proc", "/sys", "/dev"})
+            if (r == QLatin1String(carpeta) || r.startsWith(QLatin1String(carpeta) + u'/'))
+                return true;
+        return false;
+    };
+    const QFileInfo fi(ruta);
+    return dentro(QDir::cleanPath(fi.absoluteFilePath())) || dentro(fi.canonicalFilePath());
 }
 
 void CommonDialog::setResponder(Responder responder) { responderSlot() = std::move(responder); }

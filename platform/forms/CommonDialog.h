@@ -53,6 +53,11 @@ private:
 // "Facturas Orvantis|*.ovf" as the toolkit's filter list: "Facturas Orvantis (*.ovf)".
 QStringList CommonDialogFilters(const QString& filter);
 
+// A path in the system's own folders (/proc, /sys, /dev and inside them), by
+// its name or where its links lead: their files are no documents and a read
+// of one may never end (/proc/kmsg); nothing of the program's is kept there.
+bool RutaDelSistema(const QString& ruta);
+
 // The toolkit's file dialog as the program shows it: the open and save
 // dialogs of the real responder and the backup's folder chooser
 // (backup/MdLBrowse). It lists a folder without opening any file in it: a

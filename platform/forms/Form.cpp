@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -293,6 +294,11 @@ void Form::wrapInSubWindow(QMdiArea* area)
     }
     connect(m_sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates oldS, Qt::WindowStates newS) {
         if (!isFormLoaded()) return;
+        // Restored from maximised: back at the size it had, which the area
+        // may have lost meanwhile (the main window made smaller).
+        const Qt::WindowStates grande = Qt::WindowMaximized | Qt::WindowMinimized;
+        if ((oldS & Qt::WindowMaximized) && !(newS & grande) && m_sub->mdiArea())
+            fitInArea(m_sub->mdiArea());
         if ((newS & Qt::WindowActive) && !(oldS & Qt::WindowActive))
             runHandler([this] { Form_Activate(); });
         else if (!(newS & Qt::WindowActive) && (oldS & Qt::WindowActive))
@@ -302,17 +308,35 @@ void Form::wrapInSubWindow(QMdiArea* area)
 
 void Form::fitInArea(QMdiArea* area)
 {
-    // A window made larger than the area it opens in (the sale window's
-    // client alone is an 800-pixel screen's width) would have its frame and
-    // its right and lower edges out of sight: it is made to fit, and its
-    // layout follows the size as after any resize.
+    // A window larger than the area it opens in, or is restored in (the sale
+    // window's client alone is an 800-pixel screen's width), would have its
+    // frame and its right and lower edges out of sight: it is made to fit,
+    // down to the minimum its layout needs (the area scrolls to the rest),
+    // and its layout follows the size as after any resize.
+    keepSubWindowMinimum();
     const QSize room = area->viewport()->size();
     const QSize s = m_sub->size();
     if (room.isEmpty() || (s.width() <= room.width() && s.height() <= room.height()))
         return;
-    const QSize fit(std::min(s.width(), room.width()), std::min(s.height(), room.height()));
-    m_sub->setGeometry(std::clamp(m_sub->x(), 0, room.width() - fit.width()),
-                       std::clamp(m_sub->y(), 0, room.height() - fit.height()), fit.width(), fit.height());
+    const QSize fit = s.boundedTo(room).expandedTo(m_sub->minimumSize());
+    m_sub->setGeometry(std::max(0, std::min(m_sub->x(), room.width() - fit.width())),
+                       std::max(0, std::min(m_sub->y(), room.height() - fit.height())), fit.width(), fit.height());
+}
+
+void Form::setMinimumClientSize(int widthTwips, int heightTwips)
+{
+    m_minimumClient = QSize(TwipsToPx(widthTwips), TwipsToPx(heightTwips));
+    keepSubWindowMinimum();
+}
+
+// The sub-window keeps room for the window's minimum inside the frame it has
+// now (the sub-window's contents margins: a frameless one has none).
+void Form::keepSubWindowMinimum()
+{
+    if (!m_sub || m_minimumClient.isEmpty() || m_sub->isMinimized())
+        return;
+    const QMargins m = m_sub->contentsMargins();
+    m_sub->setMinimumSize(m_minimumClient.grownBy(m));
 }
 
 void Form::Show()
@@ -322,11 +346,22 @@ void Form::Show()
     if (m_mdiChild) {
         if (QMdiArea* area = m_sub ? m_sub->mdiArea() : findMdiArea()) {
             const bool first = !m_sub;
-            if (first) wrapInSubWindow(area);
+            if (first) {
+                // An area that shows no window starts again at its origin: the
+                // place it was scrolled to for a window closed since would
+                // leave empty room beside this one.
+                const QList<QMdiSubWindow*> shown = area->subWindowList();
+                if (std::none_of(shown.begin(), shown.end(), [](QMdiSubWindow* w) { return w->isVisible(); })) {
+                    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+                }
+                wrapInSubWindow(area);
+            }
             QWidget::show();
             m_sub->show();
             if (first && m_pendingPos) m_sub->move(*m_pendingPos);
             if (first) fitInArea(area);
+            else keepSubWindowMinimum();
             if (first && m_pendingState != vbNormal) setWindowState(m_pendingState);
             area->setActiveSubWindow(m_sub);
             return;

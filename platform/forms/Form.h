@@ -113,6 +113,12 @@ public:
     int ScaleHeight() const;
     // Sets the client area (as the designed size) in twips.
     void setClientSize(int widthTwips, int heightTwips);
+    // The smallest client area, in twips, at which the window's layout keeps
+    // every control whole and apart. Shown in the main window, the window is
+    // never made smaller (maximised or fitted into a smaller area included):
+    // the windows' area scrolls to what it does not show. A window of its own
+    // is not held to it.
+    void setMinimumClientSize(int widthTwips, int heightTwips);
     // Puts the window in the middle of the screen (or of the MDI area), its
     // frame included: a window whose frame the window system has not yet
     // made is put there once more as soon as it has.
@@ -181,6 +187,7 @@ private:
     friend class FormLoopGuard;
     QMdiArea* findMdiArea() const;
     void fitInArea(QMdiArea* area);
+    void keepSubWindowMinimum();
     void wrapInSubWindow(QMdiArea* area);
     void finishUnload();
 
@@ -214,6 +221,7 @@ private:
     // Asked for an MDI child before its sub-window exists.
     QSize m_pendingOuter;
     std::optional<QPoint> m_pendingPos;
+    QSize m_minimumClient;   // pixels; empty when the window has none
     int m_pendingState = vbNormal;
 };
 

@@ -24,6 +24,9 @@ MdiHost::MdiHost(QWidget* parent) : QWidget(parent)
     m_layout->setSpacing(0);
     m_area = new QMdiArea(this);
     m_area->setBackground(QBrush(QColor(128, 128, 128)));
+    // A window larger than the area (a small screen) is scrolled to, not cut.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_layout->addWidget(m_area, 1);
 }
 

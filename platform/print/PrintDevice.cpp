@@ -86,8 +86,26 @@ TrabajoNoEntregado TrabajoNoEntregado::Rechazado(const QString& impresora, const
     return TrabajoNoEntregado(QStringLiteral("la impresora \"%1\" no aceptó el trabajo (%2)").arg(impresora, porque), false);
 }
 
+namespace {
+QString enSegundos(int segundos)
+{
+    return segundos == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(segundos);
+}
+}  // namespace
+
 TrabajoNoEntregado TrabajoNoEntregado::SinRespuesta(const QString& impresora, int segundos)
 {
-    const QString tiempo = segundos == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(segundos);
-    return TrabajoNoEntregado(QStringLiteral("la impresora \"%1\" no respondió en %2").arg(impresora, tiempo), true);
+    return TrabajoNoEntregado(QStringLiteral("la impresora \"%1\" no respondió en %2").arg(impresora, enSegundos(segundos)),
+                              true);
+}
+
+TrabajoNoEntregado TrabajoNoEntregado::ServidorSinRespuesta(int segundos)
+{
+    // (the server the print system's client asks: CUPS_SERVER, or the one of this computer)
+    const QString servidor = qEnvironmentVariable("CUPS_SERVER");
+    const QString cual = servidor.isEmpty() || servidor.startsWith(u'/')
+                             ? QStringLiteral("de este equipo")
+                             : QStringLiteral("\"%1\"").arg(servidor);
+    return TrabajoNoEntregado(
+        QStringLiteral("el servidor de impresión %1 no respondió en %2").arg(cual, enSegundos(segundos)), false);
 }

@@ -22,11 +22,14 @@
 // answer, the job may still be printed if the server takes it later. Error
 // 482; its Cause() names the printer and says why, as the end of a Spanish
 // sentence: `la impresora "Tickets" no aceptó el trabajo (no acepta trabajos)`,
-// `la impresora "Tickets" no respondió en 20 segundos`.
+// `la impresora "Tickets" no respondió en 20 segundos`. A job never begun
+// because the server did not say which printers it has:
+// `el servidor de impresión "192.168.1.5:631" no respondió en 20 segundos`.
 class TrabajoNoEntregado : public RuntimeError {
 public:
     static TrabajoNoEntregado Rechazado(const QString& impresora, const QString& porque);
     static TrabajoNoEntregado SinRespuesta(const QString& impresora, int segundos);
+    static TrabajoNoEntregado ServidorSinRespuesta(int segundos);
     bool sinRespuesta() const { return m_sinRespuesta; }
 
 private:

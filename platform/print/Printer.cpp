@@ -9,11 +9,20 @@
 #include <QCoreApplication>
 #include <QPrinterInfo>
 
-#include <future>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
+
+// Set once the program ends: a question answered after that asks nothing more.
+std::atomic<bool>& terminando()
+{
+    static auto* t = new std::atomic<bool>(false);  // (never destroyed: read by a question still on its way)
+    return *t;
+}
 
 class SystemPrintBackend : public PrintBackend {
 public:
@@ -25,7 +34,9 @@ public:
             colas = QPrinterInfo::availablePrinterNames();
         }
         // each queue's page with the list: a job then begins without asking
-        RecordarPaginasDeColas(colas);
+        // (not once the program ends: a question left on its way then asks nothing more)
+        if (!terminando())
+            RecordarPaginasDeColas(colas);
         return colas;
     }
     QString defaultPrinter() override
@@ -77,10 +88,27 @@ PrinterList askServer(PrintBackend& b)
     return l;
 }
 
-// The list asked once and kept; the answer of a question still on its way.
+// A question to the print server for its list, on a thread of its own. Whoever
+// waits for it holds it, and so does the question: one left on its way when
+// the program ends (a server that does not answer) touches nothing else.
+struct PreguntaDeLista {
+    std::mutex m;
+    std::condition_variable respondida;
+    std::optional<PrinterList> respuesta;
+
+    // True when the answer came within the limit.
+    bool esperar(std::chrono::milliseconds limite)
+    {
+        std::unique_lock<std::mutex> g(m);
+        return respondida.wait_for(g, limite, [this] { return respuesta.has_value(); });
+    }
+};
+
+// The list the server gave last (none before its first answer), and the
+// question on its way, if any.
 struct PrinterListCache {
     std::optional<PrinterList> list;
-    std::future<PrinterList> pending;
+    std::shared_ptr<PreguntaDeLista> pending;
 };
 
 PrinterListCache& listCache()
@@ -89,20 +117,51 @@ PrinterListCache& listCache()
     return cache;
 }
 
-void waitForPending()
+// The question on its way, or a new one.
+std::shared_ptr<PreguntaDeLista> preguntar()
 {
     PrinterListCache& c = listCache();
-    if (c.pending.valid())
-        c.list = c.pending.get();
+    if (c.pending)
+        return c.pending;
+    auto p = std::make_shared<PreguntaDeLista>();
+    std::thread([p, b = backendPtr()] {
+        PrinterList l = askServer(*b);
+        std::lock_guard<std::mutex> g(p->m);
+        p->respuesta = std::move(l);
+        p->respondida.notify_all();
+    }).detach();
+    c.pending = p;
+    static bool vigilado = false;
+    if (auto* app = QCoreApplication::instance(); app && !vigilado) {
+        vigilado = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { terminando() = true; });
+    }
+    return p;
 }
 
-const PrinterList& printerList()
+// The answer that came meanwhile, if one did, becomes the list. Never waits.
+void tomarRespuesta()
 {
     PrinterListCache& c = listCache();
-    waitForPending();
-    if (!c.list)
-        c.list = askServer(backend());
-    return *c.list;
+    if (!c.pending)
+        return;
+    std::lock_guard<std::mutex> g(c.pending->m);
+    if (!c.pending->respuesta)
+        return;
+    c.list = *c.pending->respuesta;
+    c.pending.reset();  // (the lock is the question's, which outlives the reset)
+}
+
+// The list the server gave last; null before its first answer (asked then).
+const PrinterList* printerList()
+{
+    PrinterListCache& c = listCache();
+    tomarRespuesta();
+    if (!c.list) {
+        preguntar();
+        return nullptr;
+    }
+    return &*c.list;
 }
 
 [[noreturn]] void noPrinter()
@@ -110,7 +169,8 @@ const PrinterList& printerList()
     throw Error(ErrNum::PrinterError, QStringLiteral("no hay ninguna impresora instalada"));
 }
 
-// How long the print server has to open a job and to take it. Taking a
+// How long the print server has to open a job and to take it, and to say
+// which printers it has when a print or the user waits for that. Taking a
 // ticket's job is a local hand-over (the server spools it; the printer is
 // not waited for), well under a second on a quiet machine and a few seconds
 // on a loaded one; a server that has not answered in 20 seconds is stopped or
@@ -123,6 +183,11 @@ std::chrono::milliseconds& limiteEntrega()
     return limite;
 }
 
+int segundosDeLimite()
+{
+    return int((limiteEntrega().count() + 999) / 1000);
+}
+
 // Positions are compared with half a twip of slack, so a column reached by
 // adding character widths counts as reached.
 constexpr double kSlack = 0.5;
@@ -132,33 +197,36 @@ constexpr double kSlack = 0.5;
 std::vector<InstalledPrinter> Printers()
 {
     std::vector<InstalledPrinter> out;
-    for (const QString& name : printerList().names)
-        out.emplace_back(name);
+    if (const PrinterList* l = printerList())
+        for (const QString& name : l->names)
+            out.emplace_back(name);
     return out;
+}
+
+bool PrintersKnown()
+{
+    return printerList() != nullptr;
 }
 
 void PrefetchPrinters()
 {
-    PrinterListCache& c = listCache();
-    if (c.list || c.pending.valid())
-        return;
-    std::shared_ptr<PrintBackend> b = backendPtr();
-    c.pending = std::async(std::launch::async, [b] { return askServer(*b); });
-    // The question is over before the toolkit lets its printing support go.
-    static bool vigilado = false;
-    if (auto* app = QCoreApplication::instance(); app && !vigilado) {
-        vigilado = true;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { waitForPending(); });
-    }
+    printerList();
 }
 
-void RefreshPrinters()
+bool RefreshPrinters()
 {
-    waitForPending();
-    std::shared_ptr<PrintBackend> b = backendPtr();
-    PrinterList fresh;
-    EnSegundoPlano([&] { fresh = askServer(*b); });
-    listCache().list = fresh;
+    tomarRespuesta();
+    const std::shared_ptr<PreguntaDeLista> p = preguntar();
+    const std::chrono::milliseconds limite = limiteEntrega();
+    bool respondio = false;
+    EnSegundoPlano([p, limite, &respondio] { respondio = p->esperar(limite); });
+    tomarRespuesta();
+    return respondio;
+}
+
+TrabajoNoEntregado ServidorSinRespuesta()
+{
+    return TrabajoNoEntregado::ServidorSinRespuesta(segundosDeLimite());
 }
 
 void SetCurrentPrinter(const InstalledPrinter& printer)
@@ -187,8 +255,8 @@ std::chrono::milliseconds LimiteEntrega() { return limiteEntrega(); }
 void setPrintBackend(std::shared_ptr<PrintBackend> b)
 {
     Printer().KillDoc();
-    waitForPending();
-    listCache().list.reset();
+    // (a question on its way is left to end by itself; what it says is dropped)
+    listCache() = PrinterListCache();
     backendSlot() = std::move(b);
     Printer().attach(nullptr, QString());
 }
@@ -219,11 +287,13 @@ void PrinterObject::resolve() const
 {
     if (m_resolved)
         return;
+    const PrinterList* list = printerList();
+    if (!list)
+        return;  // (the server has not said yet: looked up again at next use)
     m_resolved = true;
-    const PrinterList& list = printerList();
-    QString name = list.defaultName;
-    if (name.isEmpty() || !list.names.contains(name))
-        name = list.names.isEmpty() ? QString() : list.names.first();
+    QString name = list->defaultName;
+    if (name.isEmpty() || !list->names.contains(name))
+        name = list->names.isEmpty() ? QString() : list->names.first();
     m_name = name;
     m_device = name.isEmpty() ? nullptr : std::shared_ptr<PrintDevice>(backend().openDevice(name));
 }
@@ -234,7 +304,8 @@ PrintDevice& PrinterObject::device()
     if (!m_device) {
         // A print with no printer known asks the server again: one may
         // have been installed since it was asked.
-        RefreshPrinters();
+        if (!RefreshPrinters())
+            throw ServidorSinRespuesta();
         m_resolved = false;
         resolve();
     }
@@ -456,7 +527,7 @@ void PrinterObject::entregar(std::function<void()> paso)
     // take the job yet); the next job has a device of its own.
     if (m_device)
         m_device = backend().openDevice(m_name);
-    throw TrabajoNoEntregado::SinRespuesta(m_name, int((limiteEntrega().count() + 999) / 1000));
+    throw TrabajoNoEntregado::SinRespuesta(m_name, segundosDeLimite());
 }
 
 void PrinterObject::KillDoc() noexcept

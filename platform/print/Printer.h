@@ -78,17 +78,27 @@ private:
 };
 
 // The installed printers, in the system's order, as the print server gave
-// them last. The server is asked once (PrefetchPrinters at start-up, or the
-// first use), then again only by RefreshPrinters or by a print that finds no
-// printer: a window's load never waits for it.
+// them last; none before its first answer. Never waits: the server is asked
+// on a thread of its own (PrefetchPrinters at start-up, or the first use),
+// and its answer becomes the list once it comes; asked again only by
+// RefreshPrinters or by a print that finds no printer. A question the server
+// never answers is left on its way, the program's end included; it holds
+// what it touches (shared pointers).
 std::vector<InstalledPrinter> Printers();
+// False while the server has not answered its first question (the list is
+// not known yet, as opposed to known and empty).
+bool PrintersKnown();
 
 // Starts asking the print server for its printers on a worker thread and
-// returns at once; Printers() takes the answer (waiting for it if needed).
+// returns at once.
 void PrefetchPrinters();
-// Asks the print server again (the windows keep painting meanwhile, with the
-// busy cursor).
-void RefreshPrinters();
+// Asks the print server again (a question still on its way is the one asked)
+// and waits for its answer, at most the print server's time limit (20
+// seconds), the windows painting meanwhile with the busy cursor. False when
+// it did not answer in time: the list stays as it was, and
+// ServidorSinRespuesta() says so to the user.
+bool RefreshPrinters();
+TrabajoNoEntregado ServidorSinRespuesta();
 
 // Makes a printer the current one. A document still open on the previous
 // printer is abandoned.
@@ -232,14 +242,16 @@ public:
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;
-    // These two may be asked on a worker thread (PrefetchPrinters, RefreshPrinters).
+    // These two are asked on a worker thread (PrefetchPrinters, RefreshPrinters),
+    // which may be left waiting for them.
     virtual QStringList installedPrinters() = 0;
     // The system's default printer; empty when none is set.
     virtual QString defaultPrinter() = 0;
     virtual std::unique_ptr<PrintDevice> openDevice(const QString& name) = 0;
 };
 
-// Test seam: the print server's time limit; zero gives back the program's own.
+// Test seam: the print server's time limit (jobs and the list waited for);
+// zero gives back the program's own.
 void setLimiteEntrega(std::chrono::milliseconds limite);
 // That limit, which the print's other waits outside the program share.
 std::chrono::milliseconds LimiteEntrega();

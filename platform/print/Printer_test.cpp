@@ -8,6 +8,7 @@
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
+#include "platform/testing/UiDriver.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -463,6 +464,68 @@ TEST(Printers, TheServerIsAskedOnceUntilAskedAgain)
     Printer().EndDoc();
     ASSERT_NE(ninguna.log().lastPrinted(), nullptr);
     EXPECT_EQ(ninguna.log().lastPrinted()->printer, "Instalada luego");
+}
+
+// A print server that does not say which printers it has holds nothing: the
+// list reads at once as not known yet, asking again waits at most the limit,
+// a print says which server did not answer (not that no printer is
+// installed); its late answer becomes the list.
+TEST(Printers, AServerThatDoesNotGiveItsListHoldsNothing)
+{
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    ServidorCups cups("127.0.0.1:6310");
+    FakePrinters printers({"Tickets"});
+    ListaQueNoResponde servidor(printers, std::chrono::milliseconds(int(5000 * ui::waitFactor())));
+    PrefetchPrinters();
+
+    EXPECT_FALSE(PrintersKnown());
+    EXPECT_TRUE(Printers().empty());
+    EXPECT_EQ(Printer().DeviceName(), "");
+    EXPECT_FALSE(RefreshPrinters());
+    QString dicho;
+    try {
+        Printer().Print("ticket");
+    } catch (const TrabajoNoEntregado& e) {
+        dicho = e.Cause();
+        EXPECT_FALSE(e.sinRespuesta()) << "no job was handed over";
+    }
+    EXPECT_EQ(dicho, "el servidor de impresión \"127.0.0.1:6310\" no respondió en 1 segundo");
+    EXPECT_FALSE(servidor.respondioSolo()) << "the server was waited for past the limit";
+
+    servidor.responder();
+    ASSERT_TRUE(ui::waitUntil(PrintersKnown));
+    EXPECT_EQ(Printers().size(), 1u);
+    EXPECT_EQ(Printer().DeviceName(), "Tickets");
+}
+
+// The program ends at once with a question for the list on its way.
+TEST(Printers, QuittingDoesNotWaitForTheListOnItsWay)
+{
+    FakePrinters printers({"Tickets"});
+    ListaQueNoResponde servidor(printers, std::chrono::milliseconds(int(5000 * ui::waitFactor())));
+    PrefetchPrinters();
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();  // (the program's end: aboutToQuit)
+    EXPECT_LT(reloj.elapsed(), 2000 * ui::waitFactor());
+    EXPECT_FALSE(servidor.respondioSolo()) << "the end waited for the server";
+}
+
+TEST(Printers, TheServerThatDidNotAnswerIsNamed)
+{
+    const struct {
+        const char* cupsServer;  // null: not set
+        const char* causa;
+    } casos[] = {
+        {nullptr, "el servidor de impresión de este equipo no respondió en 20 segundos"},
+        {"/run/cups/cups.sock", "el servidor de impresión de este equipo no respondió en 20 segundos"},
+        {"impresion.tienda:631", "el servidor de impresión \"impresion.tienda:631\" no respondió en 20 segundos"},
+    };
+    for (const auto& c : casos) {
+        ServidorCups cups(c.cupsServer);
+        EXPECT_EQ(ServidorSinRespuesta().Cause(), QString::fromUtf8(c.causa)) << (c.cupsServer ? c.cupsServer : "(none)");
+    }
 }
 
 // Why the print server refused a job, from the status it answered or from

@@ -137,8 +137,8 @@ struct PaginasDeColas {
 
 PaginasDeColas& paginasDeColas()
 {
-    static PaginasDeColas p;
-    return p;
+    static auto* p = new PaginasDeColas;  // (never destroyed: a question left on its way may still write it)
+    return *p;
 }
 
 // Asks the queue for its page (the caller holds printServerMutex); none when
@@ -156,8 +156,8 @@ std::optional<PaginaCola> preguntarPagina(const QString& cola)
 
 std::mutex& printServerMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;  // (never destroyed: a talk left on its way may still hold it)
+    return *m;
 }
 
 void RecordarPaginasDeColas(const QStringList& colas)

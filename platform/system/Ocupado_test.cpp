@@ -125,3 +125,29 @@ TEST(EnSegundoPlano, AQuitAskedDuringTheWaitEndsAfterIt)
     EXPECT_TRUE(entregadoAlVolver) << "the windows' thread left the wait before the step was over";
     EXPECT_TRUE(siguio);
 }
+
+// An error the toolkit lets out of an event run during the wait (one not sent
+// through the event boundary) reaches the waiting caller once the step is
+// over, the worker joined first: the program goes on. A worker left
+// unjoined on this path ends the program at once.
+TEST(EnSegundoPlano, AnErrorLetOutOfTheWaitsEventsReachesTheCallerAfterTheStep)
+{
+    std::atomic<bool> lanzado{false};
+    bool pasoTerminado = false;
+    QObject destino;
+    QMetaObject::invokeMethod(
+        &destino,
+        [&] {
+            lanzado = true;
+            throw RuntimeError(5, QStringLiteral("Se escapó del evento."));
+        },
+        Qt::QueuedConnection);
+    QString dicho;
+    try {
+        EnSegundoPlano([&] { pasoTerminado = esperarEnElHilo([&] { return lanzado.load(); }); });
+    } catch (const RuntimeError& e) {
+        dicho = e.Description();
+    }
+    EXPECT_EQ(dicho, QStringLiteral("Se escapó del evento."));
+    EXPECT_TRUE(pasoTerminado) << "the wait ended before the step";
+}

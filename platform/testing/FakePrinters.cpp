@@ -14,11 +14,14 @@ public:
     std::shared_ptr<RecordingLog> log;
     RecordingPrintDevice* last = nullptr;
     std::atomic<int> asked{0};
+    std::function<void()> pregunta;
 
-    // (asked on a worker thread too)
+    // (asked on a worker thread)
     QStringList installedPrinters() override
     {
         ++asked;
+        if (pregunta)
+            pregunta();
         return names;
     }
     QString defaultPrinter() override { return defaultName; }
@@ -38,6 +41,7 @@ FakePrinters::FakePrinters(const QStringList& names, const QString& defaultName,
     m_backend->pageSize = pageSize;
     m_backend->log = m_log;
     setPrintBackend(m_backend);
+    RefreshPrinters();
 }
 
 FakePrinters::~FakePrinters()
@@ -53,6 +57,12 @@ RecordingPrintDevice* FakePrinters::lastDevice() const
 int FakePrinters::timesAsked() const
 {
     return m_backend->asked;
+}
+
+void FakePrinters::setPreguntaDeLista(std::function<void()> pregunta)
+{
+    m_backend->pregunta = std::move(pregunta);
+    setPrintBackend(m_backend);
 }
 
 void FakePrinters::setInstalled(const QStringList& names)
@@ -117,4 +127,49 @@ void ServidorQueNoResponde::esperarQueTerminen(int trabajos)
 {
     std::unique_lock<std::mutex> g(m_estado->m);
     m_estado->cambio.wait(g, [&] { return m_estado->salieron >= trabajos; });
+}
+
+ListaQueNoResponde::ListaQueNoResponde(FakePrinters& impresoras, std::chrono::milliseconds respondeSolo)
+{
+    impresoras.setPreguntaDeLista([respuesta = m_respuesta.get_future().share()] { respuesta.wait(); });
+    if (respondeSolo <= std::chrono::milliseconds::zero())
+        return;
+    m_solo = std::jthread([this, respondeSolo](std::stop_token parar) {
+        std::mutex m;
+        std::condition_variable_any nunca;
+        std::unique_lock<std::mutex> g(m);
+        nunca.wait_for(g, parar, respondeSolo, [] { return false; });
+        if (parar.stop_requested())
+            return;
+        m_respondioSolo = true;
+        responder();
+    });
+}
+
+ListaQueNoResponde::~ListaQueNoResponde()
+{
+    m_solo = std::jthread();
+    responder();
+}
+
+void ListaQueNoResponde::responder()
+{
+    std::call_once(m_una, [this] { m_respuesta.set_value(); });
+}
+
+ServidorCups::ServidorCups(const char* direccion)
+    : m_antes(qgetenv("CUPS_SERVER")), m_habia(qEnvironmentVariableIsSet("CUPS_SERVER"))
+{
+    if (direccion)
+        qputenv("CUPS_SERVER", direccion);
+    else
+        qunsetenv("CUPS_SERVER");
+}
+
+ServidorCups::~ServidorCups()
+{
+    if (m_habia)
+        qputenv("CUPS_SERVER", m_antes);
+    else
+        qunsetenv("CUPS_SERVER");
 }

@@ -9,15 +9,22 @@
 //   const RecordedDocument* doc = printers.log().lastPrinted();
 //
 // FakePrinters none({});   // no printer installed: the printer object raises 482
+//
+// The list is known once it is made (the server answered at once).
 #include "platform/print/Printer.h"
 #include "platform/print/RecordingPrintDevice.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class FakePrinters {
 public:
@@ -33,6 +40,10 @@ public:
     int timesAsked() const;
     // Printers installed or removed from now on: seen once the list is asked again.
     void setInstalled(const QStringList& names);
+    // The program as just started, its print server's list question running
+    // `pregunta` first (ServidorQueNoResponde::entrega(): one that does not
+    // answer until told); the list is not known until it answers.
+    void setPreguntaDeLista(std::function<void()> pregunta);
     // The device of the printer opened last (the current one after a choice);
     // null before any was opened. Use it to make the device fail.
     RecordingPrintDevice* lastDevice() const;
@@ -79,4 +90,45 @@ private:
     std::shared_ptr<Estado> m_estado;
     std::unique_ptr<QTimer> m_solo;
     bool m_respondioSolo = false;
+};
+
+// A print server that does not say which printers it has until told: the
+// list question of `impresoras` waits from now on, the program as just
+// started (no list known). Given a time, it also answers by itself that long
+// after it was made, on a thread of its own: a build that waited for it on
+// the windows' thread ends too (late, which respondioSolo() tells), instead
+// of hanging. When it goes it answers (the question then ends by itself).
+//
+//   ListaQueNoResponde servidor(printers, std::chrono::seconds(5));
+//   ... the windows open at once, "Actualizar" says the server did not answer ...
+//   EXPECT_FALSE(servidor.respondioSolo());
+class ListaQueNoResponde {
+public:
+    ListaQueNoResponde(FakePrinters& impresoras, std::chrono::milliseconds respondeSolo);
+    ~ListaQueNoResponde();
+    ListaQueNoResponde(const ListaQueNoResponde&) = delete;
+    ListaQueNoResponde& operator=(const ListaQueNoResponde&) = delete;
+
+    void responder();
+    bool respondioSolo() const { return m_respondioSolo; }
+
+private:
+    std::promise<void> m_respuesta;
+    std::once_flag m_una;
+    std::atomic<bool> m_respondioSolo{false};
+    std::jthread m_solo;  // (last: stopped before the rest goes)
+};
+
+// The print server the print system's client asks (CUPS_SERVER) for the life
+// of the scope; null: none named (the one of this computer).
+class ServidorCups {
+public:
+    explicit ServidorCups(const char* direccion);
+    ~ServidorCups();
+    ServidorCups(const ServidorCups&) = delete;
+    ServidorCups& operator=(const ServidorCups&) = delete;
+
+private:
+    QByteArray m_antes;
+    bool m_habia;
 };
