@@ -395,7 +395,12 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
     for (int i : elegidas) {
         const QString origen = CopiaBases::archivoEn(respaldo, Archivo(i));
         QString porque = CopiaBases::noEsArchivoComun(origen);
+        // A file in WAL mode is checked on its copy, once put back in the
+        // program's mode: the engine's reading would leave files beside it.
+        bool enWal = false;
         if (porque.isEmpty())
+            porque = CopiaBases::revisarModoWal(origen, &enWal);
+        if (porque.isEmpty() && !enWal)
             porque = CopiaBases::comprobarTipo(origen, Archivo(i));
         if (porque.isEmpty())
             continue;
@@ -449,7 +454,7 @@ void frmRespaldo::cmdIniciarRecuperar_Click()
             reemplazos.preparar(CopiaBases::archivoEn(respaldo, Archivo(i)), vivo, Archivo(i));
         }
         actual = elegidas.front();
-        reemplazos.colocar();
+        reemplazos.colocar(ReemplazoArchivos::Acto::Recuperacion);
     } catch (const RuntimeError& e) {
         reemplazos.descartar();
         const QStringList recuperadas = Respaldo::NombresBases(reemplazos.colocados());

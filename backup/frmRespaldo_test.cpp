@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -802,4 +803,83 @@ TEST_F(Respaldo, TheBackupsProgressBarCoversTheChecks)
     EXPECT_LT(conLasVerificacionesPendientes, f().PB1->maximum());
     EXPECT_EQ(f().PB1->value(), f().PB1->maximum());
     EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end())) << "it never goes back";
+}
+
+// A backup whose sales file another tool switched to WAL mode is restored in
+// the program's rollback-journal mode (in WAL mode each file commits on its
+// own, and a sale over two files could be stored in part); one whose log
+// ("-wal") still holds part of its rows is refused, named, and nothing is
+// replaced. The backup's folder is left as it was either way.
+TEST_F(Respaldo, ASalesFileInWalModeIsRestoredInTheProgramsModeOrRefused)
+{
+    const QString carpeta = respaldoInicial();  // 7 sales
+    const QString ventas = carpeta + "/ventas.mdb";
+    struct Caso {
+        const char* que;
+        bool filaEnElLog;
+    };
+    for (const Caso& c : {Caso{"all its rows in the file", false}, Caso{"a row only in its log", true}}) {
+        SCOPED_TRACE(c.que);
+        TestData::insertRow(data.datosFolder(), "Ventas", {{"fecha", "04/03/2024"}, {"tipo", "Contado"}, {"total", "$ 3,00"}});
+        const int hoy = filas(data.datosFolder(), "Ventas");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(ventas).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.filaEnElLog) {
+            ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "INSERT INTO Ventas(fecha, tipo, total) VALUES('02/03/2024', 'Contado', '$ 1,00')", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+        sqlite3_close(db);
+        const QMap<QString, QByteArray> respaldo = huellasDe(carpeta);
+        f().cmdRecuperar_Click();
+        ASSERT_EQ(f().lstRecuperar->currentItem()->text(), "2024 03 05-14 07 09");
+        for (CheckBox* chk : f().chkRecuperar)
+            chk->setValue(vbUnchecked);
+        f().chkRecuperar[1]->setValue(vbChecked);
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbYes);
+            if (c.filaEnElLog)
+                boxes.expect("No se pudo recuperar la base de datos de ventas (ventas.mdb).\nEl archivo " + ventas
+                                 + " está en el modo WAL de otro programa y parte de su contenido está solo en " + ventas
+                                 + "-wal, que el programa no copia; no se recupera para no perder esos datos.\n"
+                                   "No se reemplazó ninguna base de datos.",
+                             vbCritical);
+            else
+                boxes.expect(kRestaurado, vbInformation);
+            f().cmdIniciarRecuperar_Click();
+        }
+        esperarReposo();
+        EXPECT_EQ(huellasDe(carpeta), respaldo) << "the backup's folder as it was";
+        frmBases::unloadInstance();
+        EXPECT_EQ(filas(data.datosFolder(), "Ventas"), c.filaEnElLog ? hoy : 7);
+        QFile vivo(datos("ventas.mdb"));
+        ASSERT_TRUE(vivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(int(vivo.read(20).at(18)), 1) << "the rollback-journal mode";
+        EXPECT_EQ(QDir(data.datosFolder()).entryList({"ventas.mdb*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList{"ventas.mdb"});
+        frmBases::instance();
+        QFile::remove(ventas + "-wal");
+        QFile::remove(ventas + "-shm");
+    }
+}
+
+// A symbolic link under a copy's name in the data folder (to a file that is
+// not there) is removed before the restore writes its copy: the copy never
+// goes where the link points.
+TEST_F(Respaldo, ARestoreNeverWritesThroughALinkUnderACopysName)
+{
+    respaldoInicial();
+    QTemporaryDir fuera;
+    const QString destino = fuera.filePath("no-esta.mdb");
+    ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(data.datosFolder() + "/ventas.mdb.corvo-tmp").constData()), 0);
+    f().cmdRecuperar_Click();
+    for (CheckBox* chk : f().chkRecuperar)
+        chk->setValue(vbUnchecked);
+    f().chkRecuperar[1]->setValue(vbChecked);
+    recuperarConfirmado();
+    esperarReposo();
+    EXPECT_FALSE(QFileInfo::exists(destino));
+    EXPECT_FALSE(QFileInfo(data.datosFolder() + "/ventas.mdb.corvo-tmp").isSymLink());
 }

@@ -266,6 +266,20 @@ QString abrirEnAlmacen(const QString& copia, const QString& nombre)
     return QString();
 }
 
+// Takes a copy out of the WAL mode another tool left its file in (a file of
+// its own, with no companions yet); empty when done, otherwise why not.
+QString aModoDelPrograma(const QString& copia)
+{
+    sqlite3* db = nullptr;
+    int rc = Conexion::abrir(uriDe(copia, "rw"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, &db);
+    if (rc == SQLITE_OK)
+        rc = Conexion::modoDelPrograma(db, "main");
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK)
+        return QStringLiteral("está en el modo WAL de otro programa y no se pudo pasar al modo del programa (%1)").arg(CausaDelMotor(rc));
+    return QString();
+}
+
 enum class Enlaces { Seguir, Rechazar };
 
 // The copy of origen into temporal (beside destino), closed but not yet
@@ -523,9 +537,14 @@ void Reemplazos::descartar()
 void Reemplazos::preparar(const QString& origen, const QString& vivo, const QString& nombre)
 {
     const QString temporal = temporalDe(vivo);
+    bool enWal = false;
+    if (const QString falla = revisarModoWal(origen, &enWal); !falla.isEmpty())
+        throw ErrorCopia(DbErr::WriteFailed, true, origen, falla);
     escribir(origen, vivo, temporal, m_avance, nullptr, Enlaces::Rechazar);
     m_preparados.push_back({vivo, temporal});
-    QString falla = verificarIntegridad(temporal);
+    QString falla = enWal ? aModoDelPrograma(temporal) : QString();
+    if (falla.isEmpty())
+        falla = verificarIntegridad(temporal);
     if (falla.isEmpty())
         falla = comprobarTipo(temporal, nombre);
     if (falla.isEmpty())
@@ -534,7 +553,7 @@ void Reemplazos::preparar(const QString& origen, const QString& vivo, const QStr
         throw ErrorCopia(DbErr::WriteFailed, true, origen, falla);
 }
 
-void Reemplazos::colocar()
+void Reemplazos::colocar(ReemplazoArchivos::Acto acto)
 {
     std::vector<ReemplazoArchivos::Par> pares;
     for (const Preparado& p : m_preparados)
@@ -542,7 +561,7 @@ void Reemplazos::colocar()
     // the copies are placed, or removed, by the joint replacement
     m_preparados.clear();
     try {
-        m_sinConfirmar = !ReemplazoArchivos::colocar(pares, &m_colocados, &m_pendientes);
+        m_sinConfirmar = !ReemplazoArchivos::colocar(pares, acto, &m_colocados, &m_pendientes);
     } catch (const RuntimeError& e) {
         // the file the error names ("Cause: file"): a database, or the
         // replacement's own list when the joint step failed
@@ -551,6 +570,23 @@ void Reemplazos::colocar()
         const QString archivo = dosPuntos > 0 ? QDir::fromNativeSeparators(descripcion.mid(dosPuntos + 2)) : pares.front().destino;
         throw ErrorCopia(e.Number(), false, archivo, causaDe(e));
     }
+}
+
+QString revisarModoWal(const QString& archivo, bool* enWal)
+{
+    *enWal = false;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();  // (what cannot be read is told by the copy)
+    const QByteArray cabecera = f.read(20);
+    // "SQLite format 3\0", then the write and read versions: 2 in WAL mode
+    *enWal = cabecera.size() == 20 && cabecera.startsWith(QByteArray("SQLite format 3", 16)) && cabecera[18] == 2 && cabecera[19] == 2;
+    const QString wal = archivo + QLatin1String("-wal");
+    if (!*enWal || QFileInfo(wal).size() == 0)
+        return QString();
+    return QStringLiteral("está en el modo WAL de otro programa y parte de su contenido está solo en %1, que el programa no "
+                          "copia; no se recupera para no perder esos datos")
+        .arg(nativo(wal));
 }
 
 void limpiarCompaneros(const QString& archivo)

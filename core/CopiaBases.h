@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/db/FileLock.h"
+#include "platform/db/ReemplazoArchivos.h"
 #include "platform/system/RuntimeError.h"
 
 namespace CopiaBases {
@@ -78,6 +79,15 @@ QString verificarIntegridad(const QString& archivo, std::atomic<double>* hecho =
 // follow "El archivo <ruta> " ("no es una base de datos de ventas (falta la
 // tabla Ventas)"). Read-only.
 QString comprobarTipo(const QString& archivo, const QString& nombre);
+
+// Whether archivo is a database another tool left in WAL mode (its header
+// says so), read from its bytes: a read-only opening of such a file by the
+// engine would leave its companions ("-wal", "-shm") beside it. Such a file
+// is restored from a copy put back in the program's mode. When its "-wal"
+// companion holds data (part of its content is only there, and a copy of
+// the file alone would lose it), returns why it cannot be restored, in
+// Spanish, to follow "El archivo <ruta> "; otherwise empty.
+QString revisarModoWal(const QString& archivo, bool* enWal);
 
 // For a database the data store has closed: lets SQLite finish what a
 // journal left behind (a program that stopped mid-write) and then removes
@@ -137,10 +147,12 @@ private:
 //
 //   Reemplazos r(avance);
 //   r.preparar(origen, vivo, "ventas.mdb");   // for each file
-//   r.colocar();
+//   r.colocar(ReemplazoArchivos::Acto::Recuperacion);
 //
 // preparar copies origen (a regular file: a symbolic link is refused, not
-// followed) beside vivo and checks the copy: SQLite's integrity check, its
+// followed) beside vivo, puts a copy of a file in WAL mode in the program's
+// rollback-journal mode (one whose "-wal" holds data is refused:
+// revisarModoWal), and checks the copy: SQLite's integrity check, its
 // kind (comprobarTipo), then the data store opens it as its file nombre and
 // reads each of its tables; vivo is not touched. colocar puts every prepared
 // copy in place as one (platform/db/ReemplazoArchivos: all of them, also
@@ -158,7 +170,7 @@ public:
     Reemplazos& operator=(const Reemplazos&) = delete;
 
     void preparar(const QString& origen, const QString& vivo, const QString& nombre);
-    void colocar();
+    void colocar(ReemplazoArchivos::Acto acto);
     // Removes the copies prepared and not handed to colocar.
     void descartar();
     // The live files replaced so far.

@@ -286,7 +286,7 @@ bool BasesCerradas::cerrar(QString* rechazo)
     // copy of the program is at work now: the locks say so).
     const QDir datos(CarpetaDatos());
     for (const QString& resto :
-         datos.entryList({QStringLiteral("*.corvo-tmp"), QStringLiteral("..corvo-reemplazo.*.tmp")}, QDir::Files | QDir::Hidden))
+         datos.entryList({QStringLiteral("*.corvo-tmp"), QStringLiteral("..corvo-reemplazo.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
         OpArchivo::borrar(datos.filePath(resto));
     return true;
 }
@@ -436,7 +436,7 @@ Resultado Respaldar(const Pedido& pedido, const Avance& avance)
                 vaciando = i;
                 vaciado.preparar(CopiaBases::archivoEn(CarpetaVacio(), Archivo(i)), CopiaBases::archivoEn(datos, Archivo(i)), Archivo(i));
             }
-            vaciado.colocar();
+            vaciado.colocar(ReemplazoArchivos::Acto::Vaciado);
         } catch (const RuntimeError& e) {
             vaciado.descartar();
             if (const auto* copia = dynamic_cast<const CopiaBases::ErrorCopia*>(&e))

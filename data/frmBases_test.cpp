@@ -210,8 +210,7 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
          TipoAviso::Informacion},
         {"the live customers file over the live sales file", "Clientes.mdb/ventas.mdb\n", 0, 1,
          "La lista de reemplazos tenía entradas que no se aplicaron:\n"
-         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa\n"
-         "Lista: %1",
+         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa",
          TipoAviso::Critico},
         {"a copy of the customers file as the sales copy", "ventas.mdb.corvo-tmp/ventas.mdb\n", 0, 1, ajena, TipoAviso::Critico,
          "Clientes.mdb"},
@@ -234,9 +233,14 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
                     QFile::remove(datos + "/ventas.mdb.corvo-tmp");
                     QFile::copy(datos + "/" + c.ajena, datos + "/ventas.mdb.corvo-tmp");
                 }
+                // the pair of a prepared copy as the writer lists it, with the copy's size and hash
+                const QByteArray lista = c.lista == "ventas.mdb.corvo-tmp/ventas.mdb\n"
+                                             ? ReemplazoArchivos::listaDe({{datos + "/ventas.mdb.corvo-tmp", datos + "/ventas.mdb"}},
+                                                                          ReemplazoArchivos::Acto::Recuperacion)
+                                             : c.lista;
                 QFile f(datos + "/.corvo-reemplazo");
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(c.lista);
+                f.write(lista);
             },
             false);
         frmBases& b = frmBases::instance();

@@ -24,7 +24,12 @@
 // files named, nothing replaced), and the program starting on a data folder
 // whose list of copies offers a copy of Clientes.mdb (or of articulos.mdb)
 // as the sales file (nothing replaced, the list and the copy set aside, the
-// user told so; never "Se completó").
+// user told so; never "Se completó"); the same with the earlier backup's
+// sales file as the copy, under a list of the earlier version (no size or
+// hash of its copies) and under a list whose copy was swapped for it; and a
+// second copy of the program starting while a restore stopped after its
+// first rename is pending and the first copy still has a file open (it opens
+// nothing and says what is pending; the next start completes the restore).
 //
 //   corvo_faults --grupo respaldo disco <carpeta>
 // runs the three acts on a real full disk (<carpeta> on a small tmpfs).
@@ -78,6 +83,7 @@ void correr(const QString& nombre, const QString&)
     if (nombre.startsWith(QLatin1String("apertura"))) {
         // the program starting on the folder: its data store's opening
         frmBases::instance();
+        MsgBox("abiertas", vbInformation);
         frmBases::unloadInstance();
         return;
     }
@@ -276,18 +282,39 @@ bool referencia(const Faults::Entorno& entorno, const Acto& acto, const QString&
 
 // ---- the hostile sets --------------------------------------------------------
 
+// The list of copies found at opening.
+enum class Lista {
+    Ninguna,    // none: the restore with triggers
+    Escrita,    // as the program writes it, for the foreign copy there
+    Anterior,   // as the earlier version wrote it: no size or hash of the copy
+    Cambiada,   // as the program writes it for a copy of today's sales, then that copy swapped
+    Pendiente,  // a restore stopped after its first rename, its copy of the program still running
+};
+
 struct Hostil {
     const char* nombre;     // the act the child runs
     const char* etiqueta;
-    const char* ajena;      // the file offered as the sales copy at opening; null: the restore with triggers
+    const char* ajena;      // the file offered as the sales copy at opening (from the world's folder)
+    Lista lista;
+    const char* dicho;      // what the opening must say of it
     bool plantadoEnVivo = false;  // a backup of live files carrying triggers
 };
 
+const char* const kVentasViejas = "Respaldo/2024 01 01-00 00 00/ventas.mdb";  // the earlier backup's (kViejo)
+
 const Hostil kHostiles[] = {
-    {"recuperacion-disparadores", "recuperación: disparadores", nullptr},
-    {"apertura-copia-clientes", "apertura: copia de clientes", "Clientes.mdb"},
-    {"apertura-copia-articulos", "apertura: copia de artículos", "articulos.mdb"},
-    {"respaldo-plantado", "respaldo: disparador en vivo", nullptr, true},
+    {"recuperacion-disparadores", "recuperación: disparadores", nullptr, Lista::Ninguna, nullptr},
+    {"apertura-copia-clientes", "apertura: copia de clientes", "Datos/Clientes.mdb", Lista::Escrita,
+     "ventas.mdb.corvo-tmp no es una base de datos de ventas"},
+    {"apertura-copia-articulos", "apertura: copia de artículos", "Datos/articulos.mdb", Lista::Escrita,
+     "ventas.mdb.corvo-tmp no es una base de datos de ventas"},
+    {"apertura-lista-anterior", "apertura: lista anterior", kVentasViejas, Lista::Anterior,
+     "su lista la escribió una versión anterior del programa"},
+    {"apertura-copia-cambiada", "apertura: copia cambiada", kVentasViejas, Lista::Cambiada,
+     "ventas.mdb.corvo-tmp no es la copia que preparó esa operación"},
+    {"apertura-segunda-copia", "segunda copia, pendiente", kVentasViejas, Lista::Pendiente,
+     "No se abrieron las bases de datos: hay una recuperación de datos pendiente desde el "},
+    {"respaldo-plantado", "respaldo: disparador en vivo", nullptr, Lista::Ninguna, nullptr, true},
 };
 
 void ejecutarSql(const QString& archivo, const char* sql)
@@ -321,10 +348,44 @@ void prepararHostil(const Hostil& h, const QString& plantilla, const QString& ca
     }
     const QString datos = carpeta + QStringLiteral("/Datos");
     const QString ventas = CopiaBases::archivoEn(datos, QStringLiteral("ventas.mdb"));
-    QFile::copy(CopiaBases::archivoEn(datos, QString::fromLatin1(h.ajena)), ReemplazoArchivos::temporalDe(ventas));
+    const QString copia = ReemplazoArchivos::temporalDe(ventas);
+    const QFileInfo ajena(QDir(carpeta).filePath(QString::fromLatin1(h.ajena)));
+    QFile::copy(CopiaBases::archivoEn(ajena.path(), ajena.fileName()), copia);
+    QByteArray escrita;
+    using ReemplazoArchivos::Acto;
+    switch (h.lista) {
+    case Lista::Ninguna:
+        break;
+    case Lista::Escrita:
+        escrita = ReemplazoArchivos::listaDe({{copia, ventas}}, Acto::Recuperacion);
+        break;
+    case Lista::Anterior:
+        escrita = QFileInfo(ventas).fileName().toUtf8() + ".corvo-tmp/" + QFileInfo(ventas).fileName().toUtf8() + '\n';
+        break;
+    case Lista::Cambiada: {
+        const QString hoy = carpeta + QStringLiteral("/hoy");
+        QFile::copy(ventas, hoy);
+        QFile::rename(copia, carpeta + QStringLiteral("/vieja"));
+        QFile::rename(hoy, copia);
+        escrita = ReemplazoArchivos::listaDe({{copia, ventas}}, Acto::Recuperacion);
+        QFile::remove(copia);
+        QFile::rename(carpeta + QStringLiteral("/vieja"), copia);
+        break;
+    }
+    case Lista::Pendiente: {
+        // the earlier backup's config.mdb is in place, its ventas.mdb not yet
+        const QString config = CopiaBases::archivoEn(datos, QStringLiteral("config.mdb"));
+        const QString copiaConfig = ReemplazoArchivos::temporalDe(config);
+        QFile::copy(QDir(carpeta).filePath(kViejo + QStringLiteral("/config.mdb")), copiaConfig);
+        escrita = ReemplazoArchivos::listaDe({{copiaConfig, config}, {copia, ventas}}, Acto::Recuperacion);
+        QFile::remove(config);
+        QFile::rename(copiaConfig, config);
+        break;
+    }
+    }
     QFile lista(datos + QStringLiteral("/.corvo-reemplazo"));
     if (lista.open(QIODevice::WriteOnly))
-        lista.write(QFileInfo(ventas).fileName().toUtf8() + ".corvo-tmp/" + QFileInfo(ventas).fileName().toUtf8() + '\n');
+        lista.write(escrita);
 }
 
 // A hostile set replaces nothing whatever fails, and the user reads that it
@@ -333,12 +394,28 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
 {
     QStringList por;
     const Estado e = leer(mundo);
+    if (h.lista == Lista::Pendiente) {
+        // The second copy opened nothing and said why; the program started
+        // again (the first copy gone) completed the restore: config and
+        // ventas the earlier backup's, the others as they were.
+        const QString viejo = QDir(mundo).filePath(kViejo);
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray debia = i <= 1 ? Faults::huella(CopiaBases::archivoEn(viejo, frmRespaldo::Archivo(i))) : antes.vivos[i];
+            if (e.vivos[i] != debia)
+                por << QStringLiteral("%1: no es la del respaldo recuperado ni la de antes").arg(frmRespaldo::Archivo(i));
+        }
+        if (s.mensajes.contains(QStringLiteral("abiertas")))
+            por << QStringLiteral("la segunda copia abrió las bases de datos");
+        if (!s.muerto && !s.avisos.join(QLatin1Char('\n')).contains(QString::fromUtf8(h.dicho)))
+            por << QStringLiteral("no se dijo qué está pendiente: ") + s.avisos.join(QLatin1String(" / "));
+        return por;
+    }
     for (int i = 0; i < 5; ++i)
         if (e.vivos[i] != antes.vivos[i])
             por << (h.ajena ? QStringLiteral("%1: reemplazada por un archivo ajeno")
                             : QStringLiteral("%1: reemplazada desde un respaldo que debía rechazarse"))
                        .arg(frmRespaldo::Archivo(i));
-    if (h.ajena) {
+    if (h.lista != Lista::Ninguna) {
         // (the program has started again on the folder)
         const QDir datos(mundo + QStringLiteral("/Datos"));
         if (QFileInfo::exists(datos.filePath(QStringLiteral(".corvo-reemplazo"))))
@@ -352,8 +429,7 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
         if (!s.muerto) {
             if (texto.contains(QStringLiteral("Se completó")) || texto.contains(QLatin1String("Se reemplazaron")))
                 por << QStringLiteral("mensaje falso: ") + texto;
-            if (!texto.contains(QStringLiteral("No se reemplazó ninguna base de datos"))
-                || !texto.contains(QLatin1String("ventas.mdb.corvo-tmp no es una base de datos de ventas")))
+            if (!texto.contains(QStringLiteral("No se reemplazó ninguna base de datos")) || !texto.contains(QString::fromUtf8(h.dicho)))
                 por << QStringLiteral("no se dijo qué se encontró ni que no se reemplazó nada: ") + texto;
         }
         return por;
@@ -460,11 +536,20 @@ int disco(const QString& carpeta)
     return total == 0 ? 0 : 1;
 }
 
+// Before the act (not counted): a copy of the program that has the data
+// open, for the second copy's opening.
+void antes(const QString& nombre, const QString& carpeta)
+{
+    static FileLock primera;
+    if (nombre == QLatin1String("apertura-segunda-copia"))
+        primera.tryLock(CopiaBases::archivoEn(carpeta + QStringLiteral("/Datos"), QStringLiteral("config.mdb")), FileLock::Mode::Shared);
+}
+
 int hijo(const QStringList& a)
 {
     if (a.value(0) == QLatin1String("disco"))
         return disco(a.value(1));
-    return Faults::actoHijo(a, &correr);
+    return Faults::actoHijo(a, &correr, Faults::Capa::Archivos, &antes);
 }
 
 const Faults::Grupo grupo{"respaldo", &ejecutar, &hijo};

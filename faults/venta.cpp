@@ -14,7 +14,13 @@
 // (as the account statement sums it) up by the sale's total; or none of
 // these. What the user read must match: "La venta se realizó con exito." only
 // when it is stored, "No se registró la venta..." only when it is not.
+// The same sale again on files another tool left in WAL mode (the store's
+// opening puts them back in its rollback-journal mode; in WAL mode each file
+// commits on its own, so a kill between them could keep the stock change
+// without the sale).
 #include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 #include "core/Movimientos.h"
 #include "core/RegistroVenta.h"
@@ -24,6 +30,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "faults/Faults.h"
+#include "platform/db/Conexion.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
@@ -179,30 +186,53 @@ QStringList juzgar(const QString& programa, const Faults::Salida& s, int ventasA
     return por;
 }
 
-void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
+// Every database file of the program folder left in WAL mode, as another
+// tool leaves it.
+void aModoWal(const QString& programa)
 {
-    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
-    const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
-    preparar(plantilla);
+    const QString datos = programa + QStringLiteral("/Datos");
+    for (const DbFileDef& f : Schema::files()) {
+        sqlite3* db = nullptr;
+        if (Conexion::abrir(QFile::encodeName(Database::findFile(datos, f.fileName)), SQLITE_OPEN_READWRITE, &db) == SQLITE_OK)
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
+// The sale through the mode's faults on the files of plantilla.
+void correrVenta(const Faults::Entorno& entorno, const QString& plantilla, const QString& etiqueta, std::vector<Faults::Fila>& tabla)
+{
     const auto ventas = TestData::readRows(plantilla + QStringLiteral("/Datos"), QStringLiteral("Ventas"));
     const long long saldoAntes = saldo(ventas, QStringLiteral("1"));
 
     // the reference run: the sale stored and told so; it counts the operations
-    const QString ref = entorno.raiz + QStringLiteral("/ref");
+    const QString ref = entorno.raiz + QStringLiteral("/ref-") + QFileInfo(plantilla).fileName();
     Faults::copiarArbol(plantilla, ref);
     const Faults::Salida r = Faults::correrActo(entorno, "venta", QStringLiteral("venta"), ref, Faults::Falla::Ninguna, 0);
     const QStringList malRef = Faults::revisarAlmacen(ref) + juzgar(ref, r, int(ventas.size()), saldoAntes);
     if (!malRef.isEmpty() || r.operaciones == 0 || !r.mensajes.contains(QStringLiteral("La venta se realizó con exito."))) {
         std::printf("  venta: el acto sin fallas no guardó la venta (%s / %s)\n", qPrintable(malRef.join(QLatin1String("; "))),
                     qPrintable(r.mensajes.join(QLatin1String(" / "))));
-        tabla.push_back({QStringLiteral("venta"), QStringLiteral("-"), 1, 0, 1});
+        tabla.push_back({etiqueta, QStringLiteral("-"), 1, 0, 1});
     } else {
-        const auto filas = Faults::correrYJuzgar(entorno, "venta", "venta", QStringLiteral("venta"), plantilla, r.operaciones,
+        const auto filas = Faults::correrYJuzgar(entorno, "venta", "venta", etiqueta, plantilla, r.operaciones,
                                                  [&](const QString& mundo, const Faults::Salida& s) {
                                                      return juzgar(mundo, s, int(ventas.size()), saldoAntes);
                                                  });
         tabla.insert(tabla.end(), filas.begin(), filas.end());
     }
+}
+
+void ejecutar(const Faults::Entorno& entorno, std::vector<Faults::Fila>& tabla)
+{
+    Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
+    const QString plantilla = entorno.raiz + QStringLiteral("/plantilla");
+    preparar(plantilla);
+    correrVenta(entorno, plantilla, QStringLiteral("venta"), tabla);
+    const QString enWal = entorno.raiz + QStringLiteral("/plantilla-wal");
+    Faults::copiarArbol(plantilla, enWal);
+    aModoWal(enWal);
+    correrVenta(entorno, enWal, QStringLiteral("venta (archivos en WAL)"), tabla);
     Regional::setOverride(std::nullopt);
 }
 

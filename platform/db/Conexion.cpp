@@ -29,6 +29,34 @@ int proteger(sqlite3* db)
     return SQLITE_OK;
 }
 
+int modoDelPrograma(sqlite3* db, const QByteArray& esquema)
+{
+    QByteArray nombre = esquema;
+    nombre.replace('"', "\"\"");
+    const QByteArray pregunta = "PRAGMA \"" + nombre + "\".journal_mode";
+    auto modo = [&](const QByteArray& sql, QByteArray* queda) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                *queda = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        return rc;
+    };
+    QByteArray queda;
+    int rc = modo(pregunta, &queda);
+    if (rc != SQLITE_OK || queda == "delete")
+        return rc;
+    rc = modo(pregunta + "=DELETE", &queda);
+    if (rc == SQLITE_OK && queda != "delete")
+        rc = SQLITE_ERROR;
+    return rc;
+}
+
 int abrir(const QByteArray& nombre, int flags, sqlite3** db)
 {
     *db = nullptr;

@@ -28,4 +28,13 @@ int abrir(const QByteArray& nombre, int flags, sqlite3** db);
 // connection; SQLITE_OK, or the engine's result when it refused.
 int proteger(sqlite3* db);
 
+// Puts the file open as esquema ("main", or an ATTACHed file's alias) in the
+// program's rollback-journal mode (DELETE): only in a rollback mode does the
+// engine commit a transaction over several attached files atomically across
+// them. A file another tool left in WAL mode is taken out of it (what its
+// log holds is written into the file and the log removed); that needs every
+// other connection to the file closed. SQLITE_OK, or the engine's result
+// (SQLITE_ERROR when the mode did not change).
+int modoDelPrograma(sqlite3* db, const QByteArray& esquema);
+
 }

@@ -128,6 +128,14 @@ int waitForLock(void* arg, int tries)
     return 1;
 }
 
+// Why a file left in WAL mode could not be put in the program's mode.
+QString notInProgramMode(int rc)
+{
+    return QStringLiteral("otro programa lo dejó en modo WAL y no se pudo volver al modo del programa (%1); así no se usa, porque "
+                          "una operación que abarca varios archivos podría guardarse solo en parte")
+        .arg(db_detail::causeOf(rc));
+}
+
 QByteArray uriFor(const QString& path)
 {
     // mode=rw: open for reading and writing, never create a missing file
@@ -238,6 +246,13 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
                 sqlite3_extended_result_codes(db, 0);
                 rc = probe(db, QStringLiteral("main"));
             }
+            if (rc == SQLITE_OK) {
+                if (const int mode = Conexion::modoDelPrograma(db, "main"); mode != SQLITE_OK) {
+                    sqlite3_close(db);
+                    failures.append({f.fileName, QString(), notInProgramMode(mode), true});
+                    continue;
+                }
+            }
             if (rc != SQLITE_OK) {
                 const QString reason = reasonFor(db, rc);
                 sqlite3_close(db);
@@ -263,8 +278,9 @@ QList<Database::Failure> Database::openFiles(const QString& folder, const QList<
             sqlite3_finalize(st);
             if (rc == SQLITE_OK) {
                 rc = probe(m_db, f.alias);
-                if (rc != SQLITE_OK) {
-                    const QString reason = reasonFor(m_db, rc);
+                const int mode = rc == SQLITE_OK ? Conexion::modoDelPrograma(m_db, f.alias.toUtf8()) : SQLITE_OK;
+                if (rc != SQLITE_OK || mode != SQLITE_OK) {
+                    const QString reason = rc != SQLITE_OK ? reasonFor(m_db, rc) : notInProgramMode(mode);
                     exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(f.alias)));
                     if (isLock(rc))
                         throw LockedFile{};
@@ -468,6 +484,11 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
     // A restore or an emptying cut off after it was decided is finished
     // first: the files are all the new ones, never a mix.
     m_reemplazo = ReemplazoArchivos::terminarPendiente(folder, files, tables);
+    // Another running copy has the files open while their replacement is
+    // pending (its act, or one it could not finish): opening them here would
+    // work on a mix of the files before and after it.
+    if (m_reemplazo.enUso)
+        throw RuntimeError(DbErr::TableExclusive, m_reemplazo.textoEnUso());
     QMap<QString, QString>& schemaOf = m_schemaOf;
     schemaOf.clear();
     QList<Failure> fileFailures;
@@ -485,7 +506,7 @@ QList<Database::Failure> Database::Open(const QString& folder, const QList<DbFil
         QStringList names;
         for (const DbFileDef& f : files)
             names << f.fileName;
-        m_reemplazo.restos = ReemplazoArchivos::quitarRestos(folder, names);
+        m_reemplazo.restos = ReemplazoArchivos::quitarRestos(folder, names, &m_reemplazo.enlaces);
     }
 
     QList<Failure> failures;

@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +88,28 @@ protected:
         movs.setRecordset(db.recordset(QStringLiteral("Movs")));
     }
 
+    // How many counted operations one act's commit makes, on copies of the
+    // files (FaultVfs::log() tells which).
+    int commitOps()
+    {
+        {
+            QTemporaryDir probeDir;
+            QFile::copy(uno, probeDir.filePath(QStringLiteral("uno.mdb")));
+            QFile::copy(dos, probeDir.filePath(QStringLiteral("dos.mdb")));
+            Database probe;
+            EXPECT_TRUE(probe.Open(probeDir.path(), kFiles, kTables).isEmpty());
+            items.setRecordset(probe.recordset(QStringLiteral("Items")));
+            movs.setRecordset(probe.recordset(QStringLiteral("Movs")));
+            probe.BeginTrans();
+            act(QStringLiteral("prueba"));
+            FaultVfs::reset();
+            probe.CommitTrans();
+            items.setRecordset(nullptr);
+            movs.setRecordset(nullptr);
+        }
+        return FaultVfs::count();
+    }
+
     // One act over both files: a movement row and a stock change.
     void act(const QString& tipo)
     {
@@ -149,21 +174,7 @@ TEST_F(DatabaseTest, NestedTransactionsUndoOnlyTheirOwnLevel)
 // and a retry after "not stored" stores the act exactly once.
 TEST_F(DatabaseTest, FailedCommitTellsWhetherTheActIsStored)
 {
-    // how many operations one act's commit makes
-    {
-        QTemporaryDir probeDir;
-        QFile::copy(uno, probeDir.filePath(QStringLiteral("uno.mdb")));
-        QFile::copy(dos, probeDir.filePath(QStringLiteral("dos.mdb")));
-        Database probe;
-        ASSERT_TRUE(probe.Open(probeDir.path(), kFiles, kTables).isEmpty());
-        items.setRecordset(probe.recordset(QStringLiteral("Items")));
-        movs.setRecordset(probe.recordset(QStringLiteral("Movs")));
-        probe.BeginTrans();
-        act(QStringLiteral("prueba"));
-        FaultVfs::reset();
-        probe.CommitTrans();
-    }
-    const int ops = FaultVfs::count();
+    const int ops = commitOps();
     std::vector<FaultVfs::Record> kinds = FaultVfs::log();
     ASSERT_GT(ops, 6);
 
@@ -512,4 +523,143 @@ TEST(DatabaseCheckFile, RefusesWhatTheProgramNeverMakes)
     EXPECT_EQ(Database::checkKind(dir.filePath(QStringLiteral("ventas.mdb")), archivo, tablas), QString());
 }
 
+}
+
+namespace {
+
+// Leaves the file in WAL mode as another tool does; with a row the log holds
+// and the file not (the tool's last connection closed without writing its
+// log into the file).
+void aModoWal(const QString& path, const char* filaEnElLog = nullptr)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (filaEnElLog) {
+        ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, filaEnElLog, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+
+// The journal mode its header gives a file: 1 rollback, 2 WAL.
+int modoDe(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray cabecera = f.read(20);
+    return cabecera.size() == 20 ? int(cabecera[18]) : -1;
+}
+
+}  // namespace
+
+// Every opening puts a file another tool left in WAL mode back in the
+// program's rollback-journal mode, whether it opens first or is attached,
+// with what its log held written into it and no companion left.
+TEST_F(DatabaseTest, AnOpeningPutsAFileLeftInWalModeBackInTheProgramsMode)
+{
+    struct Caso {
+        const char* que;
+        bool uno, dos;        // the files left in WAL mode
+        bool filaEnElLog;     // a row the log holds and the file not
+    };
+    const Caso casos[] = {
+        {"the file that opens first", true, false, false},
+        {"an attached file, a row in its log", false, true, true},
+        {"both, a row in each log", true, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir d;
+        const QString u = d.filePath(QStringLiteral("uno.mdb")), s = d.filePath(QStringLiteral("dos.mdb"));
+        QFile::copy(uno, u);
+        QFile::copy(dos, s);
+        if (c.uno)
+            aModoWal(u, c.filaEnElLog ? "INSERT INTO Items(codigo, stock) VALUES('C', '3')" : nullptr);
+        if (c.dos)
+            aModoWal(s, c.filaEnElLog ? "INSERT INTO Movs(tipo, total) VALUES('del log', '1')" : nullptr);
+        if (c.filaEnElLog) {
+            ASSERT_TRUE(QFile::exists((c.dos ? s : u) + QStringLiteral("-wal")));
+        }
+        Database fresh;
+        ASSERT_TRUE(fresh.Open(d.path(), kFiles, kTables).isEmpty());
+        EXPECT_EQ(modoDe(u), 1);
+        EXPECT_EQ(modoDe(s), 1);
+        EXPECT_EQ(fresh.recordset(QStringLiteral("Items"))->RecordCount(), c.uno && c.filaEnElLog ? 3 : 2);
+        EXPECT_EQ(fresh.recordset(QStringLiteral("Movs"))->RecordCount(), c.dos && c.filaEnElLog ? 1 : 0);
+        fresh.Close();
+        EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("dos.mdb"), QStringLiteral("uno.mdb")}))
+            << "no log or index of shared memory left";
+    }
+
+    // Another program holds the file open in WAL mode: it cannot change mode
+    // then. That file is refused and said why; the other opens.
+    aModoWal(dos);
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(dos.toUtf8().constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN; SELECT count(*) FROM Movs;", nullptr, nullptr, nullptr), SQLITE_OK);
+    Database::setBusyTimeout(30);
+    const QList<Database::Failure> fallas = db.Open(dir.path(), kFiles, kTables);
+    ASSERT_EQ(fallas.size(), 1);
+    EXPECT_EQ(fallas[0].file, QStringLiteral("dos.mdb"));
+    EXPECT_TRUE(fallas[0].fileLevel);
+    EXPECT_EQ(fallas[0].reason, QStringLiteral("otro programa lo dejó en modo WAL y no se pudo volver al modo del programa (la base de datos "
+                                               "está bloqueada por otro usuario); así no se usa, porque una operación que abarca varios "
+                                               "archivos podría guardarse solo en parte"));
+    EXPECT_EQ(db.recordset(QStringLiteral("Movs")), nullptr);
+    EXPECT_NE(db.recordset(QStringLiteral("Items")), nullptr);
+    db.Close();
+    sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+}
+
+// An act over two files that another tool left in WAL mode is all or nothing
+// under a kill at any operation of its commit: in WAL mode each file commits
+// on its own, and a kill between them kept the stock change without its
+// movement.
+TEST_F(DatabaseTest, AnActOverFilesLeftInWalModeIsAllOrNothingUnderAKill)
+{
+    aModoWal(uno);
+    aModoWal(dos);
+    const int ops = commitOps();
+    ASSERT_GT(ops, 1);
+    for (int k = 1; k <= ops; ++k) {
+        SCOPED_TRACE(k);
+        QTemporaryDir d;
+        const QString u = d.filePath(QStringLiteral("uno.mdb")), s = d.filePath(QStringLiteral("dos.mdb"));
+        QFile::copy(uno, u);
+        QFile::copy(dos, s);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            // the till: opens the files, makes the act and meets the kill
+            Database till;
+            if (!till.Open(d.path(), kFiles, kTables).isEmpty())
+                ::_exit(2);
+            items.setRecordset(till.recordset(QStringLiteral("Items")));
+            movs.setRecordset(till.recordset(QStringLiteral("Movs")));
+            try {
+                till.BeginTrans();
+                act(QStringLiteral("venta"));
+                FaultVfs::reset();
+                FaultVfs::arm(k, FaultVfs::Fault::Kill);
+                till.CommitTrans();
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the kill was delivered";
+        // the program starts again on the files
+        Database again;
+        ASSERT_TRUE(again.Open(d.path(), kFiles, kTables).isEmpty());
+        again.Close();
+        const QString filas = scalar(s, "SELECT count(*) FROM Movs");
+        const QString stock = scalar(u, "SELECT stock FROM Items WHERE id = 1");
+        EXPECT_TRUE((filas == QStringLiteral("0") && stock == QStringLiteral("10")) || (filas == QStringLiteral("1") && stock == QStringLiteral("9")))
+            << "movements " << filas.toStdString() << ", stock " << stock.toStdString();
+    }
 }

@@ -179,7 +179,8 @@ int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     File* p = fileOf(f);
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     new (&p->name) QString(baseName(name));
-    p->counted = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL)) != 0;
+    // (a file another tool left in WAL mode commits through its log)
+    p->counted = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     const int rc = st().real->xOpen(st().real, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         // a failed open leaves no methods, so SQLite never closes the file

@@ -1,7 +1,8 @@
 #pragma once
 // Test seam at the file level: a SQLite file layer over the system's that
-// counts the data store's file operations (on database files, their journals
-// and the multi-file super-journals; never temporary files) and can make one
+// counts the data store's file operations (on database files, their journals,
+// the multi-file super-journals and the log of a file in WAL mode; never
+// temporary files) and can make one
 // of them fail, or stop the process dead there as a power cut or a kill would.
 //
 //   FaultVfs::install();                       // the default layer from now on

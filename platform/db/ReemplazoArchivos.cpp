@@ -1,10 +1,13 @@
 #include "platform/db/ReemplazoArchivos.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +48,7 @@ void borrarCopias(const std::vector<Par>& pares)
             OpArchivo::borrar(p.temporal);
 }
 
-enum class Tipo { Ninguno, Archivo, Otro };
+enum class Tipo { Ninguno, Archivo, Enlace, Otro };
 
 // What a name of the folder is, its link not followed.
 Tipo tipoDe(const QString& ruta)
@@ -53,19 +56,24 @@ Tipo tipoDe(const QString& ruta)
     struct stat st;
     if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
         return Tipo::Ninguno;
-    return S_ISREG(st.st_mode) ? Tipo::Archivo : Tipo::Otro;
+    return S_ISREG(st.st_mode) ? Tipo::Archivo : S_ISLNK(st.st_mode) ? Tipo::Enlace : Tipo::Otro;
 }
 
-// Reads at most kMaxLista + 1 bytes of the list; 0 or the errno.
-int leer(const QString& ruta, QByteArray& contenido)
+const char* palabraDe(Acto acto)
+{
+    return acto == Acto::Recuperacion ? "recuperacion" : "vaciado";
+}
+
+// Reads a file (its link not followed) block by block, handing each to
+// tomar until it returns false; 0 or the errno.
+int leerBloques(const QString& ruta, const std::function<bool(QByteArrayView)>& tomar)
 {
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return errno;
-    contenido.resize(kMaxLista + 1);
-    qint64 leidos = 0;
-    while (leidos < contenido.size()) {
-        const ssize_t n = ::read(fd, contenido.data() + leidos, size_t(contenido.size() - leidos));
+    QByteArray bloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque.data(), size_t(bloque.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -73,13 +81,43 @@ int leer(const QString& ruta, QByteArray& contenido)
             ::close(fd);
             return e;
         }
-        if (n == 0)
+        if (n == 0 || !tomar(QByteArrayView(bloque.constData(), n)))
             break;
-        leidos += n;
     }
     ::close(fd);
-    contenido.resize(leidos);
     return 0;
+}
+
+// What identifies a copy in its list: "<size>/<sha-256 in hex>" of its
+// bytes (its link not followed); 0 or the errno.
+int identidadDe(const QString& ruta, QByteArray* identidad)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    qint64 tamano = 0;
+    const int e = leerBloques(ruta, [&](QByteArrayView b) {
+        h.addData(b);
+        tamano += b.size();
+        return true;
+    });
+    if (e == 0)
+        *identidad = QByteArray::number(tamano) + '/' + h.result().toHex();
+    return e;
+}
+
+bool esIdentidad(const QByteArray& tamano, const QByteArray& huella)
+{
+    static const QRegularExpression numero(QStringLiteral("^[0-9]{1,18}$")), hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return numero.match(QString::fromLatin1(tamano)).hasMatch() && hex.match(QString::fromLatin1(huella)).hasMatch();
+}
+
+// Reads at most kMaxLista + 1 bytes of the list; 0 or the errno.
+int leer(const QString& ruta, QByteArray& contenido)
+{
+    contenido.clear();
+    return leerBloques(ruta, [&](QByteArrayView b) {
+        contenido += b.first(std::min<qsizetype>(b.size(), kMaxLista + 1 - contenido.size()));
+        return contenido.size() <= kMaxLista;
+    });
 }
 
 // Another name of the folder that differs from nombre only in letter case.
@@ -94,6 +132,19 @@ QString mismoNombre(const QString& carpeta, const QString& nombre)
 QString nativo(const QString& ruta)
 {
     return QDir::toNativeSeparators(ruta);
+}
+
+// The names of the folder's prepared copies of archivos (files or links).
+QStringList copiasEn(const QString& carpeta, const QStringList& archivos)
+{
+    QStringList copias;
+    for (const QString& e : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString ruta = QDir(carpeta).filePath(e);
+        const Tipo t = tipoDe(ruta);
+        if (e.endsWith(kSufijo) && archivos.contains(e.chopped(kSufijo.size()), Qt::CaseInsensitive) && (t == Tipo::Archivo || t == Tipo::Enlace))
+            copias << ruta;
+    }
+    return copias;
 }
 
 // What a name of the folder that is not a regular file is, for the user.
@@ -166,17 +217,27 @@ QString temporalDe(const QString& destino)
     return destino + kSufijo;
 }
 
-bool colocar(const std::vector<Par>& pares, QStringList* colocados, QStringList* pendientes)
+QByteArray listaDe(const std::vector<Par>& pares, Acto acto)
+{
+    // The act and its time, then each pair with what identifies its copy.
+    QByteArray lista = QByteArray("# ") + palabraDe(acto) + ' ' + Clock::now().toString(Qt::ISODate).toLatin1() + '\n';
+    for (const Par& p : pares) {
+        Q_ASSERT(p.temporal == temporalDe(p.destino));
+        QByteArray identidad;
+        if (const int e = identidadDe(p.temporal, &identidad); e != 0)
+            throw ErrorDeArchivo(e, p.destino);
+        const QByteArray nombre = QFileInfo(p.destino).fileName().toUtf8();
+        lista += nombre + kSufijo.latin1() + '/' + nombre + '/' + identidad + '\n';
+    }
+    return lista;
+}
+
+bool colocar(const std::vector<Par>& pares, Acto acto, QStringList* colocados, QStringList* pendientes)
 {
     if (pares.empty())
         return true;
     const QString carpeta = QFileInfo(pares.front().destino).absolutePath();
     QByteArray lista;
-    for (const Par& p : pares) {
-        Q_ASSERT(p.temporal == temporalDe(p.destino));
-        const QByteArray nombre = QFileInfo(p.destino).fileName().toUtf8();
-        lista += nombre + kSufijo.latin1() + '/' + nombre + '\n';
-    }
     try {
         // Each copy on disk before the list that promises it.
         for (const Par& p : pares) {
@@ -186,6 +247,7 @@ bool colocar(const std::vector<Par>& pares, QStringList* colocados, QStringList*
             if (OpArchivo::sincronizar(f.handle(), p.temporal) != 0)
                 throw ErrorDeArchivo(errno, p.destino);
         }
+        lista = listaDe(pares, acto);
     } catch (const RuntimeError&) {
         borrarCopias(pares);
         throw;
@@ -236,6 +298,7 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
     if (tipoLista == Tipo::Ninguno)
         return inf;
     inf.lista = true;
+    inf.desde = QFileInfo(inf.ruta).lastModified();
     QStringList archivos;
     for (const DbFileDef& f : bases)
         archivos << f.fileName;
@@ -263,21 +326,38 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
 
     struct Aceptado {
         Par par;
-        bool hecho;  // the copy is already in its place
+        bool hecho;            // the copy is already in its place
+        QByteArray identidad;  // "<size>/<sha-256>" as the act wrote it
     };
     std::vector<Aceptado> aceptados;
     QStringList vistos;
-    const QList<QByteArray> lineas = contenido.size() > kMaxLista ? QList<QByteArray>{} : contenido.split('\n');
+    QList<QByteArray> lineas = contenido.size() > kMaxLista ? QList<QByteArray>{} : contenido.split('\n');
     if (contenido.size() > kMaxLista)
         inf.rechazadas << QStringLiteral("la lista es demasiado grande para ser una lista del programa");
+    // The first line names the act and its time; the earlier version wrote
+    // none, nor what identifies its copies.
+    bool conIdentidad = false;
+    if (!lineas.isEmpty() && lineas.front().startsWith("# ")) {
+        const QList<QByteArray> cabecera = lineas.front().split(' ');
+        const QDateTime cuando = cabecera.size() == 3 ? QDateTime::fromString(QString::fromLatin1(cabecera[2]), Qt::ISODate) : QDateTime();
+        if (cuando.isValid() && (cabecera[1] == palabraDe(Acto::Recuperacion) || cabecera[1] == palabraDe(Acto::Vaciado))) {
+            conIdentidad = true;
+            inf.acto = cabecera[1] == palabraDe(Acto::Vaciado) ? QStringLiteral("vaciado") : QStringLiteral("recuperación");
+            inf.desde = cuando;
+            lineas.removeFirst();
+        }
+    }
     for (const QByteArray& linea : lineas) {
         if (linea.isEmpty())
             continue;
-        auto rechazar = [&](const QString& porque) { inf.rechazadas << db_detail::shown(QString::fromUtf8(linea)) + QStringLiteral(": ") + porque; };
         const QList<QByteArray> partes = linea.split('/');
-        const QString destino = partes.size() == 2 ? QString::fromUtf8(partes[1]) : QString();
-        if (partes.size() != 2 || !archivos.contains(destino, Qt::CaseInsensitive)
-            || QString::fromUtf8(partes[0]) != temporalDe(destino)) {
+        // (shown as the pair, without its size and hash)
+        const QByteArray mostrada = partes.size() == 4 ? partes[0] + '/' + partes[1] : linea;
+        auto rechazar = [&](const QString& porque) { inf.rechazadas << db_detail::shown(QString::fromUtf8(mostrada)) + QStringLiteral(": ") + porque; };
+        const int campos = conIdentidad ? 4 : 2;
+        const QString destino = partes.size() == campos ? QString::fromUtf8(partes[1]) : QString();
+        if (partes.size() != campos || !archivos.contains(destino, Qt::CaseInsensitive)
+            || QString::fromUtf8(partes[0]) != temporalDe(destino) || (conIdentidad && !esIdentidad(partes[2], partes[3]))) {
             rechazar(QStringLiteral("no es la copia preparada de una base de datos del programa"));
             continue;
         }
@@ -291,14 +371,14 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
         const QString otroNombre = vivo == Tipo::Ninguno ? mismoNombre(carpeta, destino) : QString();
         if (!otroNombre.isEmpty())
             rechazar(QStringLiteral("la base de datos se llama %1").arg(otroNombre));
-        else if (vivo == Tipo::Otro)
+        else if (vivo != Tipo::Ninguno && vivo != Tipo::Archivo)
             rechazar(QStringLiteral("%1 no es un archivo").arg(destino));
-        else if (copia == Tipo::Otro)
+        else if (copia != Tipo::Ninguno && copia != Tipo::Archivo)
             rechazar(QStringLiteral("la copia preparada no es un archivo"));
         else if (copia == Tipo::Ninguno && vivo == Tipo::Ninguno)
             rechazar(QStringLiteral("no se encuentra la copia preparada"));
-        else
-            aceptados.push_back({par, copia == Tipo::Ninguno});  // no copy beside the file: renamed before the cut
+        else  // no copy beside the file: renamed before the cut
+            aceptados.push_back({par, copia == Tipo::Ninguno, conIdentidad ? partes[2] + '/' + partes[3] : QByteArray()});
     }
 
     // Another running copy holding a file is the one replacing them.
@@ -311,25 +391,60 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
         inf.rechazadas.clear();
         return inf;
     }
-    // Each copy is what the writer checked before it wrote the list: a
-    // database of its file's kind, holding no code. One that is not came from
-    // elsewhere; none is put in place, and the list goes aside with them.
     QStringList copias;
+    for (const Aceptado& a : aceptados)
+        if (!a.hecho)
+            copias << a.par.temporal;
+    // What goes aside with the list: its copies and any other file under a
+    // copy's name (nothing else would ever use them).
+    auto apartarTodo = [&] {
+        for (const Aceptado& a : aceptados)
+            if (a.hecho)
+                inf.enSuLugar << QFileInfo(a.par.destino).fileName();
+        QStringList rutas = QStringList{inf.ruta} + copias;
+        for (const QString& c : copiasEn(carpeta, archivos))
+            if (!rutas.contains(c))
+                rutas << c;
+        apartar(carpeta, rutas, inf);
+    };
+    // A list of the earlier version does not say which copies its act made:
+    // a file of a copy's name may be any other, an older backup of this
+    // shop too. None is put in place.
+    if (!conIdentidad && !aceptados.empty()) {
+        inf.sinIdentidad = true;
+        apartarTodo();
+        return inf;
+    }
+    // Each copy is the one its act made (the same size and bytes) and what
+    // the writer checked: a database of its file's kind, holding no code.
+    // One that is not came from elsewhere; none is put in place, and the
+    // list goes aside with them.
     for (const Aceptado& a : aceptados) {
         if (a.hecho)
             continue;
-        copias << a.par.temporal;
         const QString nombre = QFileInfo(a.par.destino).fileName();
+        QByteArray identidad;
+        if (const int e = identidadDe(a.par.temporal, &identidad); e != 0) {
+            // unread, not judged: kept as a rename that failed is
+            inf.falla = CausaDeSistema(e);
+            for (const Aceptado& b : aceptados)
+                if (!b.hecho)
+                    inf.sinColocar << QFileInfo(b.par.destino).fileName();
+            inf.enSuLugar.clear();
+            inf.sinColocar.removeDuplicates();
+            return inf;
+        }
+        if (identidad != a.identidad) {
+            inf.ajenas << QFileInfo(a.par.temporal).fileName() + QStringLiteral(" no es la copia que preparó esa operación (su tamaño o su contenido son otros)");
+            continue;
+        }
         for (const DbFileDef& f : bases)
             if (f.fileName.compare(nombre, Qt::CaseInsensitive) == 0)
                 if (const QString porque = Database::checkKind(a.par.temporal, f, tablas); !porque.isEmpty())
                     inf.ajenas << QFileInfo(a.par.temporal).fileName() + u' ' + porque;
     }
     if (!inf.ajenas.isEmpty()) {
-        for (const Aceptado& a : aceptados)
-            if (a.hecho)
-                inf.enSuLugar << QFileInfo(a.par.destino).fileName();
-        apartar(carpeta, QStringList{inf.ruta} + copias, inf);
+        apartarTodo();
         return inf;
     }
     for (const Aceptado& a : aceptados) {
@@ -359,27 +474,36 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
         if (const int e = quitarLista(carpeta); e != 0) {
             inf.falla = CausaDeSistema(e);
             inf.sinConfirmar = true;
+        } else {
+            inf.quitada = true;
         }
     }
     return inf;
 }
 
-QStringList quitarRestos(const QString& carpeta, const QStringList& archivos)
+QStringList quitarRestos(const QString& carpeta, const QStringList& archivos, QStringList* enlaces)
 {
     QStringList quitados;
     if (tipoDe(listaEn(carpeta)) != Tipo::Ninguno)
         return quitados;
     // the list's temporary files: the atomic writer's names beside it
     static const QRegularExpression temporalDeLista(QStringLiteral("^\\.\\.corvo-reemplazo\\.[0-9a-f]{6}\\.tmp$"));
+    bool alguno = false;
     for (const QString& e : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         bool resto = temporalDeLista.match(e).hasMatch();
         if (e.endsWith(kSufijo))
             resto = archivos.contains(e.chopped(kSufijo.size()), Qt::CaseInsensitive);
         const QString ruta = QDir(carpeta).filePath(e);
-        if (resto && tipoDe(ruta) == Tipo::Archivo && OpArchivo::borrar(ruta) == 0)
+        const Tipo tipo = tipoDe(ruta);
+        if (!resto || (tipo != Tipo::Archivo && !(tipo == Tipo::Enlace && e.endsWith(kSufijo))) || OpArchivo::borrar(ruta) != 0)
+            continue;
+        alguno = true;
+        if (tipo == Tipo::Archivo)
             quitados << e;
+        else if (enlaces)
+            *enlaces << e;
     }
-    if (!quitados.isEmpty())
+    if (alguno)
         OpArchivo::sincronizarCarpeta(carpeta);
     return quitados;
 }
@@ -403,17 +527,31 @@ QString Informe::texto() const
                                       .arg(falla, nativo(ruta))
                                 : QStringLiteral("\nSe apartó en la carpeta %1, que puede borrar.").arg(nativo(apartado));
         partes << t;
-    } else if (!ajenas.isEmpty()) {
-        QString t = QStringLiteral("No se completó una recuperación o un vaciado de datos que había quedado pendiente: "
-                                   "sus copias no son las que el programa preparó.");
+    } else if (sinIdentidad || !ajenas.isEmpty()) {
+        QString t = QStringLiteral("No se completó una recuperación o un vaciado de datos que había quedado pendiente: ");
+        if (sinIdentidad)
+            t += QStringLiteral("su lista la escribió una versión anterior del programa, que no anotaba qué copias preparó, y no se "
+                                "puede saber si las copias que hay son aquellas o archivos de otro momento, como un respaldo anterior.");
+        else
+            t += QStringLiteral("sus copias no son las que el programa preparó.");
         for (int i = 0; i < ajenas.size() && i < kRechazosMostrados; ++i)
             t += QStringLiteral("\n- ") + ajenas[i] + u'.';
-        t += enSuLugar.isEmpty() ? QStringLiteral("\nNo se reemplazó ninguna base de datos: se siguen usando los datos que había.")
-                                 : QStringLiteral("\nYa estaban en su lugar: %1; no se reemplazó ninguna otra base de datos.").arg(enSuLugar.join(coma));
+        // (of a list of the earlier version, a copy no longer there may be one placed before the cut, or none)
+        if (enSuLugar.isEmpty())
+            t += QStringLiteral("\nNo se reemplazó ninguna base de datos: se siguen usando los datos que había.");
+        else if (sinIdentidad)
+            t += QStringLiteral("\nDe %1 no quedaba copia (pudo reemplazarse antes del corte); ahora no se reemplazó ninguna base de datos.")
+                     .arg(enSuLugar.join(coma));
+        else
+            t += QStringLiteral("\nYa estaban en su lugar: %1; no se reemplazó ninguna otra base de datos.").arg(enSuLugar.join(coma));
         if (apartado.isEmpty())
             t += QStringLiteral("\nNo se pudieron apartar la lista de reemplazos y sus copias (%1); se volverán a comprobar la próxima "
                                 "vez que se abran las bases de datos.")
                      .arg(falla);
+        else if (sinIdentidad)
+            t += QStringLiteral("\nLa lista de reemplazos y sus copias se apartaron en la carpeta %1. Si el programa se cerró mientras "
+                                "recuperaba un respaldo o vaciaba datos, repita esa operación.")
+                     .arg(nativo(apartado));
         else
             t += QStringLiteral("\nLa lista de reemplazos y sus copias se apartaron en la carpeta %1%2. Si necesita datos anteriores, "
                                 "recupérelos de un respaldo; la carpeta apartada puede borrarse.")
@@ -443,6 +581,14 @@ QString Informe::texto() const
     if (!restos.isEmpty())
         partes << QStringLiteral("Una recuperación o un vaciado de los datos se interrumpió antes de reemplazar las bases de datos y no se completó: "
                                  "no se reemplazó ninguna base de datos.\nSe quitaron las copias que había preparado.");
+    if (!enlaces.isEmpty())
+        partes << (enlaces.size() == 1 ? QStringLiteral("En la carpeta de los datos había un enlace simbólico con el nombre de una copia que "
+                                                         "prepara el programa (%1); no es del programa y se quitó. No se tocó el archivo al "
+                                                         "que apuntaba.")
+                                       : QStringLiteral("En la carpeta de los datos había enlaces simbólicos con el nombre de copias que "
+                                                        "prepara el programa (%1); no son del programa y se quitaron. No se tocaron los "
+                                                        "archivos a los que apuntaban."))
+                      .arg(enlaces.join(coma));
     if (!rechazadas.isEmpty()) {
         // (the list's path on a line of its own: a long one does not widen the heading)
         QString t = QStringLiteral("La lista de reemplazos tenía entradas que no se aplicaron:");
@@ -450,7 +596,11 @@ QString Informe::texto() const
             t += QStringLiteral("\n- ") + rechazadas[i];
         if (rechazadas.size() > kRechazosMostrados)
             t += QStringLiteral("\n- y %1 más.").arg(rechazadas.size() - kRechazosMostrados);
-        t += QStringLiteral("\nLista: %1").arg(nativo(apartado.isEmpty() ? ruta : QDir(apartado).filePath(QFileInfo(ruta).fileName())));
+        // (not once it is gone: done with, it was removed)
+        if (!apartado.isEmpty())
+            t += QStringLiteral("\nLista: %1").arg(nativo(QDir(apartado).filePath(QFileInfo(ruta).fileName())));
+        else if (!quitada)
+            t += QStringLiteral("\nLista: %1").arg(nativo(ruta));
         partes << t;
     }
     return partes.join(QLatin1String("\n\n"));
@@ -459,7 +609,22 @@ QString Informe::texto() const
 bool Informe::grave() const
 {
     return !sinColocar.isEmpty() || sinConfirmar || !rechazadas.isEmpty() || !falla.isEmpty() || !ajenas.isEmpty()
-           || !noEsArchivo.isEmpty();
+           || !noEsArchivo.isEmpty() || sinIdentidad;
+}
+
+QString Informe::textoEnUso() const
+{
+    const QString que = acto == QStringLiteral("vaciado")        ? QStringLiteral("un vaciado de datos")
+                        : acto == QStringLiteral("recuperación") ? QStringLiteral("una recuperación de datos")
+                                                                 : QStringLiteral("una recuperación o un vaciado de datos");
+    const QString cuando = desde.isValid() ? QStringLiteral(" desde el %1 a las %2")
+                                                 .arg(desde.toString(QStringLiteral("dd/MM/yyyy")), desde.toString(QStringLiteral("HH:mm")))
+                                           : QString();
+    return QStringLiteral("No se abrieron las bases de datos: hay %1 pendiente%2 y otra copia del programa las tiene abiertas. "
+                          "Abrirlas ahora mezclaría datos de antes y de después de esa operación.\n"
+                          "Cierre el programa en las demás computadoras o ventanas donde esté abierto y vuelva a iniciarlo aquí: "
+                          "al abrir las bases de datos se completará lo pendiente.")
+        .arg(que, cuando);
 }
 
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,10 +80,38 @@ QString leer(const QString& ruta)
     return texto;
 }
 
+// A list as the writer writes it: the act's line, then each pair
+// "<copy>/<database>" with the size and SHA-256 of the copy now beside it
+// (of nothing when there is none); any other line as it is.
+QByteArray conIdentidad(const QString& carpeta, const QByteArray& pares, const char* acto = "recuperacion")
+{
+    QByteArray lista = QByteArray("# ") + acto + " 2024-03-05T14:08:00\n";
+    for (const QByteArray& linea : pares.split('\n')) {
+        const QList<QByteArray> p = linea.split('/');
+        if (linea.isEmpty())
+            continue;
+        if (p.size() != 2 || !p[0].endsWith(".corvo-tmp")) {
+            lista += linea + '\n';
+            continue;
+        }
+        QFile f(QDir(carpeta).filePath(QString::fromUtf8(p[0])));
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(&f);
+        lista += linea + '/' + QByteArray::number(f.size()) + '/' + h.result().toHex() + '\n';
+    }
+    return lista;
+}
+
 struct Carpeta {
     QTemporaryDir dir;
     QString ruta(const QString& nombre) const { return dir.filePath(nombre); }
     QString lista() const { return ruta(".corvo-reemplazo"); }
+    // Writes the list as the writer would for the copies there now.
+    void escribirLista(const QByteArray& pares, const char* acto = "recuperacion") const
+    {
+        escribir(lista(), conIdentidad(dir.path(), pares, acto));
+    }
     // The live files ("<name> viejo") and a prepared copy of each ("<name> nuevo").
     void preparar()
     {
@@ -166,9 +195,9 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         SCOPED_TRACE(c.que);
         Carpeta d;
         d.preparar();
+        d.escribirLista(c.lista);
         if (c.ademas)
             c.ademas(d);
-        escribir(d.lista(), c.lista);
         const ReemplazoArchivos::Informe r = d.terminar();
         EXPECT_TRUE(r.lista);
         EXPECT_EQ(d.nuevos(), c.nuevos);
@@ -182,7 +211,7 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         const QString texto = r.texto();
         EXPECT_EQ(texto.contains("Se completó una recuperación o un vaciado de datos que se había interrumpido."), !r.colocados.isEmpty());
         EXPECT_EQ(texto.contains("La lista de reemplazos tenía entradas que no se aplicaron:\n- "), c.rechazadas > 0);
-        EXPECT_EQ(texto.endsWith("\nLista: " + d.lista()), c.rechazadas > 0);
+        EXPECT_FALSE(texto.contains("Lista:")) << "never pointed at: the list is gone";
         EXPECT_EQ(r.grave(), c.rechazadas > 0);
         EXPECT_FALSE(texto.isEmpty());
         for (const QChar ch : texto)
@@ -192,7 +221,7 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
     // the whole text of a finished list
     Carpeta d;
     d.preparar();
-    escribir(d.lista(), escrita);
+    d.escribirLista(escrita);
     EXPECT_EQ(d.terminar().texto(),
               "Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"
               "Se reemplazaron: config.mdb, ventas.mdb, Clientes.mdb.");
@@ -205,7 +234,7 @@ TEST(ReemplazoArchivos, ACutReplacementIsFinishedByTheNextOpening)
 {
     Carpeta d;
     d.preparar();
-    escribir(d.lista(), "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\n");
+    d.escribirLista("config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\n");
     QFile::remove(d.ruta("config.mdb"));
     QFile::rename(ReemplazoArchivos::temporalDe(d.ruta("config.mdb")), d.ruta("config.mdb"));  // the cut: after the first rename
     {
@@ -233,7 +262,7 @@ TEST(ReemplazoArchivos, AFailedRenameKeepsTheListForTheNextOpening)
 {
     Carpeta d;
     d.preparar();
-    const QByteArray lista = "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\nClientes.mdb.corvo-tmp/Clientes.mdb\n";
+    const QByteArray lista = conIdentidad(d.dir.path(), "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\nClientes.mdb.corvo-tmp/Clientes.mdb\n");
     escribir(d.lista(), lista);
     SeamGuard renombre(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
         return op == OpArchivo::Op::Renombre && ruta.endsWith("/ventas.mdb") ? EIO : 0;  // the hook sees the target
@@ -304,7 +333,7 @@ TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
         d.preparar();
         SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) { return op == c.op && ruta.contains(c.en) ? ENOSPC : 0; });
         QStringList colocados, pendientes;
-        EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados, &pendientes), RuntimeError);
+        EXPECT_THROW(ReemplazoArchivos::colocar(pares, ReemplazoArchivos::Acto::Recuperacion, &colocados, &pendientes), RuntimeError);
         falla.restore();
         EXPECT_EQ(colocados, c.colocados);
         EXPECT_EQ(pendientes, QStringList());
@@ -314,7 +343,7 @@ TEST(ReemplazoArchivos, TheWriterLeavesNoCopyBehindWhenItFails)
         EXPECT_EQ(d.nuevos(), c.nuevos);
     }
     d.preparar();
-    EXPECT_TRUE(ReemplazoArchivos::colocar(pares));
+    EXPECT_TRUE(ReemplazoArchivos::colocar(pares, ReemplazoArchivos::Acto::Vaciado));
     EXPECT_EQ(d.nuevos(), kBases);
     EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
 }
@@ -360,8 +389,10 @@ TEST(ReemplazoArchivos, ACopyFromElsewhereIsNeverPutInPlace)
             QFile::remove(d.ruta("config.mdb"));
             QFile::rename(d.ruta("config.mdb.corvo-tmp"), d.ruta("config.mdb"));
         }
-        escribir(d.lista(), escrita);
+        // (the config copy renamed: a size and hash of nothing, as for a copy in place)
+        d.escribirLista(escrita);
         const QByteArray copiaVentas = bytes(d.ruta("ventas.mdb.corvo-tmp"));
+        const QByteArray lista = bytes(d.lista());
 
         Database db;
         EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty()) << "the live files are opened as they are";
@@ -376,7 +407,7 @@ TEST(ReemplazoArchivos, ACopyFromElsewhereIsNeverPutInPlace)
         const QStringList copias = c.configHecho ? QStringList{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"}
                                                  : QStringList{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "config.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"};
         EXPECT_EQ(QDir(aparte).entryList(QDir::Files | QDir::Hidden), copias);
-        EXPECT_EQ(bytes(aparte + "/.corvo-reemplazo"), escrita);
+        EXPECT_EQ(bytes(aparte + "/.corvo-reemplazo"), lista);
         EXPECT_EQ(bytes(aparte + "/ventas.mdb.corvo-tmp"), copiaVentas);
         EXPECT_TRUE(r.grave());
         EXPECT_EQ(r.texto(), "No se completó una recuperación o un vaciado de datos que había quedado pendiente: sus copias no son las "
@@ -394,7 +425,7 @@ TEST(ReemplazoArchivos, ACopyFromElsewhereIsNeverPutInPlace)
     d.preparar();
     QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
     QFile::copy(d.ruta("Clientes.mdb.corvo-tmp"), d.ruta("ventas.mdb.corvo-tmp"));
-    escribir(d.lista(), escrita);
+    d.escribirLista(escrita);
     {
         SeamGuard falla(OpArchivo::setGancho, [](OpArchivo::Op op, const QString&) { return op == OpArchivo::Op::Renombre ? EIO : 0; });
         const ReemplazoArchivos::Informe r = d.terminar();
@@ -461,7 +492,7 @@ TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
     Carpeta d;
     d.preparar();
     QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
-    escribir(d.lista(), "ventas.mdb.corvo-tmp/ventas.mdb\n");
+    d.escribirLista("ventas.mdb.corvo-tmp/ventas.mdb\n");
     const ReemplazoArchivos::Informe r = d.terminar();
     EXPECT_EQ(r.texto(), "Se terminó una recuperación o un vaciado de datos que se había interrumpido: sus bases de datos ya estaban "
                          "en su lugar (ventas.mdb); no se reemplazó ninguna.");
@@ -475,19 +506,25 @@ TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
 // files new, never some new and some old.
 TEST(ReemplazoArchivos, ARenameThatFailsLeavesTheRestToTheNextOpening)
 {
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     for (int k = 0; k < kBases.size(); ++k) {
         SCOPED_TRACE(kBases[k].toStdString());
         Carpeta d;
         d.preparar();
         std::vector<ReemplazoArchivos::Par> pares;
-        for (const QString& b : kBases)
+        QByteArray lineas;
+        for (const QString& b : kBases) {
             pares.push_back({ReemplazoArchivos::temporalDe(d.ruta(b)), d.ruta(b)});
+            lineas += b.toUtf8() + ".corvo-tmp/" + b.toUtf8() + '\n';
+        }
+        // the act, its time, and each copy's size and SHA-256
+        const QByteArray escrita = conIdentidad(d.dir.path(), lineas);
         QStringList colocados, pendientes;
         {
             SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
                 return op == OpArchivo::Op::Renombre && ruta == d.ruta(kBases[k]) ? EIO : 0;
             });
-            EXPECT_THROW(ReemplazoArchivos::colocar(pares, &colocados, &pendientes), RuntimeError);
+            EXPECT_THROW(ReemplazoArchivos::colocar(pares, ReemplazoArchivos::Acto::Recuperacion, &colocados, &pendientes), RuntimeError);
         }
         QStringList antes, despues;
         for (int i = 0; i < kBases.size(); ++i)
@@ -500,6 +537,7 @@ TEST(ReemplazoArchivos, ARenameThatFailsLeavesTheRestToTheNextOpening)
             EXPECT_TRUE(QFile::exists(ReemplazoArchivos::temporalDe(d.ruta(despues[i])))) << "its copy stays";
         }
         EXPECT_TRUE(QFile::exists(d.lista())) << "the list stays";
+        EXPECT_EQ(bytes(d.lista()), escrita);
 
         const ReemplazoArchivos::Informe r = d.terminar();
         EXPECT_EQ(d.nuevos(), kBases);
@@ -530,7 +568,7 @@ TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
         {"a cut while copying", {}, true},
         {"a database is missing: the store does not hold every file", [](Carpeta& c) { QFile::remove(c.ruta("config.mdb")); }, false},
         {"this opening found a list (refused here): what it did is told alone, the rest waits for the next",
-         [](Carpeta& c) { escribir(c.lista(), "x/..\n"); }, false},
+         [](Carpeta& c) { c.escribirLista("x/..\n"); }, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -582,4 +620,185 @@ TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
     Database db;
     EXPECT_THROW(db.Open(d.dir.path(), kArchivos, kTablas), RuntimeError);
     EXPECT_TRUE(QFile::exists(d.ruta("ventas.mdb.corvo-tmp")));
+}
+
+// The list says which copies its act made (their size and SHA-256): a copy
+// that is not one of them (an older backup of the same shop put under the
+// copy's name, a copy changed since) is never put in place, nor is any copy
+// of a list of the earlier version, which says nothing of them. The list goes
+// aside with every file under a copy's name, so nothing is left for a later
+// opening to take for what a cut act left.
+TEST(ReemplazoArchivos, OnlyTheCopiesItsActMadeArePutInPlace)
+{
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    const QString ajena = "No se completó una recuperación o un vaciado de datos que había quedado pendiente: sus copias no son las que el "
+                          "programa preparó.\n- ventas.mdb.corvo-tmp no es la copia que preparó esa operación (su tamaño o su contenido "
+                          "son otros).\n";
+    const QString anterior = "No se completó una recuperación o un vaciado de datos que había quedado pendiente: su lista la escribió una "
+                             "versión anterior del programa, que no anotaba qué copias preparó, y no se puede saber si las copias que hay "
+                             "son aquellas o archivos de otro momento, como un respaldo anterior.\n";
+    struct Caso {
+        const char* que;
+        bool conIdentidad;                     // a list of this version
+        std::function<void(Carpeta&)> despues;  // after the list was written
+        bool configHecho;                      // config's copy was renamed before the cut
+        QString texto;                         // %1: the folder set aside
+    };
+    const Caso casos[] = {
+        {"an older backup of the sales file under the copy's name", true,
+         [](Carpeta& c) { base(c.ruta("ventas.mdb.corvo-tmp"), "ventas.mdb", "ventas.mdb de un respaldo anterior"); }, false,
+         ajena + "No se reemplazó ninguna base de datos: se siguen usando los datos que había.\nLa lista de reemplazos y sus copias se "
+                 "apartaron en la carpeta %1. Si necesita datos anteriores, recupérelos de un respaldo; la carpeta apartada puede borrarse."},
+        {"the copy changed after the list, its size the same", true,
+         [](Carpeta& c) {
+             QFile f(c.ruta("ventas.mdb.corvo-tmp"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(f.size() - 1);
+             f.write("\x01");
+         },
+         true,
+         ajena + "Ya estaban en su lugar: config.mdb; no se reemplazó ninguna otra base de datos.\nLa lista de reemplazos y sus copias se "
+                 "apartaron en la carpeta %1. Si necesita datos anteriores, recupérelos de un respaldo; la carpeta apartada puede borrarse."},
+        {"a list of the earlier version", false, {}, false,
+         anterior + "No se reemplazó ninguna base de datos: se siguen usando los datos que había.\nLa lista de reemplazos y sus copias se "
+                    "apartaron en la carpeta %1. Si el programa se cerró mientras recuperaba un respaldo o vaciaba datos, repita esa operación."},
+        {"a list of the earlier version, one file already in place", false, {}, true,
+         anterior + "De config.mdb no quedaba copia (pudo reemplazarse antes del corte); ahora no se reemplazó ninguna base de datos.\n"
+                    "La lista de reemplazos y sus copias se "
+                    "apartaron en la carpeta %1. Si el programa se cerró mientras recuperaba un respaldo o vaciaba datos, repita esa operación."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        d.preparar();
+        // the list names config and ventas; the customers' copy is one no list names
+        const QByteArray pares = "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\n";
+        if (c.conIdentidad)
+            d.escribirLista(pares);
+        else
+            escribir(d.lista(), pares);
+        if (c.despues)
+            c.despues(d);
+        if (c.configHecho) {
+            QFile::remove(d.ruta("config.mdb"));
+            QFile::rename(d.ruta("config.mdb.corvo-tmp"), d.ruta("config.mdb"));
+        }
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty()) << "the live files are opened as they are";
+        db.Close();
+        const ReemplazoArchivos::Informe& r = db.reemplazo();
+        EXPECT_EQ(d.nuevos(), c.configHecho ? QStringList{"config.mdb"} : QStringList{});
+        const QString aparte = d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00");
+        EXPECT_EQ(r.texto(), QString(c.texto).arg(aparte));
+        EXPECT_TRUE(r.grave());
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "Reemplazo no aplicado 2024 03 05-14 08 00", "ventas.mdb"}));
+        QStringList apartados{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "config.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"};
+        if (c.configHecho)
+            apartados.removeAll("config.mdb.corvo-tmp");
+        EXPECT_EQ(QDir(aparte).entryList(QDir::Files | QDir::Hidden), apartados);
+        Database otra;
+        otra.Open(d.dir.path(), kArchivos, kTablas);
+        EXPECT_EQ(otra.reemplazo().texto(), QString()) << "told once, and no act claimed that never ran";
+    }
+}
+
+// While a replacement is pending and another running copy of the program
+// has the files open, a copy that starts does not open them (it would work
+// on a mix of the files before and after the act): it says which act is
+// pending, since when and what to do, and touches nothing. Once the other
+// copy is gone, the next opening finishes it.
+TEST(ReemplazoArchivos, ASecondCopyDoesNotOpenTheDataWhileAReplacementIsPending)
+{
+    const QDateTime cuando(QDate(2024, 3, 5), QTime(14, 8, 0));
+    const QString despues = " y otra copia del programa las tiene abiertas. Abrirlas ahora mezclaría datos de antes y de después de esa "
+                            "operación.\nCierre el programa en las demás computadoras o ventanas donde esté abierto y vuelva a iniciarlo "
+                            "aquí: al abrir las bases de datos se completará lo pendiente.";
+    struct Caso {
+        const char* que;
+        const char* acto;  // null: a list of the earlier version (its time is the file's)
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"a restore", "recuperacion", "No se abrieron las bases de datos: hay una recuperación de datos pendiente desde el 05/03/2024 a las 14:08" + despues},
+        {"an emptying", "vaciado", "No se abrieron las bases de datos: hay un vaciado de datos pendiente desde el 05/03/2024 a las 14:08" + despues},
+        {"a list of the earlier version", nullptr,
+         "No se abrieron las bases de datos: hay una recuperación o un vaciado de datos pendiente desde el 05/03/2024 a las 14:08" + despues},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        d.preparar();
+        const QByteArray pares = "config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\n";
+        if (c.acto) {
+            d.escribirLista(pares, c.acto);
+        } else {
+            escribir(d.lista(), pares);
+            QFile lista(d.lista());
+            ASSERT_TRUE(lista.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(lista.setFileTime(cuando, QFileDevice::FileModificationTime));
+        }
+        // copy A: the first rename done, the second failed; it has the replaced file open
+        QFile::remove(d.ruta("config.mdb"));
+        QFile::rename(d.ruta("config.mdb.corvo-tmp"), d.ruta("config.mdb"));
+        const QByteArray lista = bytes(d.lista());
+        const QStringList antes = d.archivos();
+        {
+            FileLock a;
+            ASSERT_EQ(a.tryLock(d.ruta("config.mdb"), FileLock::Mode::Shared), FileLock::Result::Taken);
+            Database b;
+            try {
+                b.Open(d.dir.path(), kArchivos, kTablas);
+                ADD_FAILURE() << "the second copy opened the data";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.Number(), ErrNum::TableExclusive);
+                EXPECT_EQ(e.Description(), c.texto);
+            }
+            EXPECT_FALSE(b.isOpen());
+            EXPECT_EQ(d.archivos(), antes);
+            EXPECT_EQ(bytes(d.lista()), lista);
+            EXPECT_EQ(d.nuevos(), QStringList{"config.mdb"});
+        }
+        if (!c.acto)
+            continue;  // (set aside once A is gone: see above)
+        Database b;
+        EXPECT_TRUE(b.Open(d.dir.path(), kArchivos, kTablas).isEmpty());
+        EXPECT_EQ(d.nuevos(), (QStringList{"config.mdb", "ventas.mdb"}));
+        EXPECT_EQ(b.reemplazo().colocados, QStringList{"ventas.mdb"});
+    }
+}
+
+// A symbolic link under a prepared copy's name is no file of the program:
+// the opening removes the link (never what it points to) and says so once.
+TEST(ReemplazoArchivos, ALinkUnderACopysNameIsRemovedAndToldOnce)
+{
+    QTemporaryDir fuera;
+    escribir(fuera.filePath("otro.mdb"), "de otro");
+    struct Caso {
+        const char* que;
+        QString destino;
+    };
+    const Caso casos[] = {
+        {"a link to a file elsewhere", fuera.filePath("otro.mdb")},
+        {"a link to nothing", fuera.filePath("no-esta.mdb")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Carpeta d;
+        for (const QString& b : kBases)
+            base(d.ruta(b), b, b + " viejo");
+        ASSERT_EQ(::symlink(QFile::encodeName(c.destino).constData(), QFile::encodeName(d.ruta("ventas.mdb.corvo-tmp")).constData()), 0);
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty());
+        EXPECT_EQ(db.reemplazo().texto(), "En la carpeta de los datos había un enlace simbólico con el nombre de una copia que prepara el "
+                                          "programa (ventas.mdb.corvo-tmp); no es del programa y se quitó. No se tocó el archivo al que "
+                                          "apuntaba.");
+        EXPECT_FALSE(db.reemplazo().grave());
+        db.Close();
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "ventas.mdb"}));
+        Database otra;
+        otra.Open(d.dir.path(), kArchivos, kTablas);
+        EXPECT_EQ(otra.reemplazo().texto(), QString());
+    }
+    EXPECT_EQ(bytes(fuera.filePath("otro.mdb")), "de otro");
+    EXPECT_FALSE(QFileInfo::exists(fuera.filePath("no-esta.mdb")));
 }
