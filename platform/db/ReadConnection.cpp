@@ -23,7 +23,7 @@ ReadConnection::File ReadConnection::fileOf(const Recordset& rs)
     return f;
 }
 
-ReadConnection::ReadConnection(const File& file, Hold hold) : m_table(file.table)
+ReadConnection::ReadConnection(const File& file) : m_table(file.table)
 {
     if (file.path.isEmpty()) {
         m_result = SQLITE_CANTOPEN;
@@ -35,8 +35,6 @@ ReadConnection::ReadConnection(const File& file, Hold hold) : m_table(file.table
     if (m_result != SQLITE_OK)
         return;
     sqlite3_busy_timeout(m_db, file.busyTimeoutMs);
-    if (hold == Hold::PerTurn)
-        return;
     // One read transaction, its lock taken now (a look at the schema).
     m_result = sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (m_result != SQLITE_OK)
@@ -52,16 +50,6 @@ ReadConnection::~ReadConnection()
         --g_reading;
     }
     sqlite3_close_v2(m_db);
-}
-
-ReadConnection::Turn::Turn()
-{
-    ++g_reading;
-}
-
-ReadConnection::Turn::~Turn()
-{
-    --g_reading;
 }
 
 bool ReadConnection::readInProgress()

@@ -14,9 +14,7 @@
 //
 // It holds one read transaction for its whole life, begun when it opens: what
 // its statements read is one stored state of the file, whatever another copy
-// stores meanwhile. A long read of many rows holds none (Hold::PerTurn): it
-// reads in turns, each a Turn, so that another copy's write gets in between
-// (the lock of a reader keeps every writer out). It sees what is stored, not what the store's open
+// stores meanwhile. It sees what is stored, not what the store's open
 // transaction wrote: inside a transaction a read goes through the store's
 // connection, on the store's thread (Database::transactionDepth()). It waits
 // for another copy's lock as the store does (Database::busyTimeout()); a
@@ -39,10 +37,9 @@ public:
     // The file holding the record set's table (the one its statements read).
     static File fileOf(const Recordset& rs);
 
-    enum class Hold { WholeLife, PerTurn };
     // Opens the file read-only for this thread and begins its read (its read
-    // lock taken; with PerTurn, nothing begun); result() tells how it went.
-    explicit ReadConnection(const File& file, Hold hold = Hold::WholeLife);
+    // lock taken); result() tells how it went.
+    explicit ReadConnection(const File& file);
     ~ReadConnection();
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;
@@ -58,16 +55,6 @@ public:
     // any thread): it ends by itself, without the windows' thread, so the
     // store waits for it when it needs the file's write lock.
     static bool readInProgress();
-
-    // One turn of a read that holds no transaction for its life: a read in
-    // progress (readInProgress()) while it lasts.
-    class Turn {
-    public:
-        Turn();
-        ~Turn();
-        Turn(const Turn&) = delete;
-        Turn& operator=(const Turn&) = delete;
-    };
 
 private:
     sqlite3* m_db = nullptr;

@@ -5,7 +5,6 @@
 #include "platform/db/FaultHook.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
-#include "platform/testing/UiDriver.h"
 
 #include <sqlite3.h>
 
@@ -13,14 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-
-#include <atomic>
-#include <chrono>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -528,62 +520,6 @@ TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
     EXPECT_EQ(itemCodigo.Text(), QStringLiteral("A-otro"));
 }
 
-
-// A long read of a list at one till (a read through a connection of its own,
-// as the windows' long lists read) while another till stores a sale on a
-// connection of its own: the sale is stored within the other till's wait of
-// a second, the read still going on, and the read lists every row in id
-// order once, the new sale's too (stored before the read came to it).
-TEST_F(RecordsetTest, ALongReadLetsAnotherCopyStoreASaleMeanwhile)
-{
-    constexpr int kFilas = 20000;
-    run(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-             "INSERT INTO Movs(tipo, total) SELECT '0', '1' FROM n;");
-    open();
-    Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("total"), QStringLiteral("id")},
-                                                                {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("0")}},
-                                                                Recordset::ReadThrough::OwnConnection);
-    ASSERT_TRUE(lectura.ownConnection());
-    std::atomic<bool> leyendo{false}, guardada{false}, terminada{false};
-    std::vector<long long> ids;
-    int rc = 0;
-    std::thread lector([&] {
-        const QDeadlineTimer limite(60000);
-        rc = lectura.run([&](const QByteArrayView* c) {
-            ids.push_back(std::stoll(std::string(c[1].data(), size_t(c[1].size()))));
-            leyendo = true;
-            // slowly, row by row, until the other till has stored its sale
-            if (!guardada && !limite.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        terminada = true;
-    });
-    while (!leyendo)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(dos.toUtf8().constData(), &otra), SQLITE_OK);
-    const int espera = int(1000 * ui::waitFactor());
-    sqlite3_busy_timeout(otra, espera);
-    QElapsedTimer t;
-    t.start();
-    char* error = nullptr;
-    const int venta = sqlite3_exec(otra, "BEGIN IMMEDIATE; INSERT INTO Movs(tipo, total) VALUES('0', '2'); COMMIT", nullptr, nullptr, &error);
-    const qint64 ms = t.elapsed();
-    const bool durante = !terminada;
-    guardada = true;
-    if (venta != SQLITE_OK)
-        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-    lector.join();
-    sqlite3_close(otra);
-    EXPECT_EQ(venta, SQLITE_OK) << (error ? error : "") << " after " << ms << " ms (wait " << espera << " ms)";
-    sqlite3_free(error);
-    EXPECT_TRUE(durante) << "the read was over before the sale";
-    lectura.check(rc);
-    ASSERT_EQ(ids.size(), size_t(kFilas + 1));
-    for (size_t i = 0; i < ids.size(); ++i)
-        ASSERT_EQ(ids[i], (long long)(i + 1)) << "row " << i;
-}
 }
 
 namespace {
