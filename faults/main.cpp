@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -46,6 +47,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/print/Printer.h"
 #include "core/CopiaBases.h"
 #include "data/Schema.h"
 #include "faults/Faults.h"
@@ -618,6 +620,12 @@ int main(int argc, char** argv)
         if (it == Faults::grupos().end() || !it->second.hijo)
             return 2;
         const int r = it->second.hijo(args.mid(2));
+        // (a question for the printer list still on its way runs the toolkit's
+        // printing code: the teardown must not run under it)
+        if (PreguntaDeListaEnCamino()) {
+            std::fflush(nullptr);
+            std::_Exit(r);
+        }
 #if !defined(__SANITIZE_ADDRESS__)
         // A fork of the server ends without the program's teardown, which
         // costs more than the act (most of it copies of the server's pages).

@@ -6,10 +6,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/frmPrincipal.h"
 #include "app/frmSplash.h"
 #include "invoice_designer/frmFactura.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/print/Printer.h"
 #include "platform/system/Fonts.h"
 #include "settings/frmConfig.h"
 #include "backup/frmRespaldo.h"
@@ -39,5 +43,12 @@ int main(int argc, char** argv)
 
     frmSplash::instance().Show();
     VigilarQueSeMuestre(frmSplash::instance());
-    return app.exec();
+    const int r = app.exec();
+    // (a question for the printer list still on its way runs the toolkit's
+    // printing code: the teardown of the toolkit's objects must not run under it)
+    if (PreguntaDeListaEnCamino()) {
+        std::fflush(nullptr);
+        std::_Exit(r);
+    }
+    return r;
 }

@@ -213,6 +213,15 @@ void PrefetchPrinters()
     printerList();
 }
 
+bool PreguntaDeListaEnCamino()
+{
+    PrinterListCache& c = listCache();
+    if (!c.pending)
+        return false;
+    std::lock_guard<std::mutex> g(c.pending->m);
+    return !c.pending->respuesta.has_value();
+}
+
 bool RefreshPrinters()
 {
     tomarRespuesta();

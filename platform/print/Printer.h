@@ -92,6 +92,11 @@ bool PrintersKnown();
 // Starts asking the print server for its printers on a worker thread and
 // returns at once.
 void PrefetchPrinters();
+// Whether a question for the list is on its way, not answered yet. The
+// toolkit's printing code it runs must not see the program's teardown: a
+// program that ends meanwhile ends without it (std::_Exit once its own work
+// is done and its output flushed).
+bool PreguntaDeListaEnCamino();
 // Asks the print server again (a question still on its way is the one asked)
 // and waits for its answer, at most the print server's time limit (20
 // seconds), the windows painting meanwhile with the busy cursor. False when
