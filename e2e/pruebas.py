@@ -186,12 +186,23 @@ def cerrar_tras_completar(c, dialogo):
     """Esc until the file dialog closes. The completion of its name box hides
     while the folder typed is being read and shows again once it is read; an
     Esc then closes the completion, not the dialog: one more Esc each time
-    the program's windows changed."""
+    the program's windows changed. An Esc pressed while the completion is
+    hidden for the reading goes to the completion, which then changes no
+    window: after a short idle wait the Esc is pressed again, a few times at
+    most (the program, answering, closes the dialog within them)."""
+    sin_cambio = 0
     while dialogo in c.ventanas():
         c.activa(dialogo)
         antes = set(c.ventanas())
         c.x.teclas("Escape")
-        esperar(lambda: set(c.ventanas()) != antes, "que el Esc cierre la ventana %d o su lista" % dialogo)
+        try:
+            esperar(lambda: set(c.ventanas()) != antes, "que el Esc cierre la ventana %d o su lista" % dialogo,
+                    min(LIMITE, 5))
+            sin_cambio = 0
+        except Fallo:
+            sin_cambio += 1
+            if sin_cambio >= 6:
+                raise
 
 
 def disenador_ocultar_campo(c):
