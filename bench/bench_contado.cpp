@@ -16,12 +16,20 @@
 //             the window has gone and the memory has been given back;
 //   sqlite    the raw sqlite3 read of the shown columns of the same rows;
 //   qt        a bare Qt program: the same rows read into a table model of
-//             plain strings shown in a QTableView and painted.
+//             plain strings shown in a QTableView and painted;
+//   qtpintar  the careful bare Qt program: the same rows kept as read (the
+//             bytes of every cell in one block, with where each ends), a
+//             string made only for a cell painted.
+// With --otra=1 the program's runs have another copy of the program (a
+// process of its own on the same files) store a sale every 100 ms while the
+// list is read, through the program's own sale (RegistrarVenta): how long
+// its sales took, the longest, and how many were refused.
 // The medians of the rounds are printed with the ratios pair by pair and the
 // load average before and after.
 //
-//   bench_contado [--ventas=N] [--rondas=R] [--solo=programa|sqlite|qt] [--estado=frio|cache|arranque]
+//   bench_contado [--ventas=N] [--rondas=R] [--solo=programa|sqlite|qt|qtpintar] [--estado=frio|cache|arranque] [--otra=1]
 #include "accounts/frmEstados.h"
+#include "core/RegistroVenta.h"
 #include "bench/fresh.h"
 #include "bench/programa.h"
 #include "data/frmBases.h"
@@ -30,6 +38,7 @@
 #include "platform/system/Heap.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Regional.h"
+#include "platform/system/RuntimeError.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -37,13 +46,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
+#include <QThread>
 #include <QTableView>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -91,9 +104,66 @@ struct Medida {
 
 // ---- in the fresh process ----------------------------------------------------
 
-int medirPrograma(bool arranque)
+// The other copy: opens the store, says "lista", then stores a cash sale
+// every 100 ms from the line "leer" on its input until the line "fin";
+// writes how long they took.
+int venderMientras()
+{
+    frmBases::instance();
+    std::printf("lista\n");
+    std::fflush(stdout);
+    const int fd = STDIN_FILENO;
+    for (char c = 0; c != '\n';)
+        if (read(fd, &c, 1) != 1)
+            return 1;
+    // (the end is told by a line; the input is looked at between sales)
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::vector<double> tiempos;
+    int refusadas = 0;
+    VentaARegistrar v;
+    v.fecha = QStringLiteral("14/12/2026");
+    v.hora = QStringLiteral("10:45");
+    v.idCliente = QStringLiteral("0");
+    v.tipo = QStringLiteral("Contado");
+    v.descripcion = QStringLiteral("Factura contado");
+    v.subtotal = v.total = QStringLiteral("$ 2,00");
+    v.iva = QStringLiteral("$ 0,00");
+    for (;;) {
+        char c = 0;
+        if (read(fd, &c, 1) == 1)
+            break;
+        QElapsedTimer t;
+        t.start();
+        try {
+            RegistrarVenta(v);
+            tiempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        } catch (const RuntimeError& e) {
+            ++refusadas;
+            std::fprintf(stderr, "sale refused after %.0f ms: %s\n", double(t.nsecsElapsed()) / 1e6, qPrintable(e.Description()));
+        }
+        QThread::msleep(100);
+    }
+    Medida m;
+    m.poner("ventas", double(tiempos.size()));
+    m.poner("venta_rechazadas", refusadas);
+    m.poner("venta_mediana_ms", tiempos.empty() ? 0 : mediana(tiempos));
+    m.poner("venta_max_ms", tiempos.empty() ? 0 : *std::max_element(tiempos.begin(), tiempos.end()));
+    m.escribir();
+    frmBases::unloadInstance();
+    return 0;
+}
+
+int medirPrograma(bool arranque, bool otra)
 {
     Medida m;
+    QProcess copiaB;
+    if (otra) {
+        copiaB.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        copiaB.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--modo=venta")});
+        while (!copiaB.canReadLine() && copiaB.waitForReadyRead(-1)) {
+        }
+        copiaB.readLine();
+    }
     if (arranque) {
         // what the splash does while it shows, and its five seconds
         frmBases::LeerAdelantado();
@@ -109,10 +179,21 @@ int medirPrograma(bool arranque)
     QApplication::processEvents();
     m.poner("rss_antes_MB", bench::residentMB());
     const long long residenteAntes = Heap::Resident();
+    if (otra) {
+        copiaB.write("leer\n");
+        copiaB.waitForBytesWritten(-1);
+    }
     m.poner("lista_ms", bench::ms([&] {
                 f.cmdContado_Click();
                 f.LVEstadoContado->grab();
             }));
+    if (otra) {
+        copiaB.write("fin\n");
+        copiaB.waitForBytesWritten(-1);
+        copiaB.waitForFinished(-1);
+        for (const auto& [k, v] : Medida::leer(copiaB.readAllStandardOutput()).valores)
+            m.valores[k] = v;
+    }
     m.poner("filas", f.LVEstadoContado->ListItems().Count());
     m.poner("rss_MB", bench::residentMB());
     m.poner("pico_MB", bench::peakResidentMB());
@@ -182,10 +263,29 @@ public:
     }
 };
 
-int medirQt()
+// The careful bare Qt program: the rows kept as read, a string made when painted.
+class ModeloAlPintar : public QAbstractTableModel {
+public:
+    QByteArray bytes;
+    std::vector<quint32> fines;   // 6 a row
+    int rowCount(const QModelIndex& = {}) const override { return int(fines.size() / 6); }
+    int columnCount(const QModelIndex& = {}) const override { return 6; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const size_t k = size_t(i.row()) * 6 + size_t(i.column());
+        const quint32 desde = k ? fines[k - 1] : 0;
+        return QString::fromUtf8(bytes.constData() + desde, qsizetype(fines[k] - desde));
+    }
+};
+
+// A bare program's list: the rows read into the model (fila on each), the
+// view given the model and painted, timed.
+template <class Modelo, class F>
+int medirVista(Modelo& modelo, F&& fila)
 {
     Medida m;
-    Modelo modelo;
     QTableView vista;
     vista.resize(1000, 600);
     vista.verticalHeader()->hide();
@@ -193,19 +293,36 @@ int medirQt()
     QApplication::processEvents();
     bool ok = false;
     m.poner("lista_ms", bench::ms([&] {
-                auto texto = [](sqlite3_stmt* st, int c) {
-                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-                };
-                ok = leerConSqlite([&](sqlite3_stmt* st) {
-                    modelo.filas.push_back({texto(st, 1), texto(st, 2), texto(st, 3), texto(st, 4), texto(st, 5), texto(st, 0)});
-                });
+                ok = leerConSqlite(fila);
                 vista.setModel(&modelo);
                 vista.grab();
             }));
-    m.poner("filas", double(modelo.filas.size()));
+    m.poner("filas", double(modelo.rowCount()));
     m.poner("rss_MB", bench::residentMB());
     m.escribir();
     return ok ? 0 : 1;
+}
+
+int medirQtAlPintar()
+{
+    ModeloAlPintar modelo;
+    return medirVista(modelo, [&](sqlite3_stmt* st) {
+        for (int c : {1, 2, 3, 4, 5, 0}) {
+            modelo.bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            modelo.fines.push_back(quint32(modelo.bytes.size()));
+        }
+    });
+}
+
+int medirQt()
+{
+    Modelo modelo;
+    auto texto = [](sqlite3_stmt* st, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    };
+    return medirVista(modelo, [&](sqlite3_stmt* st) {
+        modelo.filas.push_back({texto(st, 1), texto(st, 2), texto(st, 3), texto(st, 4), texto(st, 5), texto(st, 0)});
+    });
 }
 
 // ---- the rounds ----------------------------------------------------------------
@@ -222,7 +339,8 @@ int rondas(const QStringList& args)
         return 1;
 
     QStringList modos;
-    for (const char* modo : {"programa", "sqlite", "qt"})
+    const bool otra = argumento(args, QStringLiteral("--otra"), QString()) == QLatin1String("1");
+    for (const char* modo : {"programa", "sqlite", "qt", "qtpintar"})
         if (solo.isEmpty() || solo == QLatin1String(modo))
             modos << QLatin1String(modo);
     QStringList estados;
@@ -248,6 +366,8 @@ int rondas(const QStringList& args)
                 QStringList argumentos{QStringLiteral("--modo=") + modo};
                 if (arranque)
                     argumentos << QStringLiteral("--arranque=1");
+                if (otra && modo == QLatin1String("programa"))
+                    argumentos << QStringLiteral("--otra=1");
                 const Medida m = Medida::leer(copia.run(argumentos, &codigo));
                 if (codigo != 0 || m.valores.empty()) {
                     std::fprintf(stderr, "%s %s: the run failed (%d)\n", qPrintable(modo), qPrintable(estado), codigo);
@@ -301,12 +421,20 @@ int rondas(const QStringList& args)
                 std::printf("; data store %.0f ms; again %.0f ms; resident before %.0f, peak %.0f, after closing %.0f MB",
                             mediana(col(modo, "apertura_ms")), mediana(col(modo, "otra_vez_ms")), mediana(col(modo, "rss_antes_MB")),
                             mediana(col(modo, "pico_MB")), mediana(col(modo, "rss_despues_MB")));
+            if (modo == QLatin1String("programa") && otra) {
+                const auto maximos = col(modo, "venta_max_ms");
+                std::printf("; the other copy's sales meanwhile: %.0f a round, median %.0f ms, longest %.0f ms, refused %.0f",
+                            mediana(col(modo, "ventas")), mediana(col(modo, "venta_mediana_ms")),
+                            maximos.empty() ? 0.0 : *std::max_element(maximos.begin(), maximos.end()), mediana(col(modo, "venta_rechazadas")));
+            }
             std::printf("\n");
         }
         const auto& base = medidas[estado == QLatin1String("arranque") ? QStringLiteral("frio") : estado];
         if (porModo.count(QStringLiteral("programa"))) {
             if (base.count(QStringLiteral("qt")))
                 std::printf("  program / bare Qt:  %.2fx\n", cociente(QStringLiteral("qt")));
+            if (base.count(QStringLiteral("qtpintar")))
+                std::printf("  program / bare Qt, strings when painted:  %.2fx\n", cociente(QStringLiteral("qtpintar")));
             if (base.count(QStringLiteral("sqlite")))
                 std::printf("  program / raw read: %.2fx\n", cociente(QStringLiteral("sqlite")));
         }
@@ -318,7 +446,7 @@ int rondas(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    bench::Programa programa(argc, argv, {"--ventas", "--rondas", "--solo", "--estado", "--modo", "--arranque"});
+    bench::Programa programa(argc, argv, {"--ventas", "--rondas", "--solo", "--estado", "--modo", "--arranque", "--otra"});
     if (!programa.argumentosValidos())
         return 1;
     Regional::setOverride(RegionalValues{QStringLiteral(","), QStringLiteral("$")});
@@ -329,7 +457,12 @@ int main(int argc, char** argv)
         return rondas(args);
     const QString modo = argumento(args, QStringLiteral("--modo"), QString());
     if (modo == QLatin1String("programa"))
-        return medirPrograma(argumento(args, QStringLiteral("--arranque"), QString()) == QLatin1String("1"));
+        return medirPrograma(argumento(args, QStringLiteral("--arranque"), QString()) == QLatin1String("1"),
+                             argumento(args, QStringLiteral("--otra"), QString()) == QLatin1String("1"));
+    if (modo == QLatin1String("venta"))
+        return venderMientras();
+    if (modo == QLatin1String("qtpintar"))
+        return medirQtAlPintar();
     if (modo == QLatin1String("sqlite"))
         return medirSqlite();
     if (modo == QLatin1String("qt"))

@@ -11,13 +11,15 @@ average.
 
 secciones  opening and reopening the customer, sale, statistics, article,
            supplier and account sections (F4, F8, F12, F2, F3, F7; --secciones
-           picks some), against the bare program opening and reopening a
-           window of the same rows (for the statistics, a bar chart of the
-           current month's sales per day)
-contado    the account window's cash-sales list ("Ventas contado"), against the
-           bare program showing the same rows: the click to the first rows
-           painted (the first pixel changed in the list's rows) and to the
-           screen settled. A data set of 3,000,000 sales (about 1,200,000 of
+           picks some), against both bare programs opening and reopening a
+           window of the same rows ("desnudo": a string per cell read;
+           "alpintar": the rows kept as read, a string made when a cell is
+           painted; for the statistics, a bar chart of the current month's
+           sales per day) and the raw read of those rows (sqlite3 in C)
+contado    the account window's cash-sales list ("Ventas contado"), against
+           both bare programs showing the same rows and the raw read of its
+           columns: the click to the first rows painted (the first pixel
+           changed in the list's rows) and to the screen settled. A data set of 3,000,000 sales (about 1,200,000 of
            them cash sales without customer) is the generator's (bench/generate.h),
            made once by build/bench/bench_contado --ventas=3000000 --rondas=0
            (/tmp/corvo-bench-2-100000-20000-3000000)
@@ -164,6 +166,13 @@ class Desnudo:
         self.proc.wait()
 
 
+def lectura_cruda(herramientas, archivo, consulta):
+    """The raw read of the query's rows (sqlite3 in C, corvo_desnudo leer), in ms."""
+    r = subprocess.run([os.path.join(herramientas, "corvo_desnudo"), archivo, consulta, "leer"], capture_output=True,
+                       text=True, timeout=600)
+    return float(r.stdout.split()[0]) if r.returncode == 0 and r.stdout else float("nan")
+
+
 def esquina(x, ventana):
     """The top left corner of the window, as the window manager placed it."""
     pos = [l for l in x.xdo("getwindowgeometry", str(ventana)).splitlines() if "Position" in l][0]
@@ -217,19 +226,25 @@ def secciones(x, a, rondas):
                 finally:
                     p.cerrar()
             if archivo:
-                d = Desnudo(x, a.herramientas, os.path.join(datos, archivo), consulta, *modo)
-                try:
-                    poner("desnudo_abrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
-                    asentado(x, a.herramientas, d.ventana, "F2")
-                    poner("desnudo_reabrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
-                finally:
-                    d.cerrar()
+                # the bare programs: a string per cell, and (not for the chart) strings made when painted
+                for desnudo, m in [("desnudo", modo)] + ([("alpintar", ["alpintar"])] if not modo else []):
+                    d = Desnudo(x, a.herramientas, os.path.join(datos, archivo), consulta, *m)
+                    try:
+                        poner(desnudo + "_abrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
+                        asentado(x, a.herramientas, d.ventana, "F2")
+                        poner(desnudo + "_reabrir", asentado(x, a.herramientas, d.ventana, "F2").asentada())
+                    finally:
+                        d.cerrar()
+                poner("cruda", lectura_cruda(a.herramientas, os.path.join(datos, archivo), consulta))
         for etiqueta, _ in programas:
             ab, re_ = mediana(v[etiqueta + "_abrir"]), mediana(v[etiqueta + "_reabrir"])
             linea = "%-13s %-8s abrir %6.0f ms  reabrir %6.0f ms" % (nombre, etiqueta, ab, re_)
             if archivo:
-                da, dr = mediana(v["desnudo_abrir"]), mediana(v["desnudo_reabrir"])
-                linea += "  | desnudo %6.0f / %6.0f ms | abrir %.2fx  reabrir %.2fx" % (da, dr, ab / da, re_ / dr)
+                for desnudo in ("desnudo", "alpintar"):
+                    if desnudo + "_abrir" in v:
+                        da, dr = mediana(v[desnudo + "_abrir"]), mediana(v[desnudo + "_reabrir"])
+                        linea += "  | %s %6.0f / %6.0f ms | abrir %.2fx  reabrir %.2fx" % (desnudo, da, dr, ab / da, re_ / dr)
+                linea += "  | lectura cruda %5.0f ms (%.2fx)" % (mediana(v["cruda"]), ab / mediana(v["cruda"]))
             linea += "  | cursor ocupado %d/%d | carga %s" % (sum(v[etiqueta + "_ocupado"]), 2 * rondas, carga())
             print(linea, flush=True)
         print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items()) if "ocupado" not in k),
@@ -317,19 +332,24 @@ def contado(x, a, rondas):
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
             finally:
                 p.cerrar()
-        d = Desnudo(x, a.herramientas, os.path.join(a.datos, "Datos", "ventas.mdb"), consulta)
-        try:
-            m = asentado(x, a.herramientas, d.ventana, "F2", quieto=2000)
-            poner("desnudo", m.asentada())
-            poner("desnudo_congelada", m.congelada())
-        finally:
-            d.cerrar()
+        for desnudo, modo in (("desnudo", []), ("alpintar", ["alpintar"])):
+            d = Desnudo(x, a.herramientas, os.path.join(a.datos, "Datos", "ventas.mdb"), consulta, *modo)
+            try:
+                m = asentado(x, a.herramientas, d.ventana, "F2", quieto=2000)
+                poner(desnudo, m.asentada())
+                poner(desnudo + "_congelada", m.congelada())
+            finally:
+                d.cerrar()
+        poner("cruda", lectura_cruda(a.herramientas, os.path.join(a.datos, "Datos", "ventas.mdb"), consulta))
     for etiqueta, _ in programas:
-        li, des = mediana(v[etiqueta + "_lista"]), mediana(v["desnudo"])
+        li, des, alp, cru = (mediana(v[etiqueta + "_lista"]), mediana(v["desnudo"]), mediana(v["alpintar"]),
+                             mediana(v["cruda"]))
         print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
-              "sin responder hasta %5.0f ms (desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, mediana(v[etiqueta + "_congelada"]),
-                 mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
+              "alpintar %5.0f ms (%.2fx)  lectura cruda %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
+              "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
+              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, alp, li / alp, cru, li / cru,
+                 mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]),
+                 rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
                              if "ocupado" not in k), flush=True)
 

@@ -4,9 +4,17 @@
 // With "grafico" after the query, the window is a bar chart instead: the
 // query's rows are the bars (a label and a value each), drawn as the
 // statistics section draws its month.
+// With "alpintar", the window keeps the rows as they were read (each cell's
+// bytes one after another in one block, with where each ends) and makes a
+// cell's string only when the view asks for it (a row painted): the careful
+// bare program, against a string per cell read.
 // Measured with corvo_asentado like the program itself, in the same rounds.
 //
-//   corvo_desnudo ARCHIVO.mdb "SELECT codigo, nombre, ... FROM Clientes" [grafico]
+// With "leer", no window: the raw read of the query's rows (each cell's text
+// and length asked of sqlite3, as the windows read them), its milliseconds
+// printed.
+//
+//   corvo_desnudo ARCHIVO.mdb "SELECT codigo, nombre, ... FROM Clientes" [grafico|alpintar|leer]
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -14,6 +22,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -24,26 +33,36 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
+
+// Steps the query, handing each cell's text and length to celda; the number
+// of columns (0 when it could not be read).
+template <class F>
+int leerConsulta(const QByteArray& archivo, const QByteArray& consulta, F&& celda)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int columnas = 0;
+    if (sqlite3_open_v2(archivo.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, consulta.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        columnas = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < columnas; ++c)
+                celda(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return columnas;
+}
 
 class Filas : public QAbstractTableModel {
 public:
     Filas(const QByteArray& archivo, const QByteArray& consulta)
     {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(archivo.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(db, consulta.constData(), -1, &st, nullptr) == SQLITE_OK) {
-            m_columnas = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < m_columnas; ++c)
-                    m_celdas.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                         sqlite3_column_bytes(st, c)));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        m_columnas = leerConsulta(archivo, consulta, [&](const char* texto, int n) { m_celdas.push_back(QString::fromUtf8(texto, n)); });
     }
     QString celda(int fila, int columna) const { return m_celdas[size_t(fila) * size_t(m_columnas) + size_t(columna)]; }
     int rowCount(const QModelIndex& = {}) const override { return m_columnas ? int(m_celdas.size()) / m_columnas : 0; }
@@ -60,10 +79,38 @@ private:
     std::vector<QString> m_celdas;
 };
 
+// The same rows kept as read: the bytes of every cell in one block, a string
+// made when a cell is shown.
+class FilasAlPintar : public QAbstractTableModel {
+public:
+    FilasAlPintar(const QByteArray& archivo, const QByteArray& consulta)
+    {
+        m_columnas = leerConsulta(archivo, consulta, [&](const char* texto, int n) {
+            m_bytes.append(texto, n);
+            m_fines.push_back(quint32(m_bytes.size()));
+        });
+    }
+    int rowCount(const QModelIndex& = {}) const override { return m_columnas ? int(m_fines.size()) / m_columnas : 0; }
+    int columnCount(const QModelIndex& = {}) const override { return m_columnas; }
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (rol != Qt::DisplayRole)
+            return {};
+        const size_t k = size_t(i.row()) * size_t(m_columnas) + size_t(i.column());
+        const quint32 desde = k ? m_fines[k - 1] : 0;
+        return QString::fromUtf8(m_bytes.constData() + desde, qsizetype(m_fines[k] - desde));
+    }
+
+private:
+    int m_columnas = 0;
+    QByteArray m_bytes;
+    std::vector<quint32> m_fines;
+};
+
 class Principal : public QMainWindow {
 public:
-    Principal(QByteArray archivo, QByteArray consulta, bool grafico)
-        : m_archivo(std::move(archivo)), m_consulta(std::move(consulta)), m_grafico(grafico)
+    Principal(QByteArray archivo, QByteArray consulta, bool grafico, bool alPintar)
+        : m_archivo(std::move(archivo)), m_consulta(std::move(consulta)), m_grafico(grafico), m_alPintar(alPintar)
     {
         setWindowTitle(QStringLiteral("corvo_desnudo"));
         setCentralWidget(m_area = new QMdiArea);
@@ -87,7 +134,10 @@ private:
     QWidget* tabla() const
     {
         auto* t = new QTableView;
-        t->setModel(new Filas(m_archivo, m_consulta));
+        if (m_alPintar)
+            t->setModel(new FilasAlPintar(m_archivo, m_consulta));
+        else
+            t->setModel(new Filas(m_archivo, m_consulta));
         t->model()->setParent(t);
         t->verticalHeader()->hide();
         return t;
@@ -124,18 +174,38 @@ private:
 
     QByteArray m_archivo, m_consulta;
     bool m_grafico = false;
+    bool m_alPintar = false;
     QMdiArea* m_area = nullptr;
     QMdiSubWindow* m_ventana = nullptr;
 };
 
 }  // namespace
 
+// The raw read: every row stepped, every cell's text and length asked for.
+int leer(const char* archivo, const char* consulta)
+{
+    QElapsedTimer t;
+    t.start();
+    long long celdas = 0, bytes = 0;
+    const int columnas = leerConsulta(archivo, consulta, [&](const char*, int n) {
+        ++celdas;
+        bytes += n;
+    });
+    if (columnas == 0)
+        return 1;
+    std::printf("%.1f %lld %lld\n", double(t.nsecsElapsed()) / 1e6, celdas / columnas, bytes);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 3 && QByteArray(argv[3]) == "leer")
+        return leer(argv[1], argv[2]);
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    Principal p(argv[1], argv[2], argc > 3 && QByteArray(argv[3]) == "grafico");
+    const QByteArray modo = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    Principal p(argv[1], argv[2], modo == "grafico", modo == "alpintar");
     p.resize(1024, 768);
     p.show();
     return app.exec();
