@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <limits>
 #include <thread>
@@ -480,7 +482,10 @@ Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QL
         // the table's file, read through a connection of the read's own
         read.m_own = true;
         read.m_file = ReadConnection::fileOf(*this);
-        read.m_sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), quoteId(m_def.name), cond).toUtf8();
+        // read in short turns, each from the id after the last one read (the
+        // id, after the named columns)
+        const QString from = QStringLiteral("%1 id >= ?%2").arg(cond.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")).arg(conditions.size() + 1);
+        read.m_sql = QStringLiteral("SELECT %1,id FROM %2%3%4 ORDER BY id").arg(names.join(QLatin1Char(',')), quoteId(m_def.name), cond, from).toUtf8();
         return read;
     }
     const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified, cond).toUtf8();
@@ -529,31 +534,66 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
         }
         return step(m_st, row);
     }
-    ReadConnection connection(m_file);
+    // A long read holds the file's read lock in short turns, each its own
+    // read of the stored rows after the last one read, in id order: between
+    // them another copy's write gets in (in the journal mode the store keeps,
+    // a reader's lock keeps every writer out), so a sale at another till is
+    // never refused because this one reads a long list. The rows are those of
+    // several stored states, each row as it was stored when it was read.
+    ReadConnection connection(m_file, ReadConnection::Hold::PerTurn);
     if (connection.result() != SQLITE_OK)
         return connection.result();
     Statement st;
-    const int prc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &st.st, nullptr);
+    int prc;
+    {
+        // (the statement's making reads the file's schema)
+        ReadConnection::Turn turn(connection);
+        prc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &st.st, nullptr);
+    }
     if (prc != SQLITE_OK)
         return prc;
     for (int i = 0; i < m_values.size(); ++i)
         db_detail::bindText(st.st, i + 1, m_values[i]);
-    return step(st.st, row);
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (bool first = true;; first = false) {
+        sqlite3_bind_int64(st.st, int(m_values.size()) + 1, from);
+        qint64 last = from;
+        ReadConnection::Turn turn(connection);
+        const int rc = step(st.st, row, &last, first);
+        if (rc != SQLITE_ROW)
+            return rc;
+        if (last == std::numeric_limits<qint64>::max())
+            return SQLITE_DONE;  // no id after it
+        from = last + 1;
+    }
 }
 
-int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row) const
+namespace {
+// How long a long read holds the file's read lock at a time.
+constexpr qint64 kReadTurnMs = 40;
+}
+
+int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row, qint64* last, bool first) const
 {
-    if (columnReadObserver())
+    if (columnReadObserver() && first)
         columnReadObserver()(sqlite3_db_handle(st));
     const int n = m_columns;
     std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
+    QElapsedTimer turn;
+    turn.start();
     int rc;
+    int rows = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st, c)) : QByteArrayView("", 0);
         }
+        if (last)
+            *last = sqlite3_column_int64(st, std::max(n, 1));
         row(cells.data());
+        // (SQLITE_ROW: the turn is over, the read goes on from the next row)
+        if (last && (++rows & 63) == 0 && turn.elapsed() >= kReadTurnMs)
+            break;
     }
     // (the read lock is given back at once, not at the statement's end)
     sqlite3_reset(st);
