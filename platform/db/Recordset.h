@@ -160,6 +160,9 @@ public:
         // The observer is called on the first turn.
         int step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row, qint64* last = nullptr,
                  bool first = true) const;
+        // Through its own connection, with a range: the ids that meet the
+        // conditions in one statement, then their rows in turns.
+        int runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const;
         const Recordset& m_rs;
         int m_columns;
         bool m_own = false;
@@ -168,6 +171,7 @@ public:
         std::thread::id m_thread;
         // through its own: what run() prepares there
         QByteArray m_sql;
+        QByteArray m_idsSql;  // with a range: the ids read first
         QStringList m_values;
         ReadConnection::File m_file;
         bool m_refused = false;  // run() through the store's connection off its thread

@@ -600,72 +600,88 @@ TEST_F(RecordsetTest, ALongReadLetsAnotherCopyStoreASaleMeanwhile)
 // its lock while the store holds the file's write lock. The store waits for
 // the turn and stores, though it waits for no other copy here; the read waits
 // for the store's write, however long, and goes on. Every row is listed once,
-// in id order, the smallest id first and the new row last.
+// in id order, the smallest id first; the new row too when the read is of an
+// equality (its turns go on from the id after the last one read), not when it
+// is of a range (the ids that meet it are read first, then their rows).
 TEST_F(RecordsetTest, TheStoresWriteAndALongReadsTurnsWaitForEachOther)
 {
-    constexpr long long kMin = std::numeric_limits<long long>::min();
     run(dos, "INSERT INTO Movs(id, tipo, total) VALUES(-9223372036854775808, '0', '1');"
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
              "INSERT INTO Movs(id, tipo, total) SELECT i, '0', '1' FROM n;");
     FaultVfs::install();
-    struct Vigilancia {
-        std::atomic<bool> leyendo{false}, almacenRechazado{false}, lecturaRechazada{false};
-    } v;
-    FaultVfs::setLockWatch([&](bool soloLectura, int cerrojo, int rc) {
-        if (rc != SQLITE_BUSY)
-            return;
-        if (soloLectura && cerrojo == SQLITE_LOCK_SHARED) {
-            v.lecturaRechazada = true;
-        } else if (!soloLectura && cerrojo == SQLITE_LOCK_EXCLUSIVE && v.leyendo && !v.almacenRechazado.exchange(true)) {
-            // the store's commit refused by the read's turn: the turn ends and
-            // the next one asks for its lock before the store goes on
-            const QDeadlineTimer limite(60000);
-            while (!v.lecturaRechazada && !limite.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
     open();
     // another copy's lock is not waited for: only this program's own read
     SeamGuard espera(Database::setBusyTimeout, 0, Database::busyTimeout());
-    Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("id")}, {}, Recordset::ReadThrough::OwnConnection);
-    ASSERT_TRUE(lectura.ownConnection());
-    std::vector<long long> ids;
-    int rc = 0;
-    std::thread lector([&] {
-        const QDeadlineTimer limite(60000);
-        QElapsedTimer turno;
-        turno.start();
-        rc = lectura.run([&](const QByteArrayView* c) {
-            ids.push_back(std::stoll(std::string(c[0].data(), size_t(c[0].size()))));
-            v.leyendo = true;
-            // the turn's lock held until the store's commit has found it, and
-            // the turn long enough to end soon after (a turn lasts some 40 ms)
-            while ((!v.almacenRechazado || turno.elapsed() < 100) && !limite.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct Caso {
+        const char* que;
+        QList<Recordset::Condition> condiciones;
+        bool nuevaListada;
+    };
+    const Caso casos[] = {
+        {"an equality", {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("0")}}, true},
+        {"a range", {{QStringLiteral("total"), Recordset::Condition::AtLeast, QStringLiteral("1")}}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        struct Vigilancia {
+            std::atomic<bool> leyendo{false}, almacenRechazado{false}, lecturaRechazada{false};
+        } v;
+        FaultVfs::setLockWatch([&](bool soloLectura, int cerrojo, int rc) {
+            if (rc != SQLITE_BUSY)
+                return;
+            if (soloLectura && cerrojo == SQLITE_LOCK_SHARED) {
+                v.lecturaRechazada = true;
+            } else if (!soloLectura && cerrojo == SQLITE_LOCK_EXCLUSIVE && v.leyendo && !v.almacenRechazado.exchange(true)) {
+                // the store's commit refused by the read's turn: the turn ends
+                // and the next one asks for its lock before the store goes on
+                const QDeadlineTimer limite(60000);
+                while (!v.lecturaRechazada && !limite.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         });
-    });
-    while (!v.leyendo)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    QString error;
-    try {
-        Recordset& rs = movs.Recordset();
-        rs.AddNew();
-        movTipo.setText(QStringLiteral("0"));
-        movTotal.setText(QStringLiteral("2"));
-        rs.storePending();
-    } catch (const RuntimeError& e) {
-        error = e.Description();
+        const QStringList antes = column(dos, "SELECT id FROM Movs ORDER BY id");
+        Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("id")}, c.condiciones, Recordset::ReadThrough::OwnConnection);
+        ASSERT_TRUE(lectura.ownConnection());
+        QStringList ids;
+        int rc = 0;
+        std::thread lector([&] {
+            const QDeadlineTimer limite(60000);
+            QElapsedTimer turno;
+            rc = lectura.run([&](const QByteArrayView* celdas) {
+                ids << QString::fromUtf8(celdas[0]);
+                if (!turno.isValid())
+                    turno.start();
+                v.leyendo = true;
+                // the turn's lock held until the store's commit has found it,
+                // and the turn long enough to end soon after (a turn lasts
+                // some 40 ms)
+                while ((!v.almacenRechazado || turno.elapsed() < 100) && !limite.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        });
+        while (!v.leyendo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QString error;
+        try {
+            Recordset& rs = movs.Recordset();
+            rs.AddNew();
+            movTipo.setText(QStringLiteral("0"));
+            movTotal.setText(QStringLiteral("2"));
+            rs.storePending();
+        } catch (const RuntimeError& e) {
+            error = e.Description();
+        }
+        lector.join();
+        FaultVfs::setLockWatch({});
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(v.almacenRechazado && v.lecturaRechazada) << "the store's commit and the read's next turn did not meet";
+        EXPECT_NO_THROW(lectura.check(rc));
+        QStringList esperadas = antes;
+        if (c.nuevaListada)
+            esperadas << column(dos, "SELECT max(id) FROM Movs");
+        EXPECT_EQ(ids, esperadas);
+        EXPECT_EQ(ids.value(0), QStringLiteral("-9223372036854775808"));
     }
-    lector.join();
-    FaultVfs::setLockWatch({});
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_TRUE(v.almacenRechazado && v.lecturaRechazada) << "the store's commit and the read's next turn did not meet";
-    EXPECT_NO_THROW(lectura.check(rc));
-    ASSERT_EQ(ids.size(), size_t(3000 + 2));
-    EXPECT_EQ(ids.front(), kMin);
-    for (size_t i = 1; i <= 3000; ++i)
-        ASSERT_EQ(ids[i], (long long)i) << "row " << i;
-    EXPECT_EQ(ids.back(), 3001);
 }
 }
 
