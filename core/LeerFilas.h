@@ -89,7 +89,9 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 // each its own read of the stored rows after the last one read, in id order,
 // so that another copy's write (a sale at another till) gets in between: a
 // row another copy stores meanwhile is listed when the read comes to its
-// place, each row as it was stored when it was read. A read that fails hands
+// place (with a range among the conditions, only the rows that met them when
+// the read began are listed), each row as it was stored when it was read.
+// A read that fails hands
 // the rows read before it, then its error is thrown; an error of `fila` stops
 // the rows and is thrown once the read is over.
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,

@@ -124,7 +124,9 @@ public:
     // connection it is one statement: every row it hands is of one stored
     // state of the table. Through its own it reads in short turns, each its
     // own read of the rows after the last one read, in id order, so that
-    // another copy's write gets in between (ReadConnection::Hold::PerTurn).
+    // another copy's write gets in between (ReadConnection::Hold::PerTurn);
+    // with a range among the conditions, the ids that meet them are read
+    // first, in one statement, then their rows by id in turns.
     //
     //   Recordset::ColumnRead lectura = rs.columnRead({"fecha", "total"}, {{"idcliente", Recordset::Condition::Equal, "0"}},
     //                                                 Recordset::ReadThrough::OwnConnection);
