@@ -867,8 +867,8 @@ TEST_F(EstadosTest, LongListsAreReadOffTheWindowsThreadWhileTheWindowsGoOn)
 
         EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the store was reading (-1: read on this thread)";
         EXPECT_GE(cursores.count(Qt::WaitCursor), 3);
-        // the read is one statement on another thread, and no other statement
-        // runs on the connection from its beginning to its end
+        // the read is one statement on another thread, run in turns, and no other
+        // statement runs on the connection from the beginning to the end of a turn
         int lecturas = 0;
         std::optional<std::thread::id> lector;
         for (const auto& [hilo, fin, sql] : v.sentencias) {
@@ -880,7 +880,7 @@ TEST_F(EstadosTest, LongListsAreReadOffTheWindowsThreadWhileTheWindowsGoOn)
                 ADD_FAILURE() << "used by another statement during the read: " << sql;
             }
         }
-        EXPECT_EQ(lecturas, 2);  // begun and ended
+        EXPECT_TRUE(lecturas >= 2 && lecturas % 2 == 0) << lecturas;  // each turn begun and ended
         EXPECT_FALSE(lector.has_value());
         EXPECT_EQ(c.lista->ListItems().Count(), 3000);
         EXPECT_EQ(f.lblSaldo->Caption(), "$ 3000,00");

@@ -85,8 +85,13 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 // the stored bytes (UTF-8) of the fields in the order given ("id" as its
 // digits, a NULL as an empty text), valid during the call. The store stays
 // this thread's meanwhile: a timer that uses it is served (a write waits for
-// the read to end: the read ends by itself). The rows are one stored state of
-// the table, whatever another copy stores meanwhile. A read that fails hands
+// the read to end: the read ends by itself). The worker reads in short turns,
+// each its own read of the stored rows after the last one read, in id order,
+// so that another copy's write (a sale at another till) gets in between: a
+// row another copy stores meanwhile is listed when the read comes to its
+// place (with a range among the conditions, only the rows that met them when
+// the read began are listed), each row as it was stored when it was read.
+// A read that fails hands
 // the rows read before it, then its error is thrown; an error of `fila` stops
 // the rows and is thrown once the read is over.
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,

@@ -108,9 +108,10 @@ TEST(LeerFilas, AListThatCannotBeLoadedIsToldOnceUnlessItsTableNeverOpened)
 // a timer uses the store in the middle of the read (the read held there until
 // it has read and begun to commit a write): its reads and writes are served,
 // through the store's connection on this thread, while the worker reads
-// through a connection of its own. Its writes wait for the read to end (the
-// store's commit locks every file), however long that takes, though the store
-// waits for no other copy here. The list is the state the read began on.
+// through a connection of its own. Its writes wait for the read's turn to end
+// (the store's commit locks every file), however long that takes, though the
+// store waits for no other copy here. The list is the rows stored before the
+// read, and the timer's sale only when a later turn of the read found it.
 // Before, the worker stepped the store's own connection (opened for one
 // thread at a time) while the timer used it, and nothing noticed.
 TEST(LeerFilas, ATimerThatUsesTheStoreDuringALongReadIsServed)
@@ -204,8 +205,8 @@ TEST(LeerFilas, ATimerThatUsesTheStoreDuringALongReadIsServed)
     EXPECT_EQ(uso.nombre, "Bodega Sur");
     EXPECT_TRUE(uso.cliente.Guardado()) << uso.cliente.Texto("se guardó el cliente").toStdString();
     EXPECT_TRUE(uso.venta.Guardado()) << uso.venta.Texto("se registró la venta").toStdString();
-    // the list is the stored state the read began on; the stored rows are all there
-    EXPECT_EQ(filas, kVentas);
+    // the stored rows are all there, the timer's sale listed or not
+    EXPECT_TRUE(filas == kVentas || filas == kVentas + 1) << filas;
     EXPECT_EQ(centavos, 100L * kVentas);
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 2);
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), kVentas + 1);

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,8 @@ using db_detail::quoteId;
 
 namespace {
 int g_busyTimeoutMs = 3000;
+// Stores with a write transaction open.
+std::atomic<int> g_writing{0};
 
 const QString kExclusiveText = QStringLiteral(
     "La Base de datos se encuentra abierta en modo exclusivo por otro usuario, debe cerrarla antes de iniciar la aplicación.");
@@ -108,26 +111,6 @@ QStringList missingColumns(sqlite3* db, const QString& schema, const TableDef& t
     return missing;
 }
 
-// How the store's connection waits for a lock it needs: as long as a read of
-// this program's own holds a read lock on a worker (it ends by itself; the
-// windows' thread waits for nothing else of the program), then up to the busy
-// timeout for another copy.
-int waitForLock(void* arg, int tries)
-{
-    auto* since = static_cast<QElapsedTimer*>(arg);
-    if (ReadConnection::readInProgress()) {
-        since->invalidate();  // the timeout counts from the read's end
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 1;
-    }
-    if (tries == 0 || !since->isValid())
-        since->start();
-    if (since->elapsed() >= g_busyTimeoutMs)
-        return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(tries + 1, 10)));
-    return 1;
-}
-
 // Why a file left in WAL mode could not be put in the program's mode.
 QString notInProgramMode(int rc)
 {
@@ -153,6 +136,35 @@ Database::~Database()
     }
 }
 
+// How the store's connection waits for a lock it needs: as long as a read of
+// this program's own holds a read lock on a worker (it ends by itself; the
+// windows' thread waits for nothing else of the program), then up to the busy
+// timeout for another copy. A read that gave its lock back since the last
+// look may have been what refused the lock: the store tries again at once,
+// whatever the timeout (a turn of a long read may end between the refusal
+// and this look).
+int Database::waitForLock(void* arg, int tries)
+{
+    auto* w = static_cast<LockWait*>(arg);
+    // (in this order: a read counts as given back before it stops counting
+    // as in progress)
+    const bool reading = ReadConnection::readInProgress();
+    const quint64 givenBack = ReadConnection::locksGivenBack();
+    if (reading || givenBack != w->locksGivenBack) {
+        w->locksGivenBack = givenBack;
+        w->since.invalidate();  // the timeout counts from the read's end
+        if (reading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+    if (tries == 0 || !w->since.isValid())
+        w->since.start();
+    if (w->since.elapsed() >= g_busyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(tries + 1, 10)));
+    return 1;
+}
+
 void Database::setBusyTimeout(int ms)
 {
     g_busyTimeoutMs = ms;
@@ -161,6 +173,20 @@ void Database::setBusyTimeout(int ms)
 int Database::busyTimeout()
 {
     return g_busyTimeoutMs;
+}
+
+bool Database::writeInProgress()
+{
+    return g_writing.load() > 0;
+}
+
+void Database::noteWriting()
+{
+    const bool writing = m_db && !sqlite3_get_autocommit(m_db);
+    if (writing != m_writing) {
+        m_writing = writing;
+        g_writing += writing ? 1 : -1;
+    }
 }
 
 QString Database::findFile(const QString& folder, const QString& fileName)
@@ -193,6 +219,7 @@ void Database::exec(const QString& sql)
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
+    noteWriting();
     if (rc != SQLITE_OK)
         throwError(rc, QString(), QStringLiteral("completar la operación en las bases de datos"));
 }
@@ -593,6 +620,7 @@ void Database::closeConnection()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    noteWriting();
     // Only now: closing a descriptor of a file drops every POSIX lock the
     // process holds on it, SQLite's included. A read-ahead over these
     // descriptors ends first.
@@ -656,6 +684,7 @@ void Database::commitLevel()
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &err);
     sqlite3_free(err);
+    noteWriting();
     if (rc == SQLITE_OK) {
         m_depth = 0;
         m_witnesses.clear();
@@ -701,6 +730,7 @@ void Database::rollbackLevel()
     if (m_endedByEngine || sqlite3_get_autocommit(m_db)) {
         // The engine already ended the whole transaction: the levels left
         // are closed by the caller's Rollback() calls, with nothing to undo.
+        noteWriting();
         m_endedByEngine = m_depth > 0;
         if (m_depth == 0)
             m_witnesses.clear();
@@ -748,6 +778,7 @@ void Database::runWrite(const std::function<void()>& write)
         } catch (...) {
             // the connection ends the transaction when it is next used
         }
+        noteWriting();
         m_depth = 0;
         m_endedByEngine = false;
         throw;

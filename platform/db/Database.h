@@ -143,6 +143,10 @@ public:
     // (ReadConnection) is waited for however long it takes.
     static void setBusyTimeout(int ms);
     static int busyTimeout();
+    // Whether a store's write transaction is open now (on any thread): a
+    // read of this program's own (ReadConnection) that finds a file locked
+    // waits for it to end, however long that takes.
+    static bool writeInProgress();
 
     // Runs one statement without result rows; throws RuntimeError on failure.
     void exec(const QString& sql);
@@ -179,6 +183,15 @@ private:
     QList<Recordset*> m_order;
     int m_depth = 0;
     std::vector<FileLock> m_fileLocks;  // released after the connection closes
-    QElapsedTimer m_lockWait;  // since the store began to wait for a lock
+    // How the store waits for a lock: since when, and how many read locks of
+    // this program's own it had seen given back at its last look.
+    struct LockWait {
+        QElapsedTimer since;
+        quint64 locksGivenBack = 0;
+    } m_lockWait;
+    static int waitForLock(void* lockWait, int tries);
+    // Its write transaction is open (counted in writeInProgress())
+    bool m_writing = false;
+    void noteWriting();
     ReemplazoArchivos::Informe m_reemplazo;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 namespace FaultVfs {
@@ -20,6 +21,7 @@ struct State {
     bool fired = false;
     bool skipSyncs = false;
     std::vector<Record> log;
+    std::function<void(bool readOnly, int lock, int result)> lockWatch;
 };
 
 State& st()
@@ -32,6 +34,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;  // follows this struct in the same allocation
     bool counted;
+    bool readOnly;
     QString name;
 };
 
@@ -104,7 +107,10 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 
 int xLock(sqlite3_file* f, int lock)
 {
-    return fileOf(f)->real->pMethods->xLock(fileOf(f)->real, lock);
+    const int rc = fileOf(f)->real->pMethods->xLock(fileOf(f)->real, lock);
+    if (st().lockWatch)
+        st().lockWatch(fileOf(f)->readOnly, lock, rc);
+    return rc;
 }
 
 int xUnlock(sqlite3_file* f, int lock)
@@ -181,6 +187,7 @@ int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     new (&p->name) QString(baseName(name));
     // (a file another tool left in WAL mode commits through its log)
     p->counted = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
+    p->readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     const int rc = st().real->xOpen(st().real, name, p->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         // a failed open leaves no methods, so SQLite never closes the file
@@ -342,6 +349,11 @@ const char* name(Op op)
         return "dirsync";
     }
     return "?";
+}
+
+void setLockWatch(std::function<void(bool readOnly, int lock, int result)> watch)
+{
+    st().lockWatch = std::move(watch);
 }
 
 }

@@ -14,6 +14,7 @@
 // gone, as a real folder sync does). Only the armed operation fails; the ones
 // after it work again. Everything here runs on one thread.
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace FaultVfs {
@@ -64,5 +65,13 @@ public:
 };
 
 const char* name(Op op);
+
+// A watch on the locks that connections ask of database files (tests of two
+// connections in one process): called after each, on the thread that asked,
+// with whether the file was opened read-only, the lock asked
+// (SQLITE_LOCK_SHARED...) and the answer. It may wait for another thread.
+// Set it before the connections it watches open and empty it once they are
+// closed; it is the one thing here that other threads use.
+void setLockWatch(std::function<void(bool readOnly, int lock, int result)> watch);
 
 }

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/db/Conexion.h"
 #include "platform/db/Database.h"
@@ -10,7 +13,11 @@
 #include "platform/db/SqliteUtil.h"
 
 namespace {
+// Reads of this program's own that hold a file's read lock or are taking it.
 std::atomic<int> g_reading{0};
+// Read locks given back so far (counted before the read stops counting in
+// g_reading: see Database's wait for a lock).
+std::atomic<quint64> g_givenBack{0};
 }
 
 ReadConnection::File ReadConnection::fileOf(const Recordset& rs)
@@ -23,7 +30,7 @@ ReadConnection::File ReadConnection::fileOf(const Recordset& rs)
     return f;
 }
 
-ReadConnection::ReadConnection(const File& file) : m_table(file.table)
+ReadConnection::ReadConnection(const File& file, Hold hold) : m_table(file.table), m_busyTimeoutMs(file.busyTimeoutMs)
 {
     if (file.path.isEmpty()) {
         m_result = SQLITE_CANTOPEN;
@@ -34,27 +41,88 @@ ReadConnection::ReadConnection(const File& file) : m_table(file.table)
     m_result = Conexion::abrir(file.path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &m_db);
     if (m_result != SQLITE_OK)
         return;
-    sqlite3_busy_timeout(m_db, file.busyTimeoutMs);
-    // One read transaction, its lock taken now (a look at the schema).
-    m_result = sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (m_result != SQLITE_OK)
+    sqlite3_busy_handler(m_db, waitForLock, this);
+    if (hold == Hold::PerTurn)
         return;
+    // One read transaction, its lock taken now (a look at the schema); a read
+    // in progress from before it is taken
+    beginReading();
+    m_result = sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (m_result != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        endReading();
+        return;
+    }
     m_reading = true;
-    ++g_reading;
 }
 
 ReadConnection::~ReadConnection()
 {
     if (m_reading) {
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        --g_reading;
+        endReading();
     }
     sqlite3_close_v2(m_db);
+}
+
+void ReadConnection::beginReading()
+{
+    ++g_reading;
+    m_counted = true;
+}
+
+void ReadConnection::endReading()
+{
+    m_counted = false;
+    ++g_givenBack;
+    --g_reading;
+}
+
+ReadConnection::Turn::Turn(ReadConnection& connection) : m_connection(connection)
+{
+    m_connection.beginReading();
+}
+
+ReadConnection::Turn::~Turn()
+{
+    m_connection.endReading();
+}
+
+int ReadConnection::waitForLock(void* arg, int tries)
+{
+    auto* c = static_cast<ReadConnection*>(arg);
+    if (Database::writeInProgress()) {
+        // The store's write refused the lock (it alone can, while it holds
+        // the file's write lock): it ends by itself, so this read waits for
+        // it however long it takes, counted meanwhile as no read in progress
+        // (it holds no lock), so that the store does not wait for it.
+        const bool counted = c->m_counted;
+        if (counted)
+            --g_reading;
+        while (Database::writeInProgress())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (counted)
+            ++g_reading;
+        c->m_wait.invalidate();
+        return 1;
+    }
+    // another copy's lock: up to the busy timeout
+    if (tries == 0 || !c->m_wait.isValid())
+        c->m_wait.start();
+    if (c->m_wait.elapsed() >= c->m_busyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(tries + 1, 10)));
+    return 1;
 }
 
 bool ReadConnection::readInProgress()
 {
     return g_reading.load() > 0;
+}
+
+quint64 ReadConnection::locksGivenBack()
+{
+    return g_givenBack.load();
 }
 
 void ReadConnection::check() const

@@ -14,13 +14,18 @@
 //
 // It holds one read transaction for its whole life, begun when it opens: what
 // its statements read is one stored state of the file, whatever another copy
-// stores meanwhile. It sees what is stored, not what the store's open
-// transaction wrote: inside a transaction a read goes through the store's
-// connection, on the store's thread (Database::transactionDepth()). It waits
-// for another copy's lock as the store does (Database::busyTimeout()); a
-// write of the store to its file waits for it to end (readInProgress()), so a
-// timer that stores a row during a long read is served once the read is over.
+// stores meanwhile. A long read of many rows holds none (Hold::PerTurn): it
+// reads in turns, each a Turn, so that another copy's write gets in between
+// (the lock of a reader keeps every writer out). It sees what is stored, not
+// what the store's open transaction wrote: inside a transaction a read goes
+// through the store's connection, on the store's thread
+// (Database::transactionDepth()). It waits for another copy's lock as the
+// store does (Database::busyTimeout()), and for the store's own write however
+// long it takes (Database::writeInProgress()); a write of the store to its
+// file waits for it to give its lock back (readInProgress()), so a timer that
+// stores a row during a long read is served once the read or its turn is over.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 struct sqlite3;
@@ -37,9 +42,10 @@ public:
     // The file holding the record set's table (the one its statements read).
     static File fileOf(const Recordset& rs);
 
+    enum class Hold { WholeLife, PerTurn };
     // Opens the file read-only for this thread and begins its read (its read
-    // lock taken); result() tells how it went.
-    explicit ReadConnection(const File& file);
+    // lock taken; with PerTurn, nothing begun); result() tells how it went.
+    explicit ReadConnection(const File& file, Hold hold = Hold::WholeLife);
     ~ReadConnection();
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;
@@ -51,14 +57,41 @@ public:
     void check() const;
     sqlite3* handle() const { return m_db; }
 
-    // Whether a read of this program's own holds a file's read lock now (on
-    // any thread): it ends by itself, without the windows' thread, so the
-    // store waits for it when it needs the file's write lock.
+    // Whether a read of this program's own holds a file's read lock now, or
+    // is taking it (on any thread): it ends by itself, without the windows'
+    // thread, so the store waits for it when it needs the file's write lock.
     static bool readInProgress();
+    // How many times a read of this program's own has given a read lock back
+    // so far: it grows before readInProgress() turns false for that read, so
+    // a wait that finds no read in progress and the same count as at its
+    // previous look knows no read of this program's was in its way meanwhile.
+    static quint64 locksGivenBack();
+
+    // One turn of a read on a connection that holds no transaction for its
+    // life: a read in progress (readInProgress()) while it lasts, its lock
+    // taken by the statement stepped in it and given back by the statement's
+    // reset before it ends.
+    class Turn {
+    public:
+        explicit Turn(ReadConnection& connection);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        ReadConnection& m_connection;
+    };
 
 private:
+    static int waitForLock(void* connection, int tries);
+    void beginReading();
+    void endReading();
+
     sqlite3* m_db = nullptr;
     int m_result = 0;
-    bool m_reading = false;
+    bool m_reading = false;  // its transaction for life is begun
+    bool m_counted = false;  // counted in readInProgress()
     QString m_table;
+    int m_busyTimeoutMs = 0;
+    QElapsedTimer m_wait;  // since it began to wait for another copy's lock
 };

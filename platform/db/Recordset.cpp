@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <limits>
 #include <thread>
@@ -480,7 +482,29 @@ Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QL
         // the table's file, read through a connection of the read's own
         read.m_own = true;
         read.m_file = ReadConnection::fileOf(*this);
-        read.m_sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), quoteId(m_def.name), cond).toUtf8();
+        // read in short turns, each from the id after the last one read (the
+        // id, after the named columns)
+        const QString table = quoteId(m_def.name);
+        const QString and_ = cond.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND");
+        const bool range = std::any_of(conditions.begin(), conditions.end(), [](const Condition& c) { return c.op != Condition::Equal; });
+        if (!range) {
+            // (an index of an equality holds its rows in id order)
+            read.m_sql = QStringLiteral("SELECT %1,id FROM %2%3%4 id >= ?%5 ORDER BY id")
+                             .arg(names.join(QLatin1Char(',')), table, cond, and_)
+                             .arg(conditions.size() + 1)
+                             .toUtf8();
+        } else {
+            // A range walks its index and sorts what it finds (an id after the
+            // last one read would make the engine walk the whole table
+            // instead): the ids of the rows that meet it are read first, in
+            // one statement, then the rows by id in turns, each row still
+            // meeting the conditions.
+            read.m_idsSql = QStringLiteral("SELECT id FROM %1%2 ORDER BY id").arg(table, cond).toUtf8();
+            read.m_sql = QStringLiteral("SELECT %1,id FROM %2%3%4 id = ?%5")
+                             .arg(names.join(QLatin1Char(',')), table, cond, and_)
+                             .arg(conditions.size() + 1)
+                             .toUtf8();
+        }
         return read;
     }
     const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY id").arg(names.join(QLatin1Char(',')), m_qualified, cond).toUtf8();
@@ -508,7 +532,7 @@ void Recordset::ColumnRead::setObserver(std::function<void(sqlite3*)> observer)
 
 Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept
     : m_rs(other.m_rs), m_columns(other.m_columns), m_own(other.m_own), m_st(std::exchange(other.m_st, nullptr)),
-      m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)),
+      m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_idsSql(std::move(other.m_idsSql)), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)),
       m_refused(other.m_refused)
 {
 }
@@ -529,31 +553,126 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
         }
         return step(m_st, row);
     }
-    ReadConnection connection(m_file);
+    // A long read holds the file's read lock in short turns, each its own
+    // read of the stored rows after the last one read, in id order: between
+    // them another copy's write gets in (in the journal mode the store keeps,
+    // a reader's lock keeps every writer out), so a sale at another till is
+    // never refused because this one reads a long list. The rows are those of
+    // several stored states, each row as it was stored when it was read.
+    ReadConnection connection(m_file, ReadConnection::Hold::PerTurn);
     if (connection.result() != SQLITE_OK)
         return connection.result();
+    if (!m_idsSql.isEmpty())
+        return runByIds(connection, row);
     Statement st;
-    const int prc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &st.st, nullptr);
+    int prc;
+    {
+        // (the statement's making reads the file's schema)
+        ReadConnection::Turn turn(connection);
+        prc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &st.st, nullptr);
+    }
     if (prc != SQLITE_OK)
         return prc;
     for (int i = 0; i < m_values.size(); ++i)
         db_detail::bindText(st.st, i + 1, m_values[i]);
-    return step(st.st, row);
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (bool first = true;; first = false) {
+        sqlite3_bind_int64(st.st, int(m_values.size()) + 1, from);
+        qint64 last = from;
+        ReadConnection::Turn turn(connection);
+        const int rc = step(st.st, row, &last, first);
+        if (rc != SQLITE_ROW)
+            return rc;
+        if (last == std::numeric_limits<qint64>::max())
+            return SQLITE_DONE;  // no id after it
+        from = last + 1;
+    }
 }
 
-int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row) const
+namespace {
+// How long a long read holds the file's read lock at a time.
+constexpr qint64 kReadTurnMs = 40;
+}
+
+int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const
 {
-    if (columnReadObserver())
+    std::vector<qint64> ids;
+    Statement byId;
+    {
+        // the ids, in one statement (and the row statement made meanwhile)
+        ReadConnection::Turn turn(connection);
+        Statement st;
+        int rc = sqlite3_prepare_v2(connection.handle(), m_idsSql.constData(), int(m_idsSql.size()), &st.st, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(connection.handle(), m_sql.constData(), int(m_sql.size()), &byId.st, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+        for (int i = 0; i < m_values.size(); ++i) {
+            db_detail::bindText(st.st, i + 1, m_values[i]);
+            db_detail::bindText(byId.st, i + 1, m_values[i]);
+        }
+        if (columnReadObserver())
+            columnReadObserver()(connection.handle());
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st.st, 0));
+        sqlite3_reset(st.st);
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    const int n = m_columns;
+    std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
+    size_t next = 0;
+    while (next < ids.size()) {
+        // a turn: one read transaction of the rows of some ids
+        ReadConnection::Turn turn(connection);
+        int rc = sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        QElapsedTimer t;
+        t.start();
+        for (int k = 1; rc == SQLITE_OK && next < ids.size(); ++k) {
+            sqlite3_bind_int64(byId.st, int(m_values.size()) + 1, ids[next++]);
+            rc = sqlite3_step(byId.st);
+            if (rc == SQLITE_ROW) {
+                for (int c = 0; c < n; ++c) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(byId.st, c));
+                    cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(byId.st, c)) : QByteArrayView("", 0);
+                }
+                row(cells.data());
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;  // gone since, or no longer meeting the conditions
+            }
+            sqlite3_reset(byId.st);
+            if ((k & 63) == 0 && t.elapsed() >= kReadTurnMs)
+                break;
+        }
+        sqlite3_exec(connection.handle(), rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_DONE;
+}
+
+int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row, qint64* last, bool first) const
+{
+    if (columnReadObserver() && first)
         columnReadObserver()(sqlite3_db_handle(st));
     const int n = m_columns;
     std::vector<QByteArrayView> cells(size_t(std::max(n, 1)));
+    QElapsedTimer turn;
+    turn.start();
     int rc;
+    int rows = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st, c)) : QByteArrayView("", 0);
         }
+        if (last)
+            *last = sqlite3_column_int64(st, std::max(n, 1));
         row(cells.data());
+        // (SQLITE_ROW: the turn is over, the read goes on from the next row)
+        if (last && (++rows & 63) == 0 && turn.elapsed() >= kReadTurnMs)
+            break;
     }
     // (the read lock is given back at once, not at the statement's end)
     sqlite3_reset(st);

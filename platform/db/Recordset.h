@@ -120,9 +120,13 @@ public:
     // through a read-only connection of its own to the table's file, opened by
     // run() on the thread that runs it (ReadConnection); inside one it reads
     // through the store's connection, so what the transaction wrote counts,
-    // on this thread (ownConnection() is false). It is one statement: every
-    // row it hands is of one stored state of the table, whatever another copy
-    // stores meanwhile.
+    // on this thread (ownConnection() is false). Through the store's
+    // connection it is one statement: every row it hands is of one stored
+    // state of the table. Through its own it reads in short turns, each its
+    // own read of the rows after the last one read, in id order, so that
+    // another copy's write gets in between (ReadConnection::Hold::PerTurn);
+    // with a range among the conditions, the ids that meet them are read
+    // first, in one statement, then their rows by id in turns.
     //
     //   Recordset::ColumnRead lectura = rs.columnRead({"fecha", "total"}, {{"idcliente", Recordset::Condition::Equal, "0"}},
     //                                                 Recordset::ReadThrough::OwnConnection);
@@ -152,7 +156,15 @@ public:
     private:
         friend class Recordset;
         ColumnRead(const Recordset& rs, int columns) : m_rs(rs), m_columns(columns) {}
-        int step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row) const;
+        // Hands the rows the statement steps; with `last` (the id is the
+        // column after the named ones), for one turn only: SQLITE_ROW when it
+        // stopped with rows left, the id of the last row handed in *last.
+        // The observer is called on the first turn.
+        int step(sqlite3_stmt* st, const std::function<void(const QByteArrayView* cells)>& row, qint64* last = nullptr,
+                 bool first = true) const;
+        // Through its own connection, with a range: the ids that meet the
+        // conditions in one statement, then their rows in turns.
+        int runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const;
         const Recordset& m_rs;
         int m_columns;
         bool m_own = false;
@@ -161,6 +173,7 @@ public:
         std::thread::id m_thread;
         // through its own: what run() prepares there
         QByteArray m_sql;
+        QByteArray m_idsSql;  // with a range: the ids read first
         QStringList m_values;
         ReadConnection::File m_file;
         bool m_refused = false;  // run() through the store's connection off its thread

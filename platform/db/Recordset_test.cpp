@@ -3,8 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/FaultVfs.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
+#include "platform/testing/UiDriver.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +14,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -266,6 +276,13 @@ TEST_F(RecordsetTest, AnyIdAFileHoldsIsSoughtWalkedAndWritten)
         FilteredRead f(rs, {{QStringLiteral("stock"), Recordset::Condition::AtMost, QStringLiteral("2")}});
         EXPECT_EQ(readAll(items, itemCodigo), (QStringList{"min", "neg", "cero"}));
     }
+    // a long read through a connection of its own, in turns from the id
+    // after the last one read, reads the smallest id and ends after the largest
+    Recordset::ColumnRead lectura = rs.columnRead({QStringLiteral("codigo")}, {}, Recordset::ReadThrough::OwnConnection);
+    ASSERT_TRUE(lectura.ownConnection());
+    QStringList leidas;
+    lectura.check(lectura.run([&](const QByteArrayView* c) { leidas << QString::fromUtf8(c[0]); }));
+    EXPECT_EQ(leidas, (QStringList{"min", "neg", "cero", "cinco", "max"}));
 }
 
 TEST_F(RecordsetTest, DeleteRemovesCurrentRowAndMoveNextGoesOn)
@@ -520,6 +537,152 @@ TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
     EXPECT_EQ(itemCodigo.Text(), QStringLiteral("A-otro"));
 }
 
+
+// A long read of a list at one till (a read through a connection of its own,
+// as the windows' long lists read) while another till stores a sale on a
+// connection of its own: the sale is stored within the other till's wait of
+// a second, the read still going on, and the read lists every row in id
+// order once, the new sale's too (stored before the read came to it).
+TEST_F(RecordsetTest, ALongReadLetsAnotherCopyStoreASaleMeanwhile)
+{
+    constexpr int kFilas = 20000;
+    run(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "INSERT INTO Movs(tipo, total) SELECT '0', '1' FROM n;");
+    open();
+    Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("total"), QStringLiteral("id")},
+                                                                {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("0")}},
+                                                                Recordset::ReadThrough::OwnConnection);
+    ASSERT_TRUE(lectura.ownConnection());
+    std::atomic<bool> leyendo{false}, guardada{false}, terminada{false};
+    std::vector<long long> ids;
+    int rc = 0;
+    std::thread lector([&] {
+        const QDeadlineTimer limite(60000);
+        rc = lectura.run([&](const QByteArrayView* c) {
+            ids.push_back(std::stoll(std::string(c[1].data(), size_t(c[1].size()))));
+            leyendo = true;
+            // slowly, row by row, until the other till has stored its sale
+            if (!guardada && !limite.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        terminada = true;
+    });
+    while (!leyendo)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(dos.toUtf8().constData(), &otra), SQLITE_OK);
+    const int espera = int(1000 * ui::waitFactor());
+    sqlite3_busy_timeout(otra, espera);
+    QElapsedTimer t;
+    t.start();
+    char* error = nullptr;
+    const int venta = sqlite3_exec(otra, "BEGIN IMMEDIATE; INSERT INTO Movs(tipo, total) VALUES('0', '2'); COMMIT", nullptr, nullptr, &error);
+    const qint64 ms = t.elapsed();
+    const bool durante = !terminada;
+    guardada = true;
+    if (venta != SQLITE_OK)
+        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    lector.join();
+    sqlite3_close(otra);
+    EXPECT_EQ(venta, SQLITE_OK) << (error ? error : "") << " after " << ms << " ms (wait " << espera << " ms)";
+    sqlite3_free(error);
+    EXPECT_TRUE(durante) << "the read was over before the sale";
+    lectura.check(rc);
+    ASSERT_EQ(ids.size(), size_t(kFilas + 1));
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(ids[i], (long long)(i + 1)) << "row " << i;
+}
+
+// The store's commit and a long read's turns in this program, on one file:
+// the store's commit finds the file's lock refused by a turn of the read, that
+// turn ends before the store looks at why, and the read's next turn asks for
+// its lock while the store holds the file's write lock. The store waits for
+// the turn and stores, though it waits for no other copy here; the read waits
+// for the store's write, however long, and goes on. Every row is listed once,
+// in id order, the smallest id first; the new row too when the read is of an
+// equality (its turns go on from the id after the last one read), not when it
+// is of a range (the ids that meet it are read first, then their rows).
+TEST_F(RecordsetTest, TheStoresWriteAndALongReadsTurnsWaitForEachOther)
+{
+    run(dos, "INSERT INTO Movs(id, tipo, total) VALUES(-9223372036854775808, '0', '1');"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+             "INSERT INTO Movs(id, tipo, total) SELECT i, '0', '1' FROM n;");
+    FaultVfs::install();
+    open();
+    // another copy's lock is not waited for: only this program's own read
+    SeamGuard espera(Database::setBusyTimeout, 0, Database::busyTimeout());
+    struct Caso {
+        const char* que;
+        QList<Recordset::Condition> condiciones;
+        bool nuevaListada;
+    };
+    const Caso casos[] = {
+        {"an equality", {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("0")}}, true},
+        {"a range", {{QStringLiteral("total"), Recordset::Condition::AtLeast, QStringLiteral("1")}}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        struct Vigilancia {
+            std::atomic<bool> leyendo{false}, almacenRechazado{false}, lecturaRechazada{false};
+        } v;
+        FaultVfs::setLockWatch([&](bool soloLectura, int cerrojo, int rc) {
+            if (rc != SQLITE_BUSY)
+                return;
+            if (soloLectura && cerrojo == SQLITE_LOCK_SHARED) {
+                v.lecturaRechazada = true;
+            } else if (!soloLectura && cerrojo == SQLITE_LOCK_EXCLUSIVE && v.leyendo && !v.almacenRechazado.exchange(true)) {
+                // the store's commit refused by the read's turn: the turn ends
+                // and the next one asks for its lock before the store goes on
+                const QDeadlineTimer limite(60000);
+                while (!v.lecturaRechazada && !limite.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const QStringList antes = column(dos, "SELECT id FROM Movs ORDER BY id");
+        Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("id")}, c.condiciones, Recordset::ReadThrough::OwnConnection);
+        ASSERT_TRUE(lectura.ownConnection());
+        QStringList ids;
+        int rc = 0;
+        std::thread lector([&] {
+            const QDeadlineTimer limite(60000);
+            QElapsedTimer turno;
+            rc = lectura.run([&](const QByteArrayView* celdas) {
+                ids << QString::fromUtf8(celdas[0]);
+                if (!turno.isValid())
+                    turno.start();
+                v.leyendo = true;
+                // the turn's lock held until the store's commit has found it,
+                // and the turn long enough to end soon after (a turn lasts
+                // some 40 ms)
+                while ((!v.almacenRechazado || turno.elapsed() < 100) && !limite.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        });
+        while (!v.leyendo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QString error;
+        try {
+            Recordset& rs = movs.Recordset();
+            rs.AddNew();
+            movTipo.setText(QStringLiteral("0"));
+            movTotal.setText(QStringLiteral("2"));
+            rs.storePending();
+        } catch (const RuntimeError& e) {
+            error = e.Description();
+        }
+        lector.join();
+        FaultVfs::setLockWatch({});
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(v.almacenRechazado && v.lecturaRechazada) << "the store's commit and the read's next turn did not meet";
+        EXPECT_NO_THROW(lectura.check(rc));
+        QStringList esperadas = antes;
+        if (c.nuevaListada)
+            esperadas << column(dos, "SELECT max(id) FROM Movs");
+        EXPECT_EQ(ids, esperadas);
+        EXPECT_EQ(ids.value(0), QStringLiteral("-9223372036854775808"));
+    }
+}
 }
 
 namespace {
