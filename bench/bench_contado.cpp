@@ -13,7 +13,9 @@
 //   programa  the account window: data store, window shown, the click timed
 //             to the list painted; then a second click (warm); the resident
 //             size before the click, with the list, at its peak, and after
-//             the window has gone and the memory has been given back;
+//             the window has gone and the memory has been given back; for
+//             each click the windows' thread's processor time and the page
+//             faults of the process;
 //   sqlite    the raw sqlite3 read of the shown columns of the same rows;
 //   qt        a bare Qt program: the same rows read into a table model of
 //             plain strings shown in a QTableView and painted;
@@ -55,6 +57,7 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <map>
@@ -99,6 +102,28 @@ struct Medida {
             }
         }
         return m;
+    }
+};
+
+// What a click cost besides its time: the windows' thread's processor time
+// (the rows are made there) and the pages the process touched for the first
+// time (each a fault of the kernel's: on a virtual machine those weigh).
+struct Uso {
+    double cpuMs = 0;
+    double fallos = 0;
+    static Uso ahora()
+    {
+        rusage hilo{}, proceso{};
+        getrusage(RUSAGE_THREAD, &hilo);
+        getrusage(RUSAGE_SELF, &proceso);
+        auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        return {ms(hilo.ru_utime) + ms(hilo.ru_stime), double(proceso.ru_minflt)};
+    }
+    Uso menos(const Uso& antes) const { return {cpuMs - antes.cpuMs, fallos - antes.fallos}; }
+    void poner(Medida& m, const QByteArray& clic) const
+    {
+        m.poner((clic + "_cpu_ventanas_ms").constData(), cpuMs);
+        m.poner((clic + "_fallos_pagina").constData(), fallos);
     }
 };
 
@@ -183,10 +208,12 @@ int medirPrograma(bool arranque, bool otra)
         copiaB.write("leer\n");
         copiaB.waitForBytesWritten(-1);
     }
+    const Uso antes = Uso::ahora();
     m.poner("lista_ms", bench::ms([&] {
                 f.cmdContado_Click();
                 f.LVEstadoContado->grab();
             }));
+    Uso::ahora().menos(antes).poner(m, "lista");
     if (otra) {
         copiaB.write("fin\n");
         copiaB.waitForBytesWritten(-1);
@@ -198,10 +225,12 @@ int medirPrograma(bool arranque, bool otra)
     m.poner("rss_MB", bench::residentMB());
     m.poner("pico_MB", bench::peakResidentMB());
     m.poner("en_uso_MB", double(mallinfo2().uordblks) / (1 << 20));
+    const Uso antesOtraVez = Uso::ahora();
     m.poner("otra_vez_ms", bench::ms([&] {
                 f.cmdContado_Click();
                 f.LVEstadoContado->grab();
             }));
+    Uso::ahora().menos(antesOtraVez).poner(m, "otra_vez");
     const long long residenteAlCerrar = Heap::Resident();
     frmEstados::unloadInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -418,9 +447,12 @@ int rondas(const QStringList& args)
                         *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()), mediana(col(modo, "filas")),
                         mediana(col(modo, "rss_MB")));
             if (modo == QLatin1String("programa"))
-                std::printf("; data store %.0f ms; again %.0f ms; resident before %.0f, peak %.0f, after closing %.0f MB",
+                std::printf("; data store %.0f ms; again %.0f ms; resident before %.0f, peak %.0f, after closing %.0f MB"
+                            "; windows' thread %.0f ms of processor and %.0f page faults (again: %.0f ms, %.0f)",
                             mediana(col(modo, "apertura_ms")), mediana(col(modo, "otra_vez_ms")), mediana(col(modo, "rss_antes_MB")),
-                            mediana(col(modo, "pico_MB")), mediana(col(modo, "rss_despues_MB")));
+                            mediana(col(modo, "pico_MB")), mediana(col(modo, "rss_despues_MB")), mediana(col(modo, "lista_cpu_ventanas_ms")),
+                            mediana(col(modo, "lista_fallos_pagina")), mediana(col(modo, "otra_vez_cpu_ventanas_ms")),
+                            mediana(col(modo, "otra_vez_fallos_pagina")));
             if (modo == QLatin1String("programa") && otra) {
                 const auto maximos = col(modo, "venta_max_ms");
                 std::printf("; the other copy's sales meanwhile: %.0f a round, median %.0f ms, longest %.0f ms, refused %.0f",

@@ -143,9 +143,10 @@ class Pantalla:
     """A private X server on a free display, with openbox on it (a screen of
     1280x1024 pixels unless another size is given, as "800x600")."""
 
-    def __init__(self, tamano="1280x1024", esperar_gestor=True):
+    def __init__(self, tamano="1280x1024", esperar_gestor=True, gestor=True):
         """esperar_gestor=False: returns as soon as openbox is started, as a
-        desktop session starts its programs."""
+        desktop session starts its programs. gestor=False: openbox is not
+        started (iniciar_gestor starts it later)."""
         self.ancho, self.alto = (int(n) for n in tamano.split("x"))
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -171,9 +172,10 @@ class Pantalla:
         # and the program with it.
         self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/corvo-e2e-bus")
-        self.wm = subprocess.Popen(["openbox"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        vigilar(self.wm.pid)
+        self.wm = None
+        if not gestor:
+            return
+        self.iniciar_gestor()
         if not esperar_gestor:
             return
         try:
@@ -186,6 +188,11 @@ class Pantalla:
         except BaseException:
             self.cerrar()
             raise
+
+    def iniciar_gestor(self):
+        self.wm = subprocess.Popen(["openbox"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        vigilar(self.wm.pid)
 
     def enmarca(self):
         """Maps a window of its own (xev's) and tells whether the window
@@ -345,6 +352,8 @@ class Pantalla:
 
     def cerrar(self):
         for p in (self.wm, self.xvfb):
+            if p is None:
+                continue
             olvidar(p.pid)
             if p.poll() is None:
                 p.terminate()

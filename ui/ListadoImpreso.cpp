@@ -89,23 +89,27 @@ void ImprimirListado(const Listado& l, const std::vector<QStringList>& filas)
     const long long n = static_cast<long long>(filas.size());
     const long long hojas = HojasListado(l, n);
 
-    long long fila = 0;
-    for (long long hoja = 1; hoja <= hojas; ++hoja) {
-        Encabezado(l, prn, hoja, hojas);
-        const long long cabe = hoja == 1 ? l.filasPrimeraHoja : l.filasHoja;
-        for (long long k = 0; k < cabe && fila < n; ++k, ++fila)
-            Fila(l, prn, filas[size_t(fila)]);
-        if (hoja < hojas)
-            prn.NewPage();
-    }
+    // The pages are made on a worker while the windows go on (a long list
+    // takes seconds); the job is handed over here once they are all made.
+    prn.ImprimirEnSegundoPlano([&] {
+        long long fila = 0;
+        for (long long hoja = 1; hoja <= hojas; ++hoja) {
+            Encabezado(l, prn, hoja, hojas);
+            const long long cabe = hoja == 1 ? l.filasPrimeraHoja : l.filasHoja;
+            for (long long k = 0; k < cabe && fila < n; ++k, ++fila)
+                Fila(l, prn, filas[size_t(fila)]);
+            if (hoja < hojas)
+                prn.NewPage();
+        }
 
-    prn.setFontBold(true);
-    prn.Print();
-    prn.setFontSize(13);
-    prn.Print();
-    const QString cierre = l.cierre ? l.cierre(n) : QString();
-    prn.Print(Tab(TabDerecha(l.finCierre, cierre)), cierre);
-    prn.setFontBold(false);
+        prn.setFontBold(true);
+        prn.Print();
+        prn.setFontSize(13);
+        prn.Print();
+        const QString cierre = l.cierre ? l.cierre(n) : QString();
+        prn.Print(Tab(TabDerecha(l.finCierre, cierre)), cierre);
+        prn.setFontBold(false);
+    });
     prn.EndDoc();
 }
 

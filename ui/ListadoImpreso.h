@@ -29,6 +29,9 @@
 // After the last page: bold on, a line break, size 13, an empty line, the
 // closing text right-aligned ending at finCierre, bold off, the job is sent.
 // The job is one document; an error leaves it abandoned, never half sent.
+// The pages are made on a worker thread while the windows go on (the busy
+// cursor; keys and clicks wait until the job is handed over): antesDeHoja and
+// cierre run there, so they use only what they hold as values.
 //
 // ComandoImprimirListado is the whole "Imprimir" command: the question (Yes by
 // default; any other answer prints nothing), the printing, and the messages of

@@ -4,8 +4,17 @@
 #include "platform/print/Printer.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
+#include "platform/testing/UiDriver.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -162,4 +171,86 @@ TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
         EXPECT_TRUE(ComandoImprimirListado(pregunta, lv, l));
         EXPECT_EQ(printers.log().printed().size(), 1u);
     }
+}
+
+// A long list's pages are made while the windows go on: their timers tick
+// under the busy cursor, and the printer object is the job's alone meanwhile
+// (a print, an abandon or a printer choice from the windows' thread meets a
+// busy printer and changes nothing of the job).
+TEST(ListadoImpreso, ALongListsPagesAreMadeWhileTheWindowsGoOn)
+{
+    ListView lv;
+    llenar(lv, 3000);
+    const Listado base = listadoDePrueba();
+    const std::vector<QStringList> filas = FilasParaListado(lv, base);
+    QString esperado;
+    {
+        FakePrinters printers({QStringLiteral("Listas"), QStringLiteral("Otra")});
+        ImprimirListado(base, filas);
+        ASSERT_EQ(printers.log().printed().size(), 1u);
+        esperado = printers.log().lastPrinted()->toText();
+    }
+
+    FakePrinters printers({QStringLiteral("Listas"), QStringLiteral("Otra")});
+    ASSERT_EQ(Printer().DeviceName(), QStringLiteral("Listas"));
+    struct Vigilancia {
+        const std::thread::id ventanas = std::this_thread::get_id();
+        std::atomic<int> hojas{0};
+        std::atomic<int> tics{0};
+        std::atomic<bool> armada{false};
+        int ticsAlSeguir = -1;
+    } v;
+    QStringList intentos;
+    QList<Qt::CursorShape> cursores;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!v.armada)
+            return;
+        if (intentos.isEmpty()) {
+            const auto intentar = [&](const char* que, const std::function<void()>& f) {
+                try {
+                    f();
+                    intentos << QString::fromUtf8(que) + QStringLiteral(": sin error");
+                } catch (const RuntimeError& e) {
+                    intentos << QString::fromUtf8(que) + QStringLiteral(": %1 %2").arg(e.Number()).arg(e.Description());
+                }
+            };
+            intentar("imprimir", [] {
+                PrintJobGuard otro;
+                Printer().Print(QStringLiteral("intruso"));
+                Printer().EndDoc();
+            });
+            intentar("abandonar", [] { Printer().KillDoc(); });
+            intentar("elegir", [] { SetCurrentPrinter(QStringLiteral("Otra")); });
+        }
+        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        ++v.tics;
+    });
+    reloj.start(10);
+    Listado l = base;
+    l.antesDeHoja = [&v](PrinterObject&) {
+        // half way, off the windows' thread only: there no tick could come
+        if (++v.hojas != 30 || std::this_thread::get_id() == v.ventanas)
+            return;
+        v.armada = true;
+        QElapsedTimer t;
+        t.start();
+        while (v.tics < 3 && (t.elapsed() < 60000 || t.elapsed() < 60000 * ui::waitFactor()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        v.armada = false;
+        v.ticsAlSeguir = v.tics;
+    };
+    ImprimirListado(l, filas);
+    reloj.stop();
+
+    EXPECT_GE(v.ticsAlSeguir, 3) << "the windows' timer did not tick while the pages were made";
+    EXPECT_EQ(cursores, QList<Qt::CursorShape>(cursores.size(), Qt::WaitCursor));
+    const QString ocupada = QStringLiteral(": 482 Error de impresora: la impresora está ocupada con otro trabajo");
+    EXPECT_EQ(intentos, (QStringList{QStringLiteral("imprimir") + ocupada, QStringLiteral("abandonar: sin error"),
+                                     QStringLiteral("elegir") + ocupada}));
+    ASSERT_EQ(printers.log().printed().size(), 1u);
+    EXPECT_EQ(printers.log().lastPrinted()->printer, QStringLiteral("Listas"));
+    EXPECT_EQ(printers.log().lastPrinted()->toText(), esperado);
+    EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Listas"));
+    EXPECT_FALSE(Printer().DocOpen());
 }

@@ -169,6 +169,14 @@ const PrinterList* printerList()
     throw Error(ErrNum::PrinterError, QStringLiteral("no hay ninguna impresora instalada"));
 }
 
+[[noreturn]] void ocupada()
+{
+    throw Error(ErrNum::PrinterError, QStringLiteral("la impresora está ocupada con otro trabajo"));
+}
+
+// Set on the thread of a step of ImprimirEnSegundoPlano while it runs.
+thread_local bool tEnElPaso = false;
+
 // How long the print server has to open a job and to take it, and to say
 // which printers it has when a print or the user waits for that. Taking a
 // ticket's job is a local hand-over (the server spools it; the printer is
@@ -285,6 +293,8 @@ PrinterObject::~PrinterObject()
 
 void PrinterObject::attach(std::unique_ptr<PrintDevice> device, const QString& name)
 {
+    if (ajeno())
+        ocupada();
     KillDoc();
     m_device = std::move(device);
     m_name = name;
@@ -307,8 +317,15 @@ void PrinterObject::resolve() const
     m_device = name.isEmpty() ? nullptr : std::shared_ptr<PrintDevice>(backend().openDevice(name));
 }
 
+bool PrinterObject::ajeno() const
+{
+    return m_prestado && !tEnElPaso;
+}
+
 PrintDevice& PrinterObject::device()
 {
+    if (ajeno())
+        ocupada();
     resolve();
     if (!m_device) {
         // A print with no printer known asks the server again: one may
@@ -321,7 +338,7 @@ PrintDevice& PrinterObject::device()
     if (!m_device)
         noPrinter();
     if (m_busy)
-        throw Error(ErrNum::PrinterError, QStringLiteral("la impresora está ocupada con otro trabajo"));
+        ocupada();
     return *m_device;
 }
 
@@ -497,6 +514,27 @@ void PrinterObject::NewPage()
     });
 }
 
+void PrinterObject::ImprimirEnSegundoPlano(const std::function<void()>& paso)
+{
+    guarded([&] { ensureDoc(); });
+    // (the step's thread is the only one that may use the object until it is
+    // over: the wait joins it on every path)
+    struct Prestamo {
+        PrinterObject& p;
+        const bool antes = p.m_prestado;
+        ~Prestamo() { p.m_prestado = antes; }
+    } prestamo{*this};
+    m_prestado = true;
+    EnSegundoPlano([&paso] {
+        struct Marca {
+            const bool antes = tEnElPaso;
+            ~Marca() { tEnElPaso = antes; }
+        } marca;
+        tEnElPaso = true;
+        paso();
+    });
+}
+
 void PrinterObject::EndDoc()
 {
     device();
@@ -541,6 +579,8 @@ void PrinterObject::entregar(std::function<void()> paso)
 
 void PrinterObject::KillDoc() noexcept
 {
+    if (ajeno())
+        return;
     if (m_open && m_device && !m_busy)
         m_device->abortDoc();
     startState();

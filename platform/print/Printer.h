@@ -194,6 +194,16 @@ public:
     void PaintPicture(const QImage& picture, const QRectF& box);
 
     void NewPage();
+    // Opens the document when none is open (a talk with the print server,
+    // within its time limit) and runs `paso`, which prints on this object, on
+    // a worker thread while the windows go on (EnSegundoPlano: the busy
+    // cursor, painting and timers; the user's keys and clicks wait until it
+    // ends). Meanwhile the printer object is the step's alone: used from any
+    // other thread it is busy (error 482), KillDoc there does nothing and a
+    // printer chosen there is refused. The step's error reaches the caller;
+    // the document stays open either way, for EndDoc (or KillDoc) on the
+    // caller's thread: the step itself ends no document.
+    void ImprimirEnSegundoPlano(const std::function<void()>& paso);
     void EndDoc();
     // Abandons the open document, if any. Never throws.
     void KillDoc() noexcept;
@@ -209,6 +219,8 @@ private:
     void outputText(const QString& text);
     void pageBreakIfFull();
     void startState() noexcept;
+    // Lent to a step of ImprimirEnSegundoPlano and called from elsewhere.
+    bool ajeno() const;
     // Runs a talk with the print server on a worker thread, the windows going
     // on, within the time limit.
     void entregar(std::function<void()> paso);
@@ -226,6 +238,7 @@ private:
     double m_y = 0;
     bool m_open = false;
     bool m_busy = false;  // a document is being opened or handed over
+    bool m_prestado = false;  // a step of ImprimirEnSegundoPlano prints on it
     int m_page = 0;
 };
 

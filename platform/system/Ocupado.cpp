@@ -100,6 +100,12 @@ void esperarHasta(const std::function<bool()>& listo)
                 errorDelLazo = std::current_exception();
         }
     }
+    // The keys and clicks held meanwhile are kept by the window system's
+    // plugin, which looks at them again only when the loop is woken: without
+    // this they would wait for the user's next key or move of the mouse (a
+    // close asked with Alt+F4 during a print waited for it).
+    if (QAbstractEventDispatcher* despertar = QAbstractEventDispatcher::instance())
+        despertar->wakeUp();
     if (errorDelLazo)
         std::rethrow_exception(errorDelLazo);
 }
