@@ -23,8 +23,31 @@
 # The project's warning flags; every library, test, tool and benchmark is
 # built with them, and the build prints no warning. test.sh turns
 # CORVO_WERROR on, so a warning fails its builds.
+#
+# Every target also gets moc only when one of its sources declares a
+# meta-object (the windows' libraries): for the others (the test programs, the
+# tools, the benchmarks) the step found nothing to do and compiled an empty
+# file, and each one ran in the build's way.
 function(corvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${CORVO_WERROR}>:-Werror>)
+  _corvo_automoc(${target})
+endfunction()
+
+function(_corvo_automoc target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(f ${srcs})
+    if(NOT IS_ABSOLUTE ${f})
+      set(f ${dir}/${f})
+    endif()
+    if(f MATCHES "\\.(h|cpp)$" AND EXISTS ${f})
+      file(STRINGS ${f} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(meta)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # Precompiled headers, compiled once per build and reused by every folder
