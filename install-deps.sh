@@ -3,7 +3,7 @@
 # when any of them is missing. Called by run.sh and test.sh.
 set -euo pipefail
 PKGS=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   fonts-wine fonts-liberation
