@@ -592,6 +592,15 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
 namespace {
 // How long a long read holds the file's read lock at a time.
 constexpr qint64 kReadTurnMs = 40;
+
+// The row's first n columns as the stored bytes (valid until the next step).
+void rowCells(sqlite3_stmt* st, int n, std::vector<QByteArrayView>& cells)
+{
+    for (int c = 0; c < n; ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st, c)) : QByteArrayView("", 0);
+    }
+}
 }
 
 int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const
@@ -632,10 +641,7 @@ int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::funct
             sqlite3_bind_int64(byId.st, int(m_values.size()) + 1, ids[next++]);
             rc = sqlite3_step(byId.st);
             if (rc == SQLITE_ROW) {
-                for (int c = 0; c < n; ++c) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(byId.st, c));
-                    cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(byId.st, c)) : QByteArrayView("", 0);
-                }
+                rowCells(byId.st, n, cells);
                 row(cells.data());
                 rc = SQLITE_OK;
             } else if (rc == SQLITE_DONE) {
@@ -663,12 +669,9 @@ int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const
     int rc;
     int rows = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            cells[size_t(c)] = text ? QByteArrayView(text, sqlite3_column_bytes(st, c)) : QByteArrayView("", 0);
-        }
+        rowCells(st, n, cells);
         if (last)
-            *last = sqlite3_column_int64(st, std::max(n, 1));
+            *last = sqlite3_column_int64(st, n);  // the id, after the named columns
         row(cells.data());
         // (SQLITE_ROW: the turn is over, the read goes on from the next row)
         if (last && (++rows & 63) == 0 && turn.elapsed() >= kReadTurnMs)
