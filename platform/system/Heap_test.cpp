@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
@@ -50,6 +53,11 @@ TEST(Heap, AClosedLongListsRowsGoBackToTheSystem)
 {
     if (kSinDevolucion)
         GTEST_SKIP() << "the heap belongs to the memory checker here";
+    // (free pages a test before this one kept would be taken again instead
+    // of new ones, and the list would not seem to grow the process)
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
     const long long antes = Heap::Resident();
     long long alCerrar = 0;
     const std::vector<void*> kept = ventana(64, &alCerrar);
