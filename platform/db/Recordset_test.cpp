@@ -642,6 +642,10 @@ TEST_F(RecordsetTest, TheStoresWriteAndALongReadsTurnsWaitForEachOther)
         const QStringList antes = column(dos, "SELECT id FROM Movs ORDER BY id");
         Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("id")}, c.condiciones, Recordset::ReadThrough::OwnConnection);
         ASSERT_TRUE(lectura.ownConnection());
+        // The new row's id is reserved (a write of its own, committed now)
+        // before the read begins: the write that meets the read is the row's.
+        Recordset& rs = movs.Recordset();
+        rs.AddNew();
         QStringList ids;
         int rc = 0;
         std::thread lector([&] {
@@ -663,8 +667,6 @@ TEST_F(RecordsetTest, TheStoresWriteAndALongReadsTurnsWaitForEachOther)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QString error;
         try {
-            Recordset& rs = movs.Recordset();
-            rs.AddNew();
             movTipo.setText(QStringLiteral("0"));
             movTotal.setText(QStringLiteral("2"));
             rs.storePending();
