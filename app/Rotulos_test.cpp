@@ -366,7 +366,7 @@ void enCadaTamanio(Form& f, const std::function<void(const QString& como)>& revi
     ui::pump();
 }
 
-void llenar(const QString& d)
+void llenarRotulos(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
@@ -391,7 +391,7 @@ void llenar(const QString& d)
 
 class RotulosTest : public PruebaPrincipal {
 protected:
-    RotulosTest() : PruebaPrincipal(llenar, Inicio::Cargada) {}
+    RotulosTest() : PruebaPrincipal(llenarRotulos, Inicio::Cargada) {}
     void TearDown() override
     {
         frmUsuarios::unloadInstance(vbFormCode);

@@ -23,7 +23,7 @@
 
 namespace {
 
-void llenar(const QString& d)
+void llenarExportar(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"}, {"pcompra", "80"},
@@ -63,7 +63,7 @@ QByteArray leer(const QString& ruta)
 
 class ExportarTest : public PruebaPrincipal {
 protected:
-    ExportarTest() : PruebaPrincipal(llenar, Inicio::Mostrada, {QStringLiteral("Listas")}) {}
+    ExportarTest() : PruebaPrincipal(llenarExportar, Inicio::Mostrada, {QStringLiteral("Listas")}) {}
 
     QTemporaryDir m_salida;
     QString m_ruta = m_salida.filePath("articulos.txt");

@@ -27,7 +27,7 @@
 
 namespace {
 
-void llenar(const QString& d)
+void llenarOpciones(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
@@ -40,7 +40,7 @@ const QString kPreguntaVentas =
 
 class OpcionesTest : public PruebaPrincipal {
 protected:
-    OpcionesTest() : PruebaPrincipal(llenar) {}
+    OpcionesTest() : PruebaPrincipal(llenarOpciones) {}
 
     static void unaLinea()
     {

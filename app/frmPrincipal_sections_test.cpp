@@ -27,7 +27,7 @@
 
 namespace {
 
-void llenar(const QString& d)
+void llenarSecciones(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
     TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
@@ -38,7 +38,7 @@ void llenar(const QString& d)
 
 class SeccionesTest : public PruebaPrincipal {
 protected:
-    SeccionesTest() : PruebaPrincipal(llenar) {}
+    SeccionesTest() : PruebaPrincipal(llenarSecciones) {}
 
     static void ventaConUnaLinea()
     {

@@ -19,7 +19,7 @@ namespace {
 
 // A mouse move delivered straight to the widget, as the window system
 // delivers it to the widget under the pointer (or to the one holding the grab).
-inline void moveTo(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+inline void moveToDemo(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
 {
     QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton, held,
                   Qt::NoModifier);
@@ -70,7 +70,7 @@ TEST(BotonOrvDemo, RendersEveryStateToAPicture)
 
     BotonOrv* hovered = buttons[1];
     SeamGuard puntero(BotonOrv::setPointerTest, [hovered](const BotonOrv& b) { return &b == hovered; });
-    moveTo(buttons[1], QPoint(20, 10));
+    moveToDemo(buttons[1], QPoint(20, 10));
     QTest::mousePress(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(buttons[3], &in);

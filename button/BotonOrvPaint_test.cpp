@@ -15,7 +15,7 @@ namespace {
 
 // A mouse move delivered straight to the widget, as the window system
 // delivers it to the widget under the pointer (or to the one holding the grab).
-inline void moveTo(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+inline void moveToPaint(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
 {
     QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton, held,
                   Qt::NoModifier);
@@ -200,7 +200,7 @@ TEST(BotonOrvPaint, FocusHoverAndPressedFaces)
 
     // Focused and under the pointer: tables A then C.
     SeamGuard puntero(BotonOrv::setPointerTest, [](const BotonOrv&) { return true; });
-    moveTo(&b, QPoint(20, 12));
+    moveToPaint(&b, QPoint(20, 12));
     ASSERT_TRUE(b.IsHover());
     EXPECT_EQ(px(b, 38, 10), ole(Yc));
     EXPECT_EQ(px(b, 37, 10), ole(BotonOrv::ShiftColor(Yc, 20)));
@@ -358,7 +358,7 @@ TEST(BotonOrvPaint, FlatXPLookBackgrounds)
     int R, G, B;
     BotonOrv::SplitColor(GetSysColorOle(COLOR_HIGHLIGHT), R, G, B);
     SeamGuard puntero(BotonOrv::setPointerTest, [](const BotonOrv&) { return true; });
-    moveTo(b, QPoint(10, 10));
+    moveToPaint(b, QPoint(10, 10));
     EXPECT_EQ(px(*b, 10, 10), ole(RGBOle(R + 171, G + 154, B + 108)));
     EXPECT_EQ(px(*b, 0, 0), ole(b->ForeColor())); // frame in ForeColor
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));

@@ -9,7 +9,7 @@
 
 namespace {
 
-Picture squarePicture(int side, QColor c = Qt::red)
+Picture redSquarePicture(int side, QColor c = Qt::red)
 {
     QImage img(side, side, QImage::Format_ARGB32);
     img.fill(c);
@@ -141,7 +141,7 @@ TEST(BotonOrvProperties, PictureSizeAndPictureInterplay)
 
     b->setPictureSize(0);
     EXPECT_EQ(b->PictureWidth(), 16);
-    b->setPicture(squarePicture(48)); // size mode 0 keeps 16
+    b->setPicture(redSquarePicture(48)); // size mode 0 keeps 16
     EXPECT_EQ(b->PictureWidth(), 16);
     EXPECT_EQ(b->NaturalPictureWidth(), 48);
     EXPECT_EQ(b->NaturalPictureHeight(), 48);
@@ -159,7 +159,7 @@ TEST(BotonOrvProperties, PictureSizeAndPictureInterplay)
     EXPECT_EQ(b->NaturalPictureWidth(), 32);
     EXPECT_EQ(b->PictureWidth(), 32);
     b->setPictureSize(2);
-    b->setPicture(squarePicture(24));
+    b->setPicture(redSquarePicture(24));
     EXPECT_EQ(b->PictureWidth(), 24); // natural mode follows the picture
     EXPECT_EQ(b->SavedNormalPicture(), b->GetPicture());
     EXPECT_TRUE(changed.count() >= 8);

@@ -143,6 +143,55 @@ function(_corvo_test_filter out file)
   set(${out} ${filter} PARENT_SCOPE)
 endfunction()
 
+# The folder's test files are compiled as a few units in the build folder, each
+# one including some of them in turn: the standard, Qt and GoogleTest headers,
+# about two thirds of a test file's compile time, are parsed once per unit and
+# not once per file. Files go into a unit in name order until it holds
+# CORVO_TEST_UNIT_LINES lines; a file that big is a unit of its own. A unit
+# names its files from the project root ("accounts/frmEstados_test.cpp"), never
+# by the checkout's path, so that a clone in another folder hits the compile
+# cache; it is rewritten only when its list changes, and a changed test file
+# rebuilds only its unit. The files of a folder share a unit, so the names
+# they define outside a test (helpers in an anonymous namespace, fixtures,
+# macros) are their own: two files of one folder never define the same one.
+set(CORVO_TEST_UNIT_LINES 2000 CACHE STRING "Lines of test files compiled as one unit")
+
+function(_corvo_test_units out dir)
+  set(units "")
+  set(text "")
+  set(lines 0)
+  set(n 0)
+  foreach(t ${ARGN} "")
+    set(more 0)
+    if(t)
+      file(STRINGS ${t} l)
+      list(LENGTH l tl)
+      math(EXPR more "${lines} + ${tl}")
+    endif()
+    if(text AND (NOT t OR more GREATER CORVO_TEST_UNIT_LINES))
+      math(EXPR n "${n} + 1")
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/pruebas_${n}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT
+           "// Made by cmake/CorvoModule.cmake: test files of ${dir} compiled as one unit.\n${text}")
+      list(APPEND units ${unit})
+      set(text "")
+      set(lines 0)
+    endif()
+    if(t)
+      get_filename_component(f ${t} NAME)
+      string(APPEND text "#include \"${dir}/${f}\"\n")
+      math(EXPR lines "${lines} + ${tl}")
+    endif()
+  endforeach()
+  # Units left from a longer list of the folder's.
+  file(GLOB old ${CMAKE_CURRENT_BINARY_DIR}/pruebas_*.cpp)
+  list(REMOVE_ITEM old ${units} "")
+  if(old)
+    file(REMOVE ${old})
+  endif()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 function(corvo_module name)
   cmake_parse_arguments(M "NO_WIDGETS" "TEST_MAIN" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
   if(NOT M_TEST_MAIN)
@@ -176,7 +225,14 @@ function(corvo_module name)
     return()
   endif()
   set(prog ${name}_tests)
-  add_executable(${prog} ${tests})
+  _corvo_test_units(units ${dir} ${tests})
+  add_executable(${prog} ${units} ${tests})
+  # Compiled through the folder's units, listed for the editors and the moc scan.
+  set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  # GCC takes an included file for a header, and warns of every fixture in it
+  # whose base is in the anonymous namespace; here the included files are the
+  # unit's own sources.
+  set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_target_properties(${prog} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVO_TEST_DIR})
   target_link_libraries(${prog} PRIVATE ${name} ${M_TEST_DEPS} ${M_TEST_MAIN})
   corvo_warnings(${prog})

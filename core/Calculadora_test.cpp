@@ -14,13 +14,13 @@ struct Caso {
     bool pito = false;
 };
 
-struct Resultado {
+struct Tecleo {
     QString display;
     double acumulado;
     bool pito;
 };
 
-Resultado teclear(const char* teclas, QString separador = QStringLiteral(","))
+Tecleo teclear(const char* teclas, QString separador = QStringLiteral(","))
 {
     Calculadora c(separador);
     bool pito = false;
@@ -75,7 +75,7 @@ TEST(Calculadora, KeysGiveTheDisplayAndTheRunningResult)
         {"2=n+3=", "1", 1},               // "+/-" after a result negates it
     };
     for (const Caso& c : casos) {
-        const Resultado r = teclear(c.teclas);
+        const Tecleo r = teclear(c.teclas);
         EXPECT_EQ(r.display, QString::fromUtf8(c.display)) << c.teclas;
         EXPECT_DOUBLE_EQ(r.acumulado, c.acumulado) << c.teclas;
         EXPECT_EQ(r.pito, c.pito) << c.teclas;

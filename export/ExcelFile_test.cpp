@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray leer(const QString& ruta)
+QByteArray leerLibro(const QString& ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -36,7 +36,7 @@ TEST_F(Hoja, OpenAndCloseGiveTheTwelveByteFile)
     ExcelFile x;
     x.OpenFile(ruta);
     x.CloseFile();
-    EXPECT_EQ(leer(ruta), kBof + kEof);
+    EXPECT_EQ(leerLibro(ruta), kBof + kEof);
 }
 
 TEST_F(Hoja, CellRecordsAreWrittenByteForByte)
@@ -59,7 +59,7 @@ TEST_F(Hoja, CellRecordsAreWrittenByteForByte)
         x.OpenFile(ruta);
         x.EWriteString(c.fila, c.columna, c.texto);
         x.CloseFile();
-        EXPECT_EQ(leer(ruta).toHex(' '), (kBof + c.registro + kEof).toHex(' '));
+        EXPECT_EQ(leerLibro(ruta).toHex(' '), (kBof + c.registro + kEof).toHex(' '));
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(Hoja, IntegerCellsAndWhatTheFormatCannotHold)
     EXPECT_THROW(x.EWriteString(0, 1, QStringLiteral("a")), RuntimeError);
     EXPECT_THROW(x.EWriteString(1, 256, QStringLiteral("a")), RuntimeError);
     x.CloseFile();
-    EXPECT_EQ(leer(ruta), kBof + hex("0200090000000000000000FFFF") + kEof) << "refused cells write nothing";
+    EXPECT_EQ(leerLibro(ruta), kBof + hex("0200090000000000000000FFFF") + kEof) << "refused cells write nothing";
 }
 
 TEST_F(Hoja, TheFileAppearsOnlyWhenClosedAndAnEarlierOneSurvivesAnAbandonedWriter)
@@ -89,9 +89,9 @@ TEST_F(Hoja, TheFileAppearsOnlyWhenClosedAndAnEarlierOneSurvivesAnAbandonedWrite
         x.OpenFile(ruta);
         for (int i = 1; i <= 5000; ++i)
             x.EWriteString(i, 1, QStringLiteral("fila %1").arg(i));
-        EXPECT_EQ(leer(ruta), QByteArray("anterior")) << "nothing replaced before CloseFile";
+        EXPECT_EQ(leerLibro(ruta), QByteArray("anterior")) << "nothing replaced before CloseFile";
     }
-    EXPECT_EQ(leer(ruta), QByteArray("anterior"));
+    EXPECT_EQ(leerLibro(ruta), QByteArray("anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lista.xls")}) << "no temporary file left";
 
     ExcelFile x;

@@ -51,7 +51,7 @@ struct ViewFixture : EngineFixture {
     }
     MenuPopupView* popup() { return bar ? bar->popup() : nullptr; }
 };
-QRgb px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
+QRgb pixelAt(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
 } // namespace
 
 TEST(MenuViews, TheBarShowsTheAdoptedEntriesInTheirMeasuredWidths)
@@ -63,7 +63,7 @@ TEST(MenuViews, TheBarShowsTheAdoptedEntriesInTheirMeasuredWidths)
     EXPECT_EQ(f.bar->height(), f.menus->itemHeight());
     EXPECT_LT(f.bar->itemRect(0).right(), f.bar->itemRect(1).left());
     const QImage img = f.bar->grab().toImage();
-    EXPECT_EQ(px(img, f.bar->itemRect(0).left() + 1, 1), GetSysColor(COLOR_BTNFACE).rgb());
+    EXPECT_EQ(pixelAt(img, f.bar->itemRect(0).left() + 1, 1), GetSysColor(COLOR_BTNFACE).rgb());
 }
 
 TEST(MenuViews, AnOpenDropDownIsPaintedByTheEngine)
@@ -78,13 +78,13 @@ TEST(MenuViews, AnOpenDropDownIsPaintedByTheEngine)
     EXPECT_EQ(item.height(), f.menus->itemHeight());
     QImage img = p->grab().toImage();
     const int yi = item.top() + int(std::nearbyint((item.height() - 16) / 2.0));
-    EXPECT_EQ(px(img, item.left() + 1, item.top() + 1), qRgb(222, 219, 214));
-    EXPECT_EQ(px(img, item.left() + 24, item.top() + 1), qRgb(255, 251, 247));
-    EXPECT_EQ(px(img, item.left() + 4, yi), qRgb(200, 0, 0));
-    EXPECT_EQ(px(img, sep.left() + 29, sep.top() + 4), GetSysColor(COLOR_BTNSHADOW).rgb());
+    EXPECT_EQ(pixelAt(img, item.left() + 1, item.top() + 1), qRgb(222, 219, 214));
+    EXPECT_EQ(pixelAt(img, item.left() + 24, item.top() + 1), qRgb(255, 251, 247));
+    EXPECT_EQ(pixelAt(img, item.left() + 4, yi), qRgb(200, 0, 0));
+    EXPECT_EQ(pixelAt(img, sep.left() + 29, sep.top() + 4), GetSysColor(COLOR_BTNSHADOW).rgb());
     // The bar shows its entry open.
     const QImage barImg = f.bar->grab().toImage();
-    EXPECT_EQ(px(barImg, f.bar->itemRect(0).left() + 3, 3), qRgb(222, 219, 214));
+    EXPECT_EQ(pixelAt(barImg, f.bar->itemRect(0).left() + 3, 3), qRgb(222, 219, 214));
 
     // The mouse over the item highlights it. The pointer comes from the
     // separator: a move to where an earlier test left it would be no move.
@@ -92,7 +92,7 @@ TEST(MenuViews, AnOpenDropDownIsPaintedByTheEngine)
     QTest::mouseMove(p, item.center());
     EXPECT_TRUE(ui::waitUntil([&] { return p->selected() == 0; }));
     img = p->grab().toImage();
-    EXPECT_EQ(px(img, item.right() - 3, item.top() + 2), qRgb(181, 190, 214));
+    EXPECT_EQ(pixelAt(img, item.right() - 3, item.top() + 2), qRgb(181, 190, 214));
 }
 
 TEST(MenuViews, KeysAndLettersInAnOpenMenuRunItemsOnce)

@@ -31,7 +31,7 @@ Listado listadoDePrueba()
     };
 }
 
-void llenar(ListView& lv, int filas)
+void llenarListado(ListView& lv, int filas)
 {
     for (const char* c : {"Código", "Nombre", "Teléfono"})
         lv.ColumnHeaders().Add(QString::fromUtf8(c), 1000);
@@ -63,7 +63,7 @@ TEST(ListadoImpreso, PagesHoldFiftyRowsThenFiftyOne)
     for (int n : {0, 51, 102}) {
         FakePrinters printers({QStringLiteral("Listas")});
         ListView lv;
-        llenar(lv, n);
+        llenarListado(lv, n);
         ImprimirListado(l, FilasParaListado(lv, l));
         const RecordedDocument* doc = printers.log().lastPrinted();
         ASSERT_NE(doc, nullptr);
@@ -84,7 +84,7 @@ TEST(ListadoImpreso, ColumnsAlignCutAndWrapByTheTabRule)
 {
     FakePrinters printers({QStringLiteral("Listas")});
     ListView lv;
-    llenar(lv, 0);
+    llenarListado(lv, 0);
     ListItem* a = lv.ListItems().Add(QStringLiteral("C1"));
     a->setSubItems(1, QStringLiteral("Un nombre de treinta letras xx"));
     a->setSubItems(2, QStringLiteral("01234567890123456789"));
@@ -104,7 +104,7 @@ TEST(ListadoImpreso, ColumnsAlignCutAndWrapByTheTabRule)
 TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
 {
     ListView lv;
-    llenar(lv, 3);
+    llenarListado(lv, 3);
     const Listado l = listadoDePrueba();
     const QString pregunta = QStringLiteral("Desea imprimir el listado de prueba?");
     {   // No prints nothing
@@ -180,7 +180,7 @@ TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
 TEST(ListadoImpreso, ALongListsPagesAreMadeWhileTheWindowsGoOn)
 {
     ListView lv;
-    llenar(lv, 3000);
+    llenarListado(lv, 3000);
     const Listado base = listadoDePrueba();
     const std::vector<QStringList> filas = FilasParaListado(lv, base);
     QString esperado;

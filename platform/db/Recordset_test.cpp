@@ -26,15 +26,15 @@
 
 namespace {
 
-const QList<DbFileDef> kFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
-                              {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
-const QList<TableDef> kTables{
+const QList<DbFileDef> kRsFiles{{QStringLiteral("uno.mdb"), QStringLiteral("uno")},
+                                {QStringLiteral("dos.mdb"), QStringLiteral("dos")}};
+const QList<TableDef> kRsTables{
     {QStringLiteral("Items"), QStringLiteral("uno.mdb"), {QStringLiteral("codigo"), QStringLiteral("stock")}, false, {}},
     {QStringLiteral("Movs"), QStringLiteral("dos.mdb"), {QStringLiteral("tipo"), QStringLiteral("total")}, false, {}},
     {QStringLiteral("Conf"), QStringLiteral("dos.mdb"), {QStringLiteral("nombre")}, true, {}},
 };
 
-void run(const QString& path, const char* sql)
+void runSql(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -67,16 +67,16 @@ protected:
     {
         uno = dir.filePath(QStringLiteral("uno.mdb"));
         dos = dir.filePath(QStringLiteral("dos.mdb"));
-        run(uno, "CREATE TABLE Items(id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, stock TEXT);"
+        runSql(uno, "CREATE TABLE Items(id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, stock TEXT);"
                  "INSERT INTO Items(codigo, stock) VALUES('A', '05'), ('B', '7'), ('C', '-2');");
-        run(dos, "CREATE TABLE Movs(id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, total TEXT);"
+        runSql(dos, "CREATE TABLE Movs(id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, total TEXT);"
                  "CREATE TABLE Conf(id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT);"
                  "INSERT INTO Conf(nombre) VALUES('inicial');");
     }
 
     void open()
     {
-        const auto failures = db.Open(dir.path(), kFiles, kTables);
+        const auto failures = db.Open(dir.path(), kRsFiles, kRsTables);
         ASSERT_TRUE(failures.isEmpty());
         items.setRecordset(db.recordset(QStringLiteral("Items")));
         movs.setRecordset(db.recordset(QStringLiteral("Movs")));
@@ -240,7 +240,7 @@ TEST_F(RecordsetTest, SeekFindsByIdOrSetsNoMatch)
 TEST_F(RecordsetTest, AnyIdAFileHoldsIsSoughtWalkedAndWritten)
 {
     // Another tool may have stored ids of 0, negative ones or the extremes.
-    run(uno, "DELETE FROM Items;"
+    runSql(uno, "DELETE FROM Items;"
              "INSERT INTO Items(id, codigo, stock) VALUES(-9223372036854775808, 'min', '1'), (-3, 'neg', '2'), (0, 'cero', '3'),"
              " (5, 'cinco', '4'), (9223372036854775807, 'max', '5');");
     open();
@@ -300,7 +300,7 @@ TEST_F(RecordsetTest, DeleteRemovesCurrentRowAndMoveNextGoesOn)
 
 TEST_F(RecordsetTest, WritesInterleavedWithALongReadAreSeen)
 {
-    run(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    runSql(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
              "INSERT INTO Items(codigo, stock) SELECT 'X' || i, '1' FROM n;");
     open();
     Recordset& rs = items.Recordset();
@@ -433,7 +433,7 @@ TEST_F(RecordsetTest, CloseStoresPendingWrites)
 
 TEST_F(RecordsetTest, AReadOfSomeColumnsHandsTheirStoredBytesAndLeavesTheCurrentRow)
 {
-    run(uno, "INSERT INTO Items(codigo, stock) VALUES(NULL, 'Camión');");
+    runSql(uno, "INSERT INTO Items(codigo, stock) VALUES(NULL, 'Camión');");
     open();
     Recordset& rs = items.Recordset();
     rs.MoveFirst();
@@ -511,13 +511,13 @@ namespace {
 
 TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
 {
-    run(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+    runSql(uno, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
              "INSERT INTO Items(codigo, stock) SELECT 'X' || i, '1' FROM n;");
     open();
     const int saved = Database::busyTimeout();
     Database::setBusyTimeout(50);
     Database other;
-    EXPECT_TRUE(other.Open(dir.path(), kFiles, kTables).isEmpty());
+    EXPECT_TRUE(other.Open(dir.path(), kRsFiles, kRsTables).isEmpty());
     Database::setBusyTimeout(saved);
     Data otherItems{QStringLiteral("Items")};
     otherItems.setRecordset(other.recordset(QStringLiteral("Items")));
@@ -546,7 +546,7 @@ TEST_F(RecordsetTest, TwoCopiesShareTheFilesAndAReaderHoldsNoLock)
 TEST_F(RecordsetTest, ALongReadLetsAnotherCopyStoreASaleMeanwhile)
 {
     constexpr int kFilas = 20000;
-    run(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+    runSql(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
              "INSERT INTO Movs(tipo, total) SELECT '0', '1' FROM n;");
     open();
     Recordset::ColumnRead lectura = movs.Recordset().columnRead({QStringLiteral("total"), QStringLiteral("id")},
@@ -605,7 +605,7 @@ TEST_F(RecordsetTest, ALongReadLetsAnotherCopyStoreASaleMeanwhile)
 // is of a range (the ids that meet it are read first, then their rows).
 TEST_F(RecordsetTest, TheStoresWriteAndALongReadsTurnsWaitForEachOther)
 {
-    run(dos, "INSERT INTO Movs(id, tipo, total) VALUES(-9223372036854775808, '0', '1');"
+    runSql(dos, "INSERT INTO Movs(id, tipo, total) VALUES(-9223372036854775808, '0', '1');"
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
              "INSERT INTO Movs(id, tipo, total) SELECT i, '0', '1' FROM n;");
     FaultVfs::install();
@@ -694,15 +694,15 @@ protected:
     // Movements with dates as the windows store them, one of them unreadable.
     void openWithDates()
     {
-        run(dos, "ALTER TABLE Movs ADD COLUMN fecha TEXT;"
+        runSql(dos, "ALTER TABLE Movs ADD COLUMN fecha TEXT;"
                  "INSERT INTO Movs(tipo, total, fecha) VALUES"
                  "('7', 'a', '31/12/2025'), ('0', 'b', '01/01/2026'), ('7', 'c', '15/01/2026'),"
                  "('0', 'd', 'ayer'), ('7', 'e', '01/02/2026'), ('07', 'f', '20/01/2026');");
-        const QList<TableDef> tables{kTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
+        const QList<TableDef> tables{kRsTables[0], {QStringLiteral("Movs"), QStringLiteral("dos.mdb"),
                                                   {QStringLiteral("tipo"), QStringLiteral("total"), QStringLiteral("fecha")},
                                                   false, {}},
-                                     kTables[2]};
-        ASSERT_TRUE(db.Open(dir.path(), kFiles, tables).isEmpty());
+                                     kRsTables[2]};
+        ASSERT_TRUE(db.Open(dir.path(), kRsFiles, tables).isEmpty());
         movs.setRecordset(db.recordset(QStringLiteral("Movs")));
     }
 };
@@ -742,7 +742,7 @@ TEST_F(RecordsetTest, LongFilteredReadsGoOnAcrossBlocks)
 {
     // more rows than the first block and a later one; every third row meets
     // the equality, the range holds rows 1500..2999
-    run(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+    runSql(dos, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
              " INSERT INTO Movs(tipo, total) SELECT CASE WHEN i % 3 = 0 THEN 'x' ELSE 'y' END, printf('%04d', i) FROM n;");
     open();
     Recordset& rs = movs.Recordset();
@@ -818,7 +818,7 @@ TEST_F(FilteredReadTest, OfSomeColumnsReadsThemRefusesTheOthersAndWritesAny)
 TEST_F(RecordsetTest, WritesDuringAFilteredReadAreStoredAndSeenByTheNextRead)
 {
     open();
-    run(dos, "INSERT INTO Movs(tipo, total) VALUES('Contado', '$ 50,00'), ('Recibo', '$ 30,00'), ('Contado', '$ 20,00');");
+    runSql(dos, "INSERT INTO Movs(tipo, total) VALUES('Contado', '$ 50,00'), ('Recibo', '$ 30,00'), ('Contado', '$ 20,00');");
     Recordset& rs = movs.Recordset();
     {
         FilteredRead f(rs, {{QStringLiteral("tipo"), Recordset::Condition::Equal, QStringLiteral("Contado")}});
