@@ -129,15 +129,30 @@ TEST(ListViewSort, TextOrderTable)
         {"rows already in order stay", {"a", "B", "b", "c"}, lvwAscending, {"a", "B", "b", "c"}},
         {"only the last row out of order", {"a", "b", "c", "d", "B"}, lvwAscending, {"a", "b", "B", "c", "d"}},
         {"descending already in order", {"c", "b", "B", "a"}, lvwDescending, {"c", "b", "B", "a"}},
+        // texts beyond Latin-1 among Latin-1 ones; the same first characters
+        // and a different rest
+        {"other alphabets by their letters", {"zeta", "Ωmega", "Ángel", "ωb"}, lvwAscending, {"Ángel", "zeta", "ωb", "Ωmega"}},
+        {"a long common beginning", {"Factura contado 9", "Factura contado 10", "FACTURA CONTADO 1"}, lvwAscending,
+         {"FACTURA CONTADO 1", "Factura contado 10", "Factura contado 9"}},
     };
     for (const Case& c : cases) {
-        ListView lv;
-        addColumns(lv, {"Código"});
-        lv.setSortOrder(c.order);
-        lv.setSorted(true);
-        for (const QString& t : c.input)
-            lv.ListItems().Add(t);
-        EXPECT_EQ(texts(lv), c.expected) << c.what;
+        // rows added one by one, and the same rows in one bulk fill
+        for (const bool bulk : {false, true}) {
+            ListView lv;
+            addColumns(lv, {"Código"});
+            lv.setSortOrder(c.order);
+            lv.setSorted(true);
+            if (bulk) {
+                ListRows rows;
+                for (const QString& t : c.input)
+                    rows.add({t});
+                lv.AddRows(std::move(rows));
+            } else {
+                for (const QString& t : c.input)
+                    lv.ListItems().Add(t);
+            }
+            EXPECT_EQ(texts(lv), c.expected) << c.what << (bulk ? " (bulk)" : "");
+        }
     }
 }
 
@@ -376,12 +391,12 @@ TEST(ListViewItems, BulkRowsCarryTheirCellColours)
 {
     ListView lv;
     addColumns(lv, {"Código", "Nombre", "Stock"});
-    std::vector<ListRow> rows;
-    rows.emplace_back(std::initializer_list<QStringView>{u"A", u"Arroz", u"-3"});
-    rows.back().setCellColor(2, QColor(255, 0, 0));
-    rows.emplace_back(std::initializer_list<QStringView>{u"B", u"", u"5"});
-    rows.back().setCellColor(2, QColor(0, 0, 255));
-    rows.back().setCellColor(1, QColor(0, 128, 0));
+    ListRows rows;
+    rows.add({u"A", u"Arroz", u"-3"});
+    rows.setCellColor(2, QColor(255, 0, 0));
+    rows.add({u"B", u"", u"5"});
+    rows.setCellColor(2, QColor(0, 0, 255));
+    rows.setCellColor(1, QColor(0, 128, 0));
     lv.AddRows(std::move(rows));
 
     ListItem* a = lv.ListItems().Item(1);
@@ -404,10 +419,10 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
     const QList<QList<QByteArray>> filas{{"A1", "Cami\xC3\xB3n", ""},
                                          {"A2", "roto \xFF fin", "\xEF\xBB\xBFmarca"},
                                          {"A3", largo, "\xC3\xA1"}};
-    std::vector<ListRow> rows;
+    ListRows rows;
     for (const QList<QByteArray>& f : filas) {
         const QByteArrayView celdas[3] = {f[0], f[1], f[2]};
-        rows.push_back(ListRow::FromUtf8(celdas, 3));
+        rows.addUtf8(celdas, 3);
     }
     lv.AddRows(std::move(rows));
     ASSERT_EQ(lv.ListItems().Count(), 3);
@@ -418,6 +433,58 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
     lv.ListItems().Item(3)->setSubItems(2, "b");
     EXPECT_EQ(lv.ListItems().Item(3)->SubItems(1).size(), 70000);
     EXPECT_EQ(lv.ListItems().Item(3)->SubItems(2), "b");
+}
+
+// A long bulk fill spans many of the list's blocks: every row keeps its own
+// texts, whatever alphabet, through removals, a change of one cell and
+// clearing and filling again; the cell tests see the stored texts.
+TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre", "Detalle"});
+    auto fill = [&](int n) {
+        ListRows rows;
+        for (int i = 0; i < n; ++i) {
+            const QString code = QStringLiteral("C%1").arg(i);
+            const QString name = i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camión %1").arg(i);
+            rows.add({code, name, i % 2 ? QStringView(u"Devolución (D)") : QStringView(u"Factura contado")});
+            if (i % 1000 == 0)
+                rows.setTag(code);
+        }
+        lv.AddRows(std::move(rows));
+    };
+    const int n = 20000;
+    for (int round = 0; round < 2; ++round) {
+        fill(n);
+        ListItemsCollection& items = lv.ListItems();
+        ASSERT_EQ(items.Count(), n);
+        items.Item(3)->setSubItems(1, "cambiado");
+        items.RemoveIf([](const ListItem& it) { return it.cellEndsWith(2, QLatin1String("(D)")); });
+        ASSERT_EQ(items.Count(), n / 2);
+        for (int k = 1; k <= n / 2; ++k) {
+            const int i = 2 * (k - 1);
+            const ListItem* it = items.Item(k);
+            ASSERT_EQ(it->Text(), QStringLiteral("C%1").arg(i));
+            if (i != 2) {
+                ASSERT_EQ(it->SubItems(1), i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camión %1").arg(i));
+            }
+            ASSERT_TRUE(it->cellStartsWith(2, QLatin1String("Factura")));
+            ASSERT_TRUE(it->cellEquals(2, QLatin1String("Factura contado")));
+            ASSERT_FALSE(it->cellEquals(2, QLatin1String("Factura")));
+            EXPECT_EQ(it->Tag(), i % 1000 == 0 ? QStringLiteral("C%1").arg(i) : QString());
+        }
+        EXPECT_EQ(items.Item(2)->SubItems(1), "cambiado");
+        EXPECT_EQ(items.Item(2)->SubItems(2), "Factura contado");
+        items.Clear();
+    }
+    // rows taken out one by one down to none, then a fill again
+    fill(3);
+    lv.ListItems().Remove(2);
+    EXPECT_EQ(lv.ListItems().Item(2)->Text(), "C2");
+    lv.ListItems().Remove(1);
+    lv.ListItems().Remove(1);
+    fill(2);
+    EXPECT_EQ(texts(lv), (QStringList{"C0", "C1"}));
 }
 
 TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
