@@ -63,7 +63,7 @@ void frmEstados::CargarClientes()
     frmBases& b = frmBases::instance();
     // Only the five columns the list shows, from the stored bytes straight
     // into the rows, which go into the list in one fill.
-    ListRows filas;
+    ListRows filas(*LVClientes);
     try {
         Recordset& rs = b.datClientes.Recordset();
         rs.readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(), b.camCliTel1.DataField(),

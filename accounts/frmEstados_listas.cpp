@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <utility>
 
 #include "core/Movimientos.h"
 #include "button/BotonOrv.h"
@@ -172,7 +171,7 @@ public:
     // depend on the number of rows, so that they do not change at the end).
     explicit FilasEnLotes(ListView* lv, std::function<void()> alAgregar = {})
         : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1))),
-          m_alAgregar(std::move(alAgregar))
+          m_alAgregar(std::move(alAgregar)), m_filas(*lv)
     {
         m_lv->setSorted(false);
     }
@@ -212,7 +211,8 @@ private:
     {
         if (m_filas.empty())
             return;
-        m_lv->AddRows(std::exchange(m_filas, {}));
+        m_lv->AddRows(std::move(m_filas));
+        m_filas = ListRows(*m_lv);  // the blocks the list kept when it was cleared, for the next batch
         m_lote = kLote;
         if (m_alAgregar)
             m_alAgregar();

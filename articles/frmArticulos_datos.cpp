@@ -176,7 +176,7 @@ void frmArticulos::CargarArticulos(long long filtro)
     // Everything is read first: a load that fails (a lock held too long, a
     // damaged page) says so and leaves the list as it was.
     bool vacia = true;
-    ListRows filas;
+    ListRows filas(*LVArticulos);
     try {
         // Whether the table has a row: the first row read, not a count of them all.
         Recordset& articulos = b.datArticulos.Recordset();

@@ -337,7 +337,7 @@ void VentanaSocios::cargarLista()
     // The rows are read first: a load that fails says so and leaves the list
     // and the editor as they were.
     frmBases& b = B();
-    ListRows filas;
+    ListRows filas(*m_lista);
     try {
         Data& dat = tabla();
         Recordset& rs = dat.Recordset();

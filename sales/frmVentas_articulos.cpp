@@ -50,7 +50,7 @@ void frmVentas::CargarArticulos()
         // Only the columns the list shows, from the stored bytes straight
         // into the rows: code, bar code, name, stock, price, VAT rate, id and
         // VAT type; the price is written as an amount, the stock coloured.
-        ListRows filas;
+        ListRows filas(*LVArticulos);
         try {
             b.datArticulos.Recordset().readColumns(
                 {b.camArtCodigo.DataField(), b.camArtCodBarras1.DataField(), b.camArtNombre.DataField(),

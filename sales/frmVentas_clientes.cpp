@@ -47,7 +47,7 @@ void frmVentas::CargarClientes()
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        ListRows filas;
+        ListRows filas(*LVClientes);
         try {
             // Only the columns the list shows, from the stored bytes straight into the rows.
             b.datClientes.Recordset().readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(),

@@ -980,17 +980,14 @@ constexpr size_t kStoreBlock = 60 * 1024;
 }
 
 ListStore::ListStore(ListStore&& other) noexcept
-    : m_itemBlocks(std::move(other.m_itemBlocks)), m_textBlocks(std::move(other.m_textBlocks)), m_itemCount(other.m_itemCount)
 {
-    other.m_itemBlocks.clear();
-    other.m_textBlocks.clear();
-    other.m_itemCount = 0;
+    takeOver(other);
 }
 
 ListStore& ListStore::operator=(ListStore&& other) noexcept
 {
     if (this != &other) {
-        clear();
+        release();
         takeOver(other);
     }
     return *this;
@@ -999,10 +996,16 @@ ListStore& ListStore::operator=(ListStore&& other) noexcept
 char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
 {
     if (blocks.empty() || blocks.back().size - blocks.back().used < bytes) {
-        Block b;
-        b.size = std::max(kStoreBlock, bytes);
-        b.data.reset(new char[b.size]);
-        blocks.push_back(std::move(b));
+        if (bytes <= kStoreBlock && !m_spare.empty()) {
+            blocks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+            blocks.back().used = 0;
+        } else {
+            Block b;
+            b.size = std::max(kStoreBlock, bytes);
+            b.data.reset(new char[b.size]);
+            blocks.push_back(std::move(b));
+        }
     }
     Block& b = blocks.back();
     char* at = b.data.get() + b.used;
@@ -1029,18 +1032,40 @@ void ListStore::takeOver(ListStore& other)
                         std::make_move_iterator(other.m_itemBlocks.end()));
     m_textBlocks.insert(m_textBlocks.end(), std::make_move_iterator(other.m_textBlocks.begin()),
                         std::make_move_iterator(other.m_textBlocks.end()));
+    other.lendSpare(*this);
     m_itemCount += other.m_itemCount;
     other.m_itemBlocks.clear();
     other.m_textBlocks.clear();
     other.m_itemCount = 0;
 }
 
+void ListStore::lendSpare(ListStore& to)
+{
+    to.m_spare.insert(to.m_spare.end(), std::make_move_iterator(m_spare.begin()), std::make_move_iterator(m_spare.end()));
+    m_spare.clear();
+}
+
 void ListStore::clear()
 {
     forEachItem([](ListItem* item) { item->~ListItem(); });
-    m_itemBlocks.clear();
-    m_textBlocks.clear();
+    for (std::vector<Block>* blocks : {&m_itemBlocks, &m_textBlocks}) {
+        for (Block& b : *blocks)
+            if (b.size == kStoreBlock)   // (a block made for one long row is freed)
+                m_spare.push_back(std::move(b));
+        blocks->clear();
+    }
     m_itemCount = 0;
+}
+
+void ListStore::release()
+{
+    clear();
+    m_spare.clear();
+}
+
+ListRows::ListRows(ListView& list)
+{
+    list.m_store.lendSpare(m_store);
 }
 
 ListItem* ListRows::newRow(size_t bytes, bool wide, int count, char*& at)

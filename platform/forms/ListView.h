@@ -184,9 +184,10 @@ private:
 };
 
 // Where a list keeps its rows and their texts: blocks of a few tens of
-// kilobytes, each filled in turn, so a long list holds no allocation per row
-// and the memory of a closed list is taken again by the next one. The rows
-// are destroyed, and the blocks freed, with the store.
+// kilobytes, each filled in turn, so a long list holds no allocation per row.
+// Clearing destroys the rows and keeps the blocks for the list's next fill
+// (ListRows made for the list take them), so a list filled again touches no
+// new memory; the blocks are freed with the store (the list gone).
 class ListStore {
 public:
     ListStore() = default;
@@ -194,7 +195,7 @@ public:
     ListStore& operator=(ListStore&& other) noexcept;
     ListStore(const ListStore&) = delete;
     ListStore& operator=(const ListStore&) = delete;
-    ~ListStore() { clear(); }
+    ~ListStore() { release(); }
 
     // A new row of this list.
     ListItem* newItem(ListView* owner);
@@ -202,8 +203,12 @@ public:
     char* text(size_t bytes);
     // The rows of `other` become this store's, after its own; `other` is left empty.
     void takeOver(ListStore& other);
-    // Every row destroyed, every block freed.
+    // Every row destroyed; the blocks kept for the next rows.
     void clear();
+    // Every row destroyed, every block freed.
+    void release();
+    // The blocks kept by clear() go to `to`, for its rows.
+    void lendSpare(ListStore& to);
     size_t items() const { return m_itemCount; }
     // Calls f on each row in the order they were made.
     template <class F>
@@ -220,9 +225,10 @@ private:
         size_t size = 0;
         size_t used = 0;
     };
-    static char* take(std::vector<Block>& blocks, size_t bytes);
+    char* take(std::vector<Block>& blocks, size_t bytes);
     std::vector<Block> m_itemBlocks;
     std::vector<Block> m_textBlocks;
+    std::vector<Block> m_spare;
     size_t m_itemCount = 0;
 };
 
@@ -231,7 +237,7 @@ private:
 // in the blocks the list takes over as they are. A cell's string is made
 // when it is asked for (painted, read).
 //
-//   ListRows filas;
+//   ListRows filas(lista);
 //   rs.readColumns(columnas, [&](const QByteArrayView* c) {
 //       filas.addUtf8(c, 5);
 //       filas.setCellColor(3, rojo);       // of the row just added
@@ -240,6 +246,8 @@ private:
 class ListRows {
 public:
     ListRows() = default;
+    // Rows for this list: they take the blocks it kept when it was last cleared.
+    explicit ListRows(ListView& list);
     // A row of these cells (cell 0 the row text).
     void add(std::initializer_list<QStringView> cells) { add(cells.begin(), int(cells.size())); }
     void add(const QStringView* cells, int count);
@@ -419,6 +427,7 @@ private:
     friend class ListItemsCollection;
     friend class ListViewModel;
     friend class ListViewTable;
+    friend class ListRows;
 
     // Brings the view in step with the rows: announces appended rows,
     // re-sorts when needed, repaints changed cells.

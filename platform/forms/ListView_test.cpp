@@ -13,6 +13,10 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A list with the given columns ("Código", sub-items...) of 1200 twips each.
@@ -485,6 +489,34 @@ TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
     lv.ListItems().Remove(1);
     fill(2);
     EXPECT_EQ(texts(lv), (QStringList{"C0", "C1"}));
+}
+
+// A list cleared and filled again takes the blocks it kept: the second fill
+// asks the allocator for next to nothing (a fresh fill would touch new pages
+// again wherever the allocator had given the freed ones back).
+TEST(ListViewItems, AListFilledAgainTakesTheBlocksItKept)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "counts the C library's allocator";
+#else
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre"});
+    auto fill = [&] {
+        ListRows rows(lv);
+        for (int i = 0; i < 50000; ++i)
+            rows.add({QStringLiteral("C%1").arg(i), QStringLiteral("Artículo de prueba %1").arg(i)});
+        lv.AddRows(std::move(rows));
+    };
+    const size_t start = mallinfo2().uordblks;
+    fill();
+    const size_t first = mallinfo2().uordblks - start;
+    ASSERT_GT(first, size_t(2) << 20);
+    lv.ListItems().Clear();
+    const size_t cleared = mallinfo2().uordblks;
+    fill();
+    EXPECT_LT(mallinfo2().uordblks - cleared, first / 10);
+    EXPECT_EQ(lv.ListItems().Item(50000)->SubItems(1), "Artículo de prueba 49999");
+#endif
 }
 
 TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
