@@ -162,7 +162,8 @@ private:
 // The rows of a list added in batches of prepared rows, each made in
 // one piece with its cells (a row added cell by cell grows as it goes). The
 // first batch is the rows the list shows, so that a long read shows them as
-// soon as they are read; the list is sorted once at the end, and the rows that
+// soon as they are read, the next ones grow (the list is laid out and painted
+// again at each); the list is sorted once at the end, and the rows that
 // have a tag keep it; the rows of a batch not yet added when the reading fails
 // are added all the same.
 class FilasEnLotes {
@@ -206,6 +207,7 @@ public:
 
 private:
     static constexpr size_t kLote = 16384;
+    static constexpr size_t kLoteMayor = 262144;
 
     void volcar()
     {
@@ -213,7 +215,8 @@ private:
             return;
         m_lv->AddRows(std::move(m_filas));
         m_filas = ListRows(*m_lv);  // the blocks the list kept when it was cleared, for the next batch
-        m_lote = kLote;
+        // each batch lays the list out and paints it again: twice as many rows each time
+        m_lote = m_lote < kLote ? kLote : std::min(2 * m_lote, kLoteMayor);
         if (m_alAgregar)
             m_alAgregar();
     }

@@ -712,11 +712,18 @@ ListCellText ListItem::stored(int j) const
     if (j < 0 || size_t(j) >= (header >> 1))
         return {};
     for (int k = 0; k < j; ++k) {
-        const size_t n = readVarint(p);
-        p += wide ? 2 * n : n;
+        const size_t h = readVarint(p);
+        if (!(h & 1))
+            p += (wide ? 2 : 1) * (h >> 1);
     }
-    const size_t n = readVarint(p);
-    return {p, qsizetype(n), wide};
+    const char* entry = p;
+    size_t h = readVarint(p);
+    if (h & 1) {
+        // the cell repeats one above it: its text is where that one is
+        p = entry - (h >> 1);
+        h = readVarint(p);
+    }
+    return {p, qsizetype(h >> 1), wide};
 }
 
 QString ListCellText::toString() const
@@ -1021,9 +1028,11 @@ ListItem* ListStore::newItem(ListView* owner)
     return item;
 }
 
-char* ListStore::text(size_t bytes)
+char* ListStore::textRoom(size_t bytes)
 {
-    return take(m_textBlocks, bytes);
+    char* at = take(m_textBlocks, bytes);
+    m_textBlocks.back().used -= bytes;
+    return at;
 }
 
 void ListStore::takeOver(ListStore& other)
@@ -1068,15 +1077,89 @@ ListRows::ListRows(ListView& list)
     list.m_store.lendSpare(m_store);
 }
 
-ListItem* ListRows::newRow(size_t bytes, bool wide, int count, char*& at)
+namespace {
+
+// A cell to be written into a row: UTF-16 (any row) or ASCII bytes (a row of
+// one byte a character).
+struct Utf16Cell {
+    QStringView text;
+    size_t size() const { return size_t(text.size()); }
+    char* write(char* at, bool wide) const
+    {
+        if (wide) {
+            std::memcpy(at, text.utf16(), size() * 2);
+            return at + 2 * size();
+        }
+        const char16_t* u = text.utf16();
+        for (size_t i = 0; i < size(); ++i)
+            *at++ = char(u[i]);
+        return at;
+    }
+    bool equals(const char* stored, bool wide) const
+    {
+        if (wide)
+            return std::memcmp(stored, text.utf16(), size() * 2) == 0;
+        const char16_t* u = text.utf16();
+        for (size_t i = 0; i < size(); ++i)
+            if (static_cast<unsigned char>(stored[i]) != u[i])
+                return false;
+        return true;
+    }
+};
+
+struct AsciiCell {
+    QByteArrayView bytes;
+    size_t size() const { return size_t(bytes.size()); }
+    char* write(char* at, bool) const
+    {
+        if (size())
+            std::memcpy(at, bytes.data(), size());
+        return at + size();
+    }
+    bool equals(const char* stored, bool) const { return std::memcmp(stored, bytes.data(), size()) == 0; }
+};
+
+// The shortest cell kept as where the one above it is written.
+constexpr size_t kShortestRepeat = 3;
+
+}
+
+// A row's texts: the header (count << 1 | wide), then each cell: (length << 1)
+// and its characters, or, for a cell that repeats the one above it, (distance
+// << 1 | 1), the distance back to where that one is written, in the same block.
+template <class Cell>
+void ListRows::addRow(const Cell* cells, int count, bool wide)
 {
     const size_t header = (size_t(count) << 1) | (wide ? 1 : 0);
-    char* p = m_store.text(varintSize(header) + bytes);
+    size_t most = varintSize(header);
+    for (int k = 0; k < count; ++k)
+        most += varintSize(cells[k].size() << 1) + (wide ? 2 : 1) * cells[k].size();
+    char* const start = m_store.textRoom(most);
+    const bool above = m_store.textBlock() == m_previousBlock && m_previousWide == wide;
+    const size_t before = above ? m_previous.size() : 0;
+    m_previous.resize(size_t(count));
+    char* at = writeVarint(start, header);
+    for (int k = 0; k < count; ++k) {
+        const Cell& c = cells[k];
+        const size_t n = c.size();
+        if (size_t(k) < before && n >= kShortestRepeat) {
+            const char* was = m_previous[size_t(k)];
+            const char* text = was;
+            if ((readVarint(text) >> 1) == n && c.equals(text, wide)) {
+                at = writeVarint(at, (size_t(at - was) << 1) | 1);
+                continue;
+            }
+        }
+        m_previous[size_t(k)] = at;
+        at = writeVarint(at, n << 1);
+        at = c.write(at, wide);
+    }
+    m_store.textTaken(size_t(at - start));
+    m_previousBlock = m_store.textBlock();
+    m_previousWide = wide;
     ListItem* item = m_store.newItem(nullptr);
-    item->m_text = p;
-    at = writeVarint(p, header);
+    item->m_text = start;
     m_last = item;
-    return item;
 }
 
 void ListRows::add(const QStringView* cells, int count)
@@ -1087,30 +1170,14 @@ void ListRows::add(const QStringView* cells, int count)
         return;
     }
     char16_t any = 0;  // every character or'ed: above 0xFF, the row takes two bytes a character
-    size_t chars = 0, lengths = 0;
+    QVarLengthArray<Utf16Cell, 12> row(count);
     for (int k = 0; k < count; ++k) {
-        const QStringView c = cells[k];
-        chars += size_t(c.size());
-        lengths += varintSize(size_t(c.size()));
-        const char16_t* u = c.utf16();
-        for (qsizetype i = 0; i < c.size(); ++i)
+        row[k].text = cells[k];
+        const char16_t* u = cells[k].utf16();
+        for (qsizetype i = 0; i < cells[k].size(); ++i)
             any |= u[i];
     }
-    const bool wide = any > 0xFF;
-    char* at = nullptr;
-    newRow(lengths + (wide ? 2 : 1) * chars, wide, count, at);
-    for (int k = 0; k < count; ++k) {
-        const QStringView c = cells[k];
-        at = writeVarint(at, size_t(c.size()));
-        if (wide) {
-            std::memcpy(at, c.utf16(), size_t(c.size()) * 2);
-            at += 2 * c.size();
-        } else {
-            const char16_t* u = c.utf16();
-            for (qsizetype i = 0; i < c.size(); ++i)
-                *at++ = char(u[i]);
-        }
-    }
+    addRow(row.data(), count, any > 0xFF);
 }
 
 void ListRows::add(const std::vector<QString>& cells)
@@ -1150,17 +1217,10 @@ void ListRows::addUtf8(const QByteArrayView* cells, int count)
         add(nullptr, 0);
         return;
     }
-    size_t bytes = 0;
+    QVarLengthArray<AsciiCell, 12> row(count);
     for (int k = 0; k < count; ++k)
-        bytes += varintSize(size_t(cells[k].size())) + size_t(cells[k].size());
-    char* at = nullptr;
-    newRow(bytes, false, count, at);
-    for (int k = 0; k < count; ++k) {
-        at = writeVarint(at, size_t(cells[k].size()));
-        if (!cells[k].isEmpty())
-            std::memcpy(at, cells[k].data(), size_t(cells[k].size()));
-        at += cells[k].size();
-    }
+        row[k].bytes = cells[k];
+    addRow(row.data(), count, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -199,8 +199,12 @@ public:
 
     // A new row of this list.
     ListItem* newItem(ListView* owner);
-    // Room for `bytes` of a row's texts.
-    char* text(size_t bytes);
+    // Room for up to `bytes` of a row's texts, in the block the last texts
+    // went to when it has that room; textTaken() takes what was written.
+    char* textRoom(size_t bytes);
+    void textTaken(size_t bytes) { m_textBlocks.back().used += bytes; }
+    // The block the last texts went to (null: none yet).
+    const char* textBlock() const { return m_textBlocks.empty() ? nullptr : m_textBlocks.back().data.get(); }
     // The rows of `other` become this store's, after its own; `other` is left empty.
     void takeOver(ListStore& other);
     // Every row destroyed; the blocks kept for the next rows.
@@ -264,9 +268,16 @@ public:
 
 private:
     friend class ListView;
-    ListItem* newRow(size_t bytes, bool wide, int count, char*& at);
+    template <class Cell>
+    void addRow(const Cell* cells, int count, bool wide);
     ListStore m_store;
     ListItem* m_last = nullptr;
+    // Where the cells of the row added last are written (the first time, when
+    // a cell repeats the one above it), in block m_previousBlock: a cell that
+    // repeats is kept as where it is written.
+    std::vector<const char*> m_previous;
+    const char* m_previousBlock = nullptr;
+    bool m_previousWide = false;
 };
 
 // One column header.

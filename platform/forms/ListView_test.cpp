@@ -440,20 +440,34 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
 }
 
 // A long bulk fill spans many of the list's blocks: every row keeps its own
-// texts, whatever alphabet, through removals, a change of one cell and
-// clearing and filling again; the cell tests see the stored texts.
+// texts, whatever alphabet and however they came (texts, stored bytes), a cell
+// repeating the one above it or not, through removals, a change of one cell
+// and clearing and filling again; the cell tests see the stored texts.
 TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
 {
     ListView lv;
-    addColumns(lv, {"Código", "Nombre", "Detalle"});
+    addColumns(lv, {"Código", "Nombre", "Detalle", "Día"});
+    // rows in runs of the same day; one in seven beyond Latin-1, one in three from stored bytes (ASCII)
+    auto text = [](int i, int column) {
+        switch (column) {
+        case 0: return QStringLiteral("C%1").arg(i);
+        case 1: return i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camion %1").arg(i);
+        case 2: return i % 2 ? QStringLiteral("Devolucion (D)") : QStringLiteral("Factura contado");
+        default: return i % 3 == 0 ? QStringLiteral("Dia %1").arg(i / 37) : QStringLiteral("Día %1").arg(i / 37);
+        }
+    };
     auto fill = [&](int n) {
-        ListRows rows;
+        ListRows rows(lv);
         for (int i = 0; i < n; ++i) {
-            const QString code = QStringLiteral("C%1").arg(i);
-            const QString name = i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camión %1").arg(i);
-            rows.add({code, name, i % 2 ? QStringView(u"Devolución (D)") : QStringView(u"Factura contado")});
+            if (i % 3 == 0 && i % 7 != 0) {
+                const QByteArray c[4] = {text(i, 0).toUtf8(), text(i, 1).toUtf8(), text(i, 2).toUtf8(), text(i, 3).toUtf8()};
+                const QByteArrayView v[4] = {c[0], c[1], c[2], c[3]};
+                rows.addUtf8(v, 4);
+            } else {
+                rows.add({text(i, 0), text(i, 1), text(i, 2), text(i, 3)});
+            }
             if (i % 1000 == 0)
-                rows.setTag(code);
+                rows.setTag(text(i, 0));
         }
         lv.AddRows(std::move(rows));
     };
@@ -468,17 +482,26 @@ TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
         for (int k = 1; k <= n / 2; ++k) {
             const int i = 2 * (k - 1);
             const ListItem* it = items.Item(k);
-            ASSERT_EQ(it->Text(), QStringLiteral("C%1").arg(i));
-            if (i != 2) {
-                ASSERT_EQ(it->SubItems(1), i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camión %1").arg(i));
+            for (int j = 0; j < 4; ++j) {
+                if (i != 2 || j != 1) {
+                    ASSERT_EQ(it->cell(j), text(i, j)) << i << "," << j;
+                }
             }
             ASSERT_TRUE(it->cellStartsWith(2, QLatin1String("Factura")));
             ASSERT_TRUE(it->cellEquals(2, QLatin1String("Factura contado")));
             ASSERT_FALSE(it->cellEquals(2, QLatin1String("Factura")));
-            EXPECT_EQ(it->Tag(), i % 1000 == 0 ? QStringLiteral("C%1").arg(i) : QString());
+            EXPECT_EQ(it->Tag(), i % 1000 == 0 ? text(i, 0) : QString());
         }
         EXPECT_EQ(items.Item(2)->SubItems(1), "cambiado");
-        EXPECT_EQ(items.Item(2)->SubItems(2), "Factura contado");
+        EXPECT_EQ(items.Item(2)->SubItems(3), text(2, 3));
+        // sorted by the column of repeated days, descending: the runs stay together
+        lv.setSortKey(3);
+        lv.setSortOrder(lvwDescending);
+        lv.Sort();
+        EXPECT_TRUE(items.Item(1)->SubItems(3).endsWith(QLatin1String(" 99"))) << items.Item(1)->SubItems(3).toStdString();  // as text
+        EXPECT_EQ(items.Item(n / 2)->SubItems(3), "Dia 0");
+        lv.setSortOrder(lvwAscending);
+        lv.setSortKey(0);
         items.Clear();
     }
     // rows taken out one by one down to none, then a fill again
