@@ -517,11 +517,10 @@ TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
 // A list cleared and filled again takes the blocks it kept: the second fill
 // asks the allocator for next to nothing (a fresh fill would touch new pages
 // again wherever the allocator had given the freed ones back).
+// (It counts the C library's allocator: not with the sanitizers' own.)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 TEST(ListViewItems, AListFilledAgainTakesTheBlocksItKept)
 {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "counts the C library's allocator";
-#else
     ListView lv;
     addColumns(lv, {"Código", "Nombre"});
     auto fill = [&] {
@@ -539,8 +538,8 @@ TEST(ListViewItems, AListFilledAgainTakesTheBlocksItKept)
     fill();
     EXPECT_LT(mallinfo2().uordblks - cleared, first / 10);
     EXPECT_EQ(lv.ListItems().Item(50000)->SubItems(1), "Artículo de prueba 49999");
-#endif
 }
+#endif
 
 TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
 {
