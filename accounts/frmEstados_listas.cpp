@@ -564,7 +564,8 @@ void frmEstados::cmdEliminar_Click()
             == vbYes) {
             ListItemsCollection& filas = LVEstado->ListItems();
             filas.RemoveIf([](const ListItem& fila) {
-                return fila.cellStartsWith(2, QLatin1String("Devo")) || fila.cellStartsWith(2, QLatin1String("Factura contado"));
+                const QString detalle = fila.cell(2);
+                return detalle.startsWith(QLatin1String("Devo")) || detalle.startsWith(QLatin1String("Factura contado"));
             });
             if (filas.Count() > 0) {
                 filas.Item(1)->setSelected(true);

@@ -169,8 +169,9 @@ void frmEstados::cmdDevolucion_Click()
 
     const bool estado = lv == LVEstado;
     filas.RemoveIf([estado](const ListItem& fila) {
-        return fila.cellStartsWith(2, QLatin1String("Devo")) || fila.cellEndsWith(2, QLatin1String("(D)"))
-               || (estado && (fila.cellStartsWith(2, QLatin1String("Nota")) || fila.cellEquals(2, QLatin1String("Recibo"))));
+        const QString detalle = fila.cell(2);
+        return detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"))
+               || (estado && (detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo")));
     });
     if (filas.Count() > 0)
         filas.Item(1)->setSelected(true);

@@ -649,9 +649,7 @@ void ListItem::setCell(int j, const QString& text)
     m_owner->cellChanged(this, j);
 }
 
-// A bulk row's texts (ListRows): the number of cells and whether the texts
-// take two bytes a character, (count << 1 | wide), then each cell's length
-// in characters and its characters; numbers as 7 bits a byte, low first.
+// The numbers of a bulk row's texts (ListRows::addRow): 7 bits a byte, low first.
 namespace {
 
 size_t varintSize(size_t v)
@@ -742,34 +740,6 @@ QString ListItem::cell(int j) const
     if (!m_text && m_extra)
         return m_extra->cells.at(j);  // shares the row's block
     return stored(j).toString();
-}
-
-bool ListItem::cellStartsWith(int j, QLatin1StringView text) const
-{
-    const ListCellText c = stored(j);
-    if (c.size < text.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (c.at(i) != static_cast<unsigned char>(text[i].toLatin1()))
-            return false;
-    return true;
-}
-
-bool ListItem::cellEndsWith(int j, QLatin1StringView text) const
-{
-    const ListCellText c = stored(j);
-    const qsizetype from = c.size - text.size();
-    if (from < 0)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (c.at(from + i) != static_cast<unsigned char>(text[i].toLatin1()))
-            return false;
-    return true;
-}
-
-bool ListItem::cellEquals(int j, QLatin1StringView text) const
-{
-    return stored(j).size == text.size() && cellStartsWith(j, text);
 }
 
 ListItem::Extra& ListItem::extra()
@@ -981,7 +951,7 @@ void ListItemsCollection::Clear()
 namespace {
 
 // Blocks well under the size the allocator maps on its own: they come from
-// its heap, and a closed list's blocks are taken again by the next one.
+// its heap, where what a closed list freed is taken again.
 constexpr size_t kStoreBlock = 60 * 1024;
 
 }

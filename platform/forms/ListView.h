@@ -137,11 +137,6 @@ public:
 
     // Cell j as stored (0 = row text), empty beyond the stored cells; no range check.
     QString cell(int j) const;
-    // Whether cell j starts with / ends with / is this text, without making
-    // the cell's string (a pass over a long list).
-    bool cellStartsWith(int j, QLatin1StringView text) const;
-    bool cellEndsWith(int j, QLatin1StringView text) const;
-    bool cellEquals(int j, QLatin1StringView text) const;
     // Colour cell j is drawn with (its own, else the row's; invalid = default text colour).
     QColor cellColor(int j) const;
 

@@ -441,8 +441,8 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
 
 // A long bulk fill spans many of the list's blocks: every row keeps its own
 // texts, whatever alphabet and however they came (texts, stored bytes), a cell
-// repeating the one above it or not, through removals, a change of one cell
-// and clearing and filling again; the cell tests see the stored texts.
+// repeating the one above it or not, through removals, a change of one cell,
+// sorting and clearing and filling again.
 TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
 {
     ListView lv;
@@ -477,7 +477,7 @@ TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
         ListItemsCollection& items = lv.ListItems();
         ASSERT_EQ(items.Count(), n);
         items.Item(3)->setSubItems(1, "cambiado");
-        items.RemoveIf([](const ListItem& it) { return it.cellEndsWith(2, QLatin1String("(D)")); });
+        items.RemoveIf([](const ListItem& it) { return it.cell(2).endsWith(QLatin1String("(D)")); });
         ASSERT_EQ(items.Count(), n / 2);
         for (int k = 1; k <= n / 2; ++k) {
             const int i = 2 * (k - 1);
@@ -487,9 +487,6 @@ TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
                     ASSERT_EQ(it->cell(j), text(i, j)) << i << "," << j;
                 }
             }
-            ASSERT_TRUE(it->cellStartsWith(2, QLatin1String("Factura")));
-            ASSERT_TRUE(it->cellEquals(2, QLatin1String("Factura contado")));
-            ASSERT_FALSE(it->cellEquals(2, QLatin1String("Factura")));
             EXPECT_EQ(it->Tag(), i % 1000 == 0 ? text(i, 0) : QString());
         }
         EXPECT_EQ(items.Item(2)->SubItems(1), "cambiado");
