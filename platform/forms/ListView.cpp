@@ -1330,7 +1330,7 @@ void ListView::makeRoom(size_t more)
 
 void ListView::AddRows(const std::vector<std::vector<QString>>& rows)
 {
-    ListRows batch;
+    ListRows batch(*this);
     for (const auto& cells : rows)
         batch.add(cells);
     AddRows(std::move(batch));
