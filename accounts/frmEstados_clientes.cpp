@@ -63,13 +63,12 @@ void frmEstados::CargarClientes()
     frmBases& b = frmBases::instance();
     // Only the five columns the list shows, from the stored bytes straight
     // into the rows, which go into the list in one fill.
-    std::vector<ListRow> filas;
+    ListRows filas(*LVClientes);
     try {
         Recordset& rs = b.datClientes.Recordset();
-        filas.reserve(size_t(rs.RecordCount()));
         rs.readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(), b.camCliTel1.DataField(),
                         b.camCliIFiscal.DataField(), b.camCliId.DataField()},
-                       [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 5)); });
+                       [&](const QByteArrayView* celdas) { filas.addUtf8(celdas, 5); });
     } catch (const RuntimeError&) {
         // the rows read so far stay
     }

@@ -162,8 +162,9 @@ private:
 // The rows of a list added in batches of prepared rows, each made in
 // one piece with its cells (a row added cell by cell grows as it goes). The
 // first batch is the rows the list shows, so that a long read shows them as
-// soon as they are read; the list is sorted once at the end, and the rows that
-// have a tag get it; the rows of a batch not yet added when the reading fails
+// soon as they are read, the next ones grow (the list is laid out and painted
+// again at each); the list is sorted once at the end, and the rows that
+// have a tag keep it; the rows of a batch not yet added when the reading fails
 // are added all the same.
 class FilasEnLotes {
 public:
@@ -171,7 +172,7 @@ public:
     // depend on the number of rows, so that they do not change at the end).
     explicit FilasEnLotes(ListView* lv, std::function<void()> alAgregar = {})
         : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1))),
-          m_alAgregar(std::move(alAgregar))
+          m_alAgregar(std::move(alAgregar)), m_filas(*lv)
     {
         m_lv->setSorted(false);
     }
@@ -186,13 +187,15 @@ public:
     FilasEnLotes(const FilasEnLotes&) = delete;
     FilasEnLotes& operator=(const FilasEnLotes&) = delete;
 
-    ListRow& agregar(const QString& tag, std::initializer_list<QStringView> celdas)
+    // The row's colours are set on what this returns, before the next row.
+    ListRows& agregar(const QString& tag, std::initializer_list<QStringView> celdas)
     {
         if (m_filas.size() >= m_lote)
             volcar();
-        m_tags.push_back(tag);
-        m_filas.emplace_back(celdas);
-        return m_filas.back();
+        m_filas.add(celdas);
+        if (!tag.isNull())
+            m_filas.setTag(tag);
+        return m_filas;
     }
 
     void terminar()
@@ -204,25 +207,16 @@ public:
 
 private:
     static constexpr size_t kLote = 16384;
+    static constexpr size_t kLoteMayor = 262144;
 
     void volcar()
     {
         if (m_filas.empty())
             return;
-        ListItemsCollection& items = m_lv->ListItems();
-        const int antes = items.Count();
-        const bool lleno = m_filas.size() >= m_lote;
-        std::vector<ListRow> lote;
-        lote.swap(m_filas);
-        m_lv->AddRows(std::move(lote));
-        // unsorted meanwhile: the rows stand where they were added
-        for (size_t k = 0; k < m_tags.size(); ++k)
-            if (!m_tags[k].isNull())
-                items.Item(antes + 1 + int(k))->setTag(m_tags[k]);
-        m_tags.clear();
-        m_lote = kLote;
-        if (lleno)
-            m_filas.reserve(kLote);
+        m_lv->AddRows(std::move(m_filas));
+        m_filas = ListRows(*m_lv);  // the blocks the list kept when it was cleared, for the next batch
+        // each batch lays the list out and paints it again: twice as many rows each time
+        m_lote = m_lote < kLote ? kLote : std::min(2 * m_lote, kLoteMayor);
         if (m_alAgregar)
             m_alAgregar();
     }
@@ -231,8 +225,7 @@ private:
     const bool m_ordenada;
     size_t m_lote;
     const std::function<void()> m_alAgregar;
-    std::vector<ListRow> m_filas;
-    std::vector<QString> m_tags;
+    ListRows m_filas;
 };
 
 // Reads a list's rows (leer adds them to lotes) and ends the list, also when
@@ -257,7 +250,7 @@ void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
     const Tipo tipo = f.tipo();
     const QString& descripcion = f.descripcion();
     const Cuentas::Celdas c = f.celdas(tipo);
-    ListRow& fila = lotes.agregar(Cuentas::TagCaja(tipo), {f.fecha(), f.hora(), descripcion, f.numComp(), c.debe, c.haber,
+    ListRows& fila = lotes.agregar(Cuentas::TagCaja(tipo), {f.fecha(), f.hora(), descripcion, f.numComp(), c.debe, c.haber,
                                                       c.subtotal, f.id(), f.claveFecha()});
     const QColor colorDetalle = Cuentas::ColorDetalle(descripcion);
     if (colorDetalle.isValid())
@@ -402,7 +395,7 @@ void frmEstados::cmdContado_Click()
                    [&](const QByteArrayView* celdas) {
                        fila.en(celdas);
                        const QString& descripcion = fila.descripcion();
-                       ListRow& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion,
+                       ListRows& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion,
                                                                                 fila.numComp(), fila.total(), fila.id(),
                                                                                 fila.claveFecha()});
                        if (descripcion.startsWith(QLatin1String("Devo")))
@@ -571,7 +564,7 @@ void frmEstados::cmdEliminar_Click()
             == vbYes) {
             ListItemsCollection& filas = LVEstado->ListItems();
             filas.RemoveIf([](const ListItem& fila) {
-                const QStringView detalle = fila.cellView(2);
+                const QString detalle = fila.cell(2);
                 return detalle.startsWith(QLatin1String("Devo")) || detalle.startsWith(QLatin1String("Factura contado"));
             });
             if (filas.Count() > 0) {

@@ -169,7 +169,7 @@ void frmEstados::cmdDevolucion_Click()
 
     const bool estado = lv == LVEstado;
     filas.RemoveIf([estado](const ListItem& fila) {
-        const QStringView detalle = fila.cellView(2);
+        const QString detalle = fila.cell(2);
         return detalle.startsWith(QLatin1String("Devo")) || detalle.endsWith(QLatin1String("(D)"))
                || (estado && (detalle.startsWith(QLatin1String("Nota")) || detalle == QLatin1String("Recibo")));
     });

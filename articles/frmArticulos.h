@@ -31,7 +31,7 @@ class Shape;
 class TextBox;
 struct TablaIva;
 struct CeldasLeidas;
-class ListRow;
+class ListRows;
 
 class frmArticulos : public Form, public DefaultInstance<frmArticulos>, public VentanaConIngreso,
                      public VentanaExportable {
@@ -201,7 +201,7 @@ private:
     void aspectoNavegacion();
     void pintarCombo(ComboBox* combo, bool activo);
     long long filtroActual() const;
-    ListRow filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva);
+    void agregarArticulo(ListRows& filas, CeldasLeidas& celdas, const TablaIva& iva);
     void actualizarFilaLista(ListItem* it);
     bool hayDuplicado(bool excluirMostrado);
     // The stored texts of the article in the editor.

@@ -176,7 +176,7 @@ void frmArticulos::CargarArticulos(long long filtro)
     // Everything is read first: a load that fails (a lock held too long, a
     // damaged page) says so and leaves the list as it was.
     bool vacia = true;
-    std::vector<ListRow> filas;
+    ListRows filas(*LVArticulos);
     try {
         // Whether the table has a row: the first row read, not a count of them all.
         Recordset& articulos = b.datArticulos.Recordset();
@@ -224,7 +224,7 @@ void frmArticulos::CargarArticulos(long long filtro)
                     }
                     for (int k = 0; k < cColumnas; ++k)
                         celdas.leer(c, ColumnaLeida(k));
-                    filas.push_back(filaDeArticulo(celdas, iva));
+                    agregarArticulo(filas, celdas, iva);
                 });
         }
     } catch (const RuntimeError& e) {
@@ -254,7 +254,7 @@ void frmArticulos::CargarArticulos(long long filtro)
     MostrarIconoOrden(*LVArticulos);
 }
 
-ListRow frmArticulos::filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva)
+void frmArticulos::agregarArticulo(ListRows& filas, CeldasLeidas& celdas, const TablaIva& iva)
 {
     frmBases& b = B();
     // A VAT percentage that cannot be read leaves the amount cells empty; the
@@ -272,10 +272,9 @@ ListRow frmArticulos::filaDeArticulo(CeldasLeidas& celdas, const TablaIva& iva)
     }
     if (!escritas)
         c = {};
-    ListRow fila{celdas[cCodigo], celdas[cNombre], celdas[cStock], c.pcompra, c.subtotal, c.iva, c.venta,
-                 celdas[cId], celdas[cIdCategoria]};
-    fila.setCellColor(2, Articulos::ColorStock(celdas[cStock]));
-    return fila;
+    filas.add({celdas[cCodigo], celdas[cNombre], celdas[cStock], c.pcompra, c.subtotal, c.iva, c.venta, celdas[cId],
+               celdas[cIdCategoria]});
+    filas.setCellColor(2, Articulos::ColorStock(celdas[cStock]));
 }
 
 void frmArticulos::LlenarFiltroCategorias()

@@ -11,7 +11,8 @@ average.
 
 secciones  opening and reopening the customer, sale, statistics, article,
            supplier and account sections (F4, F8, F12, F2, F3, F7; --secciones
-           picks some), against both bare programs opening and reopening a
+           picks some; --primero F4 opens and closes the customers first),
+           against both bare programs opening and reopening a
            window of the same rows ("desnudo": a string per cell read;
            "alpintar": the rows kept as read, a string made when a cell is
            painted; for the statistics, a bar chart of the current month's
@@ -216,6 +217,10 @@ def secciones(x, a, rondas):
             for etiqueta, carpeta in programas:
                 p = Programa(x, carpeta, a.datos)
                 try:
+                    for antes in a.primero.split(",") if a.primero else []:
+                        # another section opened and closed first
+                        asentado(x, a.herramientas, p.ventana, antes)
+                        asentado(x, a.herramientas, p.ventana, antes)
                     m = asentado(x, a.herramientas, p.ventana, tecla)
                     poner(etiqueta + "_abrir", m.asentada())
                     poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
@@ -456,6 +461,8 @@ def main():
     ap.add_argument("--cola", default="PDF")
     ap.add_argument("--solo", default="")
     ap.add_argument("--secciones", default="", help="secciones: only these cases (clientes,ventas,...)")
+    ap.add_argument("--primero", default="",
+                    help="secciones: the sections (keys, F4,F8...) each opened and closed before the one timed")
     a = ap.parse_args()
     x = Pantalla()
     try:

@@ -337,7 +337,7 @@ void VentanaSocios::cargarLista()
     // The rows are read first: a load that fails says so and leaves the list
     // and the editor as they were.
     frmBases& b = B();
-    std::vector<ListRow> filas;
+    ListRows filas(*m_lista);
     try {
         Data& dat = tabla();
         Recordset& rs = dat.Recordset();
@@ -349,7 +349,7 @@ void VentanaSocios::cargarLista()
             columnas << (b.*(campos[size_t(m_d.columnas[j])])).DataField();
         columnas << QStringLiteral("id");
         // (no count first: counting the rows would visit every page of the table once more)
-        rs.readColumns(columnas, [&](const QByteArrayView* celdas) { filas.push_back(ListRow::FromUtf8(celdas, 6)); });
+        rs.readColumns(columnas, [&](const QByteArrayView* celdas) { filas.addUtf8(celdas, 6); });
     } catch (const RuntimeError& e) {
         AvisarCargaFallida(e, QString::fromUtf8(m_d.plural));
         // A list that shows nothing (the first read failed) is an empty list:

@@ -50,7 +50,7 @@ void frmVentas::CargarArticulos()
         // Only the columns the list shows, from the stored bytes straight
         // into the rows: code, bar code, name, stock, price, VAT rate, id and
         // VAT type; the price is written as an amount, the stock coloured.
-        std::vector<ListRow> filas;
+        ListRows filas(*LVArticulos);
         try {
             b.datArticulos.Recordset().readColumns(
                 {b.camArtCodigo.DataField(), b.camArtCodBarras1.DataField(), b.camArtNombre.DataField(),
@@ -62,8 +62,8 @@ void frmVentas::CargarArticulos()
                     // (the type's bytes looked up as they are, without a copy)
                     const QByteArray tasa = tasas.value(QByteArray::fromRawData(c[6].data(), c[6].size()));
                     const QByteArrayView celdas[] = {c[0], c[1], c[2], c[3], precio, tasa, c[5], c[6]};
-                    filas.push_back(ListRow::FromUtf8(celdas, 8));
-                    filas.back().setCellColor(3, Articulos::ColorStockGuardado(c[3]));
+                    filas.addUtf8(celdas, 8);
+                    filas.setCellColor(3, Articulos::ColorStockGuardado(c[3]));
                 });
         } catch (const RuntimeError&) {
             // A table that cannot be read leaves the rows read so far.

@@ -47,13 +47,13 @@ void frmVentas::CargarClientes()
     LVClientes->ListItems().Clear();
     try {
         frmBases& b = frmBases::instance();
-        std::vector<ListRow> filas;
+        ListRows filas(*LVClientes);
         try {
             // Only the columns the list shows, from the stored bytes straight into the rows.
             b.datClientes.Recordset().readColumns({b.camCliCodigo.DataField(), b.camCliNombre.DataField(),
                                                    b.camCliTel1.DataField(), b.camCliIFiscal.DataField(),
                                                    b.camCliId.DataField()},
-                                                  [&](const QByteArrayView* c) { filas.push_back(ListRow::FromUtf8(c, 5)); });
+                                                  [&](const QByteArrayView* c) { filas.addUtf8(c, 5); });
         } catch (const RuntimeError&) {
             LVClientes->AddRows(std::move(filas));
             throw;

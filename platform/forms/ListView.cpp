@@ -84,37 +84,36 @@ const SortTables& sortTables()
 }
 
 // The list's text comparison from position `from` on: <0, 0, >0.
-int compareText(const char16_t* pa, qsizetype na, const char16_t* pb, qsizetype nb, const quint32* w, qsizetype from = 0)
+int compareText(const ListCellText& a, const ListCellText& b, const quint32* w, qsizetype from = 0)
 {
-    const qsizetype n = std::min(na, nb);
+    const qsizetype n = std::min(a.size, b.size);
     for (qsizetype i = from; i < n; ++i) {
-        if (pa[i] == pb[i])
+        const char16_t ca = a.at(i), cb = b.at(i);
+        if (ca == cb)
             continue;
-        const quint32 wa = w[pa[i]], wb = w[pb[i]];
+        const quint32 wa = w[ca], wb = w[cb];
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
 }
 
 constexpr int PrefixLength = 12;
 
 struct SortEntry {
     std::array<quint16, PrefixLength> prefix;
-    const char16_t* text;
-    qsizetype size;
+    ListCellText text;
     size_t row;
 };
 
-SortEntry makeEntry(QStringView text, size_t row, const quint16* rank)
+SortEntry makeEntry(const ListCellText& text, size_t row, const quint16* rank)
 {
     SortEntry e;
     e.prefix.fill(0);
-    e.text = text.utf16();
-    e.size = text.size();
-    const qsizetype n = std::min<qsizetype>(e.size, PrefixLength);
+    e.text = text;
+    const qsizetype n = std::min<qsizetype>(text.size, PrefixLength);
     for (qsizetype i = 0; i < n; ++i)
-        e.prefix[size_t(i)] = rank[e.text[i]];
+        e.prefix[size_t(i)] = rank[text.at(i)];
     e.row = row;
     return e;
 }
@@ -125,10 +124,10 @@ inline bool entryLess(const SortEntry& a, const SortEntry& b, const quint32* w)
         if (a.prefix[size_t(i)] != b.prefix[size_t(i)])
             return a.prefix[size_t(i)] < b.prefix[size_t(i)];
     }
-    if (a.size <= PrefixLength && b.size <= PrefixLength)
+    if (a.text.size <= PrefixLength && b.text.size <= PrefixLength)
         return false;
     // The first characters weigh the same: compare the rest.
-    return compareText(a.text, a.size, b.text, b.size, w, PrefixLength) < 0;
+    return compareText(a.text, b.text, w, PrefixLength) < 0;
 }
 
 Qt::Alignment qtAlignment(ListColumnAlignmentConstants a)
@@ -162,7 +161,7 @@ public:
     {
         if (!index.isValid() || index.row() >= m_lv->m_modelRows || index.row() >= int(m_lv->m_rows.size()))
             return {};
-        const ListItem* item = m_lv->m_rows[size_t(index.row())].get();
+        const ListItem* item = m_lv->m_rows[size_t(index.row())];
         const int col = index.column();
         switch (role) {
         case Qt::DisplayRole:
@@ -189,7 +188,7 @@ public:
         // Only the view calls this, so it is always the user ticking a box.
         if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || !m_lv->m_checkboxes)
             return false;
-        ListItem* item = m_lv->m_rows[size_t(index.row())].get();
+        ListItem* item = m_lv->m_rows[size_t(index.row())];
         const bool wanted = value.toInt() == Qt::Checked;
         if (wanted != item->Checked())
             m_lv->userToggledCheck(item);
@@ -300,7 +299,7 @@ public:
         opt.rect = visualRect(idx);
         if (!listDelegate->checkRect(opt, idx, this).contains(pos))
             return nullptr;
-        return m_lv->m_rows[size_t(idx.row())].get();
+        return m_lv->m_rows[size_t(idx.row())];
     }
 
 protected:
@@ -475,54 +474,9 @@ constexpr int kMaxCells = 0x7FFF;
 
 }
 
-ListCells::ListCells(std::initializer_list<QStringView> cells)
+ListCells::ListCells(const QStringView* cells, int count)
 {
-    build(cells.begin(), int(cells.size()), int(cells.size()));
-}
-
-ListCells::ListCells(const std::vector<QString>& cells)
-{
-    std::vector<QStringView> views(cells.begin(), cells.end());
-    if (views.empty())
-        views.emplace_back();
-    build(views.data(), int(views.size()), int(views.size()));
-}
-
-ListCells::ListCells(const QByteArrayView* cells, int count)
-{
-    if (count > kMaxCells)
-        invalidProperty();
-    // A cell of ASCII bytes is widened straight into the block; any other
-    // (few are) is read as QString::fromUtf8 reads it first.
-    QVarLengthArray<QString, 8> decoded(count);
-    qsizetype texts = 0;
-    for (int k = 0; k < count; ++k) {
-        const QByteArrayView c = cells[k];
-        if (std::any_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
-            decoded[k] = QString::fromUtf8(c);
-            texts += decoded[k].size() + 1;
-        } else {
-            texts += c.size() + 1;
-        }
-    }
-    const bool wide = headerSize(count, false) + texts > kNarrowLimit;
-    QString block(headerSize(count, wide) + texts, Qt::Uninitialized);
-    char16_t* b = reinterpret_cast<char16_t*>(block.data());
-    b[0] = char16_t(count) | (wide ? kWide : 0);
-    b[1] = char16_t(count);
-    qsizetype at = headerSize(count, wide);
-    for (int k = 0; k < count; ++k) {
-        setStart(b, k, at);
-        if (!decoded[k].isNull()) {
-            std::copy_n(decoded[k].utf16(), decoded[k].size(), b + at);
-            at += decoded[k].size();
-        } else {
-            for (const char ch : cells[k])
-                b[at++] = static_cast<unsigned char>(ch);
-        }
-        b[at++] = 0;
-    }
-    m_block = std::move(block);
+    build(cells, count, count);
 }
 
 ListCells::ListCells(QStringView first, int capacity)
@@ -634,8 +588,8 @@ QColor ListItem::ownCellColor(int j) const
 
 void ListItem::setOwnCellColor(int j, const QColor& color)
 {
-    if (j == m_colorCell || (m_colorCell < 0 && color.isValid())) {
-        m_colorCell = color.isValid() ? j : -1;
+    if (j <= 0x7FFF && (j == m_colorCell || (m_colorCell < 0 && color.isValid()))) {
+        m_colorCell = color.isValid() ? qint16(j) : qint16(-1);
         m_cellRgb = color.rgba();
         return;
     }
@@ -679,8 +633,113 @@ ListSubItem ListItem::ListSubItems(int j)
 
 void ListItem::setCell(int j, const QString& text)
 {
-    m_cells.set(j, text);
+    if (m_text) {
+        // The row's texts become its own, then change.
+        const int n = storedCount();
+        std::vector<QString> texts(static_cast<size_t>(n));
+        std::vector<QStringView> views(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            texts[size_t(k)] = stored(k).toString();
+            views[size_t(k)] = texts[size_t(k)];
+        }
+        extra().cells = ListCells(views.data(), n);
+        m_text = nullptr;
+    }
+    extra().cells.set(j, text);
     m_owner->cellChanged(this, j);
+}
+
+// The numbers of a bulk row's texts (ListRows::addRow): 7 bits a byte, low first.
+namespace {
+
+size_t varintSize(size_t v)
+{
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char* writeVarint(char* p, size_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+size_t readVarint(const char*& p)
+{
+    size_t v = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        v |= size_t(c & 0x7F) << shift;
+        if (!(c & 0x80))
+            return v;
+        shift += 7;
+    }
+}
+
+}
+
+int ListItem::storedCount() const
+{
+    if (m_text) {
+        const char* p = m_text;
+        return int(readVarint(p) >> 1);
+    }
+    return m_extra ? m_extra->cells.count() : 0;
+}
+
+ListCellText ListItem::stored(int j) const
+{
+    if (!m_text) {
+        if (!m_extra)
+            return {};
+        const QStringView v = m_extra->cells.view(j);
+        return {reinterpret_cast<const char*>(v.utf16()), v.size(), true};
+    }
+    const char* p = m_text;
+    const size_t header = readVarint(p);
+    const bool wide = header & 1;
+    if (j < 0 || size_t(j) >= (header >> 1))
+        return {};
+    for (int k = 0; k < j; ++k) {
+        const size_t h = readVarint(p);
+        if (!(h & 1))
+            p += (wide ? 2 : 1) * (h >> 1);
+    }
+    const char* entry = p;
+    size_t h = readVarint(p);
+    if (h & 1) {
+        // the cell repeats one above it: its text is where that one is
+        p = entry - (h >> 1);
+        h = readVarint(p);
+    }
+    return {p, qsizetype(h >> 1), wide};
+}
+
+QString ListCellText::toString() const
+{
+    if (size == 0)
+        return QString();
+    if (!wide)
+        return QString::fromLatin1(data, size);
+    QString s(size, Qt::Uninitialized);
+    std::memcpy(s.data(), data, size_t(size) * 2);
+    return s;
+}
+
+QString ListItem::cell(int j) const
+{
+    if (!m_text && m_extra)
+        return m_extra->cells.at(j);  // shares the row's block
+    return stored(j).toString();
 }
 
 ListItem::Extra& ListItem::extra()
@@ -806,7 +865,7 @@ void ColumnHeadersCollection::Clear()
 ListItem* ListItemsCollection::Add(const QString& text)
 {
     ListItem* item = m_owner->newItem();
-    item->m_cells = ListCells(text, m_owner->m_columns.Count());
+    item->extra().cells = ListCells(text, m_owner->m_columns.Count());
     return item;
 }
 
@@ -817,7 +876,7 @@ ListItem* ListItemsCollection::Item(int index) const
     if (index < 1 || index > Count())
         indexOutOfBounds();
     m_owner->sync();
-    return m_owner->m_rows[size_t(index - 1)].get();
+    return m_owner->m_rows[size_t(index - 1)];
 }
 
 void ListItemsCollection::Remove(int index)
@@ -829,12 +888,12 @@ void ListItemsCollection::Remove(int index)
     const int row = index - 1;
     ++lv->m_inCode;
     lv->m_model->removingRows(row, row);
-    if (lv->m_selected == lv->m_rows[size_t(row)].get())
-        lv->m_selected = nullptr;
+    lv->dropped(lv->m_rows[size_t(row)]);
     lv->m_rows.erase(lv->m_rows.begin() + row);
     lv->m_modelRows = int(lv->m_rows.size());
     lv->renumber(size_t(row));
     lv->m_model->rowsRemoved();
+    lv->storeEmptied();
     --lv->m_inCode;
     lv->applySelectionToView();
 }
@@ -843,7 +902,7 @@ void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& r
 {
     ListView* lv = m_owner;
     lv->sync();
-    std::vector<std::unique_ptr<ListItem>>& rows = lv->m_rows;
+    std::vector<ListItem*>& rows = lv->m_rows;
     std::vector<bool> gone(rows.size());
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -856,16 +915,15 @@ void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& r
     lv->m_model->resetting();
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (gone[i]) {
-            if (lv->m_selected == rows[i].get())
-                lv->m_selected = nullptr;
-        } else {
-            rows[kept++].swap(rows[i]);
-        }
+        if (gone[i])
+            lv->dropped(rows[i]);
+        else
+            rows[kept++] = rows[i];
     }
     rows.resize(kept);
     lv->m_modelRows = int(kept);
     lv->renumber();
+    lv->storeEmptied();
     lv->m_model->reset();
     --lv->m_inCode;
     lv->applySelectionToView();
@@ -878,12 +936,261 @@ void ListItemsCollection::Clear()
     lv->m_model->resetting();
     lv->m_selected = nullptr;
     lv->m_rows.clear();
+    lv->m_store.clear();
     lv->m_modelRows = 0;
     lv->m_sortDirty = false;
     lv->m_dataDirty = false;
     lv->m_selectionDirty = false;
     lv->m_model->reset();
     --lv->m_inCode;
+}
+
+// ---------------------------------------------------------------------------
+// ListStore and ListRows
+
+namespace {
+
+// Blocks well under the size the allocator maps on its own: they come from
+// its heap, where what a closed list freed is taken again.
+constexpr size_t kStoreBlock = 60 * 1024;
+
+}
+
+ListStore::ListStore(ListStore&& other) noexcept
+{
+    takeOver(other);
+}
+
+ListStore& ListStore::operator=(ListStore&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        takeOver(other);
+    }
+    return *this;
+}
+
+char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
+{
+    if (blocks.empty() || blocks.back().size - blocks.back().used < bytes) {
+        if (bytes <= kStoreBlock && !m_spare.empty()) {
+            blocks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+            blocks.back().used = 0;
+        } else {
+            Block b;
+            b.size = std::max(kStoreBlock, bytes);
+            b.data.reset(new char[b.size]);
+            blocks.push_back(std::move(b));
+        }
+    }
+    Block& b = blocks.back();
+    char* at = b.data.get() + b.used;
+    b.used += bytes;
+    return at;
+}
+
+ListItem* ListStore::newItem(ListView* owner)
+{
+    // An item block holds items only, one after another from its start.
+    ListItem* item = new (take(m_itemBlocks, sizeof(ListItem))) ListItem(owner);
+    ++m_itemCount;
+    return item;
+}
+
+char* ListStore::textRoom(size_t bytes)
+{
+    char* at = take(m_textBlocks, bytes);
+    m_textBlocks.back().used -= bytes;
+    return at;
+}
+
+void ListStore::takeOver(ListStore& other)
+{
+    m_itemBlocks.insert(m_itemBlocks.end(), std::make_move_iterator(other.m_itemBlocks.begin()),
+                        std::make_move_iterator(other.m_itemBlocks.end()));
+    m_textBlocks.insert(m_textBlocks.end(), std::make_move_iterator(other.m_textBlocks.begin()),
+                        std::make_move_iterator(other.m_textBlocks.end()));
+    other.lendSpare(*this);
+    m_itemCount += other.m_itemCount;
+    other.m_itemBlocks.clear();
+    other.m_textBlocks.clear();
+    other.m_itemCount = 0;
+}
+
+void ListStore::lendSpare(ListStore& to)
+{
+    to.m_spare.insert(to.m_spare.end(), std::make_move_iterator(m_spare.begin()), std::make_move_iterator(m_spare.end()));
+    m_spare.clear();
+}
+
+void ListStore::clear()
+{
+    forEachItem([](ListItem* item) { item->~ListItem(); });
+    for (std::vector<Block>* blocks : {&m_itemBlocks, &m_textBlocks}) {
+        for (Block& b : *blocks)
+            if (b.size == kStoreBlock)   // (a block made for one long row is freed)
+                m_spare.push_back(std::move(b));
+        blocks->clear();
+    }
+    m_itemCount = 0;
+}
+
+void ListStore::release()
+{
+    clear();
+    m_spare.clear();
+}
+
+ListRows::ListRows(ListView& list)
+{
+    list.m_store.lendSpare(m_store);
+}
+
+namespace {
+
+// A cell to be written into a row: UTF-16 (any row) or ASCII bytes (a row of
+// one byte a character).
+struct Utf16Cell {
+    QStringView text;
+    size_t size() const { return size_t(text.size()); }
+    char* write(char* at, bool wide) const
+    {
+        if (wide) {
+            std::memcpy(at, text.utf16(), size() * 2);
+            return at + 2 * size();
+        }
+        const char16_t* u = text.utf16();
+        for (size_t i = 0; i < size(); ++i)
+            *at++ = char(u[i]);
+        return at;
+    }
+    bool equals(const char* stored, bool wide) const
+    {
+        if (wide)
+            return std::memcmp(stored, text.utf16(), size() * 2) == 0;
+        const char16_t* u = text.utf16();
+        for (size_t i = 0; i < size(); ++i)
+            if (static_cast<unsigned char>(stored[i]) != u[i])
+                return false;
+        return true;
+    }
+};
+
+struct AsciiCell {
+    QByteArrayView bytes;
+    size_t size() const { return size_t(bytes.size()); }
+    char* write(char* at, bool) const
+    {
+        if (size())
+            std::memcpy(at, bytes.data(), size());
+        return at + size();
+    }
+    bool equals(const char* stored, bool) const { return std::memcmp(stored, bytes.data(), size()) == 0; }
+};
+
+// The shortest cell kept as where the one above it is written.
+constexpr size_t kShortestRepeat = 3;
+
+}
+
+// A row's texts: the header (count << 1 | wide), then each cell: (length << 1)
+// and its characters, or, for a cell that repeats the one above it, (distance
+// << 1 | 1), the distance back to where that one is written, in the same block.
+template <class Cell>
+void ListRows::addRow(const Cell* cells, int count, bool wide)
+{
+    const size_t header = (size_t(count) << 1) | (wide ? 1 : 0);
+    size_t most = varintSize(header);
+    for (int k = 0; k < count; ++k)
+        most += varintSize(cells[k].size() << 1) + (wide ? 2 : 1) * cells[k].size();
+    char* const start = m_store.textRoom(most);
+    const bool above = m_store.textBlock() == m_previousBlock && m_previousWide == wide;
+    const size_t before = above ? m_previous.size() : 0;
+    m_previous.resize(size_t(count));
+    char* at = writeVarint(start, header);
+    for (int k = 0; k < count; ++k) {
+        const Cell& c = cells[k];
+        const size_t n = c.size();
+        if (size_t(k) < before && n >= kShortestRepeat) {
+            const char* was = m_previous[size_t(k)];
+            const char* text = was;
+            if ((readVarint(text) >> 1) == n && c.equals(text, wide)) {
+                at = writeVarint(at, (size_t(at - was) << 1) | 1);
+                continue;
+            }
+        }
+        m_previous[size_t(k)] = at;
+        at = writeVarint(at, n << 1);
+        at = c.write(at, wide);
+    }
+    m_store.textTaken(size_t(at - start));
+    m_previousBlock = m_store.textBlock();
+    m_previousWide = wide;
+    ListItem* item = m_store.newItem(nullptr);
+    item->m_text = start;
+    m_last = item;
+}
+
+void ListRows::add(const QStringView* cells, int count)
+{
+    if (count < 1) {
+        const QStringView none;
+        add(&none, 1);
+        return;
+    }
+    char16_t any = 0;  // every character or'ed: above 0xFF, the row takes two bytes a character
+    QVarLengthArray<Utf16Cell, 12> row(count);
+    for (int k = 0; k < count; ++k) {
+        row[k].text = cells[k];
+        const char16_t* u = cells[k].utf16();
+        for (qsizetype i = 0; i < cells[k].size(); ++i)
+            any |= u[i];
+    }
+    addRow(row.data(), count, any > 0xFF);
+}
+
+void ListRows::add(const std::vector<QString>& cells)
+{
+    std::vector<QStringView> views(cells.begin(), cells.end());
+    add(views.data(), int(views.size()));
+}
+
+void ListRows::addUtf8(const QByteArrayView* cells, int count)
+{
+    // A cell of ASCII bytes is taken as it is; any other (few are) is read as
+    // QString::fromUtf8 reads it first.
+    QVarLengthArray<QString, 8> decoded(count);
+    QVarLengthArray<QStringView, 8> views(count);  // (left uninitialised)
+    bool allAscii = true;
+    for (int k = 0; k < count; ++k) {
+        views[k] = QStringView();
+        const QByteArrayView c = cells[k];
+        if (std::any_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+            allAscii = false;
+            decoded[k] = QString::fromUtf8(c);
+            views[k] = decoded[k];
+        }
+    }
+    if (!allAscii) {
+        QVarLengthArray<QString, 8> widened(count);
+        for (int k = 0; k < count; ++k) {
+            if (decoded[k].isNull() && !cells[k].isEmpty()) {
+                widened[k] = QString::fromLatin1(cells[k]);
+                views[k] = widened[k];
+            }
+        }
+        add(views.data(), count);
+        return;
+    }
+    if (count < 1) {
+        add(nullptr, 0);
+        return;
+    }
+    QVarLengthArray<AsciiCell, 12> row(count);
+    for (int k = 0; k < count; ++k)
+        row[k].bytes = cells[k];
+    addRow(row.data(), count, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -961,7 +1268,7 @@ ListView::ListView(QWidget* parent)
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (m_pressSelected || !index.isValid() || index.row() >= int(m_rows.size()))
             return;
-        ListItem* item = m_rows[size_t(index.row())].get();
+        ListItem* item = m_rows[size_t(index.row())];
         m_selected = item;
         emit ItemClick(item);
     });
@@ -978,23 +1285,38 @@ QTableView* ListView::view() const { return m_view; }
 
 ListItem* ListView::newItem()
 {
-    return adopt(std::unique_ptr<ListItem>(new ListItem(this)));
+    ListItem* item = m_store.newItem(this);
+    adopt(item);
+    return item;
 }
 
-ListItem* ListView::adopt(std::unique_ptr<ListItem> item)
+void ListView::adopt(ListItem* item)
 {
-    ListItem* raw = item.get();
-    raw->m_owner = this;
-    raw->m_row = int(m_rows.size());
-    m_rows.push_back(std::move(item));
+    item->m_owner = this;
+    item->m_row = int(m_rows.size());
+    m_rows.push_back(item);
     if (!m_selected) {
         // The first row of an empty list is the selected one.
-        m_selected = raw;
+        m_selected = item;
         m_selectionDirty = true;
     }
     markSortDirty();
     scheduleSync();
-    return raw;
+}
+
+void ListView::dropped(ListItem* item)
+{
+    if (m_selected == item)
+        m_selected = nullptr;
+    // The row stays in its block, empty, until the store is cleared.
+    item->m_extra.reset();
+    item->m_text = nullptr;
+}
+
+void ListView::storeEmptied()
+{
+    if (m_rows.empty())
+        m_store.clear();
 }
 
 // Room for `more` rows. A list filled in batches grows by doubling: room
@@ -1006,43 +1328,21 @@ void ListView::makeRoom(size_t more)
         m_rows.reserve(std::max(needed, m_rows.capacity() * 2));
 }
 
-void ListView::AddRows(std::vector<std::vector<QString>> rows)
+void ListView::AddRows(const std::vector<std::vector<QString>>& rows)
+{
+    ListRows batch(*this);
+    for (const auto& cells : rows)
+        batch.add(cells);
+    AddRows(std::move(batch));
+}
+
+void ListView::AddRows(ListRows rows)
 {
     makeRoom(rows.size());
-    for (auto& cells : rows) {
-        ListItem* item = newItem();
-        item->m_cells = ListCells(cells);
-        cells = {};
-    }
+    rows.m_store.forEachItem([this](ListItem* item) { adopt(item); });
+    m_store.takeOver(rows.m_store);
+    rows.m_last = nullptr;
     sync();
-}
-
-void ListView::AddRows(std::vector<ListRow> rows)
-{
-    makeRoom(rows.size());
-    for (ListRow& row : rows)
-        if (row.m_item)   // a row moved away from is no row
-            adopt(std::move(row.m_item));
-    std::vector<ListRow>().swap(rows);
-    sync();
-}
-
-ListRow::ListRow(std::initializer_list<QStringView> cells) : m_item(new ListItem(nullptr))
-{
-    m_item->m_cells = ListCells(cells);
-}
-
-ListRow::ListRow(const std::vector<QString>& cells) : m_item(new ListItem(nullptr))
-{
-    m_item->m_cells = ListCells(cells);
-}
-
-ListRow ListRow::FromUtf8(const QByteArrayView* cells, int count)
-{
-    ListRow r;
-    r.m_item.reset(new ListItem(nullptr));
-    r.m_item->m_cells = ListCells(cells, count);
-    return r;
 }
 
 void ListView::BeginUpdate()
@@ -1134,10 +1434,10 @@ void ListView::sortNow()
         // Rows are mostly added in their order already (by date, by code):
         // then one pass, with no key table, tells that the stable sort would
         // leave them as they are.
-        SortEntry previous = makeEntry(m_rows[0]->cellView(m_sortKey), 0, t.rank.data());
+        SortEntry previous = makeEntry(m_rows[0]->stored(m_sortKey), 0, t.rank.data());
         size_t i = 1;
         for (; i < n; ++i) {
-            const SortEntry current = makeEntry(m_rows[i]->cellView(m_sortKey), i, t.rank.data());
+            const SortEntry current = makeEntry(m_rows[i]->stored(m_sortKey), i, t.rank.data());
             if (m_sortOrder == lvwDescending ? descending(current, previous) : ascending(current, previous))
                 break;
             previous = current;
@@ -1148,7 +1448,7 @@ void ListView::sortNow()
     std::vector<SortEntry> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        keys.push_back(makeEntry(m_rows[i]->cellView(m_sortKey), i, t.rank.data()));
+        keys.push_back(makeEntry(m_rows[i]->stored(m_sortKey), i, t.rank.data()));
     if (m_sortOrder == lvwDescending)
         std::stable_sort(keys.begin(), keys.end(), descending);
     else
@@ -1168,11 +1468,11 @@ void ListView::sortNow()
     std::vector<std::pair<ListItem*, int>> anchors;
     anchors.reserve(size_t(before.size()));
     for (const QModelIndex& idx : before)
-        anchors.emplace_back(idx.isValid() && size_t(idx.row()) < n ? m_rows[size_t(idx.row())].get() : nullptr, idx.column());
+        anchors.emplace_back(idx.isValid() && size_t(idx.row()) < n ? m_rows[size_t(idx.row())] : nullptr, idx.column());
 
-    std::vector<std::unique_ptr<ListItem>> sorted(n);
+    std::vector<ListItem*> sorted(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[i] = std::move(m_rows[order[i]]);
+        sorted[i] = m_rows[order[i]];
     m_rows.swap(sorted);
     renumber();
 
@@ -1219,7 +1519,7 @@ void ListView::userSelectedRow(int row)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
-    ListItem* item = m_rows[size_t(row)].get();
+    ListItem* item = m_rows[size_t(row)];
     m_selected = item;
     if (m_inPress)
         m_pressSelected = true;

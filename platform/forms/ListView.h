@@ -14,8 +14,10 @@
 //    DblClick, ColumnClick, ItemCheck (only when the user ticks a box, never
 //    when code sets Checked), KeyDown, KeyPress, GotFocus, LostFocus.
 //
-// Rows live in the control, not in one object per cell, so a list of a
-// hundred thousand rows fills and sorts quickly. Adding rows one by one is
+// Rows live in the control, not in one object per cell: a bulk fill
+// (AddRows) keeps a row's texts together in the list's blocks, one byte a
+// character when they can, so a list of a million rows fills and sorts
+// quickly and a cell's string is made when it is painted or read. Adding rows one by one is
 // cheap: the view is told about new rows and re-sorted once, when the event
 // loop runs or when code next asks for something that depends on row order
 // (Item(i), Index(), selecting, scrolling). BeginUpdate()/EndUpdate() and
@@ -30,6 +32,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -63,16 +66,13 @@ private:
     int m_index;
 };
 
-// The texts of one row's cells (0 = the row text) in one block: a list of a
-// hundred thousand rows keeps one allocation per row for its texts, and a
-// cell handed out shares the block instead of copying it.
+// The texts of one row's cells (0 = the row text) in one block, for a row
+// added or changed by code: one allocation for its texts, and a cell handed
+// out shares the block instead of copying it.
 class ListCells {
 public:
     ListCells() = default;
-    ListCells(std::initializer_list<QStringView> cells);
-    explicit ListCells(const std::vector<QString>& cells);
-    // Cells from stored texts (UTF-8).
-    ListCells(const QByteArrayView* cells, int count);
+    ListCells(const QStringView* cells, int count);
     // A row begun with its text, with room for `capacity` cells.
     ListCells(QStringView first, int capacity);
 
@@ -88,11 +88,29 @@ private:
     QString m_block;
 };
 
+// Where one cell's text is kept: one byte a character (the row's texts are
+// all Latin-1) or two (UTF-16, possibly unaligned); for the list's own use.
+struct ListCellText {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    bool wide = false;
+
+    char16_t at(qsizetype i) const
+    {
+        if (!wide)
+            return static_cast<unsigned char>(data[i]);
+        char16_t u;
+        std::memcpy(&u, data + 2 * i, sizeof u);
+        return u;
+    }
+    QString toString() const;
+};
+
 // A row. The pointer stays valid until the row is removed or the list is
 // cleared; sorting only changes its Index().
 class ListItem {
 public:
-    QString Text() const { return m_cells.at(0); }
+    QString Text() const { return cell(0); }
     void setText(const QString& text) { setCell(0, text); }
     // Sub-item j, 1 <= j < ColumnHeaders().Count(); any other j raises
     // InvalidPropertyValue (380).
@@ -118,8 +136,7 @@ public:
     ListView* listView() const { return m_owner; }
 
     // Cell j as stored (0 = row text), empty beyond the stored cells; no range check.
-    QString cell(int j) const { return m_cells.at(j); }
-    QStringView cellView(int j) const { return m_cells.view(j); }
+    QString cell(int j) const;
     // Colour cell j is drawn with (its own, else the row's; invalid = default text colour).
     QColor cellColor(int j) const;
 
@@ -127,15 +144,22 @@ private:
     friend class ListView;
     friend class ListSubItem;
     friend class ListItemsCollection;
-    friend class ListRow;
+    friend class ListRows;
+    friend class ListStore;
     explicit ListItem(ListView* owner) : m_owner(owner) {}
     void setCell(int j, const QString& text);
     void checkSubIndex(int j) const;
+    ListCellText stored(int j) const;
+    int storedCount() const;
 
     ListView* m_owner;
-    ListCells m_cells;
-    // What few rows have: a row colour, a tag.
+    // The texts of a row of a bulk fill, kept by the list (ListRows) until a
+    // cell is changed; null once the row keeps its own (in its extra).
+    const char* m_text = nullptr;
+    // What few rows have: texts of their own (a row added alone or changed),
+    // a row colour, a tag, the colours of more than one cell.
     struct Extra {
+        ListCells cells;
         QColor foreColor;
         QString tag;
         std::vector<QColor> cellColors;  // by cell, besides the one kept in the row
@@ -146,31 +170,109 @@ private:
     int m_row = 0;                      // 0-based position, kept by the list
     // The one coloured cell a row usually has is kept in the row itself (the
     // colours of more cells in its extra); -1: none.
-    int m_colorCell = -1;
     QRgb m_cellRgb = 0;
+    qint16 m_colorCell = -1;
     bool m_checked = false;
     // Own colour of cell j (invalid when none); setting an invalid colour clears it.
     QColor ownCellColor(int j) const;
     void setOwnCellColor(int j, const QColor& color);
 };
 
-// One row for a bulk fill (ListView::AddRows): its cells and, optionally, the
-// text colours of some cells. It is the list's row already, not yet in a
-// list: the fill only hands it over.
-class ListRow {
+// Where a list keeps its rows and their texts: blocks of a few tens of
+// kilobytes, each filled in turn, so a long list holds no allocation per row.
+// Clearing destroys the rows and keeps the blocks for the list's next fill
+// (ListRows made for the list take them), so a list filled again touches no
+// new memory; the blocks are freed with the store (the list gone).
+class ListStore {
 public:
-    ListRow(std::initializer_list<QStringView> cells);
-    explicit ListRow(const std::vector<QString>& cells);
-    // The cells as stored texts (UTF-8, read as QString::fromUtf8 reads them),
-    // made into the row's block with no string for each cell: a long list's
-    // rows straight from the data store (Recordset::readColumns).
-    static ListRow FromUtf8(const QByteArrayView* cells, int count);
-    void setCellColor(int j, const QColor& color) { m_item->setOwnCellColor(j, color); }
+    ListStore() = default;
+    ListStore(ListStore&& other) noexcept;
+    ListStore& operator=(ListStore&& other) noexcept;
+    ListStore(const ListStore&) = delete;
+    ListStore& operator=(const ListStore&) = delete;
+    ~ListStore() { release(); }
+
+    // A new row of this list.
+    ListItem* newItem(ListView* owner);
+    // Room for up to `bytes` of a row's texts, in the block the last texts
+    // went to when it has that room; textTaken() takes what was written.
+    char* textRoom(size_t bytes);
+    void textTaken(size_t bytes) { m_textBlocks.back().used += bytes; }
+    // The block the last texts went to (null: none yet).
+    const char* textBlock() const { return m_textBlocks.empty() ? nullptr : m_textBlocks.back().data.get(); }
+    // The rows of `other` become this store's, after its own; `other` is left empty.
+    void takeOver(ListStore& other);
+    // Every row destroyed; the blocks kept for the next rows.
+    void clear();
+    // Every row destroyed, every block freed.
+    void release();
+    // The blocks kept by clear() go to `to`, for its rows.
+    void lendSpare(ListStore& to);
+    size_t items() const { return m_itemCount; }
+    // Calls f on each row in the order they were made.
+    template <class F>
+    void forEachItem(F f) const
+    {
+        for (const Block& b : m_itemBlocks)
+            for (size_t k = 0; k < b.used / sizeof(ListItem); ++k)
+                f(reinterpret_cast<ListItem*>(b.data.get()) + k);
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    char* take(std::vector<Block>& blocks, size_t bytes);
+    std::vector<Block> m_itemBlocks;
+    std::vector<Block> m_textBlocks;
+    std::vector<Block> m_spare;
+    size_t m_itemCount = 0;
+};
+
+// Rows for a bulk fill (ListView::AddRows), kept as the list keeps them: the
+// texts of a row together, one byte a character when they are all Latin-1,
+// in the blocks the list takes over as they are. A cell's string is made
+// when it is asked for (painted, read).
+//
+//   ListRows filas(lista);
+//   rs.readColumns(columnas, [&](const QByteArrayView* c) {
+//       filas.addUtf8(c, 5);
+//       filas.setCellColor(3, rojo);       // of the row just added
+//   });
+//   lista.AddRows(std::move(filas));
+class ListRows {
+public:
+    ListRows() = default;
+    // Rows for this list: they take the blocks it kept when it was last cleared.
+    explicit ListRows(ListView& list);
+    // A row of these cells (cell 0 the row text).
+    void add(std::initializer_list<QStringView> cells) { add(cells.begin(), int(cells.size())); }
+    void add(const QStringView* cells, int count);
+    void add(const std::vector<QString>& cells);
+    // A row of stored texts (UTF-8, read as QString::fromUtf8 reads them).
+    void addUtf8(const QByteArrayView* cells, int count);
+    // The text colour of cell j of the row added last.
+    void setCellColor(int j, const QColor& color) { m_last->setOwnCellColor(j, color); }
+    // The tag of the row added last.
+    void setTag(const QString& tag) { m_last->setTag(tag); }
+
+    size_t size() const { return m_store.items(); }
+    bool empty() const { return size() == 0; }
 
 private:
     friend class ListView;
-    ListRow() = default;
-    std::unique_ptr<ListItem> m_item;
+    template <class Cell>
+    void addRow(const Cell* cells, int count, bool wide);
+    ListStore m_store;
+    ListItem* m_last = nullptr;
+    // Where the cells of the row added last are written (the first time, when
+    // a cell repeats the one above it), in block m_previousBlock: a cell that
+    // repeats is kept as where it is written.
+    std::vector<const char*> m_previous;
+    const char* m_previousBlock = nullptr;
+    bool m_previousWide = false;
 };
 
 // One column header.
@@ -256,8 +358,8 @@ public:
 
     // Bulk fill: each inner vector is one row, cell 0 the row text; the rows
     // are sorted in once.
-    void AddRows(std::vector<std::vector<QString>> rows);
-    void AddRows(std::vector<ListRow> rows);
+    void AddRows(const std::vector<std::vector<QString>>& rows);
+    void AddRows(ListRows rows);
     void BeginUpdate();
     void EndUpdate();
 
@@ -331,6 +433,7 @@ private:
     friend class ListItemsCollection;
     friend class ListViewModel;
     friend class ListViewTable;
+    friend class ListRows;
 
     // Brings the view in step with the rows: announces appended rows,
     // re-sorts when needed, repaints changed cells.
@@ -349,12 +452,17 @@ private:
     void userToggledCheck(ListItem* item);
     void userSelectedRow(int row);
     ListItem* newItem();
-    ListItem* adopt(std::unique_ptr<ListItem> item);
+    void adopt(ListItem* item);
     void makeRoom(size_t more);
+    // Rows gone from the list: taken out of the selection; their memory goes
+    // with the store's once no row is left.
+    void dropped(ListItem* item);
+    void storeEmptied();
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
-    std::vector<std::unique_ptr<ListItem>> m_rows;
+    ListStore m_store;
+    std::vector<ListItem*> m_rows;     // in the list's order; the rows live in m_store
     ListItem* m_selected = nullptr;
 
     ListViewModel* m_model = nullptr;

@@ -13,6 +13,10 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A list with the given columns ("Código", sub-items...) of 1200 twips each.
@@ -129,15 +133,30 @@ TEST(ListViewSort, TextOrderTable)
         {"rows already in order stay", {"a", "B", "b", "c"}, lvwAscending, {"a", "B", "b", "c"}},
         {"only the last row out of order", {"a", "b", "c", "d", "B"}, lvwAscending, {"a", "b", "B", "c", "d"}},
         {"descending already in order", {"c", "b", "B", "a"}, lvwDescending, {"c", "b", "B", "a"}},
+        // texts beyond Latin-1 among Latin-1 ones; the same first characters
+        // and a different rest
+        {"other alphabets by their letters", {"zeta", "Ωmega", "Ángel", "ωb"}, lvwAscending, {"Ángel", "zeta", "ωb", "Ωmega"}},
+        {"a long common beginning", {"Factura contado 9", "Factura contado 10", "FACTURA CONTADO 1"}, lvwAscending,
+         {"FACTURA CONTADO 1", "Factura contado 10", "Factura contado 9"}},
     };
     for (const Case& c : cases) {
-        ListView lv;
-        addColumns(lv, {"Código"});
-        lv.setSortOrder(c.order);
-        lv.setSorted(true);
-        for (const QString& t : c.input)
-            lv.ListItems().Add(t);
-        EXPECT_EQ(texts(lv), c.expected) << c.what;
+        // rows added one by one, and the same rows in one bulk fill
+        for (const bool bulk : {false, true}) {
+            ListView lv;
+            addColumns(lv, {"Código"});
+            lv.setSortOrder(c.order);
+            lv.setSorted(true);
+            if (bulk) {
+                ListRows rows;
+                for (const QString& t : c.input)
+                    rows.add({t});
+                lv.AddRows(std::move(rows));
+            } else {
+                for (const QString& t : c.input)
+                    lv.ListItems().Add(t);
+            }
+            EXPECT_EQ(texts(lv), c.expected) << c.what << (bulk ? " (bulk)" : "");
+        }
     }
 }
 
@@ -376,12 +395,12 @@ TEST(ListViewItems, BulkRowsCarryTheirCellColours)
 {
     ListView lv;
     addColumns(lv, {"Código", "Nombre", "Stock"});
-    std::vector<ListRow> rows;
-    rows.emplace_back(std::initializer_list<QStringView>{u"A", u"Arroz", u"-3"});
-    rows.back().setCellColor(2, QColor(255, 0, 0));
-    rows.emplace_back(std::initializer_list<QStringView>{u"B", u"", u"5"});
-    rows.back().setCellColor(2, QColor(0, 0, 255));
-    rows.back().setCellColor(1, QColor(0, 128, 0));
+    ListRows rows;
+    rows.add({u"A", u"Arroz", u"-3"});
+    rows.setCellColor(2, QColor(255, 0, 0));
+    rows.add({u"B", u"", u"5"});
+    rows.setCellColor(2, QColor(0, 0, 255));
+    rows.setCellColor(1, QColor(0, 128, 0));
     lv.AddRows(std::move(rows));
 
     ListItem* a = lv.ListItems().Item(1);
@@ -404,10 +423,10 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
     const QList<QList<QByteArray>> filas{{"A1", "Cami\xC3\xB3n", ""},
                                          {"A2", "roto \xFF fin", "\xEF\xBB\xBFmarca"},
                                          {"A3", largo, "\xC3\xA1"}};
-    std::vector<ListRow> rows;
+    ListRows rows;
     for (const QList<QByteArray>& f : filas) {
         const QByteArrayView celdas[3] = {f[0], f[1], f[2]};
-        rows.push_back(ListRow::FromUtf8(celdas, 3));
+        rows.addUtf8(celdas, 3);
     }
     lv.AddRows(std::move(rows));
     ASSERT_EQ(lv.ListItems().Count(), 3);
@@ -419,6 +438,105 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
     EXPECT_EQ(lv.ListItems().Item(3)->SubItems(1).size(), 70000);
     EXPECT_EQ(lv.ListItems().Item(3)->SubItems(2), "b");
 }
+
+// A long bulk fill spans many of the list's blocks: every row keeps its own
+// texts, whatever alphabet and however they came (texts, stored bytes), a cell
+// repeating the one above it or not, through removals, a change of one cell,
+// sorting and clearing and filling again.
+TEST(ListViewItems, LongBulkFillsKeepEveryRowsTexts)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre", "Detalle", "Día"});
+    // rows in runs of the same day; one in seven beyond Latin-1, one in three from stored bytes (ASCII)
+    auto text = [](int i, int column) {
+        switch (column) {
+        case 0: return QStringLiteral("C%1").arg(i);
+        case 1: return i % 7 == 0 ? QStringLiteral("Ωmega %1").arg(i) : QStringLiteral("Camion %1").arg(i);
+        case 2: return i % 2 ? QStringLiteral("Devolucion (D)") : QStringLiteral("Factura contado");
+        default: return i % 3 == 0 ? QStringLiteral("Dia %1").arg(i / 37) : QStringLiteral("Día %1").arg(i / 37);
+        }
+    };
+    auto fill = [&](int n) {
+        ListRows rows(lv);
+        for (int i = 0; i < n; ++i) {
+            if (i % 3 == 0 && i % 7 != 0) {
+                const QByteArray c[4] = {text(i, 0).toUtf8(), text(i, 1).toUtf8(), text(i, 2).toUtf8(), text(i, 3).toUtf8()};
+                const QByteArrayView v[4] = {c[0], c[1], c[2], c[3]};
+                rows.addUtf8(v, 4);
+            } else {
+                rows.add({text(i, 0), text(i, 1), text(i, 2), text(i, 3)});
+            }
+            if (i % 1000 == 0)
+                rows.setTag(text(i, 0));
+        }
+        lv.AddRows(std::move(rows));
+    };
+    const int n = 20000;
+    for (int round = 0; round < 2; ++round) {
+        fill(n);
+        ListItemsCollection& items = lv.ListItems();
+        ASSERT_EQ(items.Count(), n);
+        items.Item(3)->setSubItems(1, "cambiado");
+        items.RemoveIf([](const ListItem& it) { return it.cell(2).endsWith(QLatin1String("(D)")); });
+        ASSERT_EQ(items.Count(), n / 2);
+        for (int k = 1; k <= n / 2; ++k) {
+            const int i = 2 * (k - 1);
+            const ListItem* it = items.Item(k);
+            for (int j = 0; j < 4; ++j) {
+                if (i != 2 || j != 1) {
+                    ASSERT_EQ(it->cell(j), text(i, j)) << i << "," << j;
+                }
+            }
+            EXPECT_EQ(it->Tag(), i % 1000 == 0 ? text(i, 0) : QString());
+        }
+        EXPECT_EQ(items.Item(2)->SubItems(1), "cambiado");
+        EXPECT_EQ(items.Item(2)->SubItems(3), text(2, 3));
+        // sorted by the column of repeated days, descending: the runs stay together
+        lv.setSortKey(3);
+        lv.setSortOrder(lvwDescending);
+        lv.Sort();
+        EXPECT_TRUE(items.Item(1)->SubItems(3).endsWith(QLatin1String(" 99"))) << items.Item(1)->SubItems(3).toStdString();  // as text
+        EXPECT_EQ(items.Item(n / 2)->SubItems(3), "Dia 0");
+        lv.setSortOrder(lvwAscending);
+        lv.setSortKey(0);
+        items.Clear();
+    }
+    // rows taken out one by one down to none, then a fill again
+    fill(3);
+    lv.ListItems().Remove(2);
+    EXPECT_EQ(lv.ListItems().Item(2)->Text(), "C2");
+    lv.ListItems().Remove(1);
+    lv.ListItems().Remove(1);
+    fill(2);
+    EXPECT_EQ(texts(lv), (QStringList{"C0", "C1"}));
+}
+
+// A list cleared and filled again takes the blocks it kept: the second fill
+// asks the allocator for next to nothing (a fresh fill would touch new pages
+// again wherever the allocator had given the freed ones back).
+// (It counts the C library's allocator: not with the sanitizers' own.)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+TEST(ListViewItems, AListFilledAgainTakesTheBlocksItKept)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Nombre"});
+    auto fill = [&] {
+        ListRows rows(lv);
+        for (int i = 0; i < 50000; ++i)
+            rows.add({QStringLiteral("C%1").arg(i), QStringLiteral("Artículo de prueba %1").arg(i)});
+        lv.AddRows(std::move(rows));
+    };
+    const size_t start = mallinfo2().uordblks;
+    fill();
+    const size_t first = mallinfo2().uordblks - start;
+    ASSERT_GT(first, size_t(2) << 20);
+    lv.ListItems().Clear();
+    const size_t cleared = mallinfo2().uordblks;
+    fill();
+    EXPECT_LT(mallinfo2().uordblks - cleared, first / 10);
+    EXPECT_EQ(lv.ListItems().Item(50000)->SubItems(1), "Artículo de prueba 49999");
+}
+#endif
 
 TEST(ListViewItems, CellsChangedInAnyOrderAndTextsHandedOutStayAsTheyWere)
 {
