@@ -207,7 +207,7 @@ public:
 
 private:
     static constexpr size_t kLote = 16384;
-    static constexpr size_t kLoteMayor = 262144;
+    static constexpr size_t kLoteMayor = 65536;
 
     void volcar()
     {
@@ -215,7 +215,8 @@ private:
             return;
         m_lv->AddRows(std::move(m_filas));
         m_filas = ListRows(*m_lv);  // the blocks the list kept when it was cleared, for the next batch
-        // each batch lays the list out and paints it again: twice as many rows each time
+        // each batch lays the list out and paints it again: twice as many rows
+        // each time, up to a batch that still keeps the window answering
         m_lote = m_lote < kLote ? kLote : std::min(2 * m_lote, kLoteMayor);
         if (m_alAgregar)
             m_alAgregar();
