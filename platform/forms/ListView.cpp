@@ -1158,33 +1158,19 @@ void ListRows::add(const std::vector<QString>& cells)
 
 void ListRows::addUtf8(const QByteArrayView* cells, int count)
 {
-    // A cell of ASCII bytes is taken as it is; any other (few are) is read as
+    // A row of ASCII bytes is taken as it is; any other (few are) is read as
     // QString::fromUtf8 reads it first.
-    QVarLengthArray<QString, 8> decoded(count);
-    QVarLengthArray<QStringView, 8> views(count);  // (left uninitialised)
-    bool allAscii = true;
-    for (int k = 0; k < count; ++k) {
-        views[k] = QStringView();
-        const QByteArrayView c = cells[k];
-        if (std::any_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
-            allAscii = false;
-            decoded[k] = QString::fromUtf8(c);
-            views[k] = decoded[k];
-        }
-    }
-    if (!allAscii) {
-        QVarLengthArray<QString, 8> widened(count);
+    const bool ascii = std::all_of(cells, cells + std::max(count, 0), [](QByteArrayView c) {
+        return std::all_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    });
+    if (!ascii || count < 1) {
+        QVarLengthArray<QString, 8> texts(count);
+        QVarLengthArray<QStringView, 8> views(count);
         for (int k = 0; k < count; ++k) {
-            if (decoded[k].isNull() && !cells[k].isEmpty()) {
-                widened[k] = QString::fromLatin1(cells[k]);
-                views[k] = widened[k];
-            }
+            texts[k] = QString::fromUtf8(cells[k]);
+            views[k] = texts[k];
         }
         add(views.data(), count);
-        return;
-    }
-    if (count < 1) {
-        add(nullptr, 0);
         return;
     }
     QVarLengthArray<AsciiCell, 12> row(count);

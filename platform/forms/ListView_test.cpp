@@ -417,20 +417,21 @@ TEST(ListViewItems, BulkRowsFromStoredBytesReadAsFromUtf8Reads)
 {
     ListView lv;
     addColumns(lv, {"Código", "Nombre", "Otro"});
-    // ASCII, accents, an empty cell, a stray byte and a leading byte-order
-    // mark; and a row of over 65,535 characters (a wide block)
+    // ASCII, accents, an empty cell, a stray byte, a leading byte-order mark
+    // and a cell that is nothing else; and a row of over 65,535 characters
     const QByteArray largo(70000, 'x');
     const QList<QList<QByteArray>> filas{{"A1", "Cami\xC3\xB3n", ""},
                                          {"A2", "roto \xFF fin", "\xEF\xBB\xBFmarca"},
-                                         {"A3", largo, "\xC3\xA1"}};
+                                         {"A3", largo, "\xC3\xA1"},
+                                         {"A4", "\xEF\xBB\xBF", "\xC3\xB1"}};
     ListRows rows;
     for (const QList<QByteArray>& f : filas) {
         const QByteArrayView celdas[3] = {f[0], f[1], f[2]};
         rows.addUtf8(celdas, 3);
     }
     lv.AddRows(std::move(rows));
-    ASSERT_EQ(lv.ListItems().Count(), 3);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(lv.ListItems().Count(), 4);
+    for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(lv.ListItems().Item(i + 1)->cell(j), QString::fromUtf8(filas[i][j])) << i << "," << j;
     // a cell changed afterwards, as in any row
