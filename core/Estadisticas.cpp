@@ -278,9 +278,14 @@ double AporteDelDia(const QString& tipo, const QString& total)
     return ok ? signo * v : 0;
 }
 
-std::vector<double> VentasPorDia(int anio, int mes)
+struct VentasPorDiaEnCurso::Estado {
+    LecturaDelMes lectura;
+    std::vector<long long> centavos;
+};
+
+VentasPorDiaEnCurso::VentasPorDiaEnCurso(int anio, int mes) : m_estado(std::make_shared<Estado>())
 {
-    LecturaDelMes l;
+    LecturaDelMes& l = m_estado->lectura;
     l.anio = anio;
     l.mes = mes;
     l.dias = DiasDelMes(anio, mes);
@@ -296,31 +301,47 @@ std::vector<double> VentasPorDia(int anio, int mes)
     // what is pending in the table is stored first, as every read of it does
     ventas.storePending();
     Database& base = b.BaseDatos();
-    sqlite3* db = base.handle();
-
-    std::vector<long long> centavos;
     if (base.transactionDepth() > 0) {
         // Inside a transaction what it wrote is seen only through the store's
         // own connection: read there, on this thread.
-        centavos = SumarMes(db, l);
+        sqlite3* db = base.handle();
+        m_estado->centavos = SumarMes(db, l);
         if (Observador())
             Observador()(db, true);
-    } else {
-        // The file of the table, read through a connection of the read's own
-        // on a worker thread: the windows go on meanwhile (the busy cursor
-        // shows, the user's input waits), and the store's connection stays
-        // the windows' alone.
-        const ReadConnection::File archivo = ReadConnection::fileOf(ventas);
-        EnSegundoPlano([&] {
+        return;
+    }
+    // The file of the table, read through a connection of the read's own on
+    // a worker thread: the windows go on meanwhile, and the store's
+    // connection stays the windows' alone. The worker holds what it uses.
+    m_trabajo = std::make_unique<TrabajoEnSegundoPlano>(
+        [estado = m_estado, archivo = ReadConnection::fileOf(ventas)] {
             ReadConnection propia(archivo);
             propia.check();
-            centavos = SumarMes(propia.handle(), l);
+            estado->centavos = SumarMes(propia.handle(), estado->lectura);
             if (Observador())
                 Observador()(propia.handle(), true);
         });
-    }
-    std::vector<double> r(l.dias);
-    for (int i = 0; i < l.dias; ++i)
-        r[i] = centavos[i] / 100.0;
+}
+
+VentasPorDiaEnCurso::~VentasPorDiaEnCurso() = default;
+
+bool VentasPorDiaEnCurso::terminada() const
+{
+    return !m_trabajo || m_trabajo->terminado();
+}
+
+std::vector<double> VentasPorDiaEnCurso::valores()
+{
+    if (m_trabajo)
+        m_trabajo->esperar();
+    const int dias = m_estado->lectura.dias;
+    std::vector<double> r(dias);
+    for (int i = 0; i < dias; ++i)
+        r[i] = m_estado->centavos[i] / 100.0;
     return r;
+}
+
+std::vector<double> VentasPorDia(int anio, int mes)
+{
+    return VentasPorDiaEnCurso(anio, mes).valores();
 }

@@ -7,9 +7,11 @@
 // an unreadable amount counts 0.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
+class TrabajoEnSegundoPlano;
 
 // Days of the month (28 or 29 for February by the year).
 int DiasDelMes(int anio, int mes);
@@ -27,6 +29,28 @@ double AporteDelDia(const QString& tipo, const QString& total);
 // counts. A read that fails throws RuntimeError ("No se pudo leer la tabla
 // Ventas: ...").
 std::vector<double> VentasPorDia(int anio, int mes);
+
+// The same read begun now and its values taken later: the windows go on
+// meanwhile without a busy cursor, until valores() waits for what is left of
+// it (as VentasPorDia waits) and returns them or throws its error. Inside a
+// transaction it reads at once, on this thread. One dropped before its end is
+// let go: it ends on its worker by itself.
+class VentasPorDiaEnCurso {
+public:
+    VentasPorDiaEnCurso(int anio, int mes);
+    ~VentasPorDiaEnCurso();
+    VentasPorDiaEnCurso(const VentasPorDiaEnCurso&) = delete;
+    VentasPorDiaEnCurso& operator=(const VentasPorDiaEnCurso&) = delete;
+
+    bool terminada() const;
+    std::vector<double> valores();
+
+    struct Estado;
+
+private:
+    std::shared_ptr<Estado> m_estado;
+    std::unique_ptr<TrabajoEnSegundoPlano> m_trabajo;
+};
 
 // For the tests: called on the thread that reads the month, with the read's
 // connection, before the month's rows are read (terminada false) and once

@@ -5,14 +5,16 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFont>
 #include <QLocale>
-#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "button/BotonOrv.h"
 #include "platform/forms/DTPicker.h"
@@ -80,9 +82,26 @@ frmStats::frmStats()
 
     cmdBuscar = BotonOrv::Create(frStats, QStringLiteral("Visualizar"), 2640, 150, 1215, 375, QStringLiteral("cmdBuscar"));
 
+    // One chart for the window's life: a bar per day, the days below and the
+    // amounts to the left, each month put in place of the one before.
     m_chart = new QChart;
     m_chart->legend()->hide();
     m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_barras = new QBarSet(QStringLiteral("Ventas"));
+    m_barras->setColor(QColor(49, 106, 197));
+    auto* serie = new QBarSeries;
+    serie->append(m_barras);
+    serie->setBarWidth(0.7);
+    m_chart->addSeries(serie);
+    m_ejeX = new QBarCategoryAxis;
+    QFont letra(QStringLiteral("Tahoma"));
+    letra.setPixelSize(9);   // 31 day numbers fit the designed width
+    m_ejeX->setLabelsFont(letra);
+    m_chart->addAxis(m_ejeX, Qt::AlignBottom);
+    serie->attachAxis(m_ejeX);
+    m_ejeY = new QValueAxis;
+    m_chart->addAxis(m_ejeY, Qt::AlignLeft);
+    serie->attachAxis(m_ejeY);
     Chart1 = new QChartView(m_chart, frStats);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
@@ -99,15 +118,34 @@ void frmStats::Form_Load()
     lblTitulo->setCaption(QStringLiteral("Estadísticas de venta"));
     const QDate hoy = Clock::now().date();
     DTPFecha->setDateValue(hoy);
-    // The month and its axes show with the window; its bars come once the
-    // month is read, which starts once the opening is over (the window
-    // paints while the read runs).
-    Graficar(std::vector<double>(DiasDelMes(hoy.year(), hoy.month()), 0.0));
+    // The month is read while the window is built and shown. The month and
+    // its axes show with the window, and its bars once it is read (the
+    // window paints meanwhile).
     m_mesLeido = false;
-    QTimer::singleShot(0, this, [this] {
-        if (isFormLoaded() && !m_mesLeido)
-            runHandler([this] { cmdBuscar_Click(); });
-    });
+    std::shared_ptr<VentasPorDiaEnCurso> lectura;
+    std::exception_ptr error;   // shown as the read's own, after the axes
+    try {
+        lectura = std::make_shared<VentasPorDiaEnCurso>(hoy.year(), hoy.month());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Graficar(std::vector<double>(DiasDelMes(hoy.year(), hoy.month()), 0.0));
+    QMetaObject::invokeMethod(
+        this,
+        [this, lectura, error] {
+            if (!isFormLoaded() || m_mesLeido)
+                return;
+            runHandler([&] {
+                if (error)
+                    std::rethrow_exception(error);
+                const std::vector<double> valores = lectura->valores();
+                if (isFormLoaded() && !m_mesLeido) {
+                    Graficar(valores);
+                    m_mesLeido = true;
+                }
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void frmStats::cmdBuscar_Click()
@@ -121,56 +159,40 @@ void frmStats::cmdBuscar_Click()
 
 void frmStats::Graficar(const std::vector<double>& valores)
 {
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes()) {
-        m_chart->removeAxis(a);   // gives the axis back to us: it is ours to delete
-        delete a;
-    }
-
-    auto* barras = new QBarSet(QStringLiteral("Ventas"));
-    barras->setColor(QColor(49, 106, 197));
     QStringList dias;
     double maximo = 0, minimo = 0;
     for (size_t i = 0; i < valores.size(); ++i) {
-        *barras << valores[i];
         dias << QString::number(i + 1);
         maximo = std::max(maximo, valores[i]);
         minimo = std::min(minimo, valores[i]);
     }
-    auto* serie = new QBarSeries;
-    serie->append(barras);
-    serie->setBarWidth(0.7);
-    m_chart->addSeries(serie);
-
-    auto* ejeX = new QBarCategoryAxis;
-    ejeX->append(dias);
-    QFont letra(QStringLiteral("Tahoma"));
-    letra.setPixelSize(9);   // 31 day numbers fit the designed width
-    ejeX->setLabelsFont(letra);
-    m_chart->addAxis(ejeX, Qt::AlignBottom);
-    serie->attachAxis(ejeX);
-    auto* ejeY = new QValueAxis;
-    EjeRedondo(ejeY, minimo, maximo);
-    m_chart->addAxis(ejeY, Qt::AlignLeft);
-    serie->attachAxis(ejeY);
+    if (m_ejeX->categories() != dias)
+        m_ejeX->setCategories(dias);
+    if (m_barras->count() == qsizetype(valores.size())) {
+        for (size_t i = 0; i < valores.size(); ++i)
+            m_barras->replace(qsizetype(i), valores[i]);
+    } else {
+        m_barras->remove(0, m_barras->count());
+        m_barras->append(QList<qreal>(valores.begin(), valores.end()));
+    }
+    EjeRedondo(m_ejeY, minimo, maximo);
+    // A chart on screen is laid out at once, so that it is painted once with
+    // its new bars and scale (it would be painted as it was, and again when
+    // laid out).
+    if (Chart1->isVisible())
+        QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
 }
 
 QStringList frmStats::Filas() const
 {
-    for (QAbstractAxis* a : m_chart->axes(Qt::Horizontal))
-        if (auto* c = qobject_cast<QBarCategoryAxis*>(a))
-            return c->categories();
-    return {};
+    return m_ejeX->categories();
 }
 
 std::vector<double> frmStats::Valores() const
 {
     std::vector<double> v;
-    for (QAbstractSeries* s : m_chart->series())
-        if (auto* b = qobject_cast<QBarSeries*>(s))
-            for (QBarSet* set : b->barSets())
-                for (int i = 0; i < set->count(); ++i)
-                    v.push_back(set->at(i));
+    for (qsizetype i = 0; i < m_barras->count(); ++i)
+        v.push_back(m_barras->at(i));
     return v;
 }
 

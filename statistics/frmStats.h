@@ -46,5 +46,8 @@ private:
     void Graficar(const std::vector<double>& valores);
 
     QChart* m_chart = nullptr;
+    QBarSet* m_barras = nullptr;
+    QBarCategoryAxis* m_ejeX = nullptr;
+    QValueAxis* m_ejeY = nullptr;
     bool m_mesLeido = false;
 };

@@ -3,8 +3,8 @@
 #include "statistics/frmStats.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QAbstractAxis>
+#include <QAbstractBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QValueAxis>
@@ -15,6 +15,7 @@
 #include "data/TestData.h"
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadConnection.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Label.h"
@@ -106,43 +107,81 @@ TEST_F(EstadisticasTest, OpensOnTheCurrentMonthWithEachDaysNetSales)
     EXPECT_EQ(resto, 0.0);
 }
 
-// The window shows its month and axes as it opens; the month is read once
-// the opening is over, and its bars come when it is read.
-TEST_F(EstadisticasTest, TheMonthAndItsAxesShowAtOnceAndTheBarsWhenTheMonthIsRead)
+// The month is read while the window opens. A read not over when the window
+// is first painted leaves its month and axes shown (under the busy cursor),
+// and its bars come when it is over; a window closed before lets its read end
+// by itself.
+TEST_F(EstadisticasTest, AMonthStillBeingReadShowsItsAxesFirstAndItsBarsWhenRead)
 {
-    std::atomic<bool> mostrada{false};
-    std::atomic<int> leidasAntesDeMostrar{0};
-    Observador observar(ObservarLecturaDelMes, [&](sqlite3*, bool terminada) {
-        if (!terminada && !mostrada)
-            ++leidasAntesDeMostrar;
-    });
-    frmStats& f = frmStats::instance();
-    f.Show();
-    EXPECT_EQ(f.Filas().size(), 31);
-    EXPECT_EQ(f.Chart1->chart()->axes().size(), 2);
-    EXPECT_FALSE(f.MesLeido());
-    mostrada = true;
-    ASSERT_TRUE(ui::waitUntil([&] { return f.MesLeido(); }));
-    EXPECT_EQ(leidasAntesDeMostrar, 0) << "months read before the window was shown";
-    EXPECT_DOUBLE_EQ(f.Valores()[1], 40.0);
+    for (const bool cerrar : {false, true}) {
+        std::atomic<bool> soltar{false}, empezada{false}, terminada{false};
+        Observador observar(ObservarLecturaDelMes, [&](sqlite3*, bool fin) {
+            if (fin) {
+                terminada = true;
+                return;
+            }
+            empezada = true;
+            const QDeadlineTimer limite(60000);
+            while (!soltar && !limite.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        frmStats& f = frmStats::instance();
+        f.Show();
+        if (cerrar) {
+            frmStats::unloadInstance();
+            ui::pump();
+            soltar = true;
+            EXPECT_TRUE(ui::waitUntil([&] { return terminada && !ReadConnection::readInProgress(); }))
+                << "the read let go did not end";
+            continue;
+        }
+        // what the window shows while the read is held, seen from a timer of
+        // the windows' thread
+        struct {
+            int filas = 0, ejes = 0;
+            bool visible = false, leido = true, ocupado = false;
+            std::vector<double> valores;
+        } visto;
+        QTimer mirar;
+        QObject::connect(&mirar, &QTimer::timeout, [&] {
+            if (soltar || f.Filas().size() != 31)
+                return;
+            visto = {int(f.Filas().size()), int(f.Chart1->chart()->axes().size()), f.isVisible(), f.MesLeido(),
+                     QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor,
+                     f.Valores()};
+            soltar = true;
+        });
+        mirar.start(1);
+        ASSERT_TRUE(ui::waitUntil([&] { return f.MesLeido(); }));
+        mirar.stop();
+        EXPECT_TRUE(empezada);
+        EXPECT_EQ(visto.filas, 31);
+        EXPECT_EQ(visto.ejes, 2);
+        EXPECT_TRUE(visto.visible);
+        EXPECT_FALSE(visto.leido);
+        EXPECT_TRUE(visto.ocupado);
+        EXPECT_EQ(visto.valores, std::vector<double>(31, 0.0));
+        EXPECT_DOUBLE_EQ(f.Valores()[1], 40.0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        frmStats::unloadInstance();
+        ui::pump();
+    }
 }
 
 TEST_F(EstadisticasTest, FebruaryHasItsRealLengthAndAMonthOfThirtyDaysFollows)
 {
     frmStats& f = abierta();
     const struct { int anio, mes, dias; } casos[] = {{2027, 2, 28}, {2028, 2, 29}, {2027, 4, 30}, {2027, 1, 31}};
+    const QList<QAbstractAxis*> ejes = f.Chart1->chart()->axes();
     for (const auto& c : casos) {
-        // The axes of the month shown before are freed, not left behind on every click.
-        QList<QPointer<QAbstractAxis>> anteriores;
-        for (QAbstractAxis* a : f.Chart1->chart()->axes())
-            anteriores << a;
         f.DTPFecha->setDateValue(QDate(c.anio, c.mes, 10));
         f.cmdBuscar_Click();
         EXPECT_EQ(f.Filas().size(), c.dias) << c.anio << "/" << c.mes;
         EXPECT_EQ(f.Valores().size(), size_t(c.dias));
-        EXPECT_EQ(f.Chart1->chart()->axes().size(), 2);
-        for (const auto& a : anteriores)
-            EXPECT_TRUE(a.isNull()) << c.anio << "/" << c.mes;
+        // each month takes the place of the one before: nothing left behind on every click
+        EXPECT_EQ(f.Chart1->chart()->axes(), ejes);
+        ASSERT_EQ(f.Chart1->chart()->series().size(), 1);
+        EXPECT_EQ(qobject_cast<QAbstractBarSeries*>(f.Chart1->chart()->series().first())->barSets().size(), 1);
     }
     // April 2027 holds the one sale of its first day.
     f.DTPFecha->setDateValue(QDate(2027, 4, 20));

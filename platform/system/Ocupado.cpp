@@ -140,23 +140,16 @@ void EnSegundoPlano(const std::function<void()>& paso)
         std::rethrow_exception(error);
 }
 
-bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite)
+struct TrabajoEnSegundoPlano::Encuentro {
+    std::mutex m;
+    QAbstractEventDispatcher* despertar = nullptr;  // the loop that waits, if one does
+    bool terminado = false;
+    std::exception_ptr error;
+};
+
+TrabajoEnSegundoPlano::TrabajoEnSegundoPlano(std::function<void()> paso) : m_encuentro(std::make_shared<Encuentro>())
 {
-    if (!enHiloDelPrograma()) {
-        paso();
-        return true;
-    }
-    // What the waiting side and the step share: the step may outlive the wait.
-    struct Encuentro {
-        std::mutex m;
-        QAbstractEventDispatcher* despertar = nullptr;  // null once nobody waits
-        bool terminado = false;
-        std::exception_ptr error;
-    };
-    const auto encuentro = std::make_shared<Encuentro>();
-    encuentro->despertar = QAbstractEventDispatcher::instance();
-    CursorOcupado ocupado;
-    std::thread([encuentro, paso = std::move(paso)] {
+    auto cuerpo = [encuentro = m_encuentro, paso = std::move(paso)] {
         std::exception_ptr error;
         try {
             paso();
@@ -168,24 +161,62 @@ bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::millisecon
         encuentro->error = error;
         if (encuentro->despertar)
             encuentro->despertar->wakeUp();
-    }).detach();
-    bool vencido = false;
-    QObject reloj;  // (its timer ends with the wait)
-    QTimer::singleShot(limite, &reloj, [&vencido] { vencido = true; });
-    bool terminado = false;
+    };
+    if (enHiloDelPrograma())
+        std::thread(std::move(cuerpo)).detach();
+    else
+        cuerpo();
+}
+
+TrabajoEnSegundoPlano::~TrabajoEnSegundoPlano() = default;
+
+bool TrabajoEnSegundoPlano::terminado() const
+{
+    std::lock_guard<std::mutex> g(m_encuentro->m);
+    return m_encuentro->terminado;
+}
+
+void TrabajoEnSegundoPlano::esperar()
+{
+    esperar(std::chrono::milliseconds::max());
+}
+
+bool TrabajoEnSegundoPlano::esperar(std::chrono::milliseconds limite)
+{
+    Encuentro& e = *m_encuentro;
     std::exception_ptr error;
-    esperarHasta([&] {
-        std::lock_guard<std::mutex> g(encuentro->m);
-        if (!encuentro->terminado && !vencido)
-            return false;
-        encuentro->despertar = nullptr;
-        terminado = encuentro->terminado;
-        error = encuentro->error;
-        return true;
-    });
+    bool terminado = false;
+    {
+        std::lock_guard<std::mutex> g(e.m);
+        terminado = e.terminado;
+        error = e.error;
+        if (!terminado)
+            e.despertar = QAbstractEventDispatcher::instance();
+    }
+    if (!terminado) {
+        CursorOcupado ocupado;
+        bool vencido = false;
+        QObject reloj;  // (its timer ends with the wait)
+        if (limite != std::chrono::milliseconds::max())
+            QTimer::singleShot(limite, &reloj, [&vencido] { vencido = true; });
+        esperarHasta([&] {
+            std::lock_guard<std::mutex> g(e.m);
+            if (!e.terminado && !vencido)
+                return false;
+            e.despertar = nullptr;
+            terminado = e.terminado;
+            error = e.error;
+            return true;
+        });
+    }
     if (!terminado)
         return false;
     if (error)
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::exchange(e.error, nullptr));
     return true;
+}
+
+bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite)
+{
+    return TrabajoEnSegundoPlano(std::move(paso)).esperar(limite);
 }

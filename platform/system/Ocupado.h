@@ -45,8 +45,24 @@
 // ends with dropped. It must therefore own all it uses (captured by value,
 // shared pointers), touch nothing the caller or the windows own, and be safe
 // to leave blocked while the program ends.
+//
+// A step begun now and waited for later (the statistics' month, read while
+// its window is built and shown):
+//
+//   TrabajoEnSegundoPlano lectura([estado] { estado->leer(); });
+//   ...the window built...
+//   if (!lectura.terminado()) ...show what is known meanwhile...
+//   lectura.esperar();            // as EnSegundoPlano waits; its error thrown
+//
+// The step starts on its worker at once. esperar() waits for what is left
+// of it as EnSegundoPlano does (esperar(limite) as EnSegundoPlanoConLimite
+// does). One not waited for to its end is let go when the object goes: it
+// ends on its thread by itself, whatever it ends with dropped, so it must own
+// all it uses as with a time limit. Off the application's thread, or without
+// an application, the step runs in the constructor.
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class CursorOcupado {
 public:
@@ -70,6 +86,24 @@ public:
 
 private:
     bool m_puesto = false;
+};
+
+class TrabajoEnSegundoPlano {
+public:
+    explicit TrabajoEnSegundoPlano(std::function<void()> paso);
+    ~TrabajoEnSegundoPlano();
+    TrabajoEnSegundoPlano(const TrabajoEnSegundoPlano&) = delete;
+    TrabajoEnSegundoPlano& operator=(const TrabajoEnSegundoPlano&) = delete;
+
+    // Whether the step is over (nothing waited for).
+    bool terminado() const;
+    void esperar();
+    bool esperar(std::chrono::milliseconds limite);
+
+    struct Encuentro;
+
+private:
+    std::shared_ptr<Encuentro> m_encuentro;
 };
 
 void EnSegundoPlano(const std::function<void()>& paso);

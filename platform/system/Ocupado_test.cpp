@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <chrono>
 #include <thread>
 
@@ -150,4 +152,52 @@ TEST(EnSegundoPlano, AnErrorLetOutOfTheWaitsEventsReachesTheCallerAfterTheStep)
     }
     EXPECT_EQ(dicho, QStringLiteral("Se escapó del evento."));
     EXPECT_TRUE(pasoTerminado) << "the wait ended before the step";
+}
+
+// A step begun now and waited for later: it runs while the caller goes on
+// (no busy cursor until the wait), its error reaches the wait, and one let go
+// before its end goes on to its end by itself, holding what it uses.
+TEST(TrabajoEnSegundoPlano, RunsWhileTheCallerGoesOnAndIsWaitedForOrLetGo)
+{
+    auto soltar = std::make_shared<std::atomic<bool>>(false);
+    auto fin = std::make_shared<std::atomic<bool>>(false);
+    {
+        TrabajoEnSegundoPlano t([soltar, fin] {
+            esperarEnElHilo([&] { return soltar->load(); });
+            *fin = true;
+            throw RuntimeError(3021, QStringLiteral("No hay datos."));
+        });
+        EXPECT_FALSE(t.terminado());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        bool ocupadoEnLaEspera = false;
+        QTimer::singleShot(0, [&] {
+            ocupadoEnLaEspera = QGuiApplication::overrideCursor() != nullptr;
+            *soltar = true;
+        });
+        try {
+            t.esperar();
+            ADD_FAILURE() << "no error reached the wait";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 3021);
+        }
+        EXPECT_TRUE(ocupadoEnLaEspera);
+        EXPECT_TRUE(t.terminado());
+        EXPECT_TRUE(fin->load());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    *soltar = false;
+    *fin = false;
+    auto lista = std::make_shared<std::vector<int>>();
+    {
+        TrabajoEnSegundoPlano t([soltar, fin, lista] {
+            esperarEnElHilo([&] { return soltar->load(); });
+            lista->assign(1000, 7);
+            *fin = true;
+        });
+    }
+    *soltar = true;
+    EXPECT_TRUE(esperarEnElHilo([&] { return fin->load(); }));
+    EXPECT_TRUE(esperarEnElHilo([&] { return lista.use_count() == 1; })) << "the step still holds its data";
+    EXPECT_EQ(lista->size(), 1000u);
 }
