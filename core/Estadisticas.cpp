@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
 
 #include "data/Importe.h"
 #include "data/frmBases.h"
@@ -174,7 +178,21 @@ std::function<void(sqlite3*, bool)>& Observador()
 // unless a sample of that range shows the month's rows are few in it (a month
 // of a few rows with one sale stored much later): then they are read through
 // the index. Without the index the table is read once, whole.
-std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
+std::atomic<qint64>& FilasPorParte()
+{
+    static std::atomic<qint64> n{qint64(1) << 18};
+    return n;
+}
+
+// How many parts a walk of so many rows is read in: one per 262,144 rows,
+// up to four, no more than the processor's threads.
+int PartesDelRecorrido(double filas)
+{
+    const int hilos = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    return int(std::clamp(filas / double(FilasPorParte().load()), 1.0, double(hilos)));
+}
+
+std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadConnection::File* archivo = nullptr)
 {
     if (Observador())
         Observador()(db, false);
@@ -185,7 +203,7 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
     const QString columnas = QStringLiteral("%1, %2, %3").arg(db_detail::quoteId(QStringLiteral("fecha")),
                                                             db_detail::quoteId(QStringLiteral("tipo")),
                                                             db_detail::quoteId(QStringLiteral("total")));
-    auto sumar = [&](Consulta& c) {
+    auto sumarEn = [&l](Consulta& c, std::vector<long long>& suma) {
         while (c.fila()) {
             const int dia = DiaDelMes(c.bytes(0), l.anio, l.mes, l.dias);
             if (dia == 0)
@@ -193,9 +211,10 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
             const int signo = SignoDelTipo(c.bytes(1));
             long long v = 0;
             if (signo != 0 && CentavosDe(c.bytes(2), v))
-                centavos[dia - 1] = SumarCentavos(centavos[dia - 1], signo * v);
+                suma[dia - 1] = SumarCentavos(suma[dia - 1], signo * v);
         }
     };
+    auto sumar = [&](Consulta& c) { sumarEn(c, centavos); };
 
     // The ends of each day in the index (two looks at it a day).
     std::optional<Consulta> primero, ultimo;
@@ -247,10 +266,49 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
         recorrer = delMes * kRecorridoPorFila >= kMuestras;
     }
     if (recorrer) {
-        Consulta c(db, QStringLiteral("SELECT %1 FROM %2 WHERE id BETWEEN ?1 AND ?2").arg(columnas, tabla));
-        c.entero(1, desdeId);
-        c.entero(2, hastaId);
-        sumar(c);
+        const QString porId = QStringLiteral("SELECT %1 FROM %2 WHERE id BETWEEN ?1 AND ?2").arg(columnas, tabla);
+        // A long walk is read in parts, each its own stretch of the range
+        // through a connection of its own on a thread of its own, all at
+        // once; this one reads the first. Each part's statement holds the
+        // file's read lock only while it runs: none waits for another's
+        // with a lock of its own taken (another copy's write waiting for
+        // the file goes in between, and a part begun after it reads the
+        // file as that write left it).
+        const int partes = archivo ? PartesDelRecorrido(ancho) : 1;
+        auto tramo = [&](int k) { return desdeId + qint64(ancho * k / partes); };
+        std::vector<std::vector<long long>> deLasPartes(partes, std::vector<long long>(l.dias, 0));
+        std::vector<std::exception_ptr> errores(partes);
+        std::vector<std::thread> hilos;
+        for (int k = 1; k < partes; ++k)
+            hilos.emplace_back([&, k] {
+                try {
+                    ReadConnection propia(*archivo, ReadConnection::Hold::PerTurn);
+                    propia.check();
+                    ReadConnection::Turn turno(propia);
+                    Consulta c(propia.handle(), porId);
+                    c.entero(1, tramo(k));
+                    c.entero(2, tramo(k + 1) - 1);
+                    sumarEn(c, deLasPartes[k]);
+                } catch (...) {
+                    errores[k] = std::current_exception();
+                }
+            });
+        try {
+            Consulta c(db, porId);
+            c.entero(1, desdeId);
+            c.entero(2, tramo(1) - 1);
+            sumarEn(c, deLasPartes[0]);
+        } catch (...) {
+            errores[0] = std::current_exception();
+        }
+        for (std::thread& h : hilos)
+            h.join();
+        for (const std::exception_ptr& e : errores)
+            if (e)
+                std::rethrow_exception(e);
+        for (const std::vector<long long>& parte : deLasPartes)
+            for (int d = 0; d < l.dias; ++d)
+                centavos[d] = SumarCentavos(centavos[d], parte[d]);
     } else {
         Consulta c(db, QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 BETWEEN ?1 AND ?2")
                            .arg(columnas, tabla, db_detail::quoteId(QString::fromUtf8(l.indice)), clave));
@@ -266,6 +324,11 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l)
 void ObservarLecturaDelMes(std::function<void(sqlite3*, bool)> observador)
 {
     Observador() = std::move(observador);
+}
+
+void FilasPorParteDeLaLectura(qint64 filas)
+{
+    FilasPorParte() = filas;
 }
 
 double AporteDelDia(const QString& tipo, const QString& total)
@@ -315,9 +378,10 @@ VentasPorDiaEnCurso::VentasPorDiaEnCurso(int anio, int mes) : m_estado(std::make
     // connection stays the windows' alone. The worker holds what it uses.
     m_trabajo = std::make_unique<TrabajoEnSegundoPlano>(
         [estado = m_estado, archivo = ReadConnection::fileOf(ventas)] {
-            ReadConnection propia(archivo);
+            ReadConnection propia(archivo, ReadConnection::Hold::PerTurn);
             propia.check();
-            estado->centavos = SumarMes(propia.handle(), estado->lectura);
+            ReadConnection::Turn turno(propia);
+            estado->centavos = SumarMes(propia.handle(), estado->lectura, &archivo);
             if (Observador())
                 Observador()(propia.handle(), true);
         });

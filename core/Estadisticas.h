@@ -6,6 +6,7 @@
 // Amounts are read whatever symbol and separator they were stored with;
 // an unreadable amount counts 0.
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,8 +24,9 @@ double AporteDelDia(const QString& tipo, const QString& total);
 // being day 1. The table's pending row is stored first; then the file is read
 // on a worker thread through a read-only connection of its own while the
 // windows go on (EnSegundoPlano: busy cursor, the user's input waits), in one
-// pass over the month's id range (or through the date index when the month's
-// rows are few in that range). Inside a transaction it reads through the
+// pass over the month's id range (a long one in parts, read at once through
+// connections of their own on threads of their own), or through the date
+// index when the month's rows are few in that range. Inside a transaction it reads through the
 // store's connection on the calling thread, so what the transaction wrote
 // counts. A read that fails throws RuntimeError ("No se pudo leer la tabla
 // Ventas: ...").
@@ -56,3 +58,7 @@ private:
 // connection, before the month's rows are read (terminada false) and once
 // they are (true). Empty: nothing is called.
 void ObservarLecturaDelMes(std::function<void(sqlite3* conexion, bool terminada)> observador);
+
+// For the tests: the rows of a walk of the month's id range that make one
+// part of the read (262,144 unless set).
+void FilasPorParteDeLaLectura(qint64 filas);

@@ -457,7 +457,11 @@ TEST(Estadisticas, SalesStoredOutOfDateOrderCountWhicheverWayTheMonthIsRead)
          },
          true, "FROM \"Ventas\"", 2007, 3000},
     };
+    // (and with the walk of the range read in parts of 1,000 rows, as a long
+    // one is: up to four at once)
+    for (const bool enPartes : {false, true})
     for (const auto& c : casos) {
+        SeamGuard<qint64> partes{FilasPorParteDeLaLectura, enPartes ? 1000 : qint64(1) << 18, qint64(1) << 18};
         TestData data(c.llenar);
         if (c.sinIndice) {
             ASSERT_EQ(sqlite3_exec(frmBases::instance().BaseDatos().handle(), "DROP INDEX ventas_fecha_amd", nullptr, nullptr, nullptr),
