@@ -23,6 +23,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/system/Ocupado.h"
+#include "platform/system/RuntimeError.h"
 #include "core/LeerFilas.h"
 #include "ui/Ventanas.h"
 
@@ -391,21 +392,38 @@ void frmEstados::cmdContado_Click()
     B().LeerAdelantado(B().datVentas);
     FilaVenta fila;
     FilasEnLotes lotes(LVEstadoContado, anchos);
+    // The total is summed as the rows are added, as CalcularTotalContado sums
+    // them, so that a long list has none left to sum once it is shown (a sum
+    // past the range is left to it, which refuses it as ever).
+    long long total = 0;
+    bool totalSumado = true;
     const std::exception_ptr error = LeerLista(lotes, [&] {
         LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}},
                    [&](const QByteArrayView* celdas) {
                        fila.en(celdas);
+                       const Cuentas::Tipo tipo = fila.tipo();
                        const QString& descripcion = fila.descripcion();
-                       ListRows& f = lotes.agregar(Cuentas::TagCaja(fila.tipo()), {fila.fecha(), fila.hora(), descripcion,
-                                                                                fila.numComp(), fila.total(), fila.id(),
-                                                                                fila.claveFecha()});
+                       const QString& importe = fila.total();
+                       ListRows& f = lotes.agregar(Cuentas::TagCaja(tipo), {fila.fecha(), fila.hora(), descripcion,
+                                                                            fila.numComp(), importe, fila.id(),
+                                                                            fila.claveFecha()});
                        if (descripcion.startsWith(QLatin1String("Devo")))
                            f.setCellColor(2, violeta);
+                       if (totalSumado) {
+                           try {
+                               total = SumarCentavos(total, Cuentas::SignoCaja(tipo) * CentavosGuardados(importe));
+                           } catch (const RuntimeError&) {
+                               totalSumado = false;
+                           }
+                       }
                    });
     });
 
     terminarLectura(LVEstadoContado, 6, !error);
-    CalcularTotalContado();
+    if (totalSumado)
+        escribirSaldo(total);
+    else
+        CalcularTotalContado();
     const bool vacia = LVEstadoContado->ListItems().Count() == 0;
     cmdImprimir->setEnabled(!vacia && !error);
     cmdDevolucion->setEnabled(!vacia);

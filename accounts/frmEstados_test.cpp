@@ -682,6 +682,26 @@ TEST_F(EstadosTest, LeavingReturnModeOnTheCashListLeavesNoCheckBoxesOnTheStateme
     }
 }
 
+// A cash list whose total is past the range of amounts lists all its rows and
+// says so, as any sum past the range is refused.
+TEST_F(EstadosTest, ACashListWhoseTotalIsPastTheRangeListsItsRowsAndSaysSo)
+{
+    TestData data([&](const QString& d) {
+        clientes(d);
+        venta(d, "05/03/2024", "14:30", "0", "Contado", "Factura contado", "$ 9999999999999,00");
+        venta(d, "06/03/2024", "09:00", "0", "Contado", "Factura contado", "$ 9999999999999,00");
+        venta(d, "06/03/2024", "09:10", "0", "Contado", "Factura contado", "$ 5,00");
+    });
+    frmEstados& f = abrir();
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect("La suma de los importes supera el máximo que maneja el programa (9999999999999,99).", vbCritical);
+        ui::click(f.cmdContado);
+    }
+    EXPECT_EQ(f.LVEstadoContado->ListItems().Count(), 3);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
 {
     qint64 idVenta = 0;
