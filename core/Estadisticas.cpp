@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "data/Importe.h"
@@ -278,29 +279,39 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
         auto tramo = [&](int k) { return desdeId + qint64(ancho * k / partes); };
         std::vector<std::vector<long long>> deLasPartes(partes, std::vector<long long>(l.dias, 0));
         std::vector<std::exception_ptr> errores(partes);
+        auto leerParte = [&](sqlite3* conexion, int k) {
+            Consulta c(conexion, porId);
+            c.entero(1, tramo(k));
+            c.entero(2, tramo(k + 1) - 1);
+            sumarEn(c, deLasPartes[k]);
+        };
+        auto enConexionPropia = [&](int k) {
+            try {
+                ReadConnection propia(*archivo, ReadConnection::Hold::PerTurn);
+                propia.check();
+                ReadConnection::Turn turno(propia);
+                leerParte(propia.handle(), k);
+            } catch (...) {
+                errores[k] = std::current_exception();
+            }
+        };
+        // (a part whose thread the system refuses is read here after the first)
         std::vector<std::thread> hilos;
-        for (int k = 1; k < partes; ++k)
-            hilos.emplace_back([&, k] {
-                try {
-                    ReadConnection propia(*archivo, ReadConnection::Hold::PerTurn);
-                    propia.check();
-                    ReadConnection::Turn turno(propia);
-                    Consulta c(propia.handle(), porId);
-                    c.entero(1, tramo(k));
-                    c.entero(2, tramo(k + 1) - 1);
-                    sumarEn(c, deLasPartes[k]);
-                } catch (...) {
-                    errores[k] = std::current_exception();
-                }
-            });
+        std::vector<int> aqui;
+        for (int k = 1; k < partes; ++k) {
+            try {
+                hilos.emplace_back(enConexionPropia, k);
+            } catch (const std::system_error&) {
+                aqui.push_back(k);
+            }
+        }
         try {
-            Consulta c(db, porId);
-            c.entero(1, desdeId);
-            c.entero(2, tramo(1) - 1);
-            sumarEn(c, deLasPartes[0]);
+            leerParte(db, 0);
         } catch (...) {
             errores[0] = std::current_exception();
         }
+        for (const int k : aqui)
+            enConexionPropia(k);
         for (std::thread& h : hilos)
             h.join();
         for (const std::exception_ptr& e : errores)
