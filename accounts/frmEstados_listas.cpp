@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "core/Movimientos.h"
 #include "button/BotonOrv.h"
@@ -40,16 +41,30 @@ frmBases& B()
 enum Columna { kFecha, kHora, kTipo, kDescripcion, kTotal, kNumComp, kId, kColumnas };
 
 // The rows of table Ventas that meet the conditions, in table order, with
-// only the columns the lists show read; fila is called on each with the
-// stored bytes of those columns. The rows are read on a worker thread while
-// the windows go on (a date range walks its index there), then handed here.
-void LeerVentas(const QList<Recordset::Condition>& condiciones, const std::function<void(const QByteArrayView*)>& fila)
+// only the columns the lists show read (in the order of Columna), made into
+// the rows of list lv by the makers of its parts (LeerColumnasEnPartes: a
+// long table is read and its rows made in parts at once, on threads of their
+// own, the windows going on meanwhile). The list is sorted once at the end,
+// also after a failed read: it then holds the rows read before the failure,
+// and the error is given back for the caller to show the window as far as it
+// was read before throwing it.
+std::exception_ptr LeerVentas(ListView* lv, const QList<Recordset::Condition>& condiciones, const HacerFilasDeParte& hacer)
 {
     frmBases& b = B();
-    LeerColumnasEnSegundoPlano(
-        b.datVentas, condiciones,
-        {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
-        fila);
+    const bool ordenada = lv->Sorted();
+    lv->setSorted(false);
+    std::exception_ptr error;
+    try {
+        LeerColumnasEnPartes(
+            b.datVentas, condiciones,
+            {&b.camVentFecha, &b.camVentHora, &b.camVentTipo, &b.camVentDescripcion, &b.camVentTotal, &b.camVentNumComp, &b.camVentId},
+            hacer);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (ordenada && !lv->Sorted())
+        lv->setSorted(true);
+    return error;
 }
 
 // Whether table Ventas holds no row at all.
@@ -160,33 +175,29 @@ private:
     std::vector<QString> m_horas = std::vector<QString>(24 * 60);
 };
 
-// The rows of a list added in batches of prepared rows, each made in
-// one piece with its cells (a row added cell by cell grows as it goes). The
-// first batch is the rows the list shows, so that a long read shows them as
-// soon as they are read, the next ones grow (the list is laid out and painted
-// again at each); the list is sorted once at the end, and the rows that
-// have a tag keep it; the rows of a batch not yet added when the reading fails
-// are added all the same.
-class FilasEnLotes {
+// The rows of one part of a list, made from Ventas rows in batches of
+// prepared rows, each made in one piece with its cells (a row added cell by
+// cell grows as it goes), on the part's thread; each batch is handed to the
+// windows' thread, where the list adopts it. The first batch of the first
+// part is the rows the list shows, so that a long read shows them as soon as
+// they are read; the next ones grow (the list is laid out and painted again
+// at each).
+class FilasDeVentas : public FilasDeParte {
 public:
     // alAgregar runs after each batch is in the list (the column widths that
     // depend on the number of rows, so that they do not change at the end).
-    explicit FilasEnLotes(ListView* lv, std::function<void()> alAgregar = {})
-        : m_lv(lv), m_ordenada(lv->Sorted()), m_lote(size_t(std::max(1, FilasVisibles(lv->Height()) + 1))),
-          m_alAgregar(std::move(alAgregar)), m_filas(*lv)
+    FilasDeVentas(ListView* lv, int parte, int partes, Entregar entregar, std::function<void()> alAgregar = {})
+        : m_lv(lv), m_lote(parte == 0 ? size_t(std::max(1, FilasVisibles(lv->Height()) + 1)) : kLoteMayor),
+          m_entregar(std::move(entregar)), m_alAgregar(std::move(alAgregar)), m_filas(*lv, parte, partes)
     {
-        m_lv->setSorted(false);
     }
-    ~FilasEnLotes()
+
+    void fila(const QByteArrayView* celdas) override
     {
-        try {
-            terminar();
-        } catch (...) {
-            // the list stays as far as it was filled
-        }
+        m_venta.en(celdas);
+        hacerFila(m_venta);
     }
-    FilasEnLotes(const FilasEnLotes&) = delete;
-    FilasEnLotes& operator=(const FilasEnLotes&) = delete;
+    void fin() override { volcar(); }
 
     // The row's colours are set on what this returns, before the next row.
     ListRows& agregar(const QString& tag, std::initializer_list<QStringView> celdas)
@@ -199,12 +210,9 @@ public:
         return m_filas;
     }
 
-    void terminar()
-    {
-        volcar();
-        if (m_ordenada && !m_lv->Sorted())
-            m_lv->setSorted(true);
-    }
+protected:
+    virtual void hacerFila(FilaVenta& venta) = 0;
+    void entregar(Entrega e) { m_entregar(std::move(e)); }
 
 private:
     static constexpr size_t kLote = 16384;
@@ -214,40 +222,27 @@ private:
     {
         if (m_filas.empty())
             return;
-        m_lv->AddRows(std::move(m_filas));
-        m_filas = ListRows(*m_lv);  // the blocks the list kept when it was cleared, for the next batch
-        // each batch lays the list out and paints it again: twice as many rows
-        // each time, up to a batch that still keeps the window answering
+        auto lote = std::make_shared<ListRows>(std::move(m_filas));
+        m_filas = lote->next();  // the blocks the batch keeps spare, for the next one
+        // twice as many rows each time, up to a batch that still keeps the window answering
         m_lote = m_lote < kLote ? kLote : std::min(2 * m_lote, kLoteMayor);
-        if (m_alAgregar)
-            m_alAgregar();
+        entregar([lv = m_lv, lote, alAgregar = m_alAgregar] {
+            lv->AddRows(std::move(*lote));
+            if (alAgregar)
+                alAgregar();
+        });
     }
 
-    ListView* m_lv;
-    const bool m_ordenada;
+    ListView* const m_lv;
     size_t m_lote;
+    const Entregar m_entregar;
     const std::function<void()> m_alAgregar;
     ListRows m_filas;
+    FilaVenta m_venta;
 };
 
-// Reads a list's rows (leer adds them to lotes) and ends the list, also when
-// the read fails: the list then holds the rows read before the failure, and
-// the error is given back for the caller to show the window as far as it was
-// read before throwing it.
-std::exception_ptr LeerLista(FilasEnLotes& lotes, const std::function<void()>& leer)
-{
-    std::exception_ptr error;
-    try {
-        leer();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    lotes.terminar();
-    return error;
-}
-
 // A movement as a row of the statement or the cash sheet.
-void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
+void AgregarMovimiento(FilasDeVentas& lotes, FilaVenta& f)
 {
     const Tipo tipo = f.tipo();
     const QString& descripcion = f.descripcion();
@@ -260,6 +255,98 @@ void AgregarMovimiento(FilasEnLotes& lotes, FilaVenta& f)
     if (c.columnaColor)
         fila.setCellColor(c.columnaColor, c.color);
 }
+
+// The statement's rows: every movement.
+class FilasDeEstado : public FilasDeVentas {
+public:
+    using FilasDeVentas::FilasDeVentas;
+
+private:
+    void hacerFila(FilaVenta& venta) override { AgregarMovimiento(*this, venta); }
+};
+
+// The cash sheet's rows: the movements from one date and time to another (a
+// date that is no date leaves the row out).
+class FilasDeCaja : public FilasDeVentas {
+public:
+    struct Limite {
+        QString clave, hora;
+    };
+    FilasDeCaja(ListView* lv, int parte, int partes, Entregar entregar, Limite desde, Limite hasta)
+        : FilasDeVentas(lv, parte, partes, std::move(entregar)), m_desde(std::move(desde)), m_hasta(std::move(hasta))
+    {
+    }
+
+private:
+    void hacerFila(FilaVenta& venta) override
+    {
+        const QString& clave = venta.claveFecha();
+        if (clave.isEmpty() || clave < m_desde.clave || clave > m_hasta.clave)
+            return;
+        const QString& hora = venta.hora();
+        if (clave == m_desde.clave && hora < m_desde.hora)
+            return;
+        if (clave == m_hasta.clave && hora > m_hasta.hora)
+            return;
+        AgregarMovimiento(*this, venta);
+    }
+    const Limite m_desde, m_hasta;
+};
+
+// The cash sales' rows, and their total summed as they are added, as
+// CalcularTotalContado sums them, so that a long list has none left to sum
+// once it is shown; each part's sum is added to the list's after its rows (a
+// sum past the range is left to CalcularTotalContado, which refuses it as
+// ever).
+class FilasDeContado : public FilasDeVentas {
+public:
+    struct Total {
+        long long centavos = 0;
+        bool sumado = true;
+    };
+    FilasDeContado(ListView* lv, int parte, int partes, Entregar entregar, std::function<void()> alAgregar, Total& total)
+        : FilasDeVentas(lv, parte, partes, std::move(entregar), std::move(alAgregar)), m_total(total)
+    {
+    }
+
+    void fin() override
+    {
+        FilasDeVentas::fin();
+        entregar([&total = m_total, parte = m_parte] {
+            if (!total.sumado)
+                return;
+            try {
+                total.centavos = parte.sumado ? SumarCentavos(total.centavos, parte.centavos) : 0;
+                total.sumado = parte.sumado;
+            } catch (const RuntimeError&) {
+                total.sumado = false;
+            }
+        });
+    }
+
+private:
+    void hacerFila(FilaVenta& venta) override
+    {
+        const Cuentas::Tipo tipo = venta.tipo();
+        const QString& descripcion = venta.descripcion();
+        const QString& importe = venta.total();
+        ListRows& f = agregar(Cuentas::TagCaja(tipo),
+                              {venta.fecha(), venta.hora(), descripcion, venta.numComp(), importe, venta.id(), venta.claveFecha()});
+        if (descripcion.startsWith(QLatin1String("Devo")))
+            f.setCellColor(2, m_violeta);
+        if (m_parte.sumado) {
+            try {
+                m_parte.centavos = SumarCentavos(m_parte.centavos, Cuentas::SignoCaja(tipo) * CentavosGuardados(importe));
+            } catch (const RuntimeError&) {
+                m_parte.sumado = false;
+            }
+        }
+    }
+
+    Total& m_total;   // the list's (the windows' thread's)
+    Total m_parte;    // this part's
+    const QColor m_violeta{128, 0, 128};
+};
 
 }  // namespace
 
@@ -308,14 +395,10 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
         LVEstado->ColumnHeaders().Item(7)->setWidth(LVEstado->ListItems().Count() > FilasVisibles(LVEstado->Height()) ? 1060 : 1300);
     };
     anchos();
-    FilaVenta fila;
-    FilasEnLotes lotes(LVEstado, anchos);
-    const std::exception_ptr error = LeerLista(lotes, [&] {
-        LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}}, [&](const QByteArrayView* celdas) {
-            fila.en(celdas);
-            AgregarMovimiento(lotes, fila);
-        });
-    });
+    const std::exception_ptr error = LeerVentas(LVEstado, {{QStringLiteral("idcliente"), Recordset::Condition::Equal, idCliente}},
+                                                [&](int parte, int partes, const Entregar& entregar) {
+                                                    return std::make_unique<FilasDeEstado>(LVEstado, parte, partes, entregar, anchos);
+                                                });
 
     terminarLectura(LVEstado, 8, !error);
     CalcularSaldoEstado();
@@ -387,41 +470,19 @@ void frmEstados::cmdContado_Click()
         }
     };
     anchos();
-    const QColor violeta(128, 0, 128);
     // most rows of the table are read: the disk is read ahead meanwhile
     B().LeerAdelantado(B().datVentas);
-    FilaVenta fila;
-    FilasEnLotes lotes(LVEstadoContado, anchos);
-    // The total is summed as the rows are added, as CalcularTotalContado sums
-    // them, so that a long list has none left to sum once it is shown (a sum
-    // past the range is left to it, which refuses it as ever).
-    long long total = 0;
-    bool totalSumado = true;
-    const std::exception_ptr error = LeerLista(lotes, [&] {
-        LeerVentas({{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}},
-                   [&](const QByteArrayView* celdas) {
-                       fila.en(celdas);
-                       const Cuentas::Tipo tipo = fila.tipo();
-                       const QString& descripcion = fila.descripcion();
-                       const QString& importe = fila.total();
-                       ListRows& f = lotes.agregar(Cuentas::TagCaja(tipo), {fila.fecha(), fila.hora(), descripcion,
-                                                                            fila.numComp(), importe, fila.id(),
-                                                                            fila.claveFecha()});
-                       if (descripcion.startsWith(QLatin1String("Devo")))
-                           f.setCellColor(2, violeta);
-                       if (totalSumado) {
-                           try {
-                               total = SumarCentavos(total, Cuentas::SignoCaja(tipo) * CentavosGuardados(importe));
-                           } catch (const RuntimeError&) {
-                               totalSumado = false;
-                           }
-                       }
-                   });
-    });
+    FilasDeContado::Total total;
+    const std::exception_ptr error = LeerVentas(LVEstadoContado,
+                                                {{QStringLiteral("idcliente"), Recordset::Condition::Equal, QStringLiteral("0")}},
+                                                [&](int parte, int partes, const Entregar& entregar) {
+                                                    return std::make_unique<FilasDeContado>(LVEstadoContado, parte, partes,
+                                                                                            entregar, anchos, total);
+                                                });
 
     terminarLectura(LVEstadoContado, 6, !error);
-    if (totalSumado)
-        escribirSaldo(total);
+    if (total.sumado)
+        escribirSaldo(total.centavos);
     else
         CalcularTotalContado();
     const bool vacia = LVEstadoContado->ListItems().Count() == 0;
@@ -469,27 +530,16 @@ void frmEstados::cmdVerCaja_Click()
     for (BotonOrv* b : {cmdImprimir, cmdEliminar, cmdDevolucion})
         b->setEnabled(false);
     empezarLectura(LVCaja, 8);
-    FilaVenta fila;
     const QString claveDesde = desde.toString(QStringLiteral("yyyy/MM/dd"));
     const QString claveHasta = hasta.toString(QStringLiteral("yyyy/MM/dd"));
-    FilasEnLotes lotes(LVCaja);
-    const std::exception_ptr error = LeerLista(lotes, [&] {
-        LeerVentas({{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
-                    {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
-                   [&](const QByteArrayView* celdas) {
-                       fila.en(celdas);
-                       // a date that is no date leaves the row out of the sheet
-                       const QString& clave = fila.claveFecha();
-                       if (clave.isEmpty() || clave < claveDesde || clave > claveHasta)
-                           return;
-                       const QString& hora = fila.hora();
-                       if (clave == claveDesde && hora < horaDesde)
-                           return;
-                       if (clave == claveHasta && hora > horaHasta)
-                           return;
-                       AgregarMovimiento(lotes, fila);
-                   });
-    });
+    const std::exception_ptr error = LeerVentas(LVCaja,
+                                                {{QStringLiteral("fecha"), Recordset::Condition::AtLeast, claveDesde, true},
+                                                 {QStringLiteral("fecha"), Recordset::Condition::AtMost, claveHasta, true}},
+                                                [&](int parte, int partes, const Entregar& entregar) {
+                                                    return std::make_unique<FilasDeCaja>(LVCaja, parte, partes, entregar,
+                                                                                         FilasDeCaja::Limite{claveDesde, horaDesde},
+                                                                                         FilasDeCaja::Limite{claveHasta, horaHasta});
+                                                });
 
     terminarLectura(LVCaja, 8, !error);
     CalcularSaldoCaja();

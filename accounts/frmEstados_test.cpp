@@ -29,6 +29,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/Clock.h"
 #include "platform/system/RuntimeError.h"
+#include "core/LeerFilas.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/system/Settings.h"
 #include "platform/testing/FakePrinters.h"
@@ -769,34 +770,45 @@ TEST_F(EstadosTest, CashReturnFromTheCashListIsStoredWithTheMarkAndSubtracted)
 TEST_F(EstadosTest, ALongCashListKeepsEachRowsKindColourAndOrder)
 {
     // more rows than the list is given at once: 20,000 sales of $ 1,00, then a
-    // return of $ 5,00 on the next day, in a list sorted by date descending
+    // return of $ 5,00 on the next day, in a list sorted by date descending;
+    // read whole and in parts (made on threads of their own), the same list
     TestData data([&](const QString& d) { venta(d, "01/01/2024", "08:00", "0", "Contado", "Factura contado", "$ 1,00"); });
     contadoEnSerie(data.datosFolder(), 19999);
     venta(data.datosFolder(), "02/01/2024", "09:00", "0", "DevContado", "Devolución contado (01/01/2024 - 08:00)", "$ 5,00");
 
     frmEstados& f = abrir();
     f.LVEstadoContado->setSortOrder(lvwDescending);
-    // the rows reach the list under the busy cursor
-    QList<Qt::CursorShape> cursores;
-    auto anotar = [&] {
-        cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
-    };
-    QAbstractItemModel* modelo = f.LVEstadoContado->view()->model();
-    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, anotar);
-    QObject::connect(modelo, &QAbstractItemModel::modelReset, anotar);
-    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, anotar);
-    ui::click(f.cmdContado);
-    ASSERT_FALSE(cursores.isEmpty());
-    EXPECT_EQ(cursores.count(Qt::WaitCursor), cursores.size());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    ListItemsCollection& items = f.LVEstadoContado->ListItems();
-    ASSERT_EQ(items.Count(), 20001);
-    EXPECT_TRUE(f.LVEstadoContado->Sorted());
-    EXPECT_EQ(items.Item(1)->SubItems(2), "Devolución contado (01/01/2024 - 08:00)");
-    EXPECT_EQ(items.Item(1)->Tag(), "DevContado");
-    EXPECT_EQ(items.Item(1)->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
-    EXPECT_EQ(items.Item(20001)->Tag(), "");
-    EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
+    for (const qint64 filasPorParte : {qint64(1) << 18, qint64(3000)}) {
+        SCOPED_TRACE(filasPorParte);
+        SeamGuard<qint64> partes{FilasPorParteDeLaLectura, filasPorParte, qint64(1) << 18};
+        // the rows reach the list under the busy cursor
+        QList<Qt::CursorShape> cursores;
+        auto anotar = [&] {
+            cursores << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        };
+        QAbstractItemModel* modelo = f.LVEstadoContado->view()->model();
+        const QList<QMetaObject::Connection> conexiones{
+            QObject::connect(modelo, &QAbstractItemModel::rowsInserted, anotar),
+            QObject::connect(modelo, &QAbstractItemModel::modelReset, anotar),
+            QObject::connect(modelo, &QAbstractItemModel::layoutChanged, anotar)};
+        ui::click(f.cmdContado);
+        for (const QMetaObject::Connection& c : conexiones)
+            QObject::disconnect(c);
+        ASSERT_FALSE(cursores.isEmpty());
+        EXPECT_EQ(cursores.count(Qt::WaitCursor), cursores.size());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        ListItemsCollection& items = f.LVEstadoContado->ListItems();
+        ASSERT_EQ(items.Count(), 20001);
+        EXPECT_TRUE(f.LVEstadoContado->Sorted());
+        EXPECT_EQ(items.Item(1)->SubItems(2), "Devolución contado (01/01/2024 - 08:00)");
+        EXPECT_EQ(items.Item(1)->Tag(), "DevContado");
+        EXPECT_EQ(items.Item(1)->ListSubItems(2).ForeColor(), QColor(128, 0, 128));
+        EXPECT_EQ(items.Item(20001)->Tag(), "");
+        // the sales of one day stand in the order they were stored
+        for (int i = 2; i <= 20001; i += 997)
+            ASSERT_EQ(items.Item(i)->SubItems(5), QString::number(i - 1)) << "row " << i;
+        EXPECT_EQ(f.lblSaldo->Caption(), "$ 19995,00");
+    }
 }
 
 // The cash list and the cash sheet are read on a worker thread, through a

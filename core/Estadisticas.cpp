@@ -5,12 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 
+#include "core/LeerFilas.h"
 #include "data/Importe.h"
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
@@ -179,20 +177,6 @@ std::function<void(sqlite3*, bool)>& Observador()
 // unless a sample of that range shows the month's rows are few in it (a month
 // of a few rows with one sale stored much later): then they are read through
 // the index. Without the index the table is read once, whole.
-std::atomic<qint64>& FilasPorParte()
-{
-    static std::atomic<qint64> n{qint64(1) << 18};
-    return n;
-}
-
-// How many parts a walk of so many rows is read in: one per 262,144 rows,
-// up to four, no more than the processor's threads.
-int PartesDelRecorrido(double filas)
-{
-    const int hilos = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
-    return int(std::clamp(filas / double(FilasPorParte().load()), 1.0, double(hilos)));
-}
-
 std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadConnection::File* archivo = nullptr)
 {
     if (Observador())
@@ -275,7 +259,7 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
         // with a lock of its own taken (another copy's write waiting for
         // the file goes in between, and a part begun after it reads the
         // file as that write left it).
-        const int partes = archivo ? PartesDelRecorrido(ancho) : 1;
+        const int partes = archivo ? PartesDeLectura(ancho) : 1;
         auto tramo = [&](int k) { return desdeId + qint64(ancho * k / partes); };
         std::vector<std::vector<long long>> deLasPartes(partes, std::vector<long long>(l.dias, 0));
         std::vector<std::exception_ptr> errores(partes);
@@ -295,25 +279,18 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
                 errores[k] = std::current_exception();
             }
         };
-        // (a part whose thread the system refuses is read here after the first)
-        std::vector<std::thread> hilos;
-        std::vector<int> aqui;
-        for (int k = 1; k < partes; ++k) {
-            try {
-                hilos.emplace_back(enConexionPropia, k);
-            } catch (const std::system_error&) {
-                aqui.push_back(k);
+        // (the first part through this connection)
+        EnPartesALaVez(partes, [&](int k) {
+            if (k > 0) {
+                enConexionPropia(k);
+                return;
             }
-        }
-        try {
-            leerParte(db, 0);
-        } catch (...) {
-            errores[0] = std::current_exception();
-        }
-        for (const int k : aqui)
-            enConexionPropia(k);
-        for (std::thread& h : hilos)
-            h.join();
+            try {
+                leerParte(db, 0);
+            } catch (...) {
+                errores[0] = std::current_exception();
+            }
+        });
         for (const std::exception_ptr& e : errores)
             if (e)
                 std::rethrow_exception(e);
@@ -335,11 +312,6 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
 void ObservarLecturaDelMes(std::function<void(sqlite3*, bool)> observador)
 {
     Observador() = std::move(observador);
-}
-
-void FilasPorParteDeLaLectura(qint64 filas)
-{
-    FilasPorParte() = filas;
 }
 
 double AporteDelDia(const QString& tipo, const QString& total)

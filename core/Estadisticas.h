@@ -58,7 +58,3 @@ private:
 // connection, before the month's rows are read (terminada false) and once
 // they are (true). Empty: nothing is called.
 void ObservarLecturaDelMes(std::function<void(sqlite3* conexion, bool terminada)> observador);
-
-// For the tests: the rows of a walk of the month's id range that make one
-// part of the read (262,144 unless set).
-void FilasPorParteDeLaLectura(qint64 filas);

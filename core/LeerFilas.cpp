@@ -12,8 +12,11 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -143,20 +146,22 @@ private:
 };
 }  // namespace
 
-void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
-                                std::initializer_list<const BoundField*> campos,
-                                const std::function<void(const QByteArrayView* celdas)>& fila)
+namespace {
+QStringList ColumnasDe(std::initializer_list<const BoundField*> campos)
 {
     QStringList columnas;
     for (const BoundField* c : campos)
         columnas << c->DataField();
-    Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
-    const int n = std::max(int(columnas.size()), 1);
-    // a block is handed on once it holds this much: the windows' thread makes
-    // its rows in a few milliseconds between its other events
-    constexpr size_t kBloque = size_t(256) << 10;
-    constexpr qint64 kTurno = 10;  // ms
+    return columnas;
+}
 
+// What a block holds and when it is handed to the windows' thread, and the
+// turns it makes the rows in there.
+constexpr size_t kBloque = size_t(256) << 10;
+constexpr qint64 kTurno = 10;  // ms
+
+void leerEnSegundoPlano(Recordset::ColumnRead& lectura, int n, const std::function<void(const QByteArrayView* celdas)>& fila)
+{
     Entregas entregas;
     std::atomic<bool> fallaFila{false};
     std::exception_ptr errorFila;
@@ -242,6 +247,238 @@ void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& 
     if (errorFila)
         std::rethrow_exception(errorFila);
     lectura.check(rc);
+}
+}  // namespace
+
+void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
+                                std::initializer_list<const BoundField*> campos,
+                                const std::function<void(const QByteArrayView* celdas)>& fila)
+{
+    const QStringList columnas = ColumnasDe(campos);
+    Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
+    leerEnSegundoPlano(lectura, std::max(int(columnas.size()), 1), fila);
+}
+
+namespace {
+std::atomic<qint64>& FilasPorParte()
+{
+    static std::atomic<qint64> n{qint64(1) << 18};
+    return n;
+}
+
+// A part stopped because the list ends before it.
+struct ParteDetenida {};
+}  // namespace
+
+int PartesDeLectura(double filas)
+{
+    const int hilos = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    return int(std::clamp(filas / double(FilasPorParte().load()), 1.0, double(hilos)));
+}
+
+void FilasPorParteDeLaLectura(qint64 filas)
+{
+    FilasPorParte() = filas;
+}
+
+void EnPartesALaVez(int partes, const std::function<void(int parte)>& parte)
+{
+    // (a part whose thread the system refuses runs here after the first)
+    std::vector<std::thread> hilos;
+    std::vector<int> aqui;
+    for (int k = 1; k < partes; ++k) {
+        try {
+            hilos.emplace_back(parte, k);
+        } catch (const std::system_error&) {
+            aqui.push_back(k);
+        }
+    }
+    parte(0);
+    for (const int k : aqui)
+        parte(k);
+    for (std::thread& h : hilos)
+        h.join();
+}
+
+void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condiciones,
+                          std::initializer_list<const BoundField*> campos, const HacerFilasDeParte& hacer)
+{
+    const QStringList columnas = ColumnasDe(campos);
+    const int n = std::max(int(columnas.size()), 1);
+    Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
+    const std::optional<std::pair<qint64, qint64>> ids = sqlite3_threadsafe() ? lectura.idBounds() : std::nullopt;
+    // (in floating point: ids may be any 64-bit values)
+    const double ancho = ids ? double(ids->second) - double(ids->first) + 1 : 0;
+    const int partes = ids ? PartesDeLectura(ancho) : 1;
+    if (partes == 1) {
+        // one part: read on a worker, its rows made here as they come
+        const std::unique_ptr<FilasDeParte> filas = hacer(0, 1, [](const Entrega& e) { e(); });
+        std::exception_ptr error;
+        try {
+            leerEnSegundoPlano(lectura, n, [&](const QByteArrayView* celdas) { filas->fila(celdas); });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        filas->fin();
+        if (error)
+            std::rethrow_exception(error);
+        return;
+    }
+
+    // Each part is its stretch of the id range, read and made on a thread of
+    // its own; what it hands on waits in its queue for this thread, which
+    // runs the queue of the first part not yet over, in turns between its
+    // other events.
+    struct Parte {
+        std::optional<Recordset::ColumnRead> lectura;
+        std::unique_ptr<FilasDeParte> filas;
+        std::deque<Entrega> listas;
+        bool terminada = false;
+        int rc = SQLITE_DONE;
+        std::exception_ptr error;
+        bool fallo() const { return error || rc != SQLITE_DONE; }
+    };
+    std::vector<Parte> ps(static_cast<size_t>(partes));
+    std::mutex m;
+    std::condition_variable tomado;
+    size_t actual = 0;      // the part whose queue runs now (partes: none is left to run)
+    bool avisado = false;   // a call to run the queues is on its way here
+    bool corriendo = false;
+    std::exception_ptr errorAqui;
+    // the parts after this one stop (one that failed; -1: every part)
+    std::atomic<int> ultima{partes - 1};
+    QObject destino;
+    const std::thread::id ventanas = std::this_thread::get_id();
+
+    // (here) runs the queues in order; a call from the waiting loop stops
+    // after some milliseconds when more is waiting, and comes again after the
+    // events that came meanwhile
+    std::function<void(bool)> correr;
+    auto avisar = [&] {  // (with m held)
+        if (!std::exchange(avisado, true))
+            QMetaObject::invokeMethod(&destino, [&] { correr(false); }, Qt::QueuedConnection);
+    };
+    correr = [&](bool todas) {
+        if (corriendo)
+            return;  // what runs here waits in a loop of its own
+        corriendo = true;
+        QElapsedTimer tiempo;
+        tiempo.start();
+        for (;;) {
+            Entrega e;
+            {
+                std::lock_guard<std::mutex> l(m);
+                while (actual < ps.size() && ps[actual].terminada && ps[actual].listas.empty()) {
+                    if (ps[actual].fallo()) {
+                        // the list ends with what the failed part made
+                        for (size_t j = actual + 1; j < ps.size(); ++j)
+                            ps[j].listas.clear();
+                        actual = ps.size();
+                        break;
+                    }
+                    ++actual;
+                }
+                if (actual == ps.size() || ps[actual].listas.empty()) {
+                    avisado = false;
+                    break;
+                }
+                e = std::move(ps[actual].listas.front());
+                ps[actual].listas.pop_front();
+            }
+            try {
+                e();
+            } catch (...) {
+                errorAqui = std::current_exception();
+                ultima = -1;
+                std::lock_guard<std::mutex> l(m);
+                for (Parte& p : ps)
+                    p.listas.clear();
+                actual = ps.size();
+                avisado = false;
+                break;
+            }
+            if (!todas && tiempo.elapsed() >= kTurno) {
+                std::lock_guard<std::mutex> l(m);
+                avisado = false;
+                avisar();
+                break;
+            }
+        }
+        corriendo = false;
+        tomado.notify_all();
+    };
+
+    // (the first part from the lowest id there may be, the last to the
+    // highest: a row stored meanwhile is listed as the read comes to it)
+    auto tramo = [&](int k) {
+        return k == 0 ? std::numeric_limits<qint64>::min()
+                      : k == partes ? std::numeric_limits<qint64>::max() : ids->first + qint64(ancho * k / partes);
+    };
+    for (int k = 0; k < partes; ++k) {
+        Parte& p = ps[size_t(k)];
+        p.lectura.emplace(lectura.stretch(tramo(k), k + 1 == partes ? tramo(k + 1) : tramo(k + 1) - 1));
+        p.filas = hacer(k, partes, [&, k](Entrega e) {
+            std::lock_guard<std::mutex> l(m);
+            ps[size_t(k)].listas.push_back(std::move(e));
+            avisar();
+        });
+    }
+    auto leerParte = [&](int k) {
+        Parte& p = ps[size_t(k)];
+        int rc = SQLITE_DONE;
+        std::exception_ptr error;
+        bool detenida = k > ultima;
+        if (!detenida) {
+            try {
+                rc = p.lectura->run([&](const QByteArrayView* celdas) {
+                    if (k > ultima)
+                        throw ParteDetenida();
+                    p.filas->fila(celdas);
+                });
+            } catch (const ParteDetenida&) {
+                detenida = true;
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (!detenida) {
+            try {
+                p.filas->fin();
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        std::lock_guard<std::mutex> l(m);
+        p.terminada = true;
+        p.rc = rc;
+        p.error = error;
+        if (p.fallo()) {
+            // (the parts after it stop; none before it)
+            int u = ultima;
+            while (u > k && !ultima.compare_exchange_weak(u, k)) {
+            }
+        }
+        avisar();
+    };
+    EnSegundoPlano([&] {
+        EnPartesALaVez(partes, leerParte);
+        // On a worker the read ends once the windows' thread has run what the
+        // parts handed on, in turns, the windows answering between them.
+        if (std::this_thread::get_id() != ventanas) {
+            std::unique_lock<std::mutex> l(m);
+            tomado.wait(l, [&] { return actual == ps.size(); });
+        }
+    });
+    // what the waiting loop did not run (a call still on its way goes with `destino`)
+    correr(true);
+    if (errorAqui)
+        std::rethrow_exception(errorAqui);
+    for (Parte& p : ps) {
+        if (p.error)
+            std::rethrow_exception(p.error);
+        p.lectura->check(p.rc);
+    }
 }
 
 void AvisarCargaFallida(const RuntimeError& e, const QString& lista)

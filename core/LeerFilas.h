@@ -38,6 +38,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -97,6 +98,48 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
                                 std::initializer_list<const BoundField*> campos,
                                 const std::function<void(const QByteArrayView* celdas)>& fila);
+
+// A long list's rows made where they are read, in parts at once. What a
+// part hands to this thread (the rows it made, for a list to adopt) runs
+// here, in the order of the parts and, within a part, in the order handed.
+using Entrega = std::function<void()>;
+using Entregar = std::function<void(Entrega)>;
+
+// One part's maker: it makes the rows of its part from their stored bytes and
+// hands them on. It may run on a thread of its own: it touches no window and
+// nothing this thread uses meanwhile (what it hands on does that, here).
+class FilasDeParte {
+public:
+    virtual ~FilasDeParte() = default;
+    // A row read: the stored bytes of the fields, as LeerColumnasEnSegundoPlano hands them.
+    virtual void fila(const QByteArrayView* celdas) = 0;
+    // After the part's last row, also when its read failed: what it still holds goes on.
+    virtual void fin() = 0;
+};
+using HacerFilasDeParte = std::function<std::unique_ptr<FilasDeParte>(int parte, int partes, const Entregar& entregar)>;
+
+// The read of LeerColumnasEnSegundoPlano (the same rows, order, columns and
+// turns, the windows going on meanwhile), for a read whose conditions are
+// all equalities. When the table's id range is long (PartesDeLectura), it is
+// split into that many stretches, each read through a connection of its own
+// on a thread of its own, all at once, its rows made there by its part's
+// maker. Otherwise it is one part, read on a worker and made here. The makers
+// are made here first, for part 0, 1, ... in turn. A part that fails ends the
+// list there: what it handed on before runs, the later parts stop and what
+// they made is dropped, and its error is thrown once every thread is over. An
+// error of what runs here stops every part and is thrown.
+void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condiciones,
+                          std::initializer_list<const BoundField*> campos, const HacerFilasDeParte& hacer);
+
+// How many parts a read of so many rows of an id range is made in: one per
+// 262,144 rows, up to four, no more than the processor's threads.
+int PartesDeLectura(double filas);
+// For the tests: the rows of one part (262,144 unless set).
+void FilasPorParteDeLaLectura(qint64 filas);
+// Runs parte(0) ... parte(partes - 1) at once: the first here, each other on
+// a thread of its own (one whose thread the system refuses runs here after
+// the first); returns once every part has ended. parte throws nothing.
+void EnPartesALaVez(int partes, const std::function<void(int parte)>& parte);
 
 // Stands on the first row for which `es` is true; false (and no row
 // guaranteed current) when none is.

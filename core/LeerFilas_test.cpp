@@ -17,8 +17,10 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -210,4 +212,114 @@ TEST(LeerFilas, ATimerThatUsesTheStoreDuringALongReadIsServed)
     EXPECT_EQ(centavos, 100L * kVentas);
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Clientes").size(), 2);
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), kVentas + 1);
+}
+
+// A long read in parts: the makers are made here in part order, each part's
+// rows are made off this thread (on one thread when there is one part, here),
+// and what they hand on runs here in id order, every row once across the
+// parts' ends. A part that fails ends the list after the rows it handed on
+// before the failure: the later parts' are dropped and its error is thrown; an
+// error of what runs here is thrown and nothing runs after it.
+TEST(LeerFilas, AReadInPartsHandsEveryRowInIdOrderAndEndsAtThePartThatFails)
+{
+    // 3,000 sales, every fifth block of 20 of another customer
+    TestData data([](const QString& d) {
+        for (int k = 0; k < 30; ++k) {
+            TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"total", "$ 1,00"}}, 80);
+            TestData::insertRow(d, "Ventas", {{"idcliente", "7"}, {"total", "$ 9,00"}}, 20);
+        }
+    });
+    frmBases& b = data.bases();
+    QStringList todas;
+    for (int id = 1; id <= 3000; ++id)
+        if ((id - 1) % 100 < 80)
+            todas << QString::number(id);
+    const std::thread::id ventanas = std::this_thread::get_id();
+    const bool variosHilos = std::thread::hardware_concurrency() > 1;
+
+    struct Caso {
+        const char* que;
+        qint64 filasPorParte;
+        int parteQueFalla;     // -1: none
+        int entregaQueFalla;   // -1: none (counted here)
+    };
+    const Caso casos[] = {
+        {"one part", qint64(1) << 18, -1, -1},
+        {"in parts", 500, -1, -1},
+        {"part 1 fails at its 10th row", 500, 1, -1},
+        {"what runs here fails at row 700", 500, -1, 700},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (!variosHilos && c.filasPorParte < 3000)
+            continue;  // (one processor thread: one part)
+        SeamGuard<qint64> partes{FilasPorParteDeLaLectura, c.filasPorParte, qint64(1) << 18};
+        struct Parte : FilasDeParte {
+            Entregar entregar;
+            int parte = 0, falla = -1, filas = 0;
+            QStringList* lista = nullptr;
+            std::thread::id ventanas;
+            std::atomic<bool>* aqui = nullptr;
+            std::atomic<bool>* fuera = nullptr;
+            void fila(const QByteArrayView* celdas) override
+            {
+                (std::this_thread::get_id() == ventanas ? *aqui : *fuera) = true;
+                if (parte == falla && ++filas == 10)
+                    throw RuntimeError(DbErr::WriteFailed, "No se pudo leer la tabla Ventas.");
+                entregar([l = lista, id = QString::fromUtf8(celdas[0]), v = ventanas] {
+                    EXPECT_EQ(std::this_thread::get_id(), v);
+                    l->append(id);
+                });
+            }
+            void fin() override {}
+        };
+        QStringList lista;
+        std::atomic<bool> aqui{false}, fuera{false};
+        int hechas = 0, cuantas = 0, corridas = 0;
+        auto leer = [&] {
+            LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}}, {&b.camVentId},
+                                 [&](int parte, int partes, const Entregar& entregar) {
+                                     EXPECT_EQ(std::this_thread::get_id(), ventanas);
+                                     EXPECT_EQ(parte, hechas++);
+                                     cuantas = partes;
+                                     auto p = std::make_unique<Parte>();
+                                     p->entregar = [&, entregar](Entrega e) {
+                                         entregar([&, e] {
+                                             if (++corridas == c.entregaQueFalla)
+                                                 throw RuntimeError(DbErr::WriteFailed, "falla aquí");
+                                             e();
+                                         });
+                                     };
+                                     p->parte = parte;
+                                     p->falla = c.parteQueFalla;
+                                     p->lista = &lista;
+                                     p->ventanas = ventanas;
+                                     p->aqui = &aqui;
+                                     p->fuera = &fuera;
+                                     return p;
+                                 });
+        };
+        if (c.parteQueFalla < 0 && c.entregaQueFalla < 0) {
+            leer();
+            EXPECT_EQ(lista, todas);
+        } else {
+            EXPECT_THROW(leer(), RuntimeError);
+        }
+        EXPECT_EQ(hechas, cuantas);
+        if (c.filasPorParte > 3000) {
+            EXPECT_EQ(cuantas, 1);
+            EXPECT_TRUE(aqui && !fuera) << "one part's rows are made here";
+            continue;
+        }
+        EXPECT_EQ(cuantas, std::min(4, int(std::thread::hardware_concurrency())));
+        EXPECT_TRUE(fuera && !aqui) << "the parts' rows are made on their threads";
+        if (c.parteQueFalla == 1) {
+            // part 0's rows, then the 9 part 1 made before its failure
+            const int primeras = int(todas.indexOf(QString::number(3000 / cuantas + 1)));
+            EXPECT_EQ(lista, todas.mid(0, primeras + 9));
+        }
+        if (c.entregaQueFalla > 0) {
+            EXPECT_EQ(lista, todas.mid(0, c.entregaQueFalla - 1));
+        }
+    }
 }

@@ -25,6 +25,7 @@
 #include "platform/testing/StoreWork.h"
 #include "platform/testing/UiDriver.h"
 #include "core/Estadisticas.h"
+#include "core/LeerFilas.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

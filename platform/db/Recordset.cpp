@@ -489,9 +489,10 @@ Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QL
         const bool range = std::any_of(conditions.begin(), conditions.end(), [](const Condition& c) { return c.op != Condition::Equal; });
         if (!range) {
             // (an index of an equality holds its rows in id order)
-            read.m_sql = QStringLiteral("SELECT %1,id FROM %2%3%4 id >= ?%5 ORDER BY id")
+            read.m_sql = QStringLiteral("SELECT %1,id FROM %2%3%4 id >= ?%5 AND id <= ?%6 ORDER BY id")
                              .arg(names.join(QLatin1Char(',')), table, cond, and_)
                              .arg(conditions.size() + 1)
+                             .arg(conditions.size() + 2)
                              .toUtf8();
         } else {
             // A range walks its index and sorts what it finds (an id after the
@@ -532,9 +533,37 @@ void Recordset::ColumnRead::setObserver(std::function<void(sqlite3*)> observer)
 
 Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept
     : m_rs(other.m_rs), m_columns(other.m_columns), m_own(other.m_own), m_st(std::exchange(other.m_st, nullptr)),
-      m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_idsSql(std::move(other.m_idsSql)), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)),
-      m_refused(other.m_refused)
+      m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_idsSql(std::move(other.m_idsSql)), m_firstId(other.m_firstId),
+      m_lastId(other.m_lastId), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)), m_refused(other.m_refused)
 {
+}
+
+std::optional<std::pair<qint64, qint64>> Recordset::ColumnRead::idBounds() const
+{
+    if (!m_own || !m_idsSql.isEmpty())
+        return std::nullopt;
+    sqlite3_stmt* st = nullptr;
+    // (each end looked up alone: both in one select would read the whole table)
+    const QByteArray sql = QStringLiteral("SELECT (SELECT min(id) FROM %1), (SELECT max(id) FROM %1)").arg(m_rs.m_qualified).toUtf8();
+    std::optional<std::pair<qint64, qint64>> bounds;
+    if (sqlite3_prepare_v2(m_rs.m_db.handle(), sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        bounds.emplace(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    return bounds;
+}
+
+Recordset::ColumnRead Recordset::ColumnRead::stretch(qint64 first, qint64 last) const
+{
+    ColumnRead read(m_rs, m_columns);
+    read.m_own = m_own;
+    read.m_sql = m_sql;
+    read.m_idsSql = m_idsSql;
+    read.m_values = m_values;
+    read.m_file = m_file;
+    read.m_firstId = std::max(first, m_firstId);
+    read.m_lastId = std::min(last, m_lastId);
+    return read;
 }
 
 Recordset::ColumnRead::~ColumnRead()
@@ -575,7 +604,8 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
         return prc;
     for (int i = 0; i < m_values.size(); ++i)
         db_detail::bindText(st.st, i + 1, m_values[i]);
-    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 from = m_firstId;
+    sqlite3_bind_int64(st.st, int(m_values.size()) + 2, m_lastId);
     for (bool first = true;; first = false) {
         sqlite3_bind_int64(st.st, int(m_values.size()) + 1, from);
         qint64 last = from;
@@ -583,8 +613,8 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
         const int rc = step(st.st, row, &last, first);
         if (rc != SQLITE_ROW)
             return rc;
-        if (last == std::numeric_limits<qint64>::max())
-            return SQLITE_DONE;  // no id after it
+        if (last >= m_lastId)
+            return SQLITE_DONE;  // no id after it in the read
         from = last + 1;
     }
 }

@@ -21,9 +21,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ReadConnection.h"
@@ -149,6 +151,16 @@ public:
         // Throws the error of a run that did not read every row.
         void check(int rc) const;
 
+        // A long read in parts, each on a thread of its own. A read through
+        // its own connection of rows that equal its conditions (no range)
+        // can be split by id: idBounds() gives the table's first and last id
+        // (read now, on the calling thread; nothing when the table is empty
+        // or the read cannot be split), stretch() the same read of the rows
+        // with ids from `first` to `last` only (run() on any thread, check()
+        // on this one).
+        std::optional<std::pair<qint64, qint64>> idBounds() const;
+        ColumnRead stretch(qint64 first, qint64 last) const;
+
         // For the tests: called on the thread that runs a read, with the
         // connection it steps, before its first row. Empty: nothing is called.
         static void setObserver(std::function<void(sqlite3* connection)> observer);
@@ -174,6 +186,8 @@ public:
         // through its own: what run() prepares there
         QByteArray m_sql;
         QByteArray m_idsSql;  // with a range: the ids read first
+        qint64 m_firstId = std::numeric_limits<qint64>::min();
+        qint64 m_lastId = std::numeric_limits<qint64>::max();
         QStringList m_values;
         ReadConnection::File m_file;
         bool m_refused = false;  // run() through the store's connection off its thread

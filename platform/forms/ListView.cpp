@@ -7,6 +7,11 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#define CORVO_MAPPED_BLOCKS 1
+#endif
+
 #include <QAbstractTableModel>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -956,7 +961,7 @@ constexpr size_t kStoreBlock = 60 * 1024;
 
 }
 
-ListStore::ListStore(ListStore&& other) noexcept
+ListStore::ListStore(ListStore&& other) noexcept : m_mapped(other.m_mapped)
 {
     takeOver(other);
 }
@@ -965,9 +970,21 @@ ListStore& ListStore::operator=(ListStore&& other) noexcept
 {
     if (this != &other) {
         release();
+        m_mapped = other.m_mapped;
         takeOver(other);
     }
     return *this;
+}
+
+void ListBlockFree::operator()(char* p) const
+{
+#ifdef CORVO_MAPPED_BLOCKS
+    if (mapped) {
+        munmap(p, mapped);
+        return;
+    }
+#endif
+    delete[] p;
 }
 
 char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
@@ -980,7 +997,16 @@ char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
         } else {
             Block b;
             b.size = std::max(kStoreBlock, bytes);
-            b.data.reset(new char[b.size]);
+#ifdef CORVO_MAPPED_BLOCKS
+            if (m_mapped) {
+                void* p = mmap(nullptr, b.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (p == MAP_FAILED)
+                    throw std::bad_alloc();
+                b.data = std::unique_ptr<char[], ListBlockFree>(static_cast<char*>(p), ListBlockFree{b.size});
+            }
+#endif
+            if (!b.data)
+                b.data.reset(new char[b.size]);
             blocks.push_back(std::move(b));
         }
     }
@@ -1018,10 +1044,12 @@ void ListStore::takeOver(ListStore& other)
     other.m_itemCount = 0;
 }
 
-void ListStore::lendSpare(ListStore& to)
+void ListStore::lendSpare(ListStore& to, int part, int parts)
 {
-    to.m_spare.insert(to.m_spare.end(), std::make_move_iterator(m_spare.begin()), std::make_move_iterator(m_spare.end()));
-    m_spare.clear();
+    const size_t lent = m_spare.size() / size_t(std::max(1, parts - part));
+    const auto from = m_spare.end() - std::ptrdiff_t(lent);
+    to.m_spare.insert(to.m_spare.end(), std::make_move_iterator(from), std::make_move_iterator(m_spare.end()));
+    m_spare.erase(from, m_spare.end());
 }
 
 void ListStore::clear()
@@ -1045,6 +1073,22 @@ void ListStore::release()
 ListRows::ListRows(ListView& list)
 {
     list.m_store.lendSpare(m_store);
+}
+
+ListRows::ListRows(ListView& list, int part, int parts)
+{
+    if (parts > 1)
+        m_store.mapBlocks();
+    list.m_store.lendSpare(m_store, part, parts);
+}
+
+ListRows ListRows::next()
+{
+    ListRows rows;
+    m_store.lendSpare(rows.m_store);
+    if (m_store.mapped())
+        rows.m_store.mapBlocks();
+    return rows;
 }
 
 namespace {

@@ -178,6 +178,13 @@ private:
     void setOwnCellColor(int j, const QColor& color);
 };
 
+// How a list's block is freed: unmapped when it was mapped for it, else
+// given back to the allocator.
+struct ListBlockFree {
+    size_t mapped = 0;  // the size mapped; 0: from the allocator
+    void operator()(char* p) const;
+};
+
 // Where a list keeps its rows and their texts: blocks of a few tens of
 // kilobytes, each filled in turn, so a long list holds no allocation per row.
 // Clearing destroys the rows and keeps the blocks for the list's next fill
@@ -206,8 +213,15 @@ public:
     void clear();
     // Every row destroyed, every block freed.
     void release();
-    // The blocks kept by clear() go to `to`, for its rows.
-    void lendSpare(ListStore& to);
+    // New blocks mapped from the system for this store alone (rows made on a
+    // thread of their own: the allocator keeps what such a thread took in a
+    // heap of that thread's, which it does not give back once the list goes),
+    // each unmapped when it is freed.
+    void mapBlocks() { m_mapped = true; }
+    bool mapped() const { return m_mapped; }
+    // The blocks kept by clear() go to `to`, for its rows (with `parts`: part
+    // `part` of them, the parts taken in turn from 0, so they share them evenly).
+    void lendSpare(ListStore& to, int part = 0, int parts = 1);
     size_t items() const { return m_itemCount; }
     // Calls f on each row in the order they were made.
     template <class F>
@@ -220,7 +234,7 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], ListBlockFree> data;
         size_t size = 0;
         size_t used = 0;
     };
@@ -229,6 +243,7 @@ private:
     std::vector<Block> m_textBlocks;
     std::vector<Block> m_spare;
     size_t m_itemCount = 0;
+    bool m_mapped = false;
 };
 
 // Rows for a bulk fill (ListView::AddRows), kept as the list keeps them: the
@@ -247,6 +262,15 @@ public:
     ListRows() = default;
     // Rows for this list: they take the blocks it kept when it was last cleared.
     explicit ListRows(ListView& list);
+    // Rows of part `part` of a fill made in `parts` parts, each on a thread
+    // of its own (rows are plain data until the list adopts them): they take
+    // that part's share of the blocks the list kept, and map the new ones
+    // (ListStore::mapBlocks). Made on the list's thread for the parts in
+    // turn, from part 0.
+    ListRows(ListView& list, int part, int parts);
+    // Empty rows for the next batch of the same fill: they take the blocks
+    // these keep spare (made before these are handed to the list).
+    ListRows next();
     // A row of these cells (cell 0 the row text).
     void add(std::initializer_list<QStringView> cells) { add(cells.begin(), int(cells.size())); }
     void add(const QStringView* cells, int count);
