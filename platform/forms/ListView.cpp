@@ -958,6 +958,9 @@ namespace {
 // Blocks well under the size the allocator maps on its own: they come from
 // its heap, where what a closed list freed is taken again.
 constexpr size_t kStoreBlock = 60 * 1024;
+// A mapped block: large, so that a long list's blocks are given back in a
+// few calls to the system (each costs about as much as its pages).
+constexpr size_t kMappedBlock = size_t(1) << 20;
 
 }
 
@@ -996,7 +999,7 @@ char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
             blocks.back().used = 0;
         } else {
             Block b;
-            b.size = std::max(kStoreBlock, bytes);
+            b.size = std::max(m_mapped ? kMappedBlock : kStoreBlock, bytes);
 #ifdef CORVO_MAPPED_BLOCKS
             if (m_mapped) {
                 void* p = mmap(nullptr, b.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -1057,7 +1060,7 @@ void ListStore::clear()
     forEachItem([](ListItem* item) { item->~ListItem(); });
     for (std::vector<Block>* blocks : {&m_itemBlocks, &m_textBlocks}) {
         for (Block& b : *blocks)
-            if (b.size == kStoreBlock)   // (a block made for one long row is freed)
+            if (b.size == kStoreBlock || b.size == kMappedBlock)   // (a block made for one long row is freed)
                 m_spare.push_back(std::move(b));
         blocks->clear();
     }
