@@ -260,13 +260,13 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
         // the file goes in between, and a part begun after it reads the
         // file as that write left it).
         const int partes = archivo ? PartesDeLectura(ancho) : 1;
-        auto tramo = [&](int k) { return desdeId + qint64(ancho * k / partes); };
+        auto tramo = [&](int k) { return InicioDeParte(desdeId, ancho, k, partes); };
         std::vector<std::vector<long long>> deLasPartes(partes, std::vector<long long>(l.dias, 0));
         std::vector<std::exception_ptr> errores(partes);
         auto leerParte = [&](sqlite3* conexion, int k) {
             Consulta c(conexion, porId);
             c.entero(1, tramo(k));
-            c.entero(2, tramo(k + 1) - 1);
+            c.entero(2, k + 1 == partes ? hastaId : tramo(k + 1) - 1);
             sumarEn(c, deLasPartes[k]);
         };
         auto enConexionPropia = [&](int k) {

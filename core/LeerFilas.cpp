@@ -276,6 +276,12 @@ int PartesDeLectura(double filas)
     return int(std::clamp(filas / double(FilasPorParte().load()), 1.0, double(hilos)));
 }
 
+qint64 InicioDeParte(qint64 desde, double ancho, int parte, int partes)
+{
+    // (in unsigned arithmetic: an offset of up to 2^64 - 1 from any id)
+    return qint64(quint64(desde) + quint64(ancho * parte / partes));
+}
+
 void FilasPorParteDeLaLectura(qint64 filas)
 {
     FilasPorParte() = filas;
@@ -412,7 +418,7 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
     // highest: a row stored meanwhile is listed as the read comes to it)
     auto tramo = [&](int k) {
         return k == 0 ? std::numeric_limits<qint64>::min()
-                      : k == partes ? std::numeric_limits<qint64>::max() : ids->first + qint64(ancho * k / partes);
+                      : k == partes ? std::numeric_limits<qint64>::max() : InicioDeParte(ids->first, ancho, k, partes);
     };
     for (int k = 0; k < partes; ++k) {
         Parte& p = ps[size_t(k)];

@@ -134,6 +134,9 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
 // How many parts a read of so many rows of an id range is made in: one per
 // 262,144 rows, up to four, no more than the processor's threads.
 int PartesDeLectura(double filas);
+// The first id of part `parte` of `partes` of the ids from `desde`, `ancho`
+// of them (any 64-bit ids: the sum is made without overflow).
+qint64 InicioDeParte(qint64 desde, double ancho, int parte, int partes);
 // For the tests: the rows of one part (262,144 unless set).
 void FilasPorParteDeLaLectura(qint64 filas);
 // Runs parte(0) ... parte(partes - 1) at once: the first here, each other on

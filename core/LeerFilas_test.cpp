@@ -323,3 +323,38 @@ TEST(LeerFilas, AReadInPartsHandsEveryRowInIdOrderAndEndsAtThePartThatFails)
         }
     }
 }
+
+// Ids anywhere in the 64-bit range: the parts' ends are worked out without
+// overflow (the sanitizer build checks it), and every row comes once, in order.
+TEST(LeerFilas, AReadInPartsOfIdsFromEndToEndOfTheRangeHandsEveryRowInOrder)
+{
+    const QStringList ids{"-9223372036854775808", "-9223372036854775807", "-5000000000000000000", "-1", "0", "1",
+                          "4611686018427387904", "9223372036854775806", "9223372036854775807"};
+    TestData data([&](const QString& d) {
+        for (const QString& id : ids)
+            TestData::insertRow(d, "Ventas", {{"id", id}, {"idcliente", "0"}});
+    });
+    frmBases& b = data.bases();
+    SeamGuard<qint64> partes{FilasPorParteDeLaLectura, 1, qint64(1) << 18};
+    QStringList leidas;
+    int cuantas = 0;
+    struct Parte : FilasDeParte {
+        Entregar entregar;
+        QStringList* leidas = nullptr;
+        void fila(const QByteArrayView* celdas) override
+        {
+            entregar([l = leidas, id = QString::fromUtf8(celdas[0])] { l->append(id); });
+        }
+        void fin() override {}
+    };
+    LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}}, {&b.camVentId},
+                         [&](int, int n, const Entregar& entregar) {
+                             cuantas = n;
+                             auto p = std::make_unique<Parte>();
+                             p->entregar = entregar;
+                             p->leidas = &leidas;
+                             return p;
+                         });
+    EXPECT_EQ(cuantas, std::min(4, int(std::max(1u, std::thread::hardware_concurrency()))));
+    EXPECT_EQ(leidas, ids);
+}
