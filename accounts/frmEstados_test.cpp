@@ -961,8 +961,9 @@ TEST_F(EstadosTest, ACashListReadThatFailsOnTheWorkerListsTheRowsBeforeAndSaysWh
 
 // Another running copy (a process of its own) stores 100 cash sales of $ 2,00,
 // one act each, while this copy reads the cash list again and again over
-// 20,000 sales of $ 1,00: every list and its total are one stored state (the
-// first sales and k of the new ones), never a mix of two, and no read fails.
+// 20,000 sales of $ 1,00, every other time in parts at once: every list and
+// its total are one stored state (the first sales and k of the new ones),
+// never a mix of two, and no read fails.
 TEST_F(EstadosTest, TheCashListReadWhileAnotherCopyStoresSalesIsAlwaysOneStoredState)
 {
     constexpr int kAntes = 20000, kNuevas = 100;
@@ -1007,7 +1008,10 @@ TEST_F(EstadosTest, TheCashListReadWhileAnotherCopyStoresSalesIsAlwaysOneStoredS
     std::set<int> estados;
     int lecturas = 0;
     while (guardadas < kNuevas) {
-        ui::click(f.cmdContado);
+        {
+            SeamGuard<qint64> partes{FilasPorParteDeLaLectura, lecturas % 2 ? 3000 : qint64(1) << 18, qint64(1) << 18};
+            ui::click(f.cmdContado);
+        }
         ++lecturas;
         const int k = f.LVEstadoContado->ListItems().Count() - kAntes;
         ASSERT_TRUE(k >= 0 && k <= kNuevas) << "rows: " << kAntes + k;

@@ -6,7 +6,6 @@
 // Amounts are read whatever symbol and separator they were stored with;
 // an unreadable amount counts 0.
 #include <QString>
-#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <vector>
