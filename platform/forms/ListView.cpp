@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVarLengthArray>
@@ -291,6 +292,16 @@ public:
     ListViewTable(ListView* lv) : QTableView(lv), m_lv(lv) {}
 
     ListViewDelegate* listDelegate = nullptr;
+
+    // Column widths the program set: the scroll range and the rows follow at
+    // once. (The view's own answer to a header's resize repaints the whole
+    // list from a timer, which runs after the window's first paint: every
+    // window would paint its list twice as it opens.)
+    void columnsSetInCode()
+    {
+        updateGeometries();
+        viewport()->update();
+    }
 
     ListItem* checkHit(const QPoint& pos)
     {
@@ -1663,14 +1674,16 @@ void ListView::applyColumn(int index0)
     }
     const ColumnHeader* h = m_columns.m_headers[size_t(index0)].get();
     QHeaderView* hh = m_view->horizontalHeader();
-    ++m_inCode;
-    if (h->m_width > 0) {
-        hh->setSectionHidden(index0, false);
-        hh->resizeSection(index0, std::max(1, TwipsToPx(h->m_width)));
-    } else {
-        hh->setSectionHidden(index0, true);
+    {
+        const QSignalBlocker quiet(hh);
+        if (h->m_width > 0) {
+            hh->setSectionHidden(index0, false);
+            hh->resizeSection(index0, std::max(1, TwipsToPx(h->m_width)));
+        } else {
+            hh->setSectionHidden(index0, true);
+        }
     }
-    --m_inCode;
+    m_view->columnsSetInCode();
 }
 
 void ListView::setFitColumn(int index)
@@ -1711,17 +1724,23 @@ void ListView::fitColumns()
         shown[size_t(fit)] = std::clamp(m_view->viewport()->width() - others, 0, shown[size_t(fit)]);
 
     QHeaderView* hh = m_view->horizontalHeader();
-    ++m_inCode;
-    for (int i = 0; i < n; ++i) {
-        if (m_columns.m_headers[size_t(i)]->m_width > 0) {
-            hh->setSectionHidden(i, false);
-            if (hh->sectionSize(i) != shown[size_t(i)])
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(hh);
+        for (int i = 0; i < n; ++i) {
+            const bool show = m_columns.m_headers[size_t(i)]->m_width > 0;
+            if (hh->isSectionHidden(i) == show) {
+                hh->setSectionHidden(i, !show);
+                changed = true;
+            }
+            if (show && hh->sectionSize(i) != shown[size_t(i)]) {
                 hh->resizeSection(i, shown[size_t(i)]);
-        } else {
-            hh->setSectionHidden(i, true);
+                changed = true;
+            }
         }
     }
-    --m_inCode;
+    if (changed)
+        m_view->columnsSetInCode();
 }
 
 void ListView::SetColumnIcon(int col, const QString& key) { m_columns.Item(col)->setIcon(key); }

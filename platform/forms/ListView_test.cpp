@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
@@ -673,6 +674,59 @@ TEST(ListViewColumns, AFittedListShowsEveryColumnWholeInItsInside)
     lv.setFitColumn(0);
     EXPECT_EQ(h->sectionSize(1), 400);
     EXPECT_EQ(h->sectionSize(2), 10);
+}
+
+// A window paints its list once as it opens: the widths the list fits as the
+// window is laid out are painted with the window, not again a moment later.
+TEST(ListViewColumns, AListLaidOutIsPaintedOnce)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    // whatever the view left for later (its timers, then the repaints they ask for)
+    auto alDia = [](QObject* ctx) {
+        bool later = false;
+        QTimer::singleShot(0, ctx, [&] { later = true; });
+        EXPECT_TRUE(ui::waitUntil([&] { return later; }));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    for (const int fit : {0, 2}) {
+        SCOPED_TRACE(fit);
+        ListView lv;
+        addColumns(lv, {"Código", "Nombre", "Teléfono"});
+        lv.ColumnHeaders().Item(2)->setWidth(6000);   // wider than the list: fitted, it takes what is left
+        lv.setFitColumn(fit);
+        for (int i = 1; i <= 30; ++i)
+            lv.ListItems().Add(QStringLiteral("C%1").arg(i))->setSubItems(1, QStringLiteral("Proveedor %1").arg(i));
+        PaintCount count;
+        lv.view()->viewport()->installEventFilter(&count);
+        lv.resize(300, 300);
+        lv.show();
+        ASSERT_TRUE(ui::waitUntil([&] { return count.paints > 0; }));
+        alDia(&lv);
+
+        // The window laid out wider, then painted, as a window is as it opens.
+        const int antes = count.paints;
+        const int ancho = lv.view()->horizontalHeader()->sectionSize(1);
+        lv.resize(500, 300);
+        lv.repaint();
+        EXPECT_EQ(count.paints, antes + 1);
+        EXPECT_EQ(lv.view()->horizontalHeader()->sectionSize(1), fit ? ancho + 200 : ancho);
+        EXPECT_EQ(lv.view()->horizontalHeader()->length(), fit ? lv.view()->viewport()->width() : 560);
+        alDia(&lv);
+        EXPECT_EQ(count.paints, antes + 1);
+
+        // A width set afterwards is painted.
+        lv.ColumnHeaders().Item(1)->setWidth(1500);
+        EXPECT_TRUE(ui::waitUntil([&] { return count.paints > antes + 1; }));
+    }
 }
 
 TEST(ListViewColumns, HeaderTextAndAlignment)
