@@ -1664,6 +1664,26 @@ void ListView::applyRowHeight()
     m_view->verticalHeader()->setDefaultSectionSize(TwipsToPx(RowHeightTwips()));
 }
 
+namespace {
+
+// Shows the header's section `px` pixels wide, or hides it; true when that
+// changed it.
+bool showSection(QHeaderView* hh, int logical, bool show, int px)
+{
+    bool changed = false;
+    if (hh->isSectionHidden(logical) == show) {
+        hh->setSectionHidden(logical, !show);
+        changed = true;
+    }
+    if (show && hh->sectionSize(logical) != px) {
+        hh->resizeSection(logical, px);
+        changed = true;
+    }
+    return changed;
+}
+
+}
+
 void ListView::applyColumn(int index0)
 {
     if (index0 < 0 || index0 >= m_columns.Count())
@@ -1674,16 +1694,13 @@ void ListView::applyColumn(int index0)
     }
     const ColumnHeader* h = m_columns.m_headers[size_t(index0)].get();
     QHeaderView* hh = m_view->horizontalHeader();
+    bool changed = false;
     {
         const QSignalBlocker quiet(hh);
-        if (h->m_width > 0) {
-            hh->setSectionHidden(index0, false);
-            hh->resizeSection(index0, std::max(1, TwipsToPx(h->m_width)));
-        } else {
-            hh->setSectionHidden(index0, true);
-        }
+        changed = showSection(hh, index0, h->m_width > 0, std::max(1, TwipsToPx(h->m_width)));
     }
-    m_view->columnsSetInCode();
+    if (changed)
+        m_view->columnsSetInCode();
 }
 
 void ListView::setFitColumn(int index)
@@ -1727,17 +1744,8 @@ void ListView::fitColumns()
     bool changed = false;
     {
         const QSignalBlocker quiet(hh);
-        for (int i = 0; i < n; ++i) {
-            const bool show = m_columns.m_headers[size_t(i)]->m_width > 0;
-            if (hh->isSectionHidden(i) == show) {
-                hh->setSectionHidden(i, !show);
-                changed = true;
-            }
-            if (show && hh->sectionSize(i) != shown[size_t(i)]) {
-                hh->resizeSection(i, shown[size_t(i)]);
-                changed = true;
-            }
-        }
+        for (int i = 0; i < n; ++i)
+            changed |= showSection(hh, i, m_columns.m_headers[size_t(i)]->m_width > 0, shown[size_t(i)]);
     }
     if (changed)
         m_view->columnsSetInCode();
