@@ -26,7 +26,8 @@ requests to show a window, loses every request for fifteen seconds, or
 answers every request late: the main window shows within LIMITE seconds of
 the moment the manager begins to answer (the splash's end, or the end of its
 losses), counted the same way, and still shows once the manager has answered
-every request it holds.
+every request it holds. And a start whose main window the user minimises
+while the manager loses its requests: it stays minimised.
 
 The test runs alone (RUN_SERIAL); --a-la-vez starts run side by side, each on
 its own X server. A start that fails keeps the screen, the program's log and
@@ -235,24 +236,36 @@ class Gestor:
         return self.proc.stderr.read().strip()
 
 
+def con_gestor(p, r, argumentos, args, base):
+    """The program started on a screen with no window manager, and the
+    stand-in started once the splash shows (p.x, p.c, p.gestor). Returns the
+    splash's end, about; None when the start failed already (said in r)."""
+    x = p.x = Pantalla("800x600", esperar_gestor=False, gestor=False)
+    c = p.c = Corvo(x, args.programa, esperar_principal=False)
+    # With no window manager the splash is mapped at once.
+    visto, t, cola = a_tiempo(c, ".*", lambda: c.inicio)
+    if not visto:
+        fallo(r, c, x, args, base, "sin pantalla de presentación a %.2f s" % t)
+        return None
+    fin_presentacion = time.monotonic() + PRESENTACION
+    gestor = p.gestor = Gestor(args.gestor_olvidadizo, argumentos, x.env)
+    corvo_e2e.esperar(lambda: gestor.primero("listo") or gestor.proc.poll() is not None,
+                      "que el gestor de ventanas empiece")
+    if gestor.primero("listo") is None:
+        r.texto = "FALLO  %s: el gestor de ventanas no empezó (%s)" % (r.nombre, gestor.cerrar())
+        return None
+    return fin_presentacion
+
+
 def arranque_olvidos(r, n, argumentos, pierde_durante, args):
     """A start whose window manager, started once the splash shows, fails
     as its arguments tell."""
     with Piezas() as p:
-        x = p.x = Pantalla("800x600", esperar_gestor=False, gestor=False)
-        c = p.c = Corvo(x, args.programa, esperar_principal=False)
         base = "e2e-arranques-olvidos-%d" % n
-        # With no window manager the splash is mapped at once.
-        visto, t, cola = a_tiempo(c, ".*", lambda: c.inicio)
-        if not visto:
-            return fallo(r, c, x, args, base, "sin pantalla de presentación a %.2f s" % t)
-        fin_presentacion = time.monotonic() + PRESENTACION  # about
-        gestor = p.gestor = Gestor(args.gestor_olvidadizo, argumentos, x.env)
-        corvo_e2e.esperar(lambda: gestor.primero("listo") or gestor.proc.poll() is not None,
-                          "que el gestor de ventanas empiece")
-        if gestor.primero("listo") is None:
-            r.texto = "FALLO  %s: el gestor de ventanas no empezó (%s)" % (r.nombre, gestor.cerrar())
+        fin_presentacion = con_gestor(p, r, argumentos, args, base)
+        if fin_presentacion is None:
             return r
+        x, c, gestor = p.x, p.c, p.gestor
 
         def desde():
             # the moment the manager answers again: its first loss, when it
@@ -283,6 +296,33 @@ def arranque_olvidos(r, n, argumentos, pierde_durante, args):
         return r
 
 
+def arranque_minimizada(r, args):
+    """The user minimises the main window while the manager loses the
+    requests to show it: once the manager answers again, the window stays
+    minimised (the program asks for it no more)."""
+    with Piezas() as p:
+        base = "e2e-arranques-minimizada"
+        if con_gestor(p, r, ["--pierde-durante", "3"], args, base) is None:
+            return r
+        x, c, gestor = p.x, p.c, p.gestor
+        corvo_e2e.esperar(lambda: gestor.primero("perdido"), "un pedido de mostrar la ventana principal")
+        principal = c.x.buscar("--pid", str(c.proc.pid), "--name", PRINCIPAL)
+        if not principal:
+            return fallo(r, c, x, args, base, "sin ventana principal que minimizar")
+        x.xdo("windowminimize", str(principal[0]))
+        corvo_e2e.esperar(lambda: gestor.primero("minimiza"), "que el gestor minimice la ventana principal")
+        # Past the losses, and once everyone has had time to act.
+        corvo_e2e.esperar(lambda: time.monotonic() > gestor.primero("perdido") + 3, "el fin de las pérdidas")
+        reloj = Reloj([c.proc.pid, x.xvfb.pid, gestor.proc.pid])
+        while reloj.marca() < CALMA:
+            time.sleep(0.05)
+        if vista(c, PRINCIPAL) or gestor.primero("muestra"):
+            return fallo(r, c, x, args, base, "la ventana principal minimizada se mostró")
+        r.bien = True
+        r.texto = "ok     %s: la ventana principal sigue minimizada" % r.nombre
+        return r
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--programa", required=True, help="the program folder (build/bin)")
@@ -304,6 +344,7 @@ def main():
                 trabajos += [hilos.submit(probar, "olvidos %d (%s)" % (n, " ".join(argumentos)),
                                           arranque_olvidos, n, argumentos, durante, args)
                              for n, (argumentos, durante) in enumerate(OLVIDOS, 1)]
+                trabajos.append(hilos.submit(probar, "minimizada", arranque_minimizada, args))
             for trabajo in concurrent.futures.as_completed(trabajos):
                 r = trabajo.result()
                 print(r.texto, flush=True)

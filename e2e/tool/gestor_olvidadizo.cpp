@@ -15,11 +15,13 @@
 //                        back to back, made while a window is being shown,
 //                        leave the window withdrawn.
 //
-// A window shown gets WM_STATE NormalState; a withdrawn one loses it. It
+// A window shown gets WM_STATE NormalState; a withdrawn one loses it; one
+// its client or the user asks to minimise (WM_CHANGE_STATE) gets IconicState
+// and leaves the screen, until its client asks for it to be shown again. It
 // prints "listo" once it holds the root, then a line for each request lost
-// ("perdido 0x..."), each window shown or withdrawn ("muestra 0x...",
-// "retira 0x...") and each change of the number of requests it holds
-// unanswered ("pendientes N").
+// ("perdido 0x..."), each window shown, withdrawn or minimised ("muestra
+// 0x...", "retira 0x...", "minimiza 0x...") and each change of the number of
+// requests it holds unanswered ("pendientes N").
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,6 +65,7 @@ Window ventanaDe(const XEvent& ev)
     case MapRequest: return ev.xmaprequest.window;
     case UnmapNotify: return ev.xunmap.window;
     case ConfigureRequest: return ev.xconfigurerequest.window;
+    case ClientMessage: return ev.xclient.window;
     default: return None;
     }
 }
@@ -77,6 +80,7 @@ public:
     Gestor(Display* d, double tarda) : m_d(d), m_tarda(tarda)
     {
         m_wmState = XInternAtom(d, "WM_STATE", False);
+        m_cambiarEstado = XInternAtom(d, "WM_CHANGE_STATE", False);
     }
 
     // An event as it arrives; what it asks is answered by responder.
@@ -99,6 +103,10 @@ public:
                 return;
             break;
         case ConfigureRequest:
+            break;
+        case ClientMessage:
+            if (ev.xclient.message_type != m_cambiarEstado || ev.xclient.data.l[0] != IconicState)
+                return;
             break;
         case DestroyNotify:
             m_mostradas.erase(ev.xdestroywindow.window);
@@ -139,9 +147,7 @@ private:
     {
         const Window w = ventanaDe(ev);
         if (ev.type == MapRequest) {
-            const long estado[2] = {NormalState, None};
-            XChangeProperty(m_d, w, m_wmState, m_wmState, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(estado), 2);
+            ponerEstado(w, NormalState);
             XMapWindow(m_d, w);
             m_mostradas.insert(w);
             decir("muestra 0x%lx", w);
@@ -151,6 +157,11 @@ private:
                 XUnmapWindow(m_d, w);
                 decir("retira 0x%lx", w);
             }
+        } else if (ev.type == ClientMessage) {
+            ponerEstado(w, IconicState);
+            if (m_mostradas.erase(w))
+                XUnmapWindow(m_d, w);
+            decir("minimiza 0x%lx", w);
         } else if (ev.type == ConfigureRequest) {
             const XConfigureRequestEvent& r = ev.xconfigurerequest;
             XWindowChanges c{};
@@ -165,9 +176,17 @@ private:
         }
     }
 
+    void ponerEstado(Window w, long estado)
+    {
+        const long valor[2] = {estado, None};
+        XChangeProperty(m_d, w, m_wmState, m_wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(valor), 2);
+    }
+
     Display* m_d;
     double m_tarda;
     Atom m_wmState;
+    Atom m_cambiarEstado;
     std::deque<Pedido> m_cola;
     std::set<Window> m_mostradas;
     std::size_t m_dichos = 0;
