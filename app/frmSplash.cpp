@@ -3,29 +3,31 @@
 #include "app/frmPrincipal.h"
 #include "data/frmBases.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/WindowOnScreen.h"
 #include "platform/print/Printer.h"
 
 #include <QPixmap>
 #include <QTimer>
-#include <QWindow>
 
 void VigilarQueSeMuestre(QWidget& ventana)
 {
+    if (!WindowOnScreen::available())
+        return;
     constexpr int kEsperaMs = 500;
-    constexpr int kIntentos = 20;
     // The timer is the window's: it goes with it.
     auto* reloj = new QTimer(&ventana);
     reloj->setInterval(kEsperaMs);
-    QObject::connect(reloj, &QTimer::timeout, &ventana, [&ventana, reloj, intentos = 0]() mutable {
-        const QWindow* w = ventana.windowHandle();
-        if (ventana.isHidden() || ventana.isMinimized() || (w && w->isExposed()) || ++intentos > kIntentos) {
-            reloj->deleteLater();
+    QObject::connect(reloj, &QTimer::timeout, &ventana, [&ventana, reloj] {
+        using WindowOnScreen::State;
+        // Hidden or minimised by the program or the user: theirs to show.
+        const State estado = ventana.isHidden() || ventana.isMinimized() ? State::Unknown
+                                                                          : WindowOnScreen::state(ventana);
+        if (estado == State::Unmapped) {
+            WindowOnScreen::askToShow(ventana);
             return;
         }
-        ventana.hide();
-        ventana.show();
-        ventana.raise();
-        ventana.activateWindow();
+        reloj->stop();
+        reloj->deleteLater();
     });
     reloj->start();
 }

@@ -8,12 +8,14 @@
 // Registers the program's compiled-in pictures (once).
 void CargarRecursos();
 
-// A window shown while the window manager is still starting can stay off
-// the screen for good: the manager takes the request to show it and never
-// acts on it, and the toolkit takes the window for shown. Checks every half
-// second that the window came on the screen and shows it again when it did
-// not, for ten seconds at most (a window hidden, minimised or gone is left
-// alone).
+// A window shown while the window manager is still starting, or while it
+// lags under load, can stay off the screen: the manager loses the request
+// to show it, and the toolkit takes the window for shown. Checks every half
+// second what the X server and the manager did with the window and, while it
+// is off the screen, asks again for it to be shown (a map request and a
+// raise, never an unmap first), for as long as the window is meant to show.
+// Stops once it is on the screen, or the program hides it, or the user
+// minimises or closes it; nothing to watch off X11.
 void VigilarQueSeMuestre(QWidget& ventana);
 
 class frmSplash : public Form, public DefaultInstance<frmSplash> {
