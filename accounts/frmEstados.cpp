@@ -356,8 +356,16 @@ void frmEstados::Form_Resize()
         frSeleccionar->setWidth(CoolTitulo->Width());
         frEstado->setWidth(CoolTitulo->Width());
         frEstado->setHeight(medida(H - frEstado->Top() - 120));
+        // The balance stands at the right end of the button row; where the
+        // window is too narrow for it there (it would lie over the last
+        // buttons of the row, and take their clicks), it stands on a line of
+        // its own above the row, and the lists give that line up.
+        const int finFila = std::max({cmdCancelarDevolver->Left() + cmdCancelarDevolver->Width(),
+                                      cmdAgregar->Left() + cmdAgregar->Width()});
+        const int saldoJunto = frEstado->Width() - lblSaldo->Width() - 100 - 240 - lblSaldo1->Width();
+        const int lineaSaldo = saldoJunto < finFila + 120 ? cmdRecibo->Height() : 0;
         LVEstado->setWidth(medida(frEstado->Width() - 120));
-        LVEstado->setHeight(medida(frEstado->Height() - 560));
+        LVEstado->setHeight(medida(frEstado->Height() - 560 - lineaSaldo));
         LVEstadoContado->setWidth(LVEstado->Width());
         LVEstadoContado->setHeight(LVEstado->Height());
         LVCaja->Move(LVEstadoContado->Left(), LVEstadoContado->Top(), LVEstadoContado->Width(), LVEstadoContado->Height());

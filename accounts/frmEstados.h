@@ -171,4 +171,6 @@ private:
     void escribirSaldo(long long centavos);
     void salirDeDevolucion(bool cancelar);
     void mostrarBusqueda(bool on);
+
+    bool m_listaIncompleta = false;   // the list shown was not read whole
 };

@@ -405,7 +405,7 @@ void frmEstados::CargarEstado(const QString& idCliente, const QString& nombre)
     const bool vacia = LVEstado->ListItems().Count() == 0;
     cmdImprimir->setEnabled(!vacia && !error);
     cmdEliminar->setEnabled(!vacia);
-    cmdDevolucion->setEnabled(!vacia);
+    cmdDevolucion->setEnabled(!vacia && !error);
     // (a statement not read whole is not where a return is made)
     if (error)
         DevolucionPendiente = false;
@@ -487,7 +487,7 @@ void frmEstados::cmdContado_Click()
         CalcularTotalContado();
     const bool vacia = LVEstadoContado->ListItems().Count() == 0;
     cmdImprimir->setEnabled(!vacia && !error);
-    cmdDevolucion->setEnabled(!vacia);
+    cmdDevolucion->setEnabled(!vacia && !error);
     if (LVEstadoContado->SortKey() != 6)
         Form_Resize();
     if (error)
@@ -557,6 +557,7 @@ void frmEstados::mostrarLista(ListView* lv, const QString& rotulo)
 {
     for (ListView* l : {LVEstado, LVEstadoContado, LVCaja})
         l->setVisible(l == lv);
+    m_listaIncompleta = false;
     lblSaldo1->setCaption(rotulo);
     cmdEliminar->setCaption(QStringLiteral("Ocultar contado"));
 }
@@ -573,10 +574,12 @@ void frmEstados::empezarLectura(ListView* lv, int columnaFecha)
 
 // Once the rows are in (sorted, also after a failed read): the sort mark, and
 // a list not read whole says so in its title and in the name of its total
-// (printing and exporting such a list are off: the commands enabled after it).
+// (printing, exporting and returning from such a list are off: the commands
+// enabled after it).
 void frmEstados::terminarLectura(ListView* lv, int columnaFecha, bool completa)
 {
     ponerIconoOrden(lv, columnaFecha);
+    m_listaIncompleta = !completa;
     if (completa)
         return;
     lblTitulo->setCaption(lblTitulo->Caption() + QStringLiteral(" (lista incompleta)"));

@@ -103,9 +103,10 @@ void frmEstados::cmdAgregar_Click()
     const QString importe = txtCantidad->Text();
     auto terminar = [this] {
         cerrarRecibo();
-        cmdImprimir->setEnabled(true);
+        // (a statement not read whole is neither printed nor returned from)
+        cmdImprimir->setEnabled(!m_listaIncompleta);
         cmdEliminar->setEnabled(true);
-        cmdDevolucion->setEnabled(true);
+        cmdDevolucion->setEnabled(!m_listaIncompleta);
         cmdRecibo->setEnabled(true);
     };
     if (LeerImporteGuardado(importe) == 0 || lblIdCliente->Caption().isEmpty()) {

@@ -1157,9 +1157,10 @@ TEST_F(EstadosTest, ALongReadShowsTheComingListFromTheClickOn)
 // A read that fails in the middle (a damaged page of the sales file) leaves
 // the list and the total of what was read, saying that the list is
 // incomplete, the list painting, and nothing to print or export that would
-// not say so: once the page is mended, the next read shows every row.
-// Before, the list stopped painting and the total of the list before stayed;
-// then the partial list was labelled as a whole one, printable.
+// not say so, and no return made from it: once the page is mended, the next
+// read shows every row. Before, the list stopped painting and the total of
+// the list before stayed; then the partial list was labelled as a whole one,
+// printable; then "Devolución" stayed on for it.
 TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadShows)
 {
     struct Caso {
@@ -1168,6 +1169,7 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
         std::function<ListView*(frmEstados&)> leer;
         QString rotulo, titulo;
         bool filasAntes = true;  // rows before the failure surely reach the list
+        bool devolucion = true;  // returns are made from the list
     };
     const Caso casos[] = {
         {"the cash sales", "'01/01/2024', '08:00', '0', 'Contado', 'Factura contado', '$ 1,00'",
@@ -1192,7 +1194,8 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
              return f.LVCaja;
          },
          "Saldo", "Estado de cuenta - Caja",
-         false},  // (its range may be put in id order before its first row)
+         false,   // (its range may be put in id order before its first row)
+         false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -1223,8 +1226,18 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
         EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo + " parcial");
         EXPECT_EQ(f.lblTitulo->Caption(), c.titulo + " (lista incompleta)");
         EXPECT_FALSE(f.cmdImprimir->Enabled());
+        EXPECT_FALSE(f.cmdDevolucion->Enabled());
         EXPECT_FALSE(m_principal.exportar);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        if (lista == f.LVEstado) {
+            // a receipt begun and left with no amount leaves them off
+            ui::click(f.cmdRecibo);
+            ui::click(f.cmdAgregar);
+            EXPECT_FALSE(f.cmdAgregar->Visible());
+            EXPECT_FALSE(f.cmdImprimir->Enabled());
+            EXPECT_FALSE(f.cmdDevolucion->Enabled());
+            EXPECT_TRUE(f.cmdRecibo->Enabled());
+        }
 
         pagina.reparar();
         c.leer(f);
@@ -1235,6 +1248,7 @@ TEST_F(EstadosTest, AFailedReadLeavesTheListAndTotalOfWhatWasReadAndTheNextReadS
         EXPECT_EQ(f.lblSaldo1->Caption(), c.rotulo);
         EXPECT_EQ(f.lblTitulo->Caption(), c.titulo);
         EXPECT_TRUE(f.cmdImprimir->Enabled());
+        EXPECT_EQ(f.cmdDevolucion->Enabled(), c.devolucion);
         EXPECT_TRUE(m_principal.exportar);
         frmEstados::unloadInstance();
     }

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -19,31 +23,40 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "accounts/frmEstados.h"
+#include "app/frmAbout.h"
 #include "app/frmPrincipal.h"
 #include "app/PruebaPrincipal.h"
 #include "articles/frmArticulos.h"
+#include "backup/frmRespaldo.h"
 #include "button/BotonOrv.h"
+#include "calculator/frmCalc.h"
 #include "data/TestData.h"
+#include "invoice_designer/frmFactura.h"
 #include "partners/frmClientes.h"
 #include "partners/frmProveedores.h"
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/DTPicker.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListView.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/forms/TreeView.h"
 #include "platform/system/Clock.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
 #include "sales/frmVentas.h"
+#include "settings/frmConfig.h"
 #include "settings/frmUsuarios.h"
 #include "statistics/frmStats.h"
 
@@ -133,7 +146,7 @@ QStringList rotulosQueNoCaben(QWidget* ventana)
 
 // The visible controls of the window that something hides in part: a
 // container stacked above one of the containers that hold it (its border
-// would cross the control), or the edge of its own container.
+// would cross the control), or the edge of a container that holds it.
 QStringList controlesTapados(QWidget* ventana)
 {
     QStringList malos;
@@ -160,8 +173,9 @@ QStringList controlesTapados(QWidget* ventana)
         for (QWidget* p = w; p != ventana && p->parentWidget(); p = p->parentWidget()) {
             QWidget* padre = p->parentWidget();
             r.translate(p->pos());
-            if (p == w && !padre->rect().contains(r))
-                malos << QStringLiteral("%1 cortado por el borde de su contenedor").arg(nombre(w));
+            if (!padre->rect().contains(r))
+                malos << (p == w ? QStringLiteral("%1 cortado por el borde de su contenedor").arg(nombre(w))
+                                 : QStringLiteral("%1 cortado por el borde de %2").arg(nombre(w), nombre(padre)));
             r &= padre->rect();
             if (p == w)
                 continue;
@@ -303,6 +317,40 @@ QStringList graficosCortados(QWidget* ventana)
     return malos;
 }
 
+// The days of the month under the chart that do not read: a number missing
+// or cut short (the chart cuts a label it has no room for to an ellipsis),
+// over its neighbour, or out of the view.
+QStringList diasCortados(const QChartView* g)
+{
+    const QRectF area = g->chart()->mapRectToScene(g->chart()->plotArea());
+    const QRectF vista = g->mapToScene(g->viewport()->rect()).boundingRect();
+    std::map<int, QRectF> dias;
+    for (const QGraphicsItem* i : g->scene()->items()) {
+        QString texto;
+        if (auto* t = dynamic_cast<const QGraphicsTextItem*>(i))
+            texto = t->toPlainText();
+        else if (auto* t = dynamic_cast<const QGraphicsSimpleTextItem*>(i))
+            texto = t->text();
+        const QRectF r = i->sceneBoundingRect();
+        // (the labels of the amounts stand beside the bars)
+        if (i->isVisible() && !texto.isEmpty() && r.top() >= area.bottom() - 1 && r.center().x() > area.left())
+            dias[texto.toInt()] = r;
+    }
+    QStringList malos;
+    for (int d = 1; d <= 31; ++d) {
+        const auto r = dias.find(d);
+        if (r == dias.end()) {
+            malos << QStringLiteral("%1: el día %2 no se lee").arg(nombre(g)).arg(d);
+            continue;
+        }
+        if (!vista.contains(r->second))
+            malos << QStringLiteral("%1: el día %2 fuera de la vista").arg(nombre(g)).arg(d);
+        if (const auto s = dias.find(d + 1); s != dias.end() && s->second.intersects(r->second))
+            malos << QStringLiteral("%1: el día %2 sobre el %3").arg(nombre(g)).arg(d).arg(d + 1);
+    }
+    return malos;
+}
+
 // The window's own parts (frames, bands) that its edge cuts: the lower
 // border of a frame is its lowest line.
 QStringList partesCortadas(QWidget* ventana)
@@ -341,6 +389,53 @@ QStringList fueraDeAlcance(Form& f)
                 .arg(alcance.x()).arg(alcance.y()).arg(alcance.width()).arg(alcance.height())};
 }
 
+// The widget drawn on top at p (in w's coordinates): the last shown child
+// that holds p, down to the deepest, whether it takes the mouse or not.
+QWidget* encimaEn(QWidget* w, QPoint p)
+{
+    const QObjectList& hijos = w->children();
+    for (qsizetype i = hijos.size(); i-- > 0;) {
+        auto* h = qobject_cast<QWidget*>(hijos[i]);
+        if (h && !h->isWindow() && h->isVisible() && h->geometry().contains(p))
+            return encimaEn(h, p - h->pos());
+    }
+    return w;
+}
+
+// The shown controls of vista (a window, or a panel laid over it) whose
+// visible centre, the middle of what their containers let show of them, lies
+// under another control: a click there lands on that one, and what is drawn
+// there hides the control's face (a label over a button's caption). A shape
+// or a line is drawn under what it marks; a container's own controls lie over
+// it by right.
+QStringList centrosTapados(QWidget* vista)
+{
+    QWidget* ventana = vista;
+    while (!qobject_cast<Form*>(ventana) && ventana->parentWidget())
+        ventana = ventana->parentWidget();
+    QStringList malos;
+    for (QWidget* w : vista->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(dynamic_cast<Control*>(w) || qobject_cast<QChartView*>(w)) || qobject_cast<Shape*>(w)
+            || qobject_cast<Line*>(w))
+            continue;
+        QRect r = w->rect();
+        for (QWidget* p = w; p != ventana && p->parentWidget(); p = p->parentWidget()) {
+            r.translate(p->pos());
+            r &= p->parentWidget()->rect();
+        }
+        if (r.isEmpty()) {
+            malos << QStringLiteral("%1 fuera de la vista de sus contenedores").arg(nombre(w));
+            continue;
+        }
+        const QPoint centro = r.center();
+        const QWidget* arriba = encimaEn(ventana, centro);
+        if (arriba != w && !w->isAncestorOf(arriba))
+            malos << QStringLiteral("%1: su centro (%2,%3) bajo %4").arg(nombre(w)).arg(centro.x()).arg(centro.y())
+                         .arg(nombre(arriba));
+    }
+    return malos;
+}
+
 // Runs revisar on a window at each size it has as a normal window (a section
 // window in the maximised main window), maximised, and with the main window
 // full screen; como names the state.
@@ -369,7 +464,7 @@ void enCadaTamanio(Form& f, const std::function<void(const QString& como)>& revi
 void llenarRotulos(const QString& d)
 {
     const qint64 iva = TestData::insertRow(d, "Iva", {{"codigo", "1"}, {"tipo", "General"}, {"porcentaje", "21"}});
-    TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
+    TestData::insertRow(d, "Articulos", {{"codigo", "A001"}, {"codbarras1", "7790001"}, {"nombre", "Arroz largo"}, {"stock", "10"},
                                          {"subtotal", "100"}, {"idtipoiva", QString::number(iva)}});
     TestData::insertRow(d, "Vendedores", {{"codigo", "01"}, {"nombre", "Ana"}});
     // A customer's account and cash sales of the day, enough to fill the
@@ -395,6 +490,10 @@ protected:
     void TearDown() override
     {
         frmUsuarios::unloadInstance(vbFormCode);
+        frmConfig::unloadInstance(vbFormCode);
+        frmFactura::unloadInstance(vbFormCode);
+        frmRespaldo::unloadInstance(vbFormCode);
+        frmAbout::unloadInstance(vbFormCode);
         PruebaPrincipal::TearDown();
     }
 
@@ -444,7 +543,8 @@ TEST_F(RotulosTest, TheStatisticsWindowShowsItsChartWholeAtEverySize)
     f.Show();
     ui::pump();
     enCadaTamanio(f, [&](const QString& como) {
-        const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + graficosCortados(&f);
+        const QStringList malos = rotulosQueNoCaben(&f) + controlesTapados(&f) + graficosCortados(&f)
+            + diasCortados(f.Chart1);
         EXPECT_TRUE(malos.isEmpty()) << como.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
     });
 }
@@ -527,6 +627,9 @@ TEST_F(RotulosTest, EveryWindowIsWholeAndWithinReachInASmallMainWindow)
         CasoVentana::ventana<frmClientes>("frmClientes"),
         CasoVentana::ventana<frmProveedores>("frmProveedores"),
         CasoVentana::selector<frmEstados>("frmEstados, selector de clientes"),
+        CasoVentana::ventana<frmEstados>("frmEstados"),
+        CasoVentana::ventana<frmArticulos>("frmArticulos"),
+        CasoVentana::ventana<frmStats>("frmStats"),
     };
     // The main window's size when the window opens.
     for (const QSize antes : {QSize(640, 480), QSize(800, 600)}) {
@@ -548,6 +651,240 @@ TEST_F(RotulosTest, EveryWindowIsWholeAndWithinReachInASmallMainWindow)
             ui::pump();
         }
     }
+}
+
+// A state of a window, reached from the one before it: what brings it, and
+// what is judged in it (the window, or the panel laid over it).
+struct Paso {
+    const char* cual;
+    std::function<void()> entrar;
+    std::function<QWidget*()> vista = {};   // the window when none
+};
+
+struct Recorrido {
+    const char* cual;
+    std::function<Form&()> abrir;
+    std::vector<Paso> pasos;
+    std::function<void()> cerrar;
+};
+
+template <class T>
+Recorrido recorrido(const char* cual, std::vector<Paso> pasos)
+{
+    for (Paso& p : pasos)
+        if (!p.vista)
+            p.vista = [] () -> QWidget* { return &T::instance(); };
+    pasos.insert(pasos.begin(), Paso{"recién abierta", [] {}, [] () -> QWidget* { return &T::instance(); }});
+    return {cual, [] () -> Form& { return T::instance(); }, std::move(pasos), [] { T::unloadInstance(); }};
+}
+
+// In the main window restored at 640x480, each section window, normal (fitted
+// to the area) and maximised, in each of its states: no control has another
+// one over the middle of what shows of it, so that a click on any caption
+// reaches its control.
+TEST_F(RotulosTest, NoControlLiesOverAnotherInASmallMainWindowNormalOrMaximised)
+{
+    ScriptedMsgBox boxes;
+    principalRestaurada(QSize(640, 480));
+    auto estados = [] { return &frmEstados::instance(); };
+    auto articulos = [] { return &frmArticulos::instance(); };
+    auto ventas = [] { return &frmVentas::instance(); };
+    const std::vector<Recorrido> ventanas = {
+        recorrido<frmVentas>("frmVentas", {
+            {"selector de clientes", [=] { ventas()->cmdCliente_Click(); }, [=] { return ventas()->picClientes; }},
+            {"cliente nuevo", [=] { ventas()->cmdAgregarCliente_Click(); }, [=] { return ventas()->picNuevoCliente; }},
+            {"de vuelta", [=] {
+                 ventas()->cmdCancelarCliente_Click();
+                 ventas()->cmdCancelar_Click();
+             }},
+        }),
+        recorrido<frmEstados>("frmEstados", {
+            {"caja", [=] { estados()->cmdCaja_Click(); }},
+            {"selector de clientes", [=] {
+                 estados()->cmdCaja_Click();
+                 estados()->cmdCliente_Click();
+             }, [=] { return estados()->picClientes; }},
+            {"estado de cuenta", [=] { estados()->cmdAceptar_Click(); }},
+            {"recibo", [=] { estados()->cmdRecibo_Click(); }},
+            {"devolución", [=] {
+                 estados()->cmdAgregar_Click();   // (no amount: nothing is stored)
+                 estados()->cmdDevolucion_Click();
+             }},
+            {"ventas contado", [=] {
+                 estados()->cmdCancelarDevolver_Click();
+                 estados()->cmdContado_Click();
+             }},
+            {"ventas contado, devolución", [=] { estados()->cmdDevolucion_Click(); }},
+        }),
+        recorrido<frmArticulos>("frmArticulos", {
+            {"búsqueda", [=] { articulos()->cmdBuscar_Click(); }, [=] { return articulos()->picBuscarClientes; }},
+            {"nueva categoría", [=] {
+                 articulos()->cmdCancelarArt_Click();
+                 ComboBox* filtro = articulos()->cboxFiltrarCategoria;
+                 filtro->setListIndex(filtro->ListCount() - 1);
+             }, [=] { return articulos()->picNuevaCategoria; }},
+        }),
+        recorrido<frmClientes>("frmClientes", {
+            {"búsqueda", [] { frmClientes::instance().cmdBuscar_Click(); },
+             [] { return frmClientes::instance().picBuscarClientes; }},
+        }),
+        recorrido<frmProveedores>("frmProveedores", {
+            {"búsqueda", [] { frmProveedores::instance().cmdBuscar_Click(); },
+             [] { return frmProveedores::instance().picBuscarClientes; }},
+        }),
+        recorrido<frmStats>("frmStats", {}),
+    };
+    for (const Recorrido& r : ventanas) {
+        for (const int estado : {vbNormal, vbMaximized}) {
+            Form& f = r.abrir();
+            f.Show();
+            f.setWindowState(estado);
+            ui::pump();
+            for (const Paso& paso : r.pasos) {
+                paso.entrar();
+                ui::pump();
+                QWidget* vista = paso.vista();
+                ASSERT_TRUE(vista->isVisible()) << r.cual << ", " << paso.cual;
+                const QStringList malos = centrosTapados(vista);
+                EXPECT_TRUE(malos.isEmpty()) << r.cual << (estado == vbNormal ? "" : " maximizada") << ", " << paso.cual
+                                             << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+            }
+            r.cerrar();
+            ui::pump();
+        }
+    }
+}
+
+// The dialogs: the options window on each of its pages, the users window, the
+// invoice designer and its two dialogs, the backup window, the calculator and
+// the about box.
+TEST_F(RotulosTest, NoControlOfADialogLiesOverAnother)
+{
+    ScriptedMsgBox boxes;
+    ASSERT_TRUE(CrearCarpetaFacturas());
+    principalRestaurada(QSize(640, 480));
+    auto revisar = [](const QString& cual, QWidget* vista) {
+        ui::pump();
+        const QStringList malos = centrosTapados(vista);
+        EXPECT_TRUE(malos.isEmpty()) << cual.toStdString() << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+    };
+    {
+        frmConfig& f = frmConfig::instance();
+        f.Show();
+        for (int i = 1; i <= f.TVOpciones->NodeCount(); ++i) {
+            f.TVOpciones->setSelectedNode(i);
+            f.TVOpciones_NodeClick(i);
+            revisar(QStringLiteral("frmConfig, página %1").arg(i), &f);
+        }
+        frmConfig::unloadInstance();
+    }
+    {
+        frmUsuarios& f = frmUsuarios::instance();
+        f.Show();
+        ASSERT_TRUE(ui::waitUntil([&] { return f.LVUsuarios->ListItems().Count() == 1; }));
+        revisar(QStringLiteral("frmUsuarios"), &f);
+        frmUsuarios::unloadInstance();
+    }
+    {
+        frmFactura& f = frmFactura::instance();
+        f.Show();
+        revisar(QStringLiteral("frmFactura"), &f);
+        QStringList vistos;
+        SeamGuard modal(
+            Form::setModalRunner,
+            [&](Form& d) {
+                vistos << QString::fromLatin1(d.metaObject()->className());
+                revisar(vistos.last(), &d);
+                d.Unload();
+            },
+            modalRunnerInUse());
+        f.cmdInsEtiqueta_Click();
+        f.cmdAdminCampos_Click();
+        modal.restore();
+        EXPECT_EQ(vistos, QStringList({"frmFacturaEtiqueta", "frmFacturaAdmin"}));
+        frmFactura::unloadInstance();
+    }
+    const std::vector<std::pair<const char*, std::function<Form&()>>> otros = {
+        {"frmRespaldo", [] () -> Form& { return frmRespaldo::instance(); }},
+        {"frmCalc", [] () -> Form& { return frmCalc::instance(); }},
+        {"frmAbout", [] () -> Form& { return frmAbout::instance(); }},
+    };
+    for (const auto& [cual, abrir] : otros) {
+        Form& f = abrir();
+        f.Show();
+        revisar(QString::fromLatin1(cual), &f);
+        f.Unload();
+        ui::pump();
+    }
+}
+
+// The chart in a 640x480 main window, the window normal (fitted to the area)
+// and maximised: every day of a month of 31 reads under it.
+TEST_F(RotulosTest, TheStatisticsWindowShowsEveryDayInASmallMainWindow)
+{
+    ScriptedMsgBox boxes;
+    principalRestaurada(QSize(640, 480));
+    frmStats& f = frmStats::instance();
+    f.Show();
+    for (const int estado : {vbNormal, vbMaximized}) {
+        f.setWindowState(estado);
+        ui::pump();
+        ASSERT_EQ(f.Filas().size(), 31);
+        const QStringList malos = diasCortados(f.Chart1) + graficosCortados(&f);
+        EXPECT_TRUE(malos.isEmpty()) << (estado == vbNormal ? "normal" : "maximizada") << ":\n  "
+                                     << malos.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// The windows that set a smallest size, made as small as they let: every
+// control whole, apart and within reach, and three rows in each list.
+TEST_F(RotulosTest, AtItsSmallestAWindowKeepsEveryControlWholeAndApart)
+{
+    ScriptedMsgBox boxes;
+    principalRestaurada(QSize(640, 480));
+    const std::vector<CasoVentana> casos = {
+        CasoVentana::ventana<frmVentas>("frmVentas"),     CasoVentana::ventana<frmClientes>("frmClientes"),
+        CasoVentana::ventana<frmProveedores>("frmProveedores"), CasoVentana::ventana<frmEstados>("frmEstados"),
+        CasoVentana::ventana<frmArticulos>("frmArticulos"),
+    };
+    for (const CasoVentana& c : casos) {
+        Form& f = c.abrir();
+        f.Show();
+        ui::pump();
+        QMdiSubWindow* sub = f.subWindow();
+        sub->resize(1, 1);
+        ui::pump();
+        ASSERT_EQ(sub->size(), sub->minimumSize()) << c.cual;
+        const QStringList malos = controlesTapados(&f) + controlesEncimados(&f) + centrosTapados(&f) + listasSinFilas(&f)
+            + partesCortadas(&f) + fueraDeAlcance(f);
+        EXPECT_TRUE(malos.isEmpty()) << c.cual << ":\n  " << malos.join(QStringLiteral("\n  ")).toStdString();
+        c.cerrar();
+        ui::pump();
+    }
+}
+
+// The windows' area follows the focus: after a barcode read in the sale
+// window, which the small main window shows in part, "Agregar" (which the hit
+// gives the focus) is scrolled into sight.
+TEST_F(RotulosTest, AfterABarcodeHitTheAreaShowsTheFocusedAddButton)
+{
+    ScriptedMsgBox boxes;
+    principalRestaurada(QSize(640, 480));
+    frmVentas& f = frmVentas::instance();
+    f.Show();
+    ui::pump();
+    QWidget* vista = f.subWindow()->mdiArea()->viewport();
+    auto aLaVista = [&](QWidget* w) {
+        return vista->rect().contains(QRect(w->mapTo(vista, QPoint(0, 0)), w->size()));
+    };
+    ASSERT_TRUE(aLaVista(f.txtBuscar));
+    ASSERT_FALSE(aLaVista(f.cmdAgregar));
+    f.txtBuscar->SetFocus();
+    QTest::keyClicks(f.txtBuscar, QStringLiteral("7790001"));
+    QTest::keyClick(f.txtBuscar, Qt::Key_Return);
+    ui::pump();
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdAgregar);
+    EXPECT_TRUE(aLaVista(f.cmdAgregar));
 }
 
 // A window maximised in a large main window and restored once the main

@@ -69,6 +69,10 @@ frmArticulos::frmArticulos()
     setClientSize(11880, 6000);
     crearControles();
     conectarEventos();
+    // Narrower, the button bar would be cut at both ends and the editor's
+    // boxes by their frames; lower, the list would show fewer than three rows.
+    setMinimumClientSize(picControles->Width() + 2 * 60 + 160,
+                         frArticulos->Top() + 1500 + frControles->Height() + 60);
 }
 
 frmArticulos::~frmArticulos() = default;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QLocale>
 #include <QValueAxis>
 
@@ -94,9 +96,14 @@ frmStats::frmStats()
     serie->setBarWidth(0.7);
     m_chart->addSeries(serie);
     m_ejeX = new QBarCategoryAxis;
-    QFont letra(QStringLiteral("Tahoma"));
-    letra.setPixelSize(9);   // 31 day numbers fit the designed width
-    m_ejeX->setLabelsFont(letra);
+    // The day numbers under the bars are the window's own (colocarDias): the
+    // axis' labels keep 8 pixels beside each number, and below 24 pixels a
+    // day (under a 640-pixel screen's bars, 18) cut "10" to "...". The chart
+    // keeps room for them under its axis.
+    m_letraDias = QFont(QStringLiteral("Tahoma"));
+    m_letraDias.setPixelSize(9);
+    m_ejeX->setLabelsVisible(false);
+    m_chart->setMargins(QMargins(4, 4, 4, 4 + QFontMetrics(m_letraDias).height()));
     m_chart->addAxis(m_ejeX, Qt::AlignBottom);
     serie->attachAxis(m_ejeX);
     m_ejeY = new QValueAxis;
@@ -108,6 +115,33 @@ frmStats::frmStats()
     Chart1->setGeometry(TwipsToPx(60), TwipsToPx(600), TwipsToPx(11710), TwipsToPx(4890));
 
     connect(cmdBuscar, &BotonOrv::Click, this, [this] { runHandler([this] { cmdBuscar_Click(); }); });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { colocarDias(); });
+}
+
+// Each day's number centred under its bar, in the axis' colour, with a tick's
+// length between them and the bars; every day's where there is room for the
+// widest number beside its neighbours, otherwise every second's (or fifth's,
+// or tenth's) from the first.
+void frmStats::colocarDias()
+{
+    const QRectF area = m_chart->plotArea();
+    const int n = int(m_dias.size());
+    if (n == 0 || area.isEmpty())
+        return;
+    const qreal paso = area.width() / n;
+    const qreal ancho = QFontMetricsF(m_letraDias).horizontalAdvance(QString::number(n)) + 2;
+    int cada = 1;
+    for (const int k : {1, 2, 5, 10}) {
+        cada = k;
+        if (paso * k >= ancho)
+            break;
+    }
+    for (int i = 0; i < n; ++i) {
+        QGraphicsSimpleTextItem* dia = m_dias[size_t(i)];
+        const qreal centro = area.left() + (i + 0.5) * paso;
+        dia->setPos(std::nearbyint(centro - dia->boundingRect().width() / 2), std::nearbyint(area.bottom() + 4));
+        dia->setVisible(i % cada == 0);
+    }
 }
 
 void frmStats::Form_Load()
@@ -166,8 +200,20 @@ void frmStats::Graficar(const std::vector<double>& valores)
         maximo = std::max(maximo, valores[i]);
         minimo = std::min(minimo, valores[i]);
     }
-    if (m_ejeX->categories() != dias)
+    if (m_ejeX->categories() != dias) {
         m_ejeX->setCategories(dias);
+        while (m_dias.size() > size_t(dias.size())) {
+            delete m_dias.back();
+            m_dias.pop_back();
+        }
+        while (m_dias.size() < size_t(dias.size())) {
+            auto* dia = new QGraphicsSimpleTextItem(QString::number(m_dias.size() + 1), m_chart);
+            dia->setFont(m_letraDias);
+            dia->setBrush(m_ejeX->labelsBrush());
+            m_dias.push_back(dia);
+        }
+        colocarDias();
+    }
     if (m_barras->count() == qsizetype(valores.size())) {
         for (size_t i = 0; i < valores.size(); ++i)
             m_barras->replace(qsizetype(i), valores[i]);

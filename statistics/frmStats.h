@@ -4,6 +4,8 @@
 // and year chosen in the picker; the window opens on the current month.
 #include "platform/forms/Form.h"
 
+#include <QFont>
+
 #include <vector>
 
 class BotonOrv;
@@ -12,6 +14,7 @@ class Frame;
 class Label;
 class PictureBox;
 class QBarSet;
+class QGraphicsSimpleTextItem;
 class QBarCategoryAxis;
 class QChart;
 class QChartView;
@@ -44,10 +47,14 @@ public:
 private:
     // The chart of one month: a bar per day with these values.
     void Graficar(const std::vector<double>& valores);
+    // Puts the day numbers under the bars.
+    void colocarDias();
 
     QChart* m_chart = nullptr;
     QBarSet* m_barras = nullptr;
     QBarCategoryAxis* m_ejeX = nullptr;
     QValueAxis* m_ejeY = nullptr;
+    QFont m_letraDias;
+    std::vector<QGraphicsSimpleTextItem*> m_dias;   // the chart's items
     bool m_mesLeido = false;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -108,6 +109,24 @@ public:
     void Form_Unload(int&) override { Log::lines() << "Hijo Unload"; }
 };
 
+// A child larger than the main window's area at its smallest: 1200 x 900
+// pixels, a box at each corner.
+class frmGrande : public Form, public DefaultInstance<frmGrande> {
+public:
+    TextBox* txtCerca = new TextBox(this);
+    TextBox* txtLejos = new TextBox(this);
+    TextBox* txtBorde = new TextBox(this);
+    frmGrande()
+    {
+        setMdiChild(true);
+        setClientSize(18000, 13500);
+        setMinimumClientSize(18000, 13500);
+        txtCerca->Move(150, 150, 1500, 300);
+        txtLejos->Move(16200, 13050, 1500, 300);
+        txtBorde->Move(16200, 150, 1500, 300);
+    }
+};
+
 class frmDialogo : public Form, public DefaultInstance<frmDialogo> {
 public:
     frmDialogo() { setClientSize(3000, 2000); }
@@ -144,6 +163,7 @@ protected:
     {
         frmDialogo::unloadInstance();
         frmHijo::unloadInstance();
+        frmGrande::unloadInstance();
         frmMarco::unloadInstance();
         frmPrueba::instance().cancelQuery = 0;
         frmPrueba::instance().cancelUnload = 0;
@@ -415,6 +435,49 @@ TEST_F(FormTest, AChildLargerThanTheAreaIsFittedToIt)
     EXPECT_EQ(frame.width(), area->viewport()->width());
     EXPECT_EQ(hijo.Width(), PxToTwips(frame.width()));
     EXPECT_LT(hijo.ScaleWidth(), PxToTwips(area->viewport()->width()));  // the layout gets the room left
+}
+
+// Whether the whole of the control shows in the area.
+bool aLaVista(QMdiArea* area, QWidget* control)
+{
+    return area->viewport()->rect().contains(QRect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size()));
+}
+
+// A control out of sight that gets the focus from the program or by a key is
+// scrolled into sight; one clicked where it shows in part stays where it is,
+// and gets its click.
+TEST_F(FormTest, TheAreaFollowsTheFocusToAControlOutOfSight)
+{
+    frmMarco& marco = frmMarco::instance();
+    marco.Show();
+    QMdiArea* area = marco.host->area();
+    frmGrande& g = frmGrande::instance();
+    g.Show();
+    ui::pump();
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    ASSERT_TRUE(h->isVisible() && v->isVisible());
+    ASSERT_TRUE(aLaVista(area, g.txtCerca));
+    ASSERT_FALSE(aLaVista(area, g.txtLejos));
+
+    g.txtLejos->SetFocus();
+    ui::pump();
+    EXPECT_TRUE(aLaVista(area, g.txtLejos));
+
+    g.SendTab(true);   // back to the first box, by the key
+    ui::pump();
+    ASSERT_EQ(QApplication::focusWidget(), g.txtCerca);
+    EXPECT_TRUE(aLaVista(area, g.txtCerca));
+
+    // A box that shows in part at the area's right edge, clicked.
+    const QPoint dentro = g.txtBorde->mapFrom(area->viewport(), QPoint(area->viewport()->width() - 30, 0));
+    g.txtBorde->move(g.txtBorde->pos() + QPoint(dentro.x(), 0));
+    ASSERT_FALSE(aLaVista(area, g.txtBorde));
+    const int antes = h->value();
+    ui::clickAt(g.txtBorde, 10, 10);
+    ui::pump();
+    EXPECT_EQ(QApplication::focusWidget(), g.txtBorde);
+    EXPECT_EQ(h->value(), antes);
 }
 
 TEST_F(FormTest, MdiChildPlacementAndStateSetBeforeShowAreKept)

@@ -4,6 +4,8 @@
 // windows, and the status bar. A hidden bar gives its room to the MDI area.
 // The main window (a Form with setMdiContainer(true)) places one MdiHost
 // over its whole client area and hands area() to MainLink::MdiHost().
+// The area scrolls to a window larger than it, and follows the focus: a
+// control that gets it by a key or from code is scrolled into sight.
 #include <QWidget>
 
 #include "platform/forms/Control.h"
@@ -26,7 +28,14 @@ public:
     int AreaWidth() const;
     int AreaHeight() const;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+
 private:
+    // Scrolls the area, as little as it can, until the control shows whole
+    // (its first edge, where it is larger than the area).
+    void mostrar(QWidget* control);
+
     QVBoxLayout* m_layout;
     QMdiArea* m_area;
     int m_topCount = 0;
