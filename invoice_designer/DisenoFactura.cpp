@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/forms/MsgBox.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Errores.h"
@@ -154,6 +156,21 @@ DisenoFactura DisenoFactura::Inicial()
     return d;
 }
 
+OrdenItems OrdenInicial()
+{
+    OrdenItems orden;
+    for (int item = 0; item < kItemsFactura; ++item)
+        orden[item] = item;
+    return orden;
+}
+
+void DisenoFactura::AlFrente(int item)
+{
+    const auto donde = std::find(orden.begin(), orden.end(), item);
+    if (donde != orden.end())
+        std::rotate(donde, donde + 1, orden.end());
+}
+
 QString ClavePers(int indice) { return QStringLiteral("Pers") + QString::number(indice + 1); }
 
 QByteArray LineaArchivoFactura(const DisenoFactura& d, const QDateTime& momento)
@@ -193,10 +210,8 @@ void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, con
 QImage LeerImagenLogo(const QString& ruta)
 {
     const QFileInfo fi(ruta);
-    if (!fi.absoluteDir().exists())
-        throw ErrorLecturaFactura{ErrorLecturaFactura::Ruta, QStringLiteral("No se encontró la ruta de acceso")};
     if (!fi.exists())
-        throw ErrorLecturaFactura{ErrorLecturaFactura::Formato, {}};
+        throw ErrorLecturaFactura{ErrorLecturaFactura::FaltaLogo, QDir::toNativeSeparators(ruta)};
     if (!fi.isFile() || fi.size() > kTamanoMaximoLogo || RutaDelSistema(fi.filePath()))
         throw ErrorLecturaFactura{ErrorLecturaFactura::ImagenNoValida, {}};
     QImageReader lector(ruta);
@@ -285,7 +300,8 @@ QString MensajeRutaLogoNoCabe(const QString& ruta, const QString& fuera)
 QString MensajeErrorFactura(const ErrorLecturaFactura& e)
 {
     switch (e.tipo) {
-    case ErrorLecturaFactura::Ruta: return e.descripcion;
+    case ErrorLecturaFactura::FaltaLogo:
+        return QStringLiteral("No se encuentra el archivo del logotipo \"%1\".").arg(e.descripcion);
     case ErrorLecturaFactura::ImagenNoValida: return QStringLiteral("La imagen no es válida.");
     case ErrorLecturaFactura::Falta: return QStringLiteral("No se encuentra el archivo \"%1\".").arg(e.descripcion);
     case ErrorLecturaFactura::Formato: break;

@@ -44,6 +44,16 @@ struct CampoFactura {
 // The 20 fields in field order (the file's, the test print's and the chooser's).
 const std::array<CampoFactura, kCamposFactura>& CamposFactura();
 
+// Item numbers of a layout: the fields 0..19 in field order, the logo, then
+// the custom labels 0..29.
+constexpr int kItemLogoFactura = kCamposFactura;
+constexpr int kPrimeraPers = kCamposFactura + 1;
+constexpr int kItemsFactura = kPrimeraPers + kEtiquetasPers;
+using OrdenItems = std::array<int, kItemsFactura>;
+// The stacking the designer starts with, back to front: the fields, the
+// logo, the custom labels.
+OrdenItems OrdenInicial();
+
 struct ItemFactura {
     bool visible = true;
     double left = 0;
@@ -71,6 +81,14 @@ struct DisenoFactura {
     QString rutaLogo;
     // The logo's picture (the built-in one when rutaLogo is empty).
     QImage imagenLogo;
+    // The items' stacking, back to front, by item number: the designer shows
+    // a later item over an earlier one and the print prints them in this
+    // order, so what is in front on screen is in front on paper. The layout
+    // file does not hold it: reading one leaves it as it was.
+    OrdenItems orden = OrdenInicial();
+
+    // Brings an item to the front of the stacking.
+    void AlFrente(int item);
 
     // Every item where the designer puts it at the start.
     static DisenoFactura Inicial();
@@ -94,7 +112,7 @@ QString ClavePers(int indice);
 struct ErrorLecturaFactura {
     enum Tipo {
         Formato,       // "No se reconoce el formato del archivo."
-        Ruta,          // the folder of the logo path does not exist: `descripcion`
+        FaltaLogo,     // the logo's picture file is not there (its folder gone too): `descripcion` is its path
         ImagenNoValida,// "La imagen no es válida."
         Falta          // the layout file is not there: `descripcion` is its path
     } tipo;
@@ -127,8 +145,8 @@ void GuardarArchivoFactura(const QString& ruta, const DisenoFactura& diseno, con
 void LeerArchivoFactura(const QString& ruta, DisenoFactura& diseno);
 
 // Reads a logo picture: only a regular file outside /proc, /sys and /dev of at
-// most kTamanoMaximoLogo bytes that decodes as a picture. Throws ErrorLecturaFactura (Ruta when its folder
-// does not exist, Formato when the file does not, ImagenNoValida otherwise).
+// most kTamanoMaximoLogo bytes that decodes as a picture. Throws ErrorLecturaFactura (FaltaLogo when
+// there is no file at that path, its folder gone too; ImagenNoValida otherwise).
 QImage LeerImagenLogo(const QString& ruta);
 
 // Why a logo path cannot go into a layout file: `fuera` is its first

@@ -337,6 +337,7 @@ TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
         QByteArray contenido;  // null: no file
         ErrorLecturaFactura::Tipo tipo;
         bool camposAplicados, persAplicadas;
+        QString logoQueFalta = {};  // named in the message
     };
     const Caso casos[] = {
         {"inexistente", QByteArray(), ErrorLecturaFactura::Falta, false, false},
@@ -344,10 +345,10 @@ TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
         {"cortado", cortado, ErrorLecturaFactura::Formato, true, false},
         {"alineacion", linea(alin3), ErrorLecturaFactura::Formato, true, false},
         {"logo-roto", linea(logoRoto), ErrorLecturaFactura::ImagenNoValida, true, true},
-        {"logo-falta", linea(logoFalta), ErrorLecturaFactura::Formato, true, true},
+        {"logo-falta", linea(logoFalta), ErrorLecturaFactura::FaltaLogo, true, true, ruta("no-existe.jpg")},
         {"logo-grande", linea(logoGrande), ErrorLecturaFactura::ImagenNoValida, true, true},
         {"logo-carpeta", linea(logoCarpeta), ErrorLecturaFactura::ImagenNoValida, true, true},
-        {"logo-sin-ruta", linea(logoSinRuta), ErrorLecturaFactura::Ruta, true, true},
+        {"logo-sin-ruta", linea(logoSinRuta), ErrorLecturaFactura::FaltaLogo, true, true, ruta("no/existe.jpg")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -360,6 +361,11 @@ TEST_F(ArchivoFacturaTest, ReadingFailsAtTheFirstItemThatCannotBeApplied)
             ADD_FAILURE() << "la lectura no falló";
         } catch (const ErrorLecturaFactura& e) {
             EXPECT_EQ(e.tipo, c.tipo);
+            if (!c.logoQueFalta.isEmpty()) {
+                EXPECT_EQ(MensajeErrorFactura(e),
+                          "No se encuentra el archivo del logotipo \"" + QDir::toNativeSeparators(c.logoQueFalta) + "\".");
+                EXPECT_EQ(IconoErrorFactura(e), 16);
+            }
         }
         EXPECT_EQ(d.campos[19].left, c.camposAplicados ? 9065 : -1);
         EXPECT_EQ(d.campos[6].visible, false);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,8 +72,9 @@ void textoEn(PrinterObject& prn, const PrintFont& letra, double x, double y, dou
 }
 
 // One page of the layout: every item within the box the designer draws for
-// it. `valor` gives a field's text; `detalle` the text of a detail field for
-// the page's line i (false when there are no more lines).
+// it, in the designer's stacking (an item in front on screen is printed after
+// what it covers, over it). `valor` gives a field's text; `detalle` the text
+// of a detail field for the page's line i (false when there are no more lines).
 void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& valor,
                     const std::function<bool(int campo, int linea, QString&)>& detalle)
 {
@@ -80,10 +82,8 @@ void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& v
     prn.setFontName(kLetraFactura.name);
     prn.setFontSize(kLetraFactura.size);
     const double alto = cellMetrics(kLetraFactura).lineHeight;
-    for (int i = 0; i < kCamposFactura; ++i) {
+    const auto campo = [&](int i) {
         const ItemFactura& c = d.campos[i];
-        if (!c.visible)
-            continue;
         const double ancho = CamposFactura()[i].width;
         if (esDetalle(i) && detalle) {
             QString t;
@@ -92,10 +92,8 @@ void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& v
         } else {
             textoEn(prn, kLetraFactura, c.left, c.top, ancho, valor(i));
         }
-    }
-    for (const EtiquetaPers& e : d.pers) {
-        if (!e.visible)
-            continue;
+    };
+    const auto etiqueta = [&](const EtiquetaPers& e) {
         PrintFont letra = kLetraFactura;
         letra.bold = e.negrita;
         letra.italic = e.cursiva;
@@ -110,10 +108,19 @@ void imprimirPagina(const DisenoFactura& d, const std::function<QString(int)>& v
         prn.setFontItalic(false);
         prn.setFontStrikethru(false);
         prn.setFontUnderline(false);
-    }
-    if (d.logo.visible) {
-        const QImage& imagen = d.imagenLogo.isNull() ? LogoIncorporado() : d.imagenLogo;
-        prn.PaintPicture(imagen, CajaImagenLogo(imagen.size()).translated(d.logo.left, d.logo.top));
+    };
+    for (const int item : d.orden) {
+        if (item < kCamposFactura) {
+            if (d.campos[item].visible)
+                campo(item);
+        } else if (item == kItemLogoFactura) {
+            if (d.logo.visible) {
+                const QImage& imagen = d.imagenLogo.isNull() ? LogoIncorporado() : d.imagenLogo;
+                prn.PaintPicture(imagen, CajaImagenLogo(imagen.size()).translated(d.logo.left, d.logo.top));
+            }
+        } else if (item < kItemsFactura && d.pers[item - kPrimeraPers].visible) {
+            etiqueta(d.pers[item - kPrimeraPers]);
+        }
     }
 }
 
@@ -231,6 +238,23 @@ std::vector<QRectF> cajasImpresas(const DisenoFactura& d, int detalle, double al
     return cajas;
 }
 
+// The detail lines a page may take as the options store them
+// (Factura.cantlineas): 0, no limit of their own, for an empty, unreadable,
+// negative or overflowing text; a count past the range of an int is as many
+// as an int holds (a page holds far fewer).
+int lineasConfiguradas(const QString& texto)
+{
+    double n = 0;
+    try {
+        n = Val(texto);
+    } catch (const RuntimeError&) {
+        return 0;
+    }
+    if (!(n >= 1))
+        return 0;
+    return n >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(n);
+}
+
 // How many detail lines a page of the layout holds; -1 when no detail field shows.
 int lineasQueCaben(const DisenoFactura& d)
 {
@@ -295,18 +319,22 @@ void RecordarFacturaActual(const QString& ruta, const DisenoFactura& diseno)
     facturaRecordada() = FacturaRecordada{ruta, diseno};
 }
 
+std::optional<OrdenItems> OrdenRecordado(const QString& ruta)
+{
+    const FacturaRecordada& recordada = facturaRecordada();
+    if (ruta.isEmpty() || recordada.ruta != ruta)
+        return std::nullopt;
+    return recordada.diseno.orden;
+}
+
 void setEsperaDeLecturaDeFactura(std::function<void()> espera) { esperaDeLectura() = std::move(espera); }
 
-void ImprimirVentaEnFacturaActual(VentaImpresa venta)
+namespace {
+
+// The current layout at `ruta` for a ticket: the one kept for that path, or
+// read once and kept. False, the user told, when it cannot be read.
+bool disenoDeLaFacturaActual(const QString& ruta, DisenoFactura& diseno)
 {
-    frmBases& b = frmBases::instance();
-    const QString ruta = b.camFacRutaFactura.Text();
-    if (ruta.isEmpty()) {
-        MsgBox(QStringLiteral("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
-                              "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada."),
-               vbInformation);
-        return;
-    }
     const auto noSeImprime = [&ruta](const QString& causa, int icono) {
         // the first line names the file already
         MsgBox(QStringLiteral("No es posible imprimir el ticket con el diseño de factura \"") + QDir::toNativeSeparators(ruta)
@@ -325,17 +353,30 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
             noSeImprime(QStringLiteral("El archivo no respondió en %1.")
                             .arg(segundos == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(segundos)),
                         vbInformation);
-            return;
+            return false;
         }
         if (lectura->error) {
             const ErrorLecturaFactura& e = *lectura->error;
             noSeImprime(e.tipo == ErrorLecturaFactura::Falta ? QStringLiteral("No se encuentra el archivo.") : MensajeErrorFactura(e),
                         IconoErrorFactura(e));
-            return;
+            return false;
         }
         RecordarFacturaActual(ruta, lectura->diseno);
     }
-    const DisenoFactura diseno = recordada.diseno;
+    diseno = recordada.diseno;
+    return true;
+}
+
+}  // namespace
+
+void ImprimirVentaEnFacturaActual(VentaImpresa venta)
+{
+    frmBases& b = frmBases::instance();
+    const QString ruta = b.camFacRutaFactura.Text();
+    // With none chosen yet, the built-in layout, as the designer shows it then.
+    DisenoFactura diseno = DisenoFactura::Inicial();
+    if (!ruta.isEmpty() && !disenoDeLaFacturaActual(ruta, diseno))
+        return;
     // one may have been installed since the server was asked
     if (Printers().empty() && !RefreshPrinters()) {
         AvisarTrabajoNoEntregado(ServidorSinRespuesta(), QStringLiteral("el ticket"), QStringLiteral("La venta quedó registrada."));
@@ -348,7 +389,7 @@ void ImprimirVentaEnFacturaActual(VentaImpresa venta)
     }
     if (venta.cliCodigo.isEmpty())
         venta.cliCodigo = codigoCliente(venta.idCliente);
-    const int lineas = int(Val(b.camFacCantLineas.Text()));
+    const int lineas = lineasConfiguradas(b.camFacCantLineas.Text());
     try {
         ImprimirVenta(diseno, venta, lineas);
     } catch (const RuntimeError& e) {

@@ -9,11 +9,14 @@
 // aligned in it as the designer shows it; a text too wide printed smaller,
 // down to 6 points, and what still does not fit cut off), and the logo's
 // picture where the designer shows it in the logo's box (CajaImagenLogo).
+// Items print in the designer's stacking (DisenoFactura::orden): one in front
+// on screen is printed after, so over, what it covers.
 // Everything goes to the current printer; a printer failure raises
 // RuntimeError 482 and the job is abandoned, nothing half printed.
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "invoice_designer/DisenoFactura.h"
@@ -50,9 +53,16 @@ void ImprimirVenta(const DisenoFactura& diseno, const VentaImpresa& venta, int l
 // that path, whatever becomes of the file.
 void RecordarFacturaActual(const QString& ruta, const DisenoFactura& diseno);
 
+// The stacking of the layout kept for `ruta`, when one is kept for that path:
+// the designer opens that layout with it, as the ticket prints it (the file
+// does not hold it).
+std::optional<OrdenItems> OrdenRecordado(const QString& ruta);
+
 // After "Desea imprimir el ticket?": prints the sale on the current layout
 // (the data store's Factura.rutafactura) with Factura.cantlineas lines a page,
-// on the current printer. The layout is the one kept for that path; one not
+// on the current printer. With no current layout (none opened or saved yet)
+// it prints on the built-in one, which the designer shows then
+// (DisenoFactura::Inicial). The layout is the one kept for that path; one not
 // kept yet (the first print since the program started) is read off the
 // windows' thread within the print server's time limit (LimiteEntrega) and
 // kept. Every failure is told in a message; the sale itself is already

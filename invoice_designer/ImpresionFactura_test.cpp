@@ -363,13 +363,27 @@ TEST_F(VentaImpresaTest, ALayoutFileThatDoesNotAnswerIsLeftAfterTheLimit)
     EXPECT_TRUE(m_printers.log().lastPrinted());
 }
 
-TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
+// A shop's first sales, before anyone saved a layout, print on the built-in
+// layout: the same page as that layout chosen in the designer.
+TEST_F(VentaImpresaTest, WithNoLayoutChosenTheTicketPrintsOnTheBuiltInLayout)
+{
+    ASSERT_TRUE(frmBases::instance().camFacRutaFactura.Text().isEmpty());
+    ScriptedMsgBox boxes;  // and no message
+    ImprimirVentaEnFacturaActual(venta());
+    ASSERT_TRUE(m_printers.log().lastPrinted());
+    const RecordedDocument sinDiseno = *m_printers.log().lastPrinted();
+    usarDiseno(DisenoFactura::Inicial());
+    ImprimirVentaEnFacturaActual(venta());
+    const RecordedDocument* elegido = m_printers.log().lastPrinted();
+    ASSERT_TRUE(elegido);
+    EXPECT_EQ(sinDiseno.toText(), elegido->toText());
+    ASSERT_EQ(sinDiseno.pages[0].pictures.size(), 1u);
+    EXPECT_EQ(sinDiseno.pages[0].pictures[0].size, QSize(160, 90));
+}
+
+TEST_F(VentaImpresaTest, ALayoutOrLogoThatCannotBeReadIsNamed)
 {
     ScriptedMsgBox boxes;
-    boxes.expect("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
-                 "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada.",
-                 vbInformation);
-    ImprimirVentaEnFacturaActual(venta());
     // a layout file that is gone (its folder too) is named and said to be missing
     for (const QString& ruta : {m_data.programFolder() + "/no-existe.ovf", m_data.programFolder() + "/borrada/venta.ovf"}) {
         frmBases::instance().camFacRutaFactura.setText(ruta);
@@ -378,7 +392,53 @@ TEST_F(VentaImpresaTest, WithoutACurrentLayoutOrAReadableOneItSaysSo)
                      vbCritical);
         ImprimirVentaEnFacturaActual(venta());
     }
+    // so is a logo that is gone, its folder too
+    for (const QString& logo : {m_data.programFolder() + "/logo.png", m_data.programFolder() + "/fotos/logo.png"}) {
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.rutaLogo = logo;
+        usarDiseno(d);
+        boxes.expect("No es posible imprimir el ticket con el diseño de factura \"" + frmBases::instance().camFacRutaFactura.Text()
+                         + "\".\nNo se encuentra el archivo del logotipo \"" + logo + "\".\nLa venta quedó registrada.",
+                     vbCritical);
+        ImprimirVentaEnFacturaActual(venta());
+    }
     EXPECT_TRUE(m_printers.log().documents.empty());
+}
+
+// The detail lines a page takes as stored by the options: a text that is no
+// count of lines (empty, not a number, negative, past any integer) leaves
+// the layout's own bound, never an undefined conversion.
+TEST_F(VentaImpresaTest, AStoredLineCountOutOfRangeLeavesTheLayoutsBound)
+{
+    usarDiseno(DisenoFactura::Inicial());
+    const struct {
+        const char* guardado;
+        std::vector<int> paginas;  // of a sale of 20 lines
+    } casos[] = {
+        {"5", {5, 5, 5, 5}},
+        {"7,9", {7, 7, 6}},
+        {"", {12, 8}},
+        {"muchas", {12, 8}},
+        {"0", {12, 8}},
+        {"-3", {12, 8}},
+        {"2147483647", {12, 8}},
+        {"2147483648", {12, 8}},
+        {"99999999999999999999", {12, 8}},
+        {"-99999999999999999999", {12, 8}},
+        {"1E300", {12, 8}},
+        {"1E400", {12, 8}},
+        {"-1E400", {12, 8}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        frmBases::instance().camFacCantLineas.setText(QString::fromUtf8(c.guardado));
+        ScriptedMsgBox boxes;  // and no message
+        ImprimirVentaEnFacturaActual(ventaDe(20));
+        const RecordedDocument* doc = m_printers.log().lastPrinted();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(lineasPorPagina(*doc), c.paginas);
+        m_printers.log().documents.clear();
+    }
 }
 
 // A job the printer failed, or the print server refused (which printer and

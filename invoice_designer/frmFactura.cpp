@@ -251,14 +251,22 @@ void frmFactura::MostrarTodo()
 {
     for (int item = 0; item < kItems; ++item)
         MostrarItem(item);
+    for (const int item : Diseno.orden)
+        ControlDe(item)->raise();
     txtImgLogo->setText(Diseno.rutaLogo);
+}
+
+void frmFactura::AlFrente(int item)
+{
+    Diseno.AlFrente(item);
+    ControlDe(item)->raise();
 }
 
 void frmFactura::Item_MouseDown(int item, int button)
 {
     if (button != vbLeftButton)
         return;
-    ControlDe(item)->raise();
+    AlFrente(item);
     CampoArrastrado = ClaveArrastre(item);
 }
 
@@ -331,6 +339,9 @@ void frmFactura::Form_Load()
     const QString ruta = frmBases::instance().camFacRutaFactura.Text();
     if (ruta.isEmpty())
         return;
+    // stacked as its ticket prints it (what was saved last, in this session)
+    if (const std::optional<OrdenItems> orden = OrdenRecordado(ruta))
+        Diseno.orden = *orden;
     // A current layout that cannot be read is told as the open command tells
     // it; the window opens with what could be read and the stored path stays.
     try {

@@ -34,9 +34,9 @@ public:
     ~frmFactura() override;
 
     // Item numbers of the handlers: 0..19 field labels in field order, the logo, then lblPers(0..29).
-    static constexpr int kItemLogo = kCamposFactura;
-    static constexpr int kPrimerPers = kCamposFactura + 1;
-    static constexpr int kItems = kPrimerPers + kEtiquetasPers;
+    static constexpr int kItemLogo = kItemLogoFactura;
+    static constexpr int kPrimerPers = kPrimeraPers;
+    static constexpr int kItems = kItemsFactura;
 
     // ---- controls ---------------------------------------------------------
     Frame* frBotones = nullptr;
@@ -89,7 +89,10 @@ public:
     // ---- what the dialogs and other windows use ---------------------------
     // Draws item `item`'s control from Diseno (place, size, visibility, text and styles).
     void MostrarItem(int item);
+    // Every item, stacked as Diseno.orden says.
     void MostrarTodo();
+    // Brings an item to the front, on the page and in Diseno.orden.
+    void AlFrente(int item);
     // Drag key of an item: the field key, "Logo", "Pers1".."Pers30".
     static QString ClaveArrastre(int item);
     QWidget* ControlDe(int item) const;

@@ -162,6 +162,6 @@ void frmFacturaEtiqueta::cmdAgregarEtiqueta_Click()
     e.visible = true;
     const int item = frmFactura::kPrimerPers + libre;
     m_designer.MostrarItem(item);
-    m_designer.ControlDe(item)->raise();
+    m_designer.AlFrente(item);
     Unload();
 }

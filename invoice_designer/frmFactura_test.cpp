@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cerrno>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -396,6 +397,43 @@ TEST_F(FacturaTest, AnUnreadableCurrentLayoutIsToldAndKept)
     f.cmdAbrir_Click();
     EXPECT_EQ(m_titulos, QStringList{"Abrir factura..."});
     EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("borrado.ovf"));
+}
+
+// A layout whose logo's file is gone (its folder too) names that file,
+// whether the designer opens on it or the open command reads it; what was
+// read before the logo stays shown, and the current layout as it was.
+TEST_F(FacturaTest, ALayoutWhoseLogoIsGoneNamesIt)
+{
+    int n = 0;
+    for (const QString& logo : {facturas("logo.png"), facturas("fotos/logo.png")}) {
+        SCOPED_TRACE(logo.toStdString());
+        DisenoFactura d = DisenoFactura::Inicial();
+        d.rutaLogo = logo;
+        d.campos[Fecha].left = 240;
+        const QString ruta = facturas(QStringLiteral("sin-logo%1.ovf").arg(++n));
+        GuardarArchivoFactura(ruta, d, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const QString mensaje = "No se encuentra el archivo del logotipo \"" + QDir::toNativeSeparators(logo) + "\".";
+        frmBases::instance().camFacRutaFactura.setText(ruta);
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(mensaje, vbCritical);
+            EXPECT_EQ(abrir().Diseno.campos[Fecha].left, 240);
+        }
+        frmBases::instance().camFacRutaFactura.setText(facturas("antes.ovf"));
+        frmFactura& f = frmFactura::instance();
+        f.Diseno.campos[Fecha].left = 9000;
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(mensaje, vbCritical);
+            dialogos({ruta});
+            f.cmdAbrir_Click();
+        }
+        EXPECT_EQ(f.Diseno.campos[Fecha].left, 240);
+        EXPECT_TRUE(f.Diseno.rutaLogo.isEmpty());  // the logo as it was
+        EXPECT_EQ(frmBases::instance().camFacRutaFactura.Text(), facturas("antes.ovf"));
+        frmFactura::unloadInstance();
+        ui::pump();
+    }
 }
 
 TEST_F(FacturaTest, TheLabelDialogRefusesWhatCannotBePlaced)
@@ -813,7 +851,8 @@ QString valorDeLinea(const LineaVentaImpresa& l, int campo)
 // n-th detail line of a page within the detail field's box moved n lines
 // down) and starts at its left edge (a custom label as it is aligned), the
 // logo's picture where the designer draws it, every shown item on every
-// page, and nothing over anything else. Three layouts, three sales.
+// page, and nothing over anything else. Three layouts, three sales; and with
+// no layout chosen, the page the designer shows then.
 TEST_F(FacturaTest, ThePrintedPageIsTheDesignedPage)
 {
     frmFactura& f = abrir();
@@ -824,11 +863,12 @@ TEST_F(FacturaTest, ThePrintedPageIsTheDesignedPage)
     const double alto = cellMetrics(PrintFont{"Courier New", 10}).lineHeight;
     struct Diseno {
         const char* nombre;
-        const char* archivo;
+        const char* archivo;  // null: none chosen, the designer as it opened
         std::function<void()> preparar;
         std::map<int, size_t> paginas;  // pages of a sale of so many lines
     };
     const Diseno disenos[] = {
+        {"ninguno elegido", nullptr, [] {}, {{3, 1}, {13, 2}, {45, 4}}},
         {"inicial", "inicial.ovf", [] {}, {{3, 1}, {13, 2}, {45, 4}}},
         {"totales al lado del detalle", "totales.ovf",
          [&] {
@@ -851,11 +891,15 @@ TEST_F(FacturaTest, ThePrintedPageIsTheDesignedPage)
     };
     for (const Diseno& d : disenos) {
         SCOPED_TRACE(d.nombre);
-        f.Diseno = DisenoFactura::Inicial();
-        d.preparar();
-        f.MostrarTodo();
-        dialogos({facturas(d.archivo)});
-        f.cmdGuardar_Click();
+        if (d.archivo) {
+            f.Diseno = DisenoFactura::Inicial();
+            d.preparar();
+            f.MostrarTodo();
+            dialogos({facturas(d.archivo)});
+            f.cmdGuardar_Click();
+        } else {
+            ASSERT_TRUE(frmBases::instance().camFacRutaFactura.Text().isEmpty());
+        }
 
         // The boxes the designer draws, in twips of the page.
         std::vector<QRectF> cajas;  // items 0..kItems-1
@@ -943,6 +987,133 @@ TEST_F(FacturaTest, ThePrintedPageIsTheDesignedPage)
             }
             EXPECT_EQ(impresas, lineas);
         }
+    }
+}
+
+// Items print in the order the designer stacks them: wherever two printed
+// things meet, the one printed last is of the item the designer shows in
+// front at that spot. The user stacks them: a custom label inserted and
+// carried over the logo, a field carried over it too, then the logo pressed
+// (and that layout opened again), then the label pressed; each time the test
+// page and the ticket are compared with the designer, thing by thing.
+TEST_F(FacturaTest, ThePageIsStackedOnPaperAsInTheDesigner)
+{
+    const int pers = frmFactura::kPrimerPers, logo = frmFactura::kItemLogo;
+    frmFactura* f = &abrir();
+    // Carries an item so that its top left corner lands near (left, top) of the page.
+    const auto llevar = [&f](int item, double left, double top) {
+        const auto px = [](double twips) { return int(std::ceil(twips / 15)); };
+        arrastrar(*f, item, {0, 0},
+                  {px(left + f->Left() + f->frFactura->Left() + f->picFactura->Left() + 60),
+                   px(top + f->Top() + f->frFactura->Top() + f->picFactura->Top() + 360)});
+    };
+    const auto pulsar = [&f](int item) {
+        QTest::mousePress(f->ControlDe(item), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(f->ControlDe(item), Qt::LeftButton, {}, QPoint(2, 2));
+    };
+    // The item the designer shows in front at a spot of the page (twips).
+    const auto delante = [&f](QPointF punto) {
+        QWidget* w = f->picFactura->childAt((punto / 15).toPoint());
+        while (w && w->parentWidget() != f->picFactura)
+            w = w->parentWidget();
+        for (int item = 0; item < frmFactura::kItems; ++item)
+            if (f->ControlDe(item) == w)
+                return item;
+        return -1;
+    };
+    // The page's printed things that meet, as (behind, in front) on paper,
+    // each checked against the designer where they meet.
+    using Encuentros = std::set<std::pair<int, int>>;
+    const auto encuentros = [&](const RecordedPage& pagina, const std::function<QString(int)>& texto) {
+        struct Impreso {
+            QRectF caja;
+            int item, orden;
+        };
+        std::vector<Impreso> impresos;
+        for (const RecordedRun& r : pagina.runs) {
+            const QRectF caja(r.x, r.y, textWidth(r.font, r.text), cellMetrics(r.font).lineHeight);
+            int item = -1;
+            for (int i = 0; i < frmFactura::kItems; ++i)
+                if (i != logo && f->ControlDe(i)->isVisibleTo(f->picFactura) && texto(i).startsWith(r.text)
+                    && enTwips(f->ControlDe(i)->geometry()).adjusted(-15, -15, 15, 15).contains(caja.topLeft()))
+                    item = i;
+            EXPECT_GE(item, 0) << r.text.toStdString();
+            impresos.push_back({caja.adjusted(0, 1, 0, -1), item, r.orden});
+        }
+        for (const RecordedPicture& p : pagina.pictures)
+            impresos.push_back({QRectF(p.x, p.y, p.width, p.height), logo, p.orden});
+        Encuentros vistos;
+        for (size_t i = 0; i < impresos.size(); ++i)
+            for (size_t j = i + 1; j < impresos.size(); ++j) {
+                const QRectF comun = impresos[i].caja & impresos[j].caja;
+                if (comun.isEmpty())
+                    continue;
+                const Impreso& atras = impresos[i].orden < impresos[j].orden ? impresos[i] : impresos[j];
+                const Impreso& frente = impresos[i].orden < impresos[j].orden ? impresos[j] : impresos[i];
+                EXPECT_EQ(frmFactura::ClaveArrastre(frente.item), frmFactura::ClaveArrastre(delante(comun.center())))
+                    << "en el papel, " << frmFactura::ClaveArrastre(frente.item).toStdString() << " sobre "
+                    << frmFactura::ClaveArrastre(atras.item).toStdString();
+                vistos.insert({atras.item, frente.item});
+            }
+        return vistos;
+    };
+    const VentaImpresa venta = ventaLarga(1);
+    const auto enLaVenta = [&venta](int item) {
+        if (item >= frmFactura::kPrimerPers)
+            return frmFactura::instance().Diseno.pers[item - frmFactura::kPrimerPers].texto;
+        return item >= 8 && item <= DetSubtotal ? valorDeLinea(venta.lineas[0], item) : valorDe(venta, item);
+    };
+    const auto enLaPrueba = [](int item) {
+        if (item >= frmFactura::kPrimerPers)
+            return frmFactura::instance().Diseno.pers[item - frmFactura::kPrimerPers].texto;
+        return CamposFactura()[item].titulo;
+    };
+    int guardados = 0;
+    // The test page and the ticket of the layout as it stands (saved, the current one).
+    const auto enElPapel = [&](const Encuentros& esperados) {
+        EXPECT_EQ(delante(QPointF(1800, 600)), esperados.count({logo, pers}) ? pers : logo);  // the designer, as the user left it
+        f->cmdImprimir_Click();
+        const RecordedDocument* prueba = m_printers.log().lastPrinted();
+        ASSERT_TRUE(prueba);
+        EXPECT_EQ(encuentros(prueba->pages[0], enLaPrueba), esperados) << "página de prueba";
+        dialogos({facturas(QStringLiteral("apilado%1.ovf").arg(++guardados))});
+        f->cmdGuardar_Click();
+        ImprimirVentaEnFacturaActual(venta);
+        const RecordedDocument* ticket = m_printers.log().lastPrinted();
+        ASSERT_TRUE(ticket);
+        EXPECT_EQ(encuentros(ticket->pages[0], enLaVenta), esperados) << "ticket";
+    };
+
+    Form::setModalRunner([](Form& dlg) {
+        auto* e = qobject_cast<frmFacturaEtiqueta*>(&dlg);
+        ASSERT_TRUE(e);
+        ui::type(e->txtTexto, "Sobre el logo");
+        e->txtSize->setText("120");
+        ui::click(e->cmdAgregarEtiqueta);
+    });
+    f->cmdInsEtiqueta_Click();
+    llevar(pers, 600, 500);
+    llevar(Fecha, 1200, 1100);
+    {
+        SCOPED_TRACE("etiqueta y campo llevados sobre el logo");
+        enElPapel({{logo, pers}, {logo, Fecha}});
+    }
+    pulsar(logo);
+    {
+        SCOPED_TRACE("el logo pulsado");
+        enElPapel({{pers, logo}, {Fecha, logo}});
+    }
+    frmFactura::unloadInstance();
+    ui::pump();
+    f = &abrir();
+    {
+        SCOPED_TRACE("el diseño abierto de nuevo");
+        enElPapel({{pers, logo}, {Fecha, logo}});
+    }
+    pulsar(pers);
+    {
+        SCOPED_TRACE("la etiqueta pulsada");
+        enElPapel({{logo, pers}, {Fecha, logo}});
     }
 }
 

@@ -335,15 +335,16 @@ TEST_F(VentasTest, FailedEmissionStoresNothingAndKeepsTheSale)
     sqlite3_close(db);
 
     falla.restore();
+    // (no invoice layout chosen yet: the ticket prints on the built-in one)
     boxes.expect("Confirma la emisión de la factura?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
         .expect("Desea imprimir el ticket?", vbQuestion | vbYesNo | vbDefaultButton1, vbYes)
-        .expect("No es posible imprimir el ticket: no hay un diseño de factura actual.\n"
-                "Abra o guarde uno en el diseñador de facturas. La venta quedó registrada.",
-                vbInformation)
         .expect("La venta se realizó con exito.", vbInformation);
     ui::click(f.cmdEmitir);
     boxes.verify();
     EXPECT_EQ(TestData::readRows(data.datosFolder(), "Ventas").size(), 1);
+    const RecordedDocument* ticket = m_printers.log().lastPrinted();
+    ASSERT_TRUE(ticket);
+    EXPECT_TRUE(ticket->pages[0].lineTexts().join("\n").contains("A001"));
     arts = TestData::readRows(data.datosFolder(), "Articulos");
     EXPECT_EQ(arts[0]["stock"], "4");
     EXPECT_EQ(arts[1]["stock"], "0");

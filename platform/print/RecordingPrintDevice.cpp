@@ -114,14 +114,17 @@ void RecordingPrintDevice::drawText(double x, double y, const QString& text, con
     run.column = qRound(x / cellMetrics(font).cellWidth) + 1;
     run.text = text;
     run.font = font;
-    current().pages.back().runs.push_back(std::move(run));
+    RecordedPage& page = current().pages.back();
+    run.orden = int(page.runs.size() + page.pictures.size());
+    page.runs.push_back(std::move(run));
 }
 
 void RecordingPrintDevice::drawPicture(const QRectF& box, const QImage& image)
 {
     step();
-    current().pages.back().pictures.push_back(
-        RecordedPicture{qRound(box.x()), qRound(box.y()), image.size(), qRound(box.width()), qRound(box.height())});
+    RecordedPage& page = current().pages.back();
+    page.pictures.push_back(RecordedPicture{qRound(box.x()), qRound(box.y()), image.size(), qRound(box.width()),
+                                            qRound(box.height()), int(page.runs.size() + page.pictures.size())});
 }
 
 void RecordingPrintDevice::endDoc()

@@ -19,6 +19,7 @@ struct RecordedRun {
     int column = 1;     // character column of the run's own font, from 1
     QString text;
     PrintFont font;
+    int orden = 0;      // its place among the page's texts and pictures, from 0: a later one is drawn over it
 };
 
 struct RecordedPicture {
@@ -27,6 +28,7 @@ struct RecordedPicture {
     QSize size;     // the picture's, in pixels
     int width = 0;  // printed, in twips
     int height = 0;
+    int orden = 0;  // its place among the page's texts and pictures, as RecordedRun::orden
 };
 
 struct RecordedPage {
