@@ -244,10 +244,13 @@ function(corvo_module name)
     # A file whose run skipped a test (and failed none) ends with 77, which
     # CTest shows as skipped (platform/testing/main/Salida.h). Not a pattern on
     # GoogleTest's "[  SKIPPED ]": CTest lets a matching pattern override a failure.
+    # The time limit only stops a test that hangs: the account window's file
+    # took over 300 s under the sanitizers on a machine loaded to eight times
+    # its processors, so the limit is the end-to-end groups' one.
     set_tests_properties(${tn} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVO_SKIP_EXIT_CODE=77"
       SKIP_RETURN_CODE 77
-      TIMEOUT 300)
+      TIMEOUT 3600)
   endforeach()
 endfunction()
 
