@@ -306,7 +306,7 @@ TEST_F(Exportacion, TextTheFormatCannotHoldIsToldByRowBeforeTheFileIsWritten)
     l.fila({"C4", "José", "", "20-4", "", "4"});
     struct Caso {
         const char* archivo;
-        const char* pregunta;
+        QString pregunta;
         QByteArray escrito;  // .txt: the whole file
     };
     const QString largo = "«" + QString(40, QLatin1Char('n')) + "…»";
@@ -321,7 +321,7 @@ TEST_F(Exportacion, TextTheFormatCannotHoldIsToldByRowBeforeTheFileIsWritten)
          "Una hoja de cálculo (.xls) no puede guardar algunos textos de la lista tal como se ven: usa la página de códigos "
          "Windows-1252, que no tiene algunos de sus caracteres, y los escribe como \"?\" (2 filas):\n"
          "- Fila 2 (Código «C2»), Nombre: «Ωμέγα 日本» se escribiría «????? ??».\n"
-         "- Fila 3 (Código «C3»), Nombre: " + largo.toUtf8() + " tiene 300 caracteres; se escribirían los primeros 255.\n"
+         "- Fila 3 (Código «C3»), Nombre: " + largo + " tiene 300 caracteres; se escribirían los primeros 255.\n"
          "¿Desea exportarla de todos modos?",
          {}},
     };
@@ -336,7 +336,7 @@ TEST_F(Exportacion, TextTheFormatCannotHoldIsToldByRowBeforeTheFileIsWritten)
         for (const int respuesta : {vbNo, vbYes}) {
             ScriptedMsgBox boxes;
             boxes.expect("\"" + destino + "\" ya existe.\nDesea reemplazarlo?", vbYesNo, vbYes)
-                .expect(QString::fromUtf8(c.pregunta), vbQuestion | vbYesNo | vbDefaultButton2, respuesta);
+                .expect(c.pregunta, vbQuestion | vbYesNo | vbDefaultButton2, respuesta);
             Ejecutar({Lista::Clientes, &l.lv}, [&](const QString&, const QString&, int&) { return destino; });
             boxes.verify();
             if (respuesta == vbNo) {
