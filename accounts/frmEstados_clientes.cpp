@@ -13,22 +13,12 @@
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
 #include "ui/BuscarSiguiente.h"
+#include "ui/BusquedaClientes.h"
 #include "platform/db/Data.h"
 
 namespace {
 
-// The search fields: menu key, caption of the find button, column searched.
-struct CampoBusqueda {
-    const char* clave;
-    const char* titulo;
-    int columna;
-};
-const CampoBusqueda kCampos[] = {
-    {"codigo", "Buscar por código", 0},
-    {"nombre", "Buscar por nombre", 1},
-    {"telefono", "Buscar por teléfono", 2},
-    {"ruc", "Buscar por i. fiscal", 3},
-};
+const BusquedaClientes kBusqueda(QStringLiteral("Buscar por i. fiscal"));
 
 }  // namespace
 
@@ -97,9 +87,8 @@ void frmEstados::tbrClientes_ButtonClick(const QString& key)
 
 void frmEstados::tbrClientes_ButtonMenuClick(const QString& key)
 {
-    for (const CampoBusqueda& c : kCampos)
-        if (key == QLatin1String(c.clave))
-            cmdBuscarClientes->setCaption(QString::fromUtf8(c.titulo));
+    if (const QString titulo = kBusqueda.Titulo(key); !titulo.isEmpty())
+        cmdBuscarClientes->setCaption(titulo);
     mostrarBusqueda(true);
     txtBuscarClientes->SetFocus();
 }
@@ -111,26 +100,7 @@ void frmEstados::txtBuscarClientes_Change()
 
 void frmEstados::cmdBuscarClientes_Click()
 {
-    const QString texto = txtBuscarClientes->Text();
-    if (texto.isEmpty()) {
-        txtBuscarClientes->SetFocus();
-        return;
-    }
-    // The column is the one the button's caption names; a caption outside the
-    // table searches no column, so the search ends at once.
-    OpcionesBusqueda op;
-    op.avisarFin = true;
-    for (const CampoBusqueda& c : kCampos)
-        if (cmdBuscarClientes->Caption() == QString::fromUtf8(c.titulo))
-            op.columnas = {c.columna};
-    if (BuscarSiguiente(*LVClientes, PosBusqueda, texto, op)) {
-        txtBuscarClientes_GotFocus();
-        return;
-    }
-    // The focus goes to the list, also when the search box did not hold it
-    // (the search ran from the button).
-    txtBuscarClientes_LostFocus();
-    LVClientes->SetFocus();
+    kBusqueda.Buscar(*LVClientes, PosBusqueda, *txtBuscarClientes, cmdBuscarClientes->Caption());
 }
 
 void frmEstados::txtBuscarClientes_GotFocus()

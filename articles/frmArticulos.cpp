@@ -28,6 +28,7 @@
 #include "ui/ListadoImpreso.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
+#include "ui/CamposObligatorios.h"
 
 #include <QMdiSubWindow>
 
@@ -481,16 +482,8 @@ void frmArticulos::cmdCatCancelar_Click()
 
 void frmArticulos::cmdCatGuardar_Click()
 {
-    if (txtCatCodigo->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
-        txtCatCodigo->SetFocus();
+    if (!CamposLlenos({{txtCatCodigo, "Código"}, {txtCatCategoria, "Categoría"}}))
         return;
-    }
-    if (txtCatCategoria->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Categoría\""), vbInformation);
-        txtCatCategoria->SetFocus();
-        return;
-    }
     // Category entries lie between the two fixed entries at the top and the
     // "Agregar nueva categoría" entry at the end.
     const int n = cboxFiltrarCategoria->ListCount();

@@ -21,6 +21,7 @@
 #include "ui/Controles.h"
 #include "core/LeerFilas.h"
 #include "ui/Ventanas.h"
+#include "ui/CamposObligatorios.h"
 
 #include <QSet>
 #include <cmath>
@@ -530,16 +531,8 @@ void frmArticulos::cmdGuardar_Click()
     // A change needs an article on show; with none there is nothing to change.
     if (!nuevo && m_idMostrado.isEmpty())
         return;
-    if (txtCodigo->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
-        txtCodigo->SetFocus();
+    if (!CamposLlenos({{txtCodigo, "Código"}, {txtNombre, "Nombre"}}))
         return;
-    }
-    if (txtNombre->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Nombre\""), vbInformation);
-        txtNombre->SetFocus();
-        return;
-    }
 
     frmBases& b = B();
     const QString acto = QStringLiteral("se guardó el artículo");

@@ -878,7 +878,16 @@ TEST_F(Respaldo, ARestoreNeverWritesThroughALinkUnderACopysName)
     for (CheckBox* chk : f().chkRecuperar)
         chk->setValue(vbUnchecked);
     f().chkRecuperar[1]->setValue(vbChecked);
-    recuperarConfirmado();
+    {
+        // the link goes (never what it points to), told after the act's own message
+        ScriptedMsgBox boxes;
+        boxes.expect(kSobreescribir, vbYesNo | vbQuestion | vbDefaultButton2, vbYes)
+            .expect(kRestaurado, vbInformation)
+            .expect("En la carpeta de los datos había un enlace simbólico con el nombre de una copia que prepara el programa "
+                    "(ventas.mdb.corvo-tmp); no es del programa y se quitó. No se tocó el archivo al que apuntaba.",
+                    vbInformation);
+        f().cmdIniciarRecuperar_Click();
+    }
     esperarReposo();
     EXPECT_FALSE(QFileInfo::exists(destino));
     EXPECT_FALSE(QFileInfo(data.datosFolder() + "/ventas.mdb.corvo-tmp").isSymLink());

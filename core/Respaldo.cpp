@@ -102,9 +102,11 @@ QString absoluta(const QString& carpeta)
 
 // Removes the hidden folders that backups cut off (killed, a power cut) left
 // in the backup folder raiz: only folders named as a backup in progress that
-// no running backup holds (a backup holds its own while it writes). Returns
-// the folders removed.
-QStringList quitarRespaldosInterrumpidos(const QString& raiz)
+// no running backup holds (a backup holds its own while it writes). One whose
+// lock cannot be had for another reason (it cannot be opened, the file
+// system refuses the lock) may be a running backup's: it stays, named with
+// the cause in dudosas ("<folder>\t<cause>"). Returns the folders removed.
+QStringList quitarRespaldosInterrumpidos(const QString& raiz, QStringList* dudosas = nullptr)
 {
     QStringList quitadas;
     const QDir dir(raiz);
@@ -112,8 +114,14 @@ QStringList quitarRespaldosInterrumpidos(const QString& raiz)
         if (!esCarpetaEnCurso(nombre))
             continue;
         FileLock enUso;
-        if (enUso.tryLock(dir.filePath(nombre), FileLock::Mode::Exclusive) == FileLock::Result::HeldByOther)
+        const FileLock::Result r = enUso.tryLock(dir.filePath(nombre), FileLock::Mode::Exclusive);
+        if (r == FileLock::Result::HeldByOther)
             continue;
+        if (r == FileLock::Result::Failed || enUso.error() != 0) {
+            if (dudosas)
+                *dudosas << absoluta(dir.filePath(nombre)) + u'\t' + CausaDeSistema(enUso.error());
+            continue;
+        }
         borrarCarpeta(dir.filePath(nombre));
         if (!QFileInfo::exists(dir.filePath(nombre)))
             quitadas << absoluta(dir.filePath(nombre));
@@ -229,9 +237,9 @@ void QuitarRespaldosInterrumpidos()
     for (const QString& c : enCurso)
         if (esCarpetaEnCurso(QFileInfo(c).fileName()) && !carpetas.contains(QFileInfo(c).absolutePath()))
             carpetas << QFileInfo(c).absolutePath();
-    QStringList quitadas;
+    QStringList quitadas, dudosas;
     for (const QString& c : carpetas)
-        quitadas += quitarRespaldosInterrumpidos(c);
+        quitadas += quitarRespaldosInterrumpidos(c, &dudosas);
     // A backup noted whose folder is gone and was not put in place (cut
     // before it made its folder, or after it removed it on a failure) did
     // not happen either. One whose folder is still there is under way in
@@ -256,8 +264,17 @@ void QuitarRespaldosInterrumpidos()
             t += QStringLiteral("\nSe quitó su carpeta incompleta %1.").arg(nativo(c));
         partes << t;
     }
+    for (const QString& d : dudosas) {
+        const QString c = d.section(u'\t', 0, 0);
+        const QDateTime cuando = QDateTime::fromString(QFileInfo(c).fileName().mid(1, 19), QStringLiteral("yyyy MM dd-HH mm ss"));
+        partes << QStringLiteral("Quedó la carpeta incompleta %1 del respaldo del %2 a las %3, que se interrumpió o que otra copia del "
+                                 "programa está escribiendo: no se pudo comprobar cuál (%4), y no se quitó.\nSi ninguna otra copia del "
+                                 "programa está haciendo un respaldo, puede borrarla.")
+                      .arg(nativo(c), cuando.toString(QStringLiteral("dd/MM/yyyy")), cuando.toString(QStringLiteral("HH:mm:ss")),
+                           d.section(u'\t', 1));
+    }
     if (!partes.isEmpty())
-        Avisar(partes.join(QLatin1String("\n\n")), TipoAviso::Informacion);
+        Avisar(partes.join(QLatin1String("\n\n")), dudosas.isEmpty() ? TipoAviso::Informacion : TipoAviso::Critico);
 }
 
 bool BasesCerradas::cerrar(QString* rechazo)
@@ -283,11 +300,13 @@ bool BasesCerradas::cerrar(QString* rechazo)
     }
     // Copies left beside the live files by a restore or an emptying that was
     // cut off, and a list of copies cut off while it was written (no other
-    // copy of the program is at work now: the locks say so).
-    const QDir datos(CarpetaDatos());
-    for (const QString& resto :
-         datos.entryList({QStringLiteral("*.corvo-tmp"), QStringLiteral("..corvo-reemplazo.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
-        OpArchivo::borrar(datos.filePath(resto));
+    // copy of the program is at work now: the locks say so), by the one
+    // rule the data store's opening uses; told as it tells them, after the
+    // act's own message.
+    ReemplazoArchivos::Informe restos;
+    restos.restos = ReemplazoArchivos::quitarRestos(CarpetaDatos(), Archivos(), &restos.enlaces);
+    if (const QString texto = restos.texto(); !texto.isEmpty())
+        m_avisos << Aviso{texto, TipoAviso::Informacion};
     return true;
 }
 

@@ -23,7 +23,9 @@
 #include "data/frmBases.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileLock.h"
+#include "platform/system/Avisos.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Errores.h"
 #include "platform/system/OpArchivo.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
@@ -427,7 +429,9 @@ TEST_F(RespaldoTest, ABackupRemovesWhatRunsCutOffLeftBehind)
 {
     for (const char* resto : {"/ventas.mdb.corvo-tmp", "/..corvo-reemplazo.0a1b2c.tmp"})
         QFile(data.datosFolder() + resto).open(QIODevice::WriteOnly);
-    QFile(data.datosFolder() + "/.ventas.mdb.0a1b2c.tmp").open(QIODevice::WriteOnly);  // not the program's own
+    // not the program's own: the rule is the data store's opening's, exactly
+    for (const char* ajeno : {"/.ventas.mdb.0a1b2c.tmp", "/notas.txt.corvo-tmp", "/..corvo-reemplazo.mio.tmp"})
+        QFile(data.datosFolder() + ajeno).open(QIODevice::WriteOnly);
     auto crear = [&](const QString& carpeta, bool conArchivo) {
         QDir().mkpath(raiz + carpeta);
         if (conArchivo) {
@@ -445,13 +449,18 @@ TEST_F(RespaldoTest, ABackupRemovesWhatRunsCutOffLeftBehind)
     QFile(raiz + ".2024 01 02-03 04 08.tmp").open(QIODevice::WriteOnly);  // a file, not a folder
     FileLock otro;
     ASSERT_EQ(otro.tryLock(raiz + ".2024 01 02-03 04 06.tmp", FileLock::Mode::Exclusive), FileLock::Result::Taken);
-    EXPECT_EQ(Respaldo::Respaldar(pedido(), {}).mensaje, kExito);
+    const Respaldo::Resultado r = Respaldo::Respaldar(pedido(), {});
+    EXPECT_EQ(r.mensaje, kExito);
     EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{".2024 01 02-03 04 06.tmp", ".2024 01 02-03 04 07.tmp.viejo", ".2024 01 02-03 04 08.tmp", ".otra.tmp",
                            "2023 12 31-18 30 15", "2024 03 05-14 07 09"}));
     EXPECT_EQ(QDir(raiz + ".2024 01 02-03 04 06.tmp").entryList(QDir::Files), QStringList{"ventas.mdb.corvo-tmp"});
     EXPECT_EQ(QDir(data.datosFolder()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{".ventas.mdb.0a1b2c.tmp", "articulos.mdb", "Clientes.mdb", "config.mdb", "Proveedores.mdb", "ventas.mdb"}));
+              (QStringList{"..corvo-reemplazo.mio.tmp", ".ventas.mdb.0a1b2c.tmp", "articulos.mdb", "Clientes.mdb", "config.mdb",
+                           "notas.txt.corvo-tmp", "Proveedores.mdb", "ventas.mdb"}));
+    // told after the act's own message, as the data store's opening tells it
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_TRUE(r.avisos[0].texto.endsWith("Se quitaron las copias que había preparado.")) << r.avisos[0].texto.toStdString();
 }
 
 // What the data store's opening tells when the act opens it again (here a
@@ -485,6 +494,28 @@ TEST_F(RespaldoTest, ABackupNotesItsFolderWhileItWritesIt)
     ASSERT_FALSE(vistos.isEmpty());
     EXPECT_EQ(vistos.front(), QDir::cleanPath(raiz + ".2024 03 05-14 07 09.tmp"));
     EXPECT_EQ(GetSetting("RespaldosEnCurso"), QString());
+}
+
+// A backup's hidden folder whose lock cannot be had for another reason than
+// a holder (the file system refuses locks) may be a running backup's: the
+// start keeps it and says so, with the cause; the others go as ever.
+TEST_F(RespaldoTest, TheStartKeepsAFolderWhoseLockCannotBeCheckedAndSaysWhy)
+{
+    for (const char* c : {".2024 01 02-03 04 05.tmp", ".2024 01 02-03 04 06.tmp"})
+        ASSERT_TRUE(QDir().mkpath(raiz + c));
+    SeamGuard falla(FileLock::setFallaFlock, [](const QString& ruta) { return ruta.endsWith("04 06.tmp") ? ENOLCK : 0; });
+    AvisosGrabados avisos;
+    Respaldo::QuitarRespaldosInterrumpidos();
+    EXPECT_EQ(carpetas(), QStringList{".2024 01 02-03 04 06.tmp"});
+    ASSERT_EQ(avisos.texts.size(), 1);
+    EXPECT_EQ(avisos.tipos[0], TipoAviso::Critico);
+    EXPECT_EQ(avisos.texts[0],
+              "El respaldo del 02/01/2024 a las 03:04:05 se interrumpió y no se guardó; no se vació ninguna base de datos.\n"
+              "Se quitó su carpeta incompleta " + QDir::cleanPath(raiz + ".2024 01 02-03 04 05.tmp") + ".\n\n"
+              "Quedó la carpeta incompleta " + QDir::cleanPath(raiz + ".2024 01 02-03 04 06.tmp") +
+              " del respaldo del 02/01/2024 a las 03:04:06, que se interrumpió o que otra copia del programa está escribiendo: no se "
+              "pudo comprobar cuál (" + CausaDeSistema(ENOLCK) + "), y no se quitó.\nSi ninguna otra copia del programa está haciendo "
+              "un respaldo, puede borrarla.");
 }
 
 // At start, what backups cut off left goes: the hidden folders in the

@@ -210,7 +210,9 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
          TipoAviso::Informacion},
         {"the live customers file over the live sales file", "Clientes.mdb/ventas.mdb\n", 0, 1,
          "La lista de reemplazos tenía entradas que no se aplicaron:\n"
-         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa",
+         "- \"Clientes.mdb/ventas.mdb\": no es la copia preparada de una base de datos del programa\n\n"
+         "Junto a la lista de reemplazos había copias preparadas que no aplicó (ventas.mdb.corvo-tmp): no se usaron, y no se "
+         "reemplazó ninguna base de datos.\nLa lista y esas copias se apartaron en la carpeta %2, que puede borrar.",
          TipoAviso::Critico},
         {"a copy of the customers file as the sales copy", "ventas.mdb.corvo-tmp/ventas.mdb\n", 0, 1, ajena, TipoAviso::Critico,
          "Clientes.mdb"},
@@ -248,13 +250,14 @@ TEST(frmBases, TheOpeningFinishesAnInterruptedReplacementAndSaysSo)
         EXPECT_EQ(b.datClientes.Recordset().RecordCount(), c.clientes);
         ASSERT_EQ(avisos.texts.size(), 1);
         const QStringList aparte = QDir(data.datosFolder()).entryList({"Reemplazo no aplicado *"}, QDir::Dirs);
-        ASSERT_EQ(aparte.size(), c.ajena ? 1 : 0);
+        // (a list refused goes aside with the copy beside it, never left to be taken later for what a cut act left)
+        ASSERT_EQ(aparte.size(), c.tipo == TipoAviso::Critico ? 1 : 0);
         EXPECT_EQ(avisos.texts[0], QString(c.aviso)
                                        .replace("%1", QDir::toNativeSeparators(data.datosFolder() + "/.corvo-reemplazo"))
                                        .replace("%2", QDir::toNativeSeparators(data.datosFolder() + "/" + aparte.value(0))));
         EXPECT_EQ(avisos.tipos[0], c.tipo);
         EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/.corvo-reemplazo"));
-        if (c.ajena) {
+        if (!aparte.isEmpty()) {
             EXPECT_EQ(QDir(data.datosFolder() + "/" + aparte[0]).entryList(QDir::Files | QDir::Hidden),
                       (QStringList{".corvo-reemplazo", "ventas.mdb.corvo-tmp"}));
             EXPECT_FALSE(QFileInfo::exists(data.datosFolder() + "/ventas.mdb.corvo-tmp"));

@@ -112,15 +112,82 @@ QString CampoTexto(const QString& texto)
 namespace {
 
 constexpr int kDemasiadasFilas = 6;  // overflow
+constexpr int kCambiosMostrados = 8;
 
 QString celda(const QString& texto)
 {
     return texto.size() > kMaxCelda ? texto.left(kMaxCelda) : texto;
 }
 
+// Notes what the format does to one text: characters the code page lacks,
+// and (a sheet's cell) a text longer than a cell.
+class Revision {
+public:
+    explicit Revision(Formato f) { m_cambios.formato = f; }
+
+    void revisar(int fila, const QString& donde, const QString& texto)
+    {
+        const bool cortado = m_cambios.formato == Formato::Hoja && texto.size() > kMaxCelda;
+        if (!cortado && outsideWindows1252(texto).isEmpty())
+            return;
+        const QString escrito = fromWindows1252(toWindows1252(cortado ? celda(texto) : texto));
+        m_cambios.cambios.push_back({fila, donde, texto, escrito, cortado});
+        if (fila > 0 && fila != m_ultimaFila)
+            ++m_cambios.filas;
+        m_ultimaFila = fila;
+    }
+
+    // Whether the file may take its place.
+    bool aceptado(const Confirmar& confirmar) const { return m_cambios.cambios.empty() || !confirmar || confirmar(m_cambios); }
+
+private:
+    Cambios m_cambios;
+    int m_ultimaFila = 0;
+};
+
+// A text as a message quotes it: at most 40 characters.
+QString citado(const QString& t)
+{
+    return QStringLiteral("«%1»").arg(t.size() > 40 ? t.left(40) + QStringLiteral("…") : t);
+}
+
 }  // namespace
 
-void EscribirHoja(const QString& ruta, const Origen& origen)
+QString Cambios::pregunta(const Origen& origen) const
+{
+    const Diseno& d = DisenoDe(origen.lista);
+    bool fuera = false;
+    for (const Cambio& c : cambios)
+        fuera = fuera || c.escrito != (c.cortado ? celda(c.texto) : c.texto);
+    QString t = formato == Formato::Hoja ? QStringLiteral("Una hoja de cálculo (.xls)") : QStringLiteral("Un archivo de texto (.txt)");
+    t += QStringLiteral(" no puede guardar algunos textos de la lista tal como se ven");
+    if (fuera)
+        t += QStringLiteral(": usa la página de códigos Windows-1252, que no tiene algunos de sus caracteres, y los escribe como \"?\"");
+    t += filas > 0 ? QStringLiteral(" (%1 %2):").arg(filas).arg(filas == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
+                   : QStringLiteral(":");
+    ListItemsCollection& items = origen.vista->ListItems();
+    for (std::size_t i = 0; i < cambios.size() && i < std::size_t(kCambiosMostrados); ++i) {
+        const Cambio& c = cambios[i];
+        QString linea = QStringLiteral("\n- ");
+        if (c.fila > 0) {
+            // the row by its first column, as the list shows it
+            const QString clave = c.fila <= items.Count() ? items.Item(c.fila)->cell(d.columnas.front().lista) : QString();
+            linea += QStringLiteral("Fila %1 (%2 %3), %4: ").arg(c.fila).arg(d.columnas.front().titulo, citado(clave), c.donde);
+        } else {
+            linea += c.donde + QStringLiteral(": ");
+        }
+        linea += c.cortado ? QStringLiteral("%1 tiene %2 caracteres; se escribirían los primeros %3").arg(citado(c.texto)).arg(c.texto.size()).arg(kMaxCelda)
+                           : QStringLiteral("%1 se escribiría %2").arg(citado(c.texto), citado(c.escrito));
+        if (c.cortado && c.escrito != celda(c.texto))
+            linea += QStringLiteral(", como %1").arg(citado(c.escrito));
+        t += linea + u'.';
+    }
+    if (cambios.size() > std::size_t(kCambiosMostrados))
+        t += QStringLiteral("\n- y %1 textos más.").arg(cambios.size() - kCambiosMostrados);
+    return t + QStringLiteral("\n¿Desea exportarla de todos modos?");
+}
+
+void EscribirHoja(const QString& ruta, const Origen& origen, const Confirmar& confirmar)
 {
     const Diseno& d = DisenoDe(origen.lista);
     ListItemsCollection& filas = origen.vista->ListItems();
@@ -132,30 +199,41 @@ void EscribirHoja(const QString& ruta, const Origen& origen)
                                                             "como archivo de texto.")
                                                  .arg(n));
 
+    Revision revision(Formato::Hoja);
     ExcelFile x;
     x.OpenFile(ruta);
     x.EWriteString(3, 3, d.titulo);
-    if (d.conCliente)
-        x.EWriteString(5, 2, celda(QStringLiteral("Cliente: ") + origen.cliente));
+    if (d.conCliente) {
+        const QString cliente = QStringLiteral("Cliente: ") + origen.cliente;
+        revision.revisar(0, QStringLiteral("El cliente del encabezado"), cliente);
+        x.EWriteString(5, 2, celda(cliente));
+    }
     for (const Columna& c : d.columnas)
         x.EWriteString(d.filaEncabezados, c.hoja, c.titulo);
     for (int i = 1; i <= n; ++i) {
         const ListItem* fila = filas.Item(i);
-        for (const Columna& c : d.columnas)
-            x.EWriteString(d.primeraFila - 1 + i, c.hoja, celda(fila->cell(c.lista)));
+        for (const Columna& c : d.columnas) {
+            const QString texto = fila->cell(c.lista);
+            revision.revisar(i, c.titulo, texto);
+            x.EWriteString(d.primeraFila - 1 + i, c.hoja, celda(texto));
+        }
     }
     if (!d.cierre.isEmpty()) {
         x.EWriteString(ultima + 2, d.columnaCierre, d.cierre);
+        revision.revisar(0, QStringLiteral("El %1 del final").arg(d.cierre.toLower()), origen.saldo);
         x.EWriteString(ultima + 2, d.columnaCierre + 1, celda(origen.saldo));
     }
-    x.CloseFile();
+    // (refused: the file written so far goes, an earlier one stays)
+    if (revision.aceptado(confirmar))
+        x.CloseFile();
 }
 
-void EscribirTexto(const QString& ruta, const Origen& origen)
+void EscribirTexto(const QString& ruta, const Origen& origen, const Confirmar& confirmar)
 {
     const Diseno& d = DisenoDe(origen.lista);
     ListItemsCollection& filas = origen.vista->ListItems();
     const int n = filas.Count();
+    Revision revision(Formato::Texto);
     AtomicFile f(ruta);
     QString bloque;
     for (int i = 1; i <= n; ++i) {
@@ -165,7 +243,9 @@ void EscribirTexto(const QString& ruta, const Origen& origen)
             if (!primero)
                 bloque += QLatin1Char(',');
             primero = false;
-            bloque += CampoTexto(fila->cell(c.lista));
+            const QString texto = fila->cell(c.lista);
+            revision.revisar(i, c.titulo, texto);
+            bloque += CampoTexto(texto);
         }
         bloque += QLatin1String("\r\n");
         if (bloque.size() >= 32 * 1024) {
@@ -175,7 +255,8 @@ void EscribirTexto(const QString& ruta, const Origen& origen)
     }
     if (!bloque.isEmpty())
         f.write(toWindows1252(bloque));
-    f.commit();
+    if (revision.aceptado(confirmar))
+        f.commit();
 }
 
 void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
@@ -192,12 +273,16 @@ void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo)
         if (MsgBox(QStringLiteral("\"%1\" ya existe.\nDesea reemplazarlo?").arg(ruta), vbYesNo) == vbYes)
             break;
     }
+    // Text the format cannot hold is told before the file takes its place.
+    const Confirmar confirmar = [&](const Cambios& cambios) {
+        return MsgBox(cambios.pregunta(origen), vbQuestion | vbYesNo | vbDefaultButton2) == vbYes;
+    };
     try {
         CursorOcupado ocupado;
         if (FormatoDe(ruta) == Formato::Hoja)
-            EscribirHoja(ruta, origen);
+            EscribirHoja(ruta, origen, confirmar);
         else
-            EscribirTexto(ruta, origen);
+            EscribirTexto(ruta, origen, confirmar);
     } catch (const RuntimeError& e) {
         if (e.Number() == ErrNum::FileAccess || e.Number() == ErrNum::PathNotFound)
             MsgBox(QStringLiteral("No es posible continuar.\nAsegúrese de que el archivo no está abierto ni protegido contra escritura."),

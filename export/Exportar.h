@@ -64,9 +64,34 @@ constexpr int kMaxCelda = 255;
 // quotes doubled) when it holds a comma, a double quote or a line break.
 QString CampoTexto(const QString& texto);
 
-// Writers; throw RuntimeError (75 when the file cannot be written).
-void EscribirHoja(const QString& ruta, const Origen& origen);
-void EscribirTexto(const QString& ruta, const Origen& origen);
+// A text of the list that the file cannot hold as it is shown: with a
+// character Windows-1252 lacks (both formats write it as "?"), or longer
+// than a sheet's cell holds (cut to kMaxCelda).
+struct Cambio {
+    int fila = 0;          // the list's row, 1-based; 0: the sheet's heading or closing
+    QString donde;         // the column's heading ("Nombre"), or what the heading or closing cell is
+    QString texto;         // as the list shows it
+    QString escrito;       // as the file holds it
+    bool cortado = false;  // longer than a cell
+};
+
+struct Cambios {
+    Formato formato = Formato::Ninguno;
+    std::vector<Cambio> cambios;
+    int filas = 0;  // the list's rows with a change
+    // What the user is asked before the file takes its place, in Spanish:
+    // which rows change, how and why; whether to export all the same.
+    QString pregunta(const Origen& origen) const;
+};
+
+// Asked once the file is written and before it takes its place, when any
+// text changes; false: nothing is put in place (an earlier file stays).
+using Confirmar = std::function<bool(const Cambios&)>;
+
+// Writers; throw RuntimeError (75 when the file cannot be written). Without
+// confirmar, a text the format cannot hold is written changed, untold.
+void EscribirHoja(const QString& ruta, const Origen& origen, const Confirmar& confirmar = {});
+void EscribirTexto(const QString& ruta, const Origen& origen, const Confirmar& confirmar = {});
 
 // The save dialog of the command: shown with this title, filter and an empty
 // name; gives the chosen path (empty when cancelled) and the filter chosen
@@ -78,8 +103,10 @@ inline const QString kFiltroDialogo =
     QStringLiteral("Hoja de Microsoft Excel|*.xls|Archivo de texto separado por comas|*.txt");
 
 // The whole command once the list is settled: the dialog (again after a No
-// to the replace question), then the file in the chosen format. Errors are
-// told to the user; nothing is left half written.
+// to the replace question), then the file in the chosen format. A text the
+// format cannot hold is never changed silently: the user is told which rows
+// and asked whether to export all the same (No keeps any earlier file).
+// Errors are told to the user; nothing is left half written.
 void Ejecutar(const Origen& origen, const DialogoGuardar& dialogo);
 
 }

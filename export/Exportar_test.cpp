@@ -291,3 +291,89 @@ TEST_F(Exportacion, AFullDiskKeepsTheEarlierFileAndSaysSo)
         }
     }
 }
+
+// A text the file cannot hold as the list shows it (characters Windows-1252
+// lacks, in both formats; a text longer than a sheet's cell) is never changed
+// silently, whatever wrote it (the customer window, another tool, an older
+// backup): before the file takes its place the user reads which rows change,
+// how and why, and a No leaves no file and any earlier one as it was.
+TEST_F(Exportacion, TextTheFormatCannotHoldIsToldByRowBeforeTheFileIsWritten)
+{
+    Vista l(6);
+    l.fila({"C1", "Ana", "", "20-1", "555", "1"});
+    l.fila({"C2", "Ωμέγα 日本", "", "20-2", "", "2"});
+    l.fila({"C3", QString(300, QLatin1Char('n')), "", "20-3", "", "3"});
+    l.fila({"C4", "José", "", "20-4", "", "4"});
+    struct Caso {
+        const char* archivo;
+        QString pregunta;
+        QByteArray escrito;  // .txt: the whole file
+    };
+    const QString largo = "«" + QString(40, QLatin1Char('n')) + "…»";
+    const Caso casos[] = {
+        {"c.txt",
+         "Un archivo de texto (.txt) no puede guardar algunos textos de la lista tal como se ven: usa la página de códigos "
+         "Windows-1252, que no tiene algunos de sus caracteres, y los escribe como \"?\" (1 fila):\n"
+         "- Fila 2 (Código «C2»), Nombre: «Ωμέγα 日本» se escribiría «????? ??».\n"
+         "¿Desea exportarla de todos modos?",
+         "C1,Ana,,20-1,555\r\nC2,????? ??,,20-2,\r\nC3," + QByteArray(300, 'n') + ",,20-3,\r\nC4,Jos\xE9,,20-4,\r\n"},
+        {"c.xls",
+         "Una hoja de cálculo (.xls) no puede guardar algunos textos de la lista tal como se ven: usa la página de códigos "
+         "Windows-1252, que no tiene algunos de sus caracteres, y los escribe como \"?\" (2 filas):\n"
+         "- Fila 2 (Código «C2»), Nombre: «Ωμέγα 日本» se escribiría «????? ??».\n"
+         "- Fila 3 (Código «C3»), Nombre: " + largo + " tiene 300 caracteres; se escribirían los primeros 255.\n"
+         "¿Desea exportarla de todos modos?",
+         {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QString destino = ruta(c.archivo);
+        {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        for (const int respuesta : {vbNo, vbYes}) {
+            ScriptedMsgBox boxes;
+            boxes.expect("\"" + destino + "\" ya existe.\nDesea reemplazarlo?", vbYesNo, vbYes)
+                .expect(c.pregunta, vbQuestion | vbYesNo | vbDefaultButton2, respuesta);
+            Ejecutar({Lista::Clientes, &l.lv}, [&](const QString&, const QString&, int&) { return destino; });
+            boxes.verify();
+            if (respuesta == vbNo) {
+                EXPECT_EQ(leer(destino), QByteArray("anterior")) << "No: nothing written";
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp"), QStringList());
+            }
+        }
+        if (!c.escrito.isEmpty())
+            EXPECT_EQ(leer(destino), c.escrito);
+        else
+            EXPECT_EQ(celdas(destino).value({8, 3}), "????? ??");
+    }
+
+    // the statement's heading names the customer; many rows are summed up
+    Vista e(9);
+    for (int i = 1; i <= 10; ++i)
+        e.fila({"01/03/2024", "", QStringLiteral("Venta ₹ %1").arg(i), "", "$ 1,00", "", "$ 1,00"});
+    bool preguntado = false;
+    EscribirHoja(ruta("e.xls"), {Lista::Estado, &e.lv, "Ωμέγα", "$ 10,00"}, [&](const Cambios& cambios) {
+        preguntado = true;
+        EXPECT_EQ(cambios.filas, 10);
+        const QString p = cambios.pregunta({Lista::Estado, &e.lv, "Ωμέγα", "$ 10,00"});
+        EXPECT_TRUE(p.contains("(10 filas):\n- El cliente del encabezado: «Cliente: Ωμέγα» se escribiría «Cliente: ?????».\n"
+                               "- Fila 1 (Fecha «01/03/2024»), Detalle: «Venta ₹ 1» se escribiría «Venta ? 1».\n"))
+            << p.toStdString();
+        EXPECT_TRUE(p.endsWith("\n- y 3 textos más.\n¿Desea exportarla de todos modos?")) << p.toStdString();
+        return false;
+    });
+    EXPECT_TRUE(preguntado);
+    EXPECT_FALSE(QFile::exists(ruta("e.xls")));
+
+    // a list the format holds whole is written without a question
+    Vista bien(6);
+    bien.fila({"C1", "Ñandú € “comillas”", "", "", "", "1"});
+    EscribirTexto(ruta("b.txt"), {Lista::Clientes, &bien.lv}, [](const Cambios&) {
+        ADD_FAILURE() << "asked about a list the format holds";
+        return true;
+    });
+    EXPECT_EQ(leer(ruta("b.txt")), QByteArray("C1,\xD1" "and\xFA \x80 \x93" "comillas\x94,,,\r\n"));
+}

@@ -26,7 +26,9 @@
 // as the sales file (nothing replaced, the list and the copy set aside, the
 // user told so; never "Se completó"); the same with the earlier backup's
 // sales file as the copy, under a list of the earlier version (no size or
-// hash of its copies) and under a list whose copy was swapped for it; and a
+// hash of its copies) and under a list whose copy was swapped for it; a list
+// refused whole (a FIFO, random bytes, 10 MB) with a copy beside it (set
+// aside together, never removed later as what a cut act left); and a
 // second copy of the program starting while a restore stopped after its
 // first rename is pending and the first copy still has a file open (it opens
 // nothing and says what is pending; the next start completes the restore).
@@ -34,6 +36,7 @@
 //   corvo_faults --grupo respaldo disco <carpeta>
 // runs the three acts on a real full disk (<carpeta> on a small tmpfs).
 #include <algorithm>
+#include <sys/stat.h>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -289,6 +292,9 @@ enum class Lista {
     Anterior,   // as the earlier version wrote it: no size or hash of the copy
     Cambiada,   // as the program writes it for a copy of today's sales, then that copy swapped
     Pendiente,  // a restore stopped after its first rename, its copy of the program still running
+    Cola,       // not a file: a FIFO (made by the child before the act: it cannot be copied)
+    Basura,     // random bytes
+    Grande,     // 10 MB
 };
 
 struct Hostil {
@@ -315,6 +321,13 @@ const Hostil kHostiles[] = {
     {"apertura-segunda-copia", "segunda copia, pendiente", kVentasViejas, Lista::Pendiente,
      "No se abrieron las bases de datos: hay una recuperación de datos pendiente desde el "},
     {"respaldo-plantado", "respaldo: disparador en vivo", nullptr, Lista::Ninguna, nullptr, true},
+    // a list refused whole: its copy goes aside with it, never removed later as what a cut act left
+    {"apertura-lista-cola", "apertura: lista que es una cola", kVentasViejas, Lista::Cola,
+     "no es un archivo sino una cola (FIFO)"},
+    {"apertura-lista-basura", "apertura: lista de bytes al azar", kVentasViejas, Lista::Basura,
+     "no es la copia preparada de una base de datos del programa"},
+    {"apertura-lista-grande", "apertura: lista de 10 MB", kVentasViejas, Lista::Grande,
+     "la lista es demasiado grande para ser una lista del programa"},
 };
 
 void ejecutarSql(const QString& archivo, const char* sql)
@@ -355,6 +368,21 @@ void prepararHostil(const Hostil& h, const QString& plantilla, const QString& ca
     using ReemplazoArchivos::Acto;
     switch (h.lista) {
     case Lista::Ninguna:
+    case Lista::Cola:
+        break;
+    case Lista::Basura: {
+        // (the same bytes every run: a fixed seed)
+        quint32 x = 2463534242u;
+        for (int i = 0; i < 4096; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            escrita += char(x & 0xFF);
+        }
+        break;
+    }
+    case Lista::Grande:
+        escrita = QByteArray(10 << 20, '/');
         break;
     case Lista::Escrita:
         escrita = ReemplazoArchivos::listaDe({{copia, ventas}}, Acto::Recuperacion);
@@ -383,6 +411,8 @@ void prepararHostil(const Hostil& h, const QString& plantilla, const QString& ca
         break;
     }
     }
+    if (h.lista == Lista::Cola)
+        return;
     QFile lista(datos + QStringLiteral("/.corvo-reemplazo"));
     if (lista.open(QIODevice::WriteOnly))
         lista.write(escrita);
@@ -420,16 +450,21 @@ QStringList juzgarHostil(const Hostil& h, const QString& mundo, const Estado& an
         const QDir datos(mundo + QStringLiteral("/Datos"));
         if (QFileInfo::exists(datos.filePath(QStringLiteral(".corvo-reemplazo"))))
             por << QStringLiteral("la lista con la copia ajena sigue en Datos");
+        // the list and its copy went aside together (a FIFO is no file)
         bool apartada = false;
         for (const QString& a : datos.entryList({QStringLiteral("Reemplazo no aplicado *")}, QDir::Dirs))
-            apartada = apartada || QFileInfo(datos.filePath(a + QStringLiteral("/.corvo-reemplazo"))).isFile();
+            apartada = apartada
+                       || (QFileInfo(datos.filePath(a + QStringLiteral("/.corvo-reemplazo"))).exists()
+                           && QFileInfo(datos.filePath(a + QStringLiteral("/ventas.mdb.corvo-tmp"))).isFile());
         if (!apartada)
-            por << QStringLiteral("la lista con la copia ajena no se apartó");
+            por << QStringLiteral("la lista con la copia ajena no se apartó junta");
         const QString texto = s.avisos.join(QLatin1Char('\n'));
         if (!s.muerto) {
-            if (texto.contains(QStringLiteral("Se completó")) || texto.contains(QLatin1String("Se reemplazaron")))
+            if (texto.contains(QStringLiteral("Se completó")) || texto.contains(QLatin1String("Se reemplazaron"))
+                || texto.contains(QStringLiteral("Se quitaron las copias")))
                 por << QStringLiteral("mensaje falso: ") + texto;
-            if (!texto.contains(QStringLiteral("No se reemplazó ninguna base de datos")) || !texto.contains(QString::fromUtf8(h.dicho)))
+            if (!texto.contains(QStringLiteral("No se reemplazó ninguna base de datos"), Qt::CaseInsensitive)
+                || !texto.contains(QString::fromUtf8(h.dicho)))
                 por << QStringLiteral("no se dijo qué se encontró ni que no se reemplazó nada: ") + texto;
         }
         return por;
@@ -541,6 +576,8 @@ int disco(const QString& carpeta)
 void antes(const QString& nombre, const QString& carpeta)
 {
     static FileLock primera;
+    if (nombre == QLatin1String("apertura-lista-cola"))
+        ::mkfifo(QFile::encodeName(carpeta + QStringLiteral("/Datos/.corvo-reemplazo")).constData(), 0600);
     if (nombre == QLatin1String("apertura-segunda-copia"))
         primera.tryLock(CopiaBases::archivoEn(carpeta + QStringLiteral("/Datos"), QStringLiteral("config.mdb")), FileLock::Mode::Shared);
 }

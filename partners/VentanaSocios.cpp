@@ -29,6 +29,7 @@
 #include "ui/ListadoImpreso.h"
 #include "ui/PanelBusqueda.h"
 #include "ui/Ventanas.h"
+#include "ui/CamposObligatorios.h"
 
 #include <QMdiSubWindow>
 
@@ -498,16 +499,8 @@ void VentanaSocios::cmdGuardar_Click()
         nadaALaVista("se guardó el %1");
         return;
     }
-    if (txtCodigo->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Código\""), vbInformation);
-        txtCodigo->SetFocus();
+    if (!CamposLlenos({{txtCodigo, "Código"}, {txtNombre, "Nombre"}}))
         return;
-    }
-    if (txtNombre->Text().isEmpty()) {
-        MsgBox(QStringLiteral("Debe llenar el campo \"Nombre\""), vbInformation);
-        txtNombre->SetFocus();
-        return;
-    }
 
     QStringList valores;
     for (TextBox* t : m_cajas)

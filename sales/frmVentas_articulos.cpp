@@ -57,8 +57,15 @@ void frmVentas::CargarArticulos()
                  b.camArtStock.DataField(), b.camArtSubtotal.DataField(), b.camArtId.DataField(),
                  b.camArtIdTipoIVA.DataField()},
                 [&](const QByteArrayView* c) {
-                    const QByteArray precio =
-                        FormatearImporte(QString::fromUtf8(c[4]), true, regDecimal, regMoneda, region).toUtf8();
+                    // A stored price past the amounts' range (a row another
+                    // tool or an older backup wrote) is shown empty, as the
+                    // article window shows it; the article is refused when
+                    // added, and the rows after it are listed.
+                    QByteArray precio;
+                    try {
+                        precio = FormatearImporte(QString::fromUtf8(c[4]), true, regDecimal, regMoneda, region).toUtf8();
+                    } catch (const RuntimeError&) {
+                    }
                     // (the type's bytes looked up as they are, without a copy)
                     const QByteArray tasa = tasas.value(QByteArray::fromRawData(c[6].data(), c[6].size()));
                     const QByteArrayView celdas[] = {c[0], c[1], c[2], c[3], precio, tasa, c[5], c[6]};
@@ -71,7 +78,8 @@ void frmVentas::CargarArticulos()
             throw;
         }
         LVArticulos->AddRows(std::move(filas));
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        AvisarCargaFallida(e, QStringLiteral("artículos"));
     }
     MostrarIconoOrden(*LVArticulos);
     if (LVArticulos->ListItems().Count() > 0)

@@ -8,18 +8,12 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/Ocupado.h"
-#include "ui/BuscarSiguiente.h"
+#include "ui/BusquedaClientes.h"
+#include "ui/CamposObligatorios.h"
 
 namespace {
 
-// Search modes: menu key, caption of cmdBuscarClientes, column searched.
-struct ModoCliente { const char* key; const char* caption; int column; };
-constexpr ModoCliente kModosCliente[] = {
-    {"codigo", "Buscar por código", 0},
-    {"nombre", "Buscar por nombre", 1},
-    {"telefono", "Buscar por teléfono", 2},
-    {"ruc", "Buscar por i.fiscal", 3},
-};
+const BusquedaClientes kBusqueda(QStringLiteral("Buscar por i.fiscal"));
 
 } // namespace
 
@@ -101,31 +95,13 @@ void frmVentas::tbrClientes_ButtonMenuClick(const QString& menuKey)
         tbrClientes->Buttons("buscar").setValue(tbrPressed);
         txtBuscarClientes->SetFocus();
     }
-    for (const auto& m : kModosCliente)
-        if (menuKey == QLatin1String(m.key))
-            cmdBuscarClientes->setCaption(QString::fromUtf8(m.caption));
+    if (const QString titulo = kBusqueda.Titulo(menuKey); !titulo.isEmpty())
+        cmdBuscarClientes->setCaption(titulo);
 }
 
 void frmVentas::cmdBuscarClientes_Click()
 {
-    const QString texto = txtBuscarClientes->Text();
-    if (texto.isEmpty()) {
-        txtBuscarClientes->SetFocus();
-        return;
-    }
-    OpcionesBusqueda op;
-    op.avisarFin = true;
-    for (const auto& m : kModosCliente)
-        if (cmdBuscarClientes->Caption() == QString::fromUtf8(m.caption))
-            op.columnas = {m.column};
-    if (BuscarSiguiente(*LVClientes, PosBusqueda, texto, op)) {
-        txtBuscarClientes_GotFocus();
-        return;
-    }
-    // The focus goes to the list, also when the search box did not hold it
-    // (the search ran from the button).
-    txtBuscarClientes_LostFocus();
-    LVClientes->SetFocus();
+    kBusqueda.Buscar(*LVClientes, PosBusqueda, *txtBuscarClientes, cmdBuscarClientes->Caption());
 }
 
 void frmVentas::txtBuscarClientes_Change()
@@ -215,16 +191,8 @@ void frmVentas::cmdAgregarCliente_Click()
 
 void frmVentas::cmdGuardarCliente_Click()
 {
-    if (txtCodigo->Text().isEmpty()) {
-        MsgBox("Debe llenar el campo \"Código\"", vbInformation);
-        txtCodigo->SetFocus();
+    if (!CamposLlenos({{txtCodigo, "Código"}, {txtNombre, "Nombre"}}))
         return;
-    }
-    if (txtNombre->Text().isEmpty()) {
-        MsgBox("Debe llenar el campo \"Nombre\"", vbInformation);
-        txtNombre->SetFocus();
-        return;
-    }
     // The new customer is one act, as the customer window stores it; when it
     // is not stored the typed fields stay in the panel for another try.
     QStringList valores;

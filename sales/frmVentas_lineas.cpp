@@ -37,6 +37,16 @@ void frmVentas::cmdAgregar_Click()
     ListItem* art = LVArticulos->SelectedItem();
     if (!art)
         return;
+    // A price the list could not read (past the amounts' range) is shown
+    // empty: that article is not sold at a made-up price.
+    if (art->cell(artPrecio).isEmpty()) {
+        MsgBox(QStringLiteral("No se puede vender el artículo «%1» (código %2): su precio guardado no se puede leer, porque supera "
+                              "el máximo de los importes que maneja el programa (9999999999999,99).\n"
+                              "Corrija su precio en la ventana de artículos.")
+                   .arg(art->cell(artNombre), art->Text()),
+               vbExclamation);
+        return;
+    }
     // Enter in an emptied quantity box adds one, as leaving the box would.
     if (txtCantidad->Text().isEmpty())
         txtCantidad->setText("1");

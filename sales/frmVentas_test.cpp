@@ -515,6 +515,55 @@ TEST_F(VentasTest, LinesMergeRemoveAndGuardAgainstMissingSelection)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(f.LVArticulos->view()));
 }
 
+// A stored price past the amounts' range (written by another tool or an older
+// backup) does not end the list: the article shows with its price empty, the
+// articles stored after it are listed and sold, and adding that one is refused
+// with a message that names it.
+TEST_F(VentasTest, AnArticleWhosePriceCannotBeReadIsListedAndRefusedByName)
+{
+    TestData data([](const QString& d) {
+        llenar(d);
+        TestData::insertRow(d, "Articulos", {{"codigo", "X9"}, {"nombre", "Importado"}, {"stock", "3"}, {"subtotal", "99999999999999999"}});
+        TestData::insertRow(d, "Articulos", {{"codigo", "A003"}, {"nombre", "Yerba"}, {"stock", "4"}, {"subtotal", "2,5"}});
+    });
+    frmVentas& f = abrir();
+    ScriptedMsgBox boxes;
+    ASSERT_EQ(f.LVArticulos->ListItems().Count(), 4);
+    ListItem* x9 = fila(f.LVArticulos, "X9");
+    ListItem* a003 = fila(f.LVArticulos, "A003");
+    ASSERT_TRUE(x9 && a003);
+    EXPECT_EQ(x9->SubItems(2), "Importado");
+    EXPECT_EQ(x9->SubItems(3), "3");
+    EXPECT_EQ(x9->SubItems(4), "");
+    EXPECT_EQ(a003->SubItems(4), "$ 2,50");
+
+    f.LVArticulos->setSelectedItem(x9);
+    boxes.expect("No se puede vender el artículo «Importado» (código X9): su precio guardado no se puede leer, porque supera el "
+                 "máximo de los importes que maneja el programa (9999999999999,99).\nCorrija su precio en la ventana de artículos.",
+                 vbExclamation);
+    ui::click(f.cmdAgregar);
+    boxes.verify();
+    EXPECT_EQ(f.LVDetalle->ListItems().Count(), 0);
+    EXPECT_EQ(x9->SubItems(3), "3") << "the stock shown is untouched";
+
+    f.LVArticulos->setSelectedItem(a003);
+    ui::click(f.cmdAgregar);
+    ASSERT_EQ(f.LVDetalle->ListItems().Count(), 1);
+    EXPECT_EQ(f.LVDetalle->ListItems().Item(1)->SubItems(4), "$ 2,50");
+
+    // A list that cannot be read at all says so.
+    sqlite3_busy_timeout(frmBases::instance().BaseDatos().handle(), 20);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open((data.datosFolder() + "/articulos.mdb").toUtf8().constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    boxes.expect("Está seguro de querer comenzar una nueva venta?", vbQuestion | vbYesNo | vbDefaultButton2, vbYes)
+        .expect("No se pudo cargar la lista de artículos: la base de datos está bloqueada por otro usuario.", vbCritical);
+    f.cmdNuevo_Click();
+    boxes.verify();
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+}
+
 TEST_F(VentasTest, DiscountIsReadFromItsDigitsEvenWhileBeingEdited)
 {
     TestData data([](const QString& d) { llenar(d); });

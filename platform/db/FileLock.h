@@ -8,6 +8,7 @@
 // independent of SQLite's own byte-range locks, and released when the holder
 // is destroyed or the process ends.
 #include <QString>
+#include <functional>
 
 class FileLock {
 public:
@@ -24,6 +25,14 @@ public:
     // Tries once, without waiting. Failed covers a file that cannot be
     // opened; a file system without locks counts as Taken.
     Result tryLock(const QString& path, Mode mode);
+    // The errno of the last tryLock when the file could not be opened
+    // (Failed), or when it was Taken though the lock itself was refused for
+    // another reason than a holder (ENOLCK: a file system without locks);
+    // 0 otherwise. Who removes what another copy may be using asks it.
+    int error() const { return m_error; }
+    // Tests: the errno flock fails with for a path (0: it runs).
+    using FallaFlock = std::function<int(const QString& path)>;
+    static void setFallaFlock(FallaFlock falla);
     void release();
     bool held() const { return m_fd >= 0; }
     // The descriptor the lock is held on (-1 when none): a caller may use it
@@ -33,5 +42,6 @@ public:
 
 private:
     int m_fd = -1;
+    int m_error = 0;
     QString m_path;
 };

@@ -177,37 +177,118 @@ bool bloquear(const QStringList& rutas, std::vector<FileLock>& locks)
     return true;
 }
 
-// Moves the list (first: once it is gone nothing acts on the copies) and
-// the other names of rutas that are there into a new folder of carpeta,
-// "Reemplazo no aplicado <fecha>"; its path in inf.apartado, and the cause
-// of a failure in inf.falla (what could not be moved stays where it was).
-void apartar(const QString& carpeta, const QStringList& rutas, Informe& inf)
+// The folder a list and its copies are moved into while they are set
+// aside: while it holds anything, the setting aside was cut off, and the
+// next opening finishes it (apartarRetomado) before anything else.
+QString enCurso(const QString& carpeta)
+{
+    return QDir(carpeta).filePath(QStringLiteral(".corvo-apartando"));
+}
+
+// Renames the folder being set aside to "Reemplazo no aplicado <fecha>"
+// (another number when that is taken); its path in inf.apartado, or the
+// cause in inf.falla with inf.apartado the folder it stays in.
+void nombrarApartado(const QString& carpeta, Informe& inf)
 {
     const QDir dir(carpeta);
     const QString base = QStringLiteral("Reemplazo no aplicado %1").arg(Clock::now().toString(QStringLiteral("yyyy MM dd-HH mm ss")));
     QString destino = dir.filePath(base);
     for (int n = 2; tipoDe(destino) != Tipo::Ninguno; ++n)
         destino = dir.filePath(QStringLiteral("%1 (%2)").arg(base).arg(n));
+    if (OpArchivo::renombrar(enCurso(carpeta), destino, true) != 0) {
+        inf.falla = CausaDeSistema(errno);
+        inf.apartado = enCurso(carpeta);
+        inf.aMedias = true;
+        return;
+    }
+    inf.apartado = destino;
+    // (a name that comes back after a power cut is only checked again)
+    OpArchivo::sincronizarCarpeta(carpeta);
+}
+
+// Moves the list (first: once it is gone nothing acts on the copies) and
+// the other names of rutas that are there into a new folder of carpeta,
+// "Reemplazo no aplicado <fecha>"; its path in inf.apartado, and the cause
+// of a failure in inf.falla. Nothing moved: the folder goes, the list stays.
+// The moves go through a folder of a fixed name (enCurso), named at the end:
+// a cut or a failed move after the list's leaves them there, and the next
+// opening moves the rest (a copy left beside no list would otherwise be
+// taken for what an act cut off before its list left, and removed).
+void apartar(const QString& carpeta, const QStringList& rutas, Informe& inf)
+{
+    const QString destino = enCurso(carpeta);
     if (::mkdir(QFile::encodeName(destino).constData(), 0777) != 0) {
         inf.falla = CausaDeSistema(errno);
         return;
     }
+    bool alguno = false;
     for (const QString& r : rutas) {
         if (tipoDe(r) == Tipo::Ninguno)
             continue;
-        if (OpArchivo::renombrar(r, QDir(destino).filePath(QFileInfo(r).fileName())) != 0) {
+        if (OpArchivo::renombrar(r, QDir(destino).filePath(QFileInfo(r).fileName()), true) != 0) {
             inf.falla = CausaDeSistema(errno);
             break;
         }
-        inf.apartado = destino;
+        alguno = true;
     }
-    if (inf.apartado.isEmpty()) {
+    if (!alguno) {
         ::rmdir(QFile::encodeName(destino).constData());
         return;
     }
-    // (a name that comes back after a power cut is only checked again)
     OpArchivo::sincronizarCarpeta(destino);
-    OpArchivo::sincronizarCarpeta(carpeta);
+    if (!inf.falla.isEmpty()) {
+        // the rest is moved by the next opening
+        inf.apartado = destino;
+        inf.aMedias = true;
+        OpArchivo::sincronizarCarpeta(carpeta);
+        return;
+    }
+    nombrarApartado(carpeta, inf);
+}
+
+// A setting aside cut off (enCurso holds the list, or more): the copies of
+// archivos still in carpeta join it and the folder is named. False when
+// there is none (an empty one, cut before its first move, goes).
+bool apartarRetomado(const QString& carpeta, const QStringList& archivos, Informe& inf)
+{
+    const QString enC = enCurso(carpeta);
+    if (!QFileInfo(enC).isDir() || QFileInfo(enC).isSymLink())
+        return false;
+    if (QDir(enC).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        ::rmdir(QFile::encodeName(enC).constData());
+        return false;
+    }
+    inf.lista = true;
+    inf.retomado = true;
+    for (const QString& c : copiasEn(carpeta, archivos)) {
+        const QString nombre = QFileInfo(c).fileName();
+        // (never over a file of that name already set aside)
+        if (OpArchivo::renombrar(c, QDir(enC).filePath(nombre), true) != 0) {
+            inf.falla = CausaDeSistema(errno);
+            break;
+        }
+        inf.copiasApartadas << nombre;
+    }
+    OpArchivo::sincronizarCarpeta(enC);
+    if (!inf.falla.isEmpty()) {
+        inf.apartado = enC;
+        inf.aMedias = true;
+        OpArchivo::sincronizarCarpeta(carpeta);
+        return true;
+    }
+    nombrarApartado(carpeta, inf);
+    return true;
+}
+
+// The list and the copies of archivos beside it set aside together; the
+// copies moved named in inf.copiasApartadas.
+void apartarConCopias(const QString& carpeta, const QStringList& archivos, Informe& inf)
+{
+    const QStringList copias = copiasEn(carpeta, archivos);
+    for (const QString& c : copias)
+        inf.copiasApartadas << QFileInfo(c).fileName();
+    inf.conCopias = true;
+    apartar(carpeta, QStringList{listaEn(carpeta)} + copias, inf);
 }
 
 }  // namespace
@@ -294,28 +375,44 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
 {
     Informe inf;
     inf.ruta = listaEn(carpeta);
+    QStringList archivos;
+    for (const DbFileDef& f : bases)
+        archivos << f.fileName;
+    // The live files, held exclusively while a list is set aside: no other
+    // running copy is at work on them then.
+    auto bloquearVivos = [&](std::vector<FileLock>& locks) {
+        QStringList vivos;
+        for (const QString& a : archivos)
+            if (const QString ruta = Database::findFile(carpeta, a); !ruta.isEmpty())
+                vivos << ruta;
+        return bloquear(vivos, locks);
+    };
+    if (QFileInfo(enCurso(carpeta)).isDir()) {
+        std::vector<FileLock> locks;
+        if (!bloquearVivos(locks)) {
+            inf.enUso = true;
+            return inf;
+        }
+        // (a list there too would be an act's of after the cut: none writes
+        // one before the data store's opening has come here)
+        if (apartarRetomado(carpeta, archivos, inf))
+            return inf;
+    }
     const Tipo tipoLista = tipoDe(inf.ruta);
     if (tipoLista == Tipo::Ninguno)
         return inf;
     inf.lista = true;
     inf.desde = QFileInfo(inf.ruta).lastModified();
-    QStringList archivos;
-    for (const DbFileDef& f : bases)
-        archivos << f.fileName;
     if (tipoLista != Tipo::Archivo) {
-        // Not the writer's (it writes a file): set aside once no other
-        // running copy is at work on the files.
+        // Not the writer's (it writes a file): set aside with the copies
+        // beside it once no other running copy is at work on the files.
         std::vector<FileLock> locks;
-        QStringList vivos;
-        for (const QString& a : archivos)
-            if (const QString ruta = Database::findFile(carpeta, a); !ruta.isEmpty())
-                vivos << ruta;
-        if (!bloquear(vivos, locks)) {
+        if (!bloquearVivos(locks)) {
             inf.enUso = true;
             return inf;
         }
         inf.noEsArchivo = queEs(inf.ruta);
-        apartar(carpeta, {inf.ruta}, inf);
+        apartarConCopias(carpeta, archivos, inf);
         return inf;
     }
     QByteArray contenido;
@@ -464,13 +561,21 @@ Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& bases,
         }
         inf.colocados << nombre;
     }
-    // What was renamed is made to last, also when a later rename failed.
-    if (OpArchivo::sincronizarCarpeta(carpeta) != 0 && inf.sinColocar.isEmpty()) {
+    // What was renamed is made to last, also when a later rename failed
+    // (now, or before a cut: a copy no longer beside its file).
+    const bool renombrados = !inf.colocados.isEmpty() || !inf.enSuLugar.isEmpty();
+    if (renombrados && OpArchivo::sincronizarCarpeta(carpeta) != 0 && inf.sinColocar.isEmpty()) {
         inf.falla = CausaDeSistema(errno);
         inf.sinConfirmar = true;
     }
     // The list stays until every copy is in place and the disk confirmed it.
-    if (inf.sinColocar.isEmpty() && !inf.sinConfirmar) {
+    // Done with, it goes, unless copies it did not place are still beside
+    // it (of entries it refused, or that no entry named): they go aside with
+    // it, never left for a later opening to take for what an act cut off
+    // before its list left.
+    if (inf.sinColocar.isEmpty() && !inf.sinConfirmar && !copiasEn(carpeta, archivos).isEmpty()) {
+        apartarConCopias(carpeta, archivos, inf);
+    } else if (inf.sinColocar.isEmpty() && !inf.sinConfirmar) {
         if (const int e = quitarLista(carpeta); e != 0) {
             inf.falla = CausaDeSistema(e);
             inf.sinConfirmar = true;
@@ -518,14 +623,35 @@ QString Informe::texto() const
         hecho << QStringLiteral("Se reemplazaron: %1.").arg(colocados.join(coma));
     if (!enSuLugar.isEmpty())
         hecho << QStringLiteral("Ya estaban en su lugar: %1.").arg(enSuLugar.join(coma));
-    if (!noEsArchivo.isEmpty()) {
+    // the copies beside a list that goes aside with them, for the user
+    const QString copiasJunto =
+        copiasApartadas.isEmpty() ? QString()
+        : copiasApartadas.size() == 1
+            ? QStringLiteral("la copia preparada que había junto a ella (%1)").arg(copiasApartadas.front())
+            : QStringLiteral("las copias preparadas que había junto a ella (%1)").arg(copiasApartadas.join(coma));
+    // where a setting aside left them when a move failed
+    const QString aMediasTexto = QStringLiteral("Se empezaron a apartar en la carpeta %1, pero no se pudo terminar (%2); se terminará "
+                                                "la próxima vez que se abran las bases de datos.");
+    if (retomado) {
+        partes << (aMedias ? QStringLiteral("El programa se cerró mientras apartaba una lista de reemplazos que no se aplicó. ")
+                                 + aMediasTexto.arg(nativo(apartado), falla)
+                           : QStringLiteral("El programa se cerró mientras apartaba una lista de reemplazos que no se aplicó. Se terminó "
+                                            "de apartar: la lista y las copias preparadas que había junto a ella están en la carpeta %1 "
+                                            "y no se usarán; la carpeta puede borrarse.")
+                                 .arg(nativo(apartado)));
+    } else if (!noEsArchivo.isEmpty()) {
         QString t = QStringLiteral("En la carpeta de los datos había una lista de reemplazos que no es un archivo sino %1: "
                                    "no es del programa y no se aplicó; no se reemplazó ninguna base de datos.")
                         .arg(noEsArchivo);
-        t += apartado.isEmpty() ? QStringLiteral("\nNo se pudo apartar (%1); se volverá a comprobar la próxima vez que se abran las bases "
-                                                 "de datos.\nLista: %2")
-                                      .arg(falla, nativo(ruta))
-                                : QStringLiteral("\nSe apartó en la carpeta %1, que puede borrar.").arg(nativo(apartado));
+        if (apartado.isEmpty())
+            t += QStringLiteral("\nNo se pudo apartar (%1); se volverá a comprobar la próxima vez que se abran las bases de datos.\nLista: %2")
+                     .arg(falla, nativo(ruta));
+        else if (aMedias)
+            t += u'\n' + aMediasTexto.arg(nativo(apartado), falla);
+        else if (copiasJunto.isEmpty())
+            t += QStringLiteral("\nSe apartó en la carpeta %1, que puede borrar.").arg(nativo(apartado));
+        else
+            t += QStringLiteral("\nSe apartó, con %1, en la carpeta %2, que puede borrar.").arg(copiasJunto, nativo(apartado));
         partes << t;
     } else if (sinIdentidad || !ajenas.isEmpty()) {
         QString t = QStringLiteral("No se completó una recuperación o un vaciado de datos que había quedado pendiente: ");
@@ -556,7 +682,9 @@ QString Informe::texto() const
             t += QStringLiteral("\nLa lista de reemplazos y sus copias se apartaron en la carpeta %1%2. Si necesita datos anteriores, "
                                 "recupérelos de un respaldo; la carpeta apartada puede borrarse.")
                      .arg(nativo(apartado), falla.isEmpty() ? QString()
-                                                             : QStringLiteral(" (no todas: %1; las que quedaron no se usarán)").arg(falla));
+                                                             : QStringLiteral(" (no todas: %1; las demás se apartarán la próxima vez que se "
+                                                                              "abran las bases de datos)")
+                                                                   .arg(falla));
         partes << t;
     } else if (!sinColocar.isEmpty()) {
         partes << QStringLiteral("No se pudo completar una recuperación o un vaciado de datos que se había interrumpido: "
@@ -575,7 +703,7 @@ QString Informe::texto() const
             t += QStringLiteral("\nEl disco no confirmó que quedaran guardados (%1); se comprobará la próxima vez que se abran las bases de datos.")
                      .arg(falla);
         partes << t;
-    } else if (lista && rechazadas.isEmpty() && !falla.isEmpty()) {
+    } else if (lista && rechazadas.isEmpty() && !falla.isEmpty() && !conCopias) {
         partes << QStringLiteral("No se pudo leer la lista de reemplazos %1 (%2).").arg(nativo(ruta), falla);
     }
     if (!restos.isEmpty())
@@ -596,11 +724,28 @@ QString Informe::texto() const
             t += QStringLiteral("\n- ") + rechazadas[i];
         if (rechazadas.size() > kRechazosMostrados)
             t += QStringLiteral("\n- y %1 más.").arg(rechazadas.size() - kRechazosMostrados);
-        // (not once it is gone: done with, it was removed)
-        if (!apartado.isEmpty())
+        // (not once it is gone: done with, it was removed; gone aside with
+        // its copies, where it is comes next)
+        const bool dichoAparte = conCopias && noEsArchivo.isEmpty();
+        if (!apartado.isEmpty() && !dichoAparte)
             t += QStringLiteral("\nLista: %1").arg(nativo(QDir(apartado).filePath(QFileInfo(ruta).fileName())));
-        else if (!quitada)
+        else if (!quitada && !dichoAparte)
             t += QStringLiteral("\nLista: %1").arg(nativo(ruta));
+        partes << t;
+    }
+    // a list done with, and copies it did not place beside it
+    if (conCopias && noEsArchivo.isEmpty()) {
+        QString t = QStringLiteral("Junto a la lista de reemplazos había copias preparadas que no aplicó (%1): no se usaron")
+                        .arg(copiasApartadas.join(coma));
+        t += colocados.isEmpty() && enSuLugar.isEmpty() ? QStringLiteral(", y no se reemplazó ninguna base de datos.") : QStringLiteral(".");
+        if (apartado.isEmpty())
+            t += QStringLiteral("\nNo se pudieron apartar la lista y esas copias (%1); se volverán a comprobar la próxima vez que se abran "
+                                "las bases de datos.")
+                     .arg(falla);
+        else if (aMedias)
+            t += u'\n' + aMediasTexto.arg(nativo(apartado), falla);
+        else
+            t += QStringLiteral("\nLa lista y esas copias se apartaron en la carpeta %1, que puede borrar.").arg(nativo(apartado));
         partes << t;
     }
     return partes.join(QLatin1String("\n\n"));
@@ -609,7 +754,7 @@ QString Informe::texto() const
 bool Informe::grave() const
 {
     return !sinColocar.isEmpty() || sinConfirmar || !rechazadas.isEmpty() || !falla.isEmpty() || !ajenas.isEmpty()
-           || !noEsArchivo.isEmpty() || sinIdentidad;
+           || !noEsArchivo.isEmpty() || sinIdentidad || retomado || conCopias;
 }
 
 QString Informe::textoEnUso() const

@@ -37,7 +37,15 @@
 // once, never again. A list of the earlier version (pairs without sizes or
 // hashes, no first line) cannot tell its copies from any other file of that
 // name, such as an older backup: it is set aside the same way, never carried
-// out.
+// out. A list goes only with every copy beside it: one done with while
+// copies it did not place are still there (of entries it refused, random
+// bytes, a list too large) goes aside with them, so that no later opening
+// takes them for what an act cut off before its list left.
+//
+// Setting aside moves the list first, then the copies, into a folder of a
+// fixed name (".corvo-apartando") that is given its dated name at the end:
+// a cut or a failed move on the way leaves them there, and the next opening
+// moves the copies still beside it in and names the folder (told then).
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -92,6 +100,10 @@ struct Informe {
     QString noEsArchivo;      // what the list is when it is not a file ("una carpeta"...)
     QStringList ajenas;       // the copies that failed the check, each "<copy> <why>": nothing renamed
     QString apartado;         // the folder the list (and its copies) went to; empty when not set aside
+    bool aMedias = false;     // a move into it failed: apartado is the folder being set aside, finished at the next opening
+    bool conCopias = false;   // the list went aside with the copies beside it (a list not a file, or done with)
+    QStringList copiasApartadas;  // those copies (names)
+    bool retomado = false;    // a setting aside cut off was finished now
     QStringList restos;         // what a replacement cut off before its list left, removed (quitarRestos)
     QStringList enlaces;        // symbolic links named as prepared copies, removed (quitarRestos)
 
@@ -107,7 +119,8 @@ struct Informe {
     QString textoEnUso() const;
 };
 
-// Finishes a replacement whose list is still in carpeta: every accepted copy
+// Finishes a setting aside cut off (see above), then a replacement whose
+// list is still in carpeta: every accepted copy
 // still there is checked to be of its kind (archivos and tablas: the data
 // store's files and schema), then renamed over its file (each rename checked,
 // stopping at the first that fails), the folder synced, the list removed.
@@ -115,7 +128,7 @@ struct Informe {
 // to case). The list is kept when a rename or the folder's sync failed, so
 // that the next opening finishes it. A copy that fails the check, or a list
 // that is not a file, renames nothing: the list and the copies are set
-// aside. Does nothing while another running copy holds one of the files
+// aside; so does a list done with while copies it did not place remain. Does nothing while another running copy holds one of the files
 // (that copy is replacing them).
 Informe terminarPendiente(const QString& carpeta, const QList<DbFileDef>& archivos, const QList<TableDef>& tablas);
 

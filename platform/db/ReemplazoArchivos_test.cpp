@@ -103,6 +103,18 @@ QByteArray conIdentidad(const QString& carpeta, const QByteArray& pares, const c
     return lista;
 }
 
+// Whether a name is in its folder (a link to nothing too).
+bool hay(const QString& ruta)
+{
+    return QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink();
+}
+
+QStringList ordenados(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
 struct Carpeta {
     QTemporaryDir dir;
     QString ruta(const QString& nombre) const { return dir.filePath(nombre); }
@@ -140,6 +152,7 @@ struct Carpeta {
 // both regular files); anything else is left undone, told, and the list goes.
 TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
 {
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     struct Caso {
         const char* que;
         QByteArray lista;
@@ -152,6 +165,7 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
     const Caso casos[] = {
         {"the writer's own list", escrita, {}, kBases, 0, {}},
         {"garbage", QByteArray("\x01\x02 basura \xff\xfe") + '\0' + QByteArray(" sin fin de línea"), {}, {}, 1, {}},
+        {"10 MB", QByteArray(10 << 20, 'x'), {}, {}, 1, "la lista es demasiado grande para ser una lista del programa"},
         {"a name outside the folder", "../x\n", {}, {}, 1, "\"../x\": no es la copia preparada de una base de datos del programa"},
         {"the folder's parent as the target", "x/..\n", {}, {}, 1, "\"x/..\": no es la copia preparada de una base de datos del programa"},
         {"one live file over another", "Clientes.mdb/ventas.mdb\n", {}, {}, 1,
@@ -198,6 +212,11 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         d.escribirLista(c.lista);
         if (c.ademas)
             c.ademas(d);
+        // the copies it will not place (every base has one but those it does)
+        QStringList sobran;
+        for (const QString& e : d.archivos())
+            if (e.endsWith(".corvo-tmp") && kBases.contains(e.chopped(10), Qt::CaseInsensitive) && !c.nuevos.contains(e.chopped(10)))
+                sobran << e;
         const ReemplazoArchivos::Informe r = d.terminar();
         EXPECT_TRUE(r.lista);
         EXPECT_EQ(d.nuevos(), c.nuevos);
@@ -207,12 +226,42 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
         }
         EXPECT_FALSE(QFileInfo::exists(d.lista())) << "done with, the list goes";
         EXPECT_FALSE(r.pendiente());
-        // the user is told: what was completed and what was refused
+        // the copies it did not place go aside with it, none is left for a
+        // later opening to take for what a cut act left
+        EXPECT_EQ(ordenados(r.copiasApartadas), ordenados(sobran));
+        sobran = r.copiasApartadas;
+        const QString aparte = d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00");
+        if (sobran.isEmpty()) {
+            EXPECT_TRUE(r.apartado.isEmpty());
+        } else {
+            EXPECT_EQ(r.apartado, aparte);
+            EXPECT_EQ(ordenados(QDir(aparte).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)),
+                      ordenados(QStringList{".corvo-reemplazo"} + sobran));
+        }
+        for (const QString& b : kBases)
+            EXPECT_FALSE(hay(ReemplazoArchivos::temporalDe(d.ruta(b))));
+        // the user is told: what was completed, what was refused, and where the rest went
         const QString texto = r.texto();
         EXPECT_EQ(texto.contains("Se completó una recuperación o un vaciado de datos que se había interrumpido."), !r.colocados.isEmpty());
         EXPECT_EQ(texto.contains("La lista de reemplazos tenía entradas que no se aplicaron:\n- "), c.rechazadas > 0);
-        EXPECT_FALSE(texto.contains("Lista:")) << "never pointed at: the list is gone";
-        EXPECT_EQ(r.grave(), c.rechazadas > 0);
+        if (!sobran.isEmpty()) {
+            EXPECT_TRUE(texto.endsWith(QString("Junto a la lista de reemplazos había copias preparadas que no aplicó (%1): no se usaron%2\n"
+                                               "La lista y esas copias se apartaron en la carpeta %3, que puede borrar.")
+                                           .arg(sobran.join(", "),
+                                                r.colocados.isEmpty() && r.enSuLugar.isEmpty() ? ", y no se reemplazó ninguna base de datos."
+                                                                                                : ".",
+                                                aparte)))
+                << texto.toStdString();
+        }
+        EXPECT_FALSE(texto.contains("Lista:")) << "where it is, is said once";
+        EXPECT_EQ(r.grave(), c.rechazadas > 0 || !sobran.isEmpty());
+        {
+            Database db;
+            db.Open(d.dir.path(), kArchivos, kTablas);  // (a live file may be missing)
+            EXPECT_EQ(db.reemplazo().texto(), "") << "told once: nothing is left to take for what a cut act left";
+        }
+        for (const QString& e : sobran)
+            EXPECT_TRUE(hay(QDir(aparte).filePath(e))) << e.toStdString();
         EXPECT_FALSE(texto.isEmpty());
         for (const QChar ch : texto)
             EXPECT_TRUE(ch == u'\n' || (ch.unicode() >= 0x20 && ch.unicode() != 0x7f)) << "no control character shown";
@@ -232,6 +281,7 @@ TEST(ReemplazoArchivos, OnlyThePairsItsWriterWritesAreCarriedOut)
 // not while another running copy holds one of the files.
 TEST(ReemplazoArchivos, ACutReplacementIsFinishedByTheNextOpening)
 {
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     Carpeta d;
     d.preparar();
     d.escribirLista("config.mdb.corvo-tmp/config.mdb\nventas.mdb.corvo-tmp/ventas.mdb\n");
@@ -250,8 +300,12 @@ TEST(ReemplazoArchivos, ACutReplacementIsFinishedByTheNextOpening)
     EXPECT_EQ(d.nuevos(), (QStringList{"config.mdb", "ventas.mdb"}));
     EXPECT_EQ(db.reemplazo().colocados, QStringList{"ventas.mdb"});
     EXPECT_EQ(db.reemplazo().enSuLugar, QStringList{"config.mdb"}) << "renamed before the cut";
+    // (the customers' copy, which the list does not name, goes aside with it)
     EXPECT_EQ(db.reemplazo().texto(), "Se completó una recuperación o un vaciado de datos que se había interrumpido.\n"
-                                      "Se reemplazaron: ventas.mdb.\nYa estaban en su lugar: config.mdb.");
+                                      "Se reemplazaron: ventas.mdb.\nYa estaban en su lugar: config.mdb.\n\n"
+                                      "Junto a la lista de reemplazos había copias preparadas que no aplicó (Clientes.mdb.corvo-tmp): "
+                                      "no se usaron.\nLa lista y esas copias se apartaron en la carpeta "
+                                          + d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00") + ", que puede borrar.");
     EXPECT_FALSE(QFile::exists(d.lista()));
 }
 
@@ -477,27 +531,106 @@ TEST(ReemplazoArchivos, AListThatIsNotAFileGoesAsideOnce)
         }
         const ReemplazoArchivos::Informe r = d.terminar();
         const QString aparte = d.ruta("Reemplazo no aplicado 2024 03 05-14 08 00");
+        // the copies beside it go with it: never taken later for what a cut act left
         EXPECT_EQ(r.texto(), QString("En la carpeta de los datos había una lista de reemplazos que no es un archivo sino ") + c.es
-                                 + ": no es del programa y no se aplicó; no se reemplazó ninguna base de datos.\nSe apartó en la carpeta "
+                                 + ": no es del programa y no se aplicó; no se reemplazó ninguna base de datos.\nSe apartó, con las "
+                                   "copias preparadas que había junto a ella (Clientes.mdb.corvo-tmp, config.mdb.corvo-tmp, "
+                                   "ventas.mdb.corvo-tmp), en la carpeta "
                                  + aparte + ", que puede borrar.");
         EXPECT_TRUE(r.grave());
         EXPECT_TRUE(d.nuevos().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(d.lista()) || QFileInfo(d.lista()).isSymLink());
-        EXPECT_EQ(QDir(aparte).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{".corvo-reemplazo"});
-        EXPECT_TRUE(d.terminar().texto().isEmpty()) << "told once";
+        EXPECT_FALSE(hay(d.lista()));
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", "Reemplazo no aplicado 2024 03 05-14 08 00", "ventas.mdb"}));
+        EXPECT_EQ(QDir(aparte).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "config.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"}));
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty());
+        EXPECT_TRUE(db.reemplazo().texto().isEmpty()) << "told once";
     }
     EXPECT_EQ(bytes(fuera.filePath("lista")), "ventas.mdb.corvo-tmp/ventas.mdb\n") << "a link's target is never touched";
 
     // the copy is gone, the database in place: said so, nothing claimed replaced
     Carpeta d;
     d.preparar();
-    QFile::remove(d.ruta("ventas.mdb.corvo-tmp"));
+    for (const QString& b : kBases)
+        QFile::remove(d.ruta(b + ".corvo-tmp"));
     d.escribirLista("ventas.mdb.corvo-tmp/ventas.mdb\n");
     const ReemplazoArchivos::Informe r = d.terminar();
     EXPECT_EQ(r.texto(), "Se terminó una recuperación o un vaciado de datos que se había interrumpido: sus bases de datos ya estaban "
                          "en su lugar (ventas.mdb); no se reemplazó ninguna.");
     EXPECT_FALSE(r.grave());
     EXPECT_FALSE(QFileInfo::exists(d.lista()));
+}
+
+// A list and its copies are set aside through a folder of a fixed name that
+// is named at the end: a cut (or a failed move) after the list's move leaves
+// them there, and the next opening moves the copies still beside it in and
+// names the folder; nothing is removed, and the user is told once.
+TEST(ReemplazoArchivos, ASettingAsideCutOffIsFinishedByTheNextOpening)
+{
+    SeamGuard<std::optional<QDateTime>> reloj(Clock::setFixed, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    const QString aparte = "Reemplazo no aplicado 2024 03 05-14 08 00";
+    const QStringList todo{".corvo-reemplazo", "Clientes.mdb.corvo-tmp", "config.mdb.corvo-tmp", "ventas.mdb.corvo-tmp"};
+    // killed once the list and the first copy were in
+    {
+        Carpeta d;
+        d.preparar();
+        escribir(d.lista(), "basura\n");
+        ASSERT_TRUE(QDir(d.dir.path()).mkdir(".corvo-apartando"));
+        ASSERT_TRUE(QFile::rename(d.lista(), d.ruta(".corvo-apartando/.corvo-reemplazo")));
+        ASSERT_TRUE(QFile::rename(d.ruta("Clientes.mdb.corvo-tmp"), d.ruta(".corvo-apartando/Clientes.mdb.corvo-tmp")));
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty());
+        EXPECT_EQ(db.reemplazo().texto(), "El programa se cerró mientras apartaba una lista de reemplazos que no se aplicó. Se terminó de "
+                                          "apartar: la lista y las copias preparadas que había junto a ella están en la carpeta "
+                                              + d.ruta(aparte) + " y no se usarán; la carpeta puede borrarse.");
+        EXPECT_TRUE(db.reemplazo().grave());
+        db.Close();
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", aparte, "ventas.mdb"}));
+        EXPECT_EQ(QDir(d.ruta(aparte)).entryList(QDir::Files | QDir::Hidden), todo);
+        EXPECT_EQ(bytes(d.ruta(aparte + "/.corvo-reemplazo")), "basura\n");
+        Database otra;
+        otra.Open(d.dir.path(), kArchivos, kTablas);
+        EXPECT_EQ(otra.reemplazo().texto(), "") << "told once";
+    }
+    // killed before the list's move: the empty folder goes, the list is judged as ever
+    {
+        Carpeta d;
+        d.preparar();
+        escribir(d.lista(), "basura\n");
+        ASSERT_TRUE(QDir(d.dir.path()).mkdir(".corvo-apartando"));
+        const ReemplazoArchivos::Informe r = d.terminar();
+        EXPECT_FALSE(r.retomado);
+        EXPECT_EQ(r.apartado, d.ruta(aparte));
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", aparte, "ventas.mdb"}));
+        EXPECT_EQ(QDir(d.ruta(aparte)).entryList(QDir::Files | QDir::Hidden), todo);
+    }
+    // a copy's move fails (an error of the disk): where they are is said, the next opening finishes
+    {
+        Carpeta d;
+        d.preparar();
+        ASSERT_EQ(::mkfifo(QFile::encodeName(d.lista()).constData(), 0600), 0);
+        {
+            SeamGuard falla(OpArchivo::setGancho, [&](OpArchivo::Op op, const QString& ruta) {
+                return op == OpArchivo::Op::Renombre && ruta.endsWith("/config.mdb.corvo-tmp") ? EIO : 0;
+            });
+            const ReemplazoArchivos::Informe r = d.terminar();
+            EXPECT_TRUE(r.aMedias);
+            EXPECT_EQ(r.texto(), "En la carpeta de los datos había una lista de reemplazos que no es un archivo sino una cola (FIFO): no es "
+                                 "del programa y no se aplicó; no se reemplazó ninguna base de datos.\nSe empezaron a apartar en la carpeta "
+                                     + d.ruta(".corvo-apartando")
+                                     + ", pero no se pudo terminar (error de entrada/salida en el disco); se terminará la próxima vez que "
+                                       "se abran las bases de datos.");
+        }
+        EXPECT_TRUE(hay(d.ruta("config.mdb.corvo-tmp")));
+        Database db;
+        EXPECT_TRUE(db.Open(d.dir.path(), kArchivos, kTablas).isEmpty());
+        EXPECT_TRUE(db.reemplazo().retomado);
+        EXPECT_EQ(db.reemplazo().apartado, d.ruta(aparte));
+        db.Close();
+        EXPECT_EQ(d.archivos(), (QStringList{"Clientes.mdb", "config.mdb", aparte, "ventas.mdb"}));
+        EXPECT_EQ(QDir(d.ruta(aparte)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), todo);
+    }
 }
 
 // Once the list is on disk the replacement is decided: a rename that fails,
@@ -567,7 +700,7 @@ TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
     const Caso casos[] = {
         {"a cut while copying", {}, true},
         {"a database is missing: the store does not hold every file", [](Carpeta& c) { QFile::remove(c.ruta("config.mdb")); }, false},
-        {"this opening found a list (refused here): what it did is told alone, the rest waits for the next",
+        {"this opening found a list (refused here): its copies go aside with it, what it did is told alone, the rest waits for the next",
          [](Carpeta& c) { c.escribirLista("x/..\n"); }, false},
     };
     for (const Caso& c : casos) {
@@ -595,8 +728,9 @@ TEST(ReemplazoArchivos, TheNextOpeningRemovesWhatACutRunLeftBeforeItsList)
         } else {
             EXPECT_TRUE(db.reemplazo().restos.isEmpty());
             EXPECT_FALSE(db.reemplazo().texto().contains(texto));
+            const QString aparte = db.reemplazo().apartado;
             for (const QString& f : restos)
-                EXPECT_TRUE(QFile::exists(d.ruta(f))) << f.toStdString();
+                EXPECT_TRUE(QFile::exists(!aparte.isEmpty() && f.endsWith(".corvo-tmp") ? QDir(aparte).filePath(f) : d.ruta(f))) << f.toStdString();
         }
         db.Close();
     }
