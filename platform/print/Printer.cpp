@@ -124,11 +124,16 @@ std::shared_ptr<PreguntaDeLista> preguntar()
     if (c.pending)
         return c.pending;
     auto p = std::make_shared<PreguntaDeLista>();
-    std::thread([p, b = backendPtr()] {
-        PrinterList l = askServer(*b);
-        std::lock_guard<std::mutex> g(p->m);
-        p->respuesta = std::move(l);
-        p->respondida.notify_all();
+    std::thread([p, b = backendPtr()]() mutable {
+        // (counted until all it holds is gone: the program's end must not
+        // tear the toolkit down under it)
+        PasoSuelto enCamino;
+        const auto pregunta = std::move(p);
+        const auto servidor = std::move(b);
+        PrinterList l = askServer(*servidor);
+        std::lock_guard<std::mutex> g(pregunta->m);
+        pregunta->respuesta = std::move(l);
+        pregunta->respondida.notify_all();
     }).detach();
     c.pending = p;
     static bool vigilado = false;
@@ -219,15 +224,6 @@ bool PrintersKnown()
 void PrefetchPrinters()
 {
     printerList();
-}
-
-bool PreguntaDeListaEnCamino()
-{
-    PrinterListCache& c = listCache();
-    if (!c.pending)
-        return false;
-    std::lock_guard<std::mutex> g(c.pending->m);
-    return !c.pending->respuesta.has_value();
 }
 
 bool RefreshPrinters()

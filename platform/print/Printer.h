@@ -82,8 +82,9 @@ private:
 // on a thread of its own (PrefetchPrinters at start-up, or the first use),
 // and its answer becomes the list once it comes; asked again only by
 // RefreshPrinters or by a print that finds no printer. A question the server
-// never answers is left on its way, the program's end included; it holds
-// what it touches (shared pointers).
+// never answers is left on its way, the program's end included (counted in
+// PasosEnCamino, platform/system/Ocupado.h); it holds what it touches (shared
+// pointers).
 std::vector<InstalledPrinter> Printers();
 // False while the server has not answered its first question (the list is
 // not known yet, as opposed to known and empty).
@@ -92,11 +93,6 @@ bool PrintersKnown();
 // Starts asking the print server for its printers on a worker thread and
 // returns at once.
 void PrefetchPrinters();
-// Whether a question for the list is on its way, not answered yet. The
-// toolkit's printing code it runs must not see the program's teardown: a
-// program that ends meanwhile ends without it (std::_Exit once its own work
-// is done and its output flushed).
-bool PreguntaDeListaEnCamino();
 // Asks the print server again (a question still on its way is the one asked)
 // and waits for its answer, at most the print server's time limit (20
 // seconds), the windows painting meanwhile with the busy cursor. False when

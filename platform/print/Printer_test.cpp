@@ -5,6 +5,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -392,9 +393,10 @@ TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
 // once on a device of its own; the server's late answer changes nothing.
 TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
 {
-    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    ASSERT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "steps of other tests still on their way";
     for (const bool alAbrir : {true, false}) {
         SCOPED_TRACE(alAbrir ? "opening the job" : "handing it over");
+        SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
         FakePrinters printers({"Tickets"});
         ServidorQueNoResponde servidor(std::chrono::seconds(10));
         Printer().DeviceName();
@@ -421,7 +423,10 @@ TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
         EXPECT_FALSE(servidor.respondioSolo()) << "the job was waited for until the server answered";
         EXPECT_GT(tics, 0);
         EXPECT_FALSE(Printer().DocOpen());
+        EXPECT_EQ(PasosEnCamino(), 1) << "the step left at the limit counts as on its way (the program's end must know)";
 
+        // (the next job under the program's own limit: a loaded machine may take longer than the short one)
+        limite.restore();
         Printer().Print("otro");
         Printer().EndDoc();
         ASSERT_NE(printers.log().lastPrinted(), nullptr);
@@ -429,6 +434,7 @@ TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
 
         servidor.responder();
         servidor.esperarQueTerminen(1);
+        EXPECT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "still counted once it ended";
         QCoreApplication::processEvents();
         EXPECT_EQ(printers.log().printed().size(), 1u);
         Printer().Print("después");
