@@ -47,7 +47,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/print/Printer.h"
+#include "platform/system/Ocupado.h"
 #include "core/CopiaBases.h"
 #include "data/Schema.h"
 #include "faults/Faults.h"
@@ -620,9 +620,10 @@ int main(int argc, char** argv)
         if (it == Faults::grupos().end() || !it->second.hijo)
             return 2;
         const int r = it->second.hijo(args.mid(2));
-        // (a question for the printer list still on its way runs the toolkit's
-        // printing code: the teardown must not run under it)
-        if (PreguntaDeListaEnCamino()) {
+        // (a step let go on its way (the printer list's question, a print's
+        // hand-over left at its limit) may still run the toolkit's code: the
+        // teardown must not run under it)
+        if (PasosEnCamino() > 0) {
             std::fflush(nullptr);
             std::_Exit(r);
         }

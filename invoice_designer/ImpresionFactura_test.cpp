@@ -316,6 +316,15 @@ TEST_F(VentaImpresaTest, WithNoPrinterItSaysTheSaleIsStored)
     ScriptedMsgBox boxes;
     boxes.expect("No es posible imprimir la factura. No hay impresoras instaladas.\nLa venta quedó registrada.", vbInformation);
     ImprimirVentaEnFacturaActual(venta());
+    boxes.verify();
+
+    // a server that did not answer is not one without printers
+    ServidorCups cups("127.0.0.1:6310");
+    ninguna.arrancarSinRespuesta();
+    boxes.expect("No se imprimió el ticket: el servidor de impresión \"127.0.0.1:6310\" no respondió.\n"
+                 "La venta quedó registrada.",
+                 vbInformation);
+    ImprimirVentaEnFacturaActual(venta());
 }
 
 // A layout not read yet since the start is read off the windows' thread:

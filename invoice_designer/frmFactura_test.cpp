@@ -670,6 +670,17 @@ TEST_F(FacturaTest, WithNoPrinterTheTestPrintOnlySaysSo)
     ScriptedMsgBox boxes;
     boxes.expect("No es posible imprimir la factura. No hay impresoras instaladas.", vbInformation);
     f.cmdImprimir_Click();
+    boxes.verify();
+    frmFactura::unloadInstance();
+    ui::pump();
+
+    // a server that did not answer is not one without printers
+    ServidorCups cups("127.0.0.1:6310");
+    ninguna.arrancarSinRespuesta();
+    frmFactura& g = abrir();
+    boxes.expect("No se imprimió la página de prueba: el servidor de impresión \"127.0.0.1:6310\" no respondió.",
+                 vbInformation);
+    g.cmdImprimir_Click();
 }
 
 // The layout a sale prints on is the one chosen: opened, saved, or read

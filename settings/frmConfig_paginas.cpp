@@ -340,7 +340,11 @@ void frmConfig::CargarImpresoras()
 {
     ::CargarImpresoras(*LVImpTick, *LVImpList);
     // (a list the print server has not given yet is not a list of none)
-    const QString espera = PrintersKnown() ? QString() : QStringLiteral(" (el servidor de impresión aún no respondió)");
+    QString espera;
+    if (ListaSinRespuesta() && !PrintersKnown())
+        espera = QStringLiteral(" (%1)").arg(ServidorSinRespuesta().Cause());
+    else if (!PrintersKnown())
+        espera = QStringLiteral(" (el servidor de impresión aún no respondió)");
     lblImpTick->setCaption(QStringLiteral("Impresora para facturas") + espera);
     lblImpList->setCaption(QStringLiteral("Impresora para listados") + espera);
 }

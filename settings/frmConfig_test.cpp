@@ -469,6 +469,36 @@ TEST_F(Opciones, ThePrintingPageOpensAtOnceWhileTheServerDoesNotGiveItsList)
     EXPECT_EQ(f.lblImpList->Caption(), "Impresora para listados");
 }
 
+// A print server that did not answer (it closes every connection) is not
+// one without printers: the printing page and the test ticket say which
+// server did not answer; once it answers, "Actualizar" shows its printers.
+TEST_F(Opciones, AServerThatDidNotAnswerIsNotOneWithoutPrinters)
+{
+    ServidorCups cups("127.0.0.1:6310");
+    impresoras.arrancarSinRespuesta();
+    AbrirImpresion = true;
+    frmConfig& f = abrir();
+    EXPECT_EQ(f.LVImpTick->ListItems().Count(), 0);
+    EXPECT_EQ(f.lblImpTick->Caption(), "Impresora para facturas (el servidor de impresión \"127.0.0.1:6310\" no respondió)");
+    EXPECT_EQ(f.lblImpList->Caption(), "Impresora para listados (el servidor de impresión \"127.0.0.1:6310\" no respondió)");
+
+    ScriptedMsgBox boxes;
+    boxes.expect("La lista de impresoras no se actualizó: el servidor de impresión \"127.0.0.1:6310\" no respondió.",
+                 vbInformation);
+    ui::click(f.cmdImpActualizar);
+    boxes.verify();
+    boxes.expect("Desea imprimir un ticket de prueba?", vbYesNo | vbQuestion, vbYes)
+        .expect("No se imprimió el ticket de prueba: el servidor de impresión \"127.0.0.1:6310\" no respondió.",
+                vbInformation);
+    f.tbrTicket_ButtonClick();
+    boxes.verify();
+
+    impresoras.setSinRespuesta(false);
+    ui::click(f.cmdImpActualizar);
+    EXPECT_EQ(f.LVImpTick->ListItems().Count(), 2);
+    EXPECT_EQ(f.lblImpTick->Caption(), "Impresora para facturas");
+}
+
 TEST_F(Opciones, TheHiddenCategoryTreeHangsLongerCodesUnderTheLatestRoot)
 {
     frmConfig& f = abrir();

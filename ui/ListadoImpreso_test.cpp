@@ -121,6 +121,16 @@ TEST(ListadoImpreso, CommandAsksAndReportsPrinterFailures)
             .expect(QStringLiteral("No se han encontrado impresoras instaladas."), vbInformation);
         EXPECT_FALSE(ComandoImprimirListado(pregunta, lv, l));
     }
+    {   // a print server that did not answer is not one without printers
+        ServidorCups cups("127.0.0.1:6310");
+        FakePrinters printers({QStringLiteral("Listas")});
+        printers.arrancarSinRespuesta();
+        ScriptedMsgBox boxes;
+        boxes.expect(pregunta, vbYesNo | vbQuestion | vbDefaultButton1, vbYes)
+            .expect(QStringLiteral("No se imprimió el listado: el servidor de impresión \"127.0.0.1:6310\" no respondió."),
+                    vbInformation);
+        EXPECT_FALSE(ComandoImprimirListado(pregunta, lv, l));
+    }
     {   // another error: the list's own text, the error's text first when asked; the job is abandoned
         FakePrinters printers({QStringLiteral("Listas")});
         ScriptedMsgBox boxes;

@@ -13,7 +13,7 @@
 #include "app/frmSplash.h"
 #include "invoice_designer/frmFactura.h"
 #include "platform/forms/MsgBox.h"
-#include "platform/print/Printer.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/Fonts.h"
 #include "settings/frmConfig.h"
 #include "backup/frmRespaldo.h"
@@ -44,9 +44,10 @@ int main(int argc, char** argv)
     frmSplash::instance().Show();
     VigilarQueSeMuestre(frmSplash::instance());
     const int r = app.exec();
-    // (a question for the printer list still on its way runs the toolkit's
-    // printing code: the teardown of the toolkit's objects must not run under it)
-    if (PreguntaDeListaEnCamino()) {
+    // (a step let go on its way (a question for the printer list, a print's
+    // hand-over or a layout's read left at the time limit) may still run the
+    // toolkit's code: the teardown of the toolkit's objects must not run under it)
+    if (PasosEnCamino() > 0) {
         std::fflush(nullptr);
         std::_Exit(r);
     }

@@ -106,6 +106,6 @@ TrabajoNoEntregado TrabajoNoEntregado::ServidorSinRespuesta(int segundos)
     const QString cual = servidor.isEmpty() || servidor.startsWith(u'/')
                              ? QStringLiteral("de este equipo")
                              : QStringLiteral("\"%1\"").arg(servidor);
-    return TrabajoNoEntregado(
-        QStringLiteral("el servidor de impresión %1 no respondió en %2").arg(cual, enSegundos(segundos)), false);
+    const QString causa = QStringLiteral("el servidor de impresión %1 no respondió").arg(cual);
+    return TrabajoNoEntregado(segundos > 0 ? causa + QStringLiteral(" en ") + enSegundos(segundos) : causa, false);
 }

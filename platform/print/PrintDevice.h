@@ -23,8 +23,10 @@
 // 482; its Cause() names the printer and says why, as the end of a Spanish
 // sentence: `la impresora "Tickets" no aceptó el trabajo (no acepta trabajos)`,
 // `la impresora "Tickets" no respondió en 20 segundos`. A job never begun
-// because the server did not say which printers it has:
-// `el servidor de impresión "192.168.1.5:631" no respondió en 20 segundos`.
+// because the server did not say which printers it has, within the limit or
+// at all (seconds 0: its client gave up, or it closed the connection):
+// `el servidor de impresión "192.168.1.5:631" no respondió en 20 segundos`,
+// `el servidor de impresión de este equipo no respondió`.
 class TrabajoNoEntregado : public RuntimeError {
 public:
     static TrabajoNoEntregado Rechazado(const QString& impresora, const QString& porque);

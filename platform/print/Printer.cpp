@@ -26,23 +26,30 @@ std::atomic<bool>& terminando()
 
 class SystemPrintBackend : public PrintBackend {
 public:
-    QStringList installedPrinters() override
+    PrinterList askPrinters() override
     {
-        QStringList colas;
-        {
+        PrinterList l;
+        ColasDelSistema sistema = PreguntarColasAlSistema();
+        switch (sistema.resultado) {
+        case ColasDelSistema::NoRespondio:
+            throw TrabajoNoEntregado::ServidorSinRespuesta(0);
+        case ColasDelSistema::Respondio:
+            l.names = std::move(sistema.colas);
+            l.defaultName = std::move(sistema.predeterminada);
+            break;
+        case ColasDelSistema::SinBiblioteca: {
+            // (no print system: the toolkit has nothing to ask either)
             std::lock_guard<std::mutex> servidor(printServerMutex());
-            colas = QPrinterInfo::availablePrinterNames();
+            l.names = QPrinterInfo::availablePrinterNames();
+            l.defaultName = QPrinterInfo::defaultPrinterName();
+            break;
+        }
         }
         // each queue's page with the list: a job then begins without asking
         // (not once the program ends: a question left on its way then asks nothing more)
         if (!terminando())
-            RecordarPaginasDeColas(colas);
-        return colas;
-    }
-    QString defaultPrinter() override
-    {
-        std::lock_guard<std::mutex> servidor(printServerMutex());
-        return QPrinterInfo::defaultPrinterName();
+            RecordarPaginasDeColas(l.names);
+        return l;
     }
     std::unique_ptr<PrintDevice> openDevice(const QString& name) override
     {
@@ -69,45 +76,30 @@ PrintBackend& backend()
     return *backendPtr();
 }
 
-// What the print server said last: its printers and its default one.
-struct PrinterList {
-    QStringList names;
-    QString defaultName;
-};
-
-PrinterList askServer(PrintBackend& b)
-{
-    PrinterList l;
-    try {
-        l.names = b.installedPrinters();
-        l.defaultName = b.defaultPrinter();
-    } catch (...) {
-        // a server that cannot be asked has no printers to offer
-        l = PrinterList();
-    }
-    return l;
-}
-
 // A question to the print server for its list, on a thread of its own. Whoever
 // waits for it holds it, and so does the question: one left on its way when
 // the program ends (a server that does not answer) touches nothing else.
 struct PreguntaDeLista {
     std::mutex m;
     std::condition_variable respondida;
-    std::optional<PrinterList> respuesta;
+    bool terminada = false;
+    std::optional<PrinterList> respuesta;  // none when the server did not answer
 
-    // True when the answer came within the limit.
+    // True when the question ended within the limit (answered or not).
     bool esperar(std::chrono::milliseconds limite)
     {
         std::unique_lock<std::mutex> g(m);
-        return respondida.wait_for(g, limite, [this] { return respuesta.has_value(); });
+        return respondida.wait_for(g, limite, [this] { return terminada; });
     }
 };
 
-// The list the server gave last (none before its first answer), and the
-// question on its way, if any.
+// The list the server gave last (none before its first answer), whether the
+// last question that ended had no answer, and the newest question on its
+// way, if any (an older one left on its way is forgotten: what it says is
+// dropped).
 struct PrinterListCache {
     std::optional<PrinterList> list;
+    bool sinRespuesta = false;
     std::shared_ptr<PreguntaDeLista> pending;
 };
 
@@ -117,18 +109,27 @@ PrinterListCache& listCache()
     return cache;
 }
 
-// The question on its way, or a new one.
+// A new question, which becomes the one on its way.
 std::shared_ptr<PreguntaDeLista> preguntar()
 {
     PrinterListCache& c = listCache();
-    if (c.pending)
-        return c.pending;
     auto p = std::make_shared<PreguntaDeLista>();
-    std::thread([p, b = backendPtr()] {
-        PrinterList l = askServer(*b);
-        std::lock_guard<std::mutex> g(p->m);
-        p->respuesta = std::move(l);
-        p->respondida.notify_all();
+    std::thread([p, b = backendPtr()]() mutable {
+        // (counted until all it holds is gone: the program's end must not
+        // tear the toolkit down under it)
+        PasoSuelto enCamino;
+        const auto pregunta = std::move(p);
+        const auto servidor = std::move(b);
+        std::optional<PrinterList> l;
+        try {
+            l = servidor->askPrinters();
+        } catch (...) {
+            // a question that failed is not an answer: the list stays as it was
+        }
+        std::lock_guard<std::mutex> g(pregunta->m);
+        pregunta->respuesta = std::move(l);
+        pregunta->terminada = true;
+        pregunta->respondida.notify_all();
     }).detach();
     c.pending = p;
     static bool vigilado = false;
@@ -139,26 +140,42 @@ std::shared_ptr<PreguntaDeLista> preguntar()
     return p;
 }
 
-// The answer that came meanwhile, if one did, becomes the list. Never waits.
+// What the question on its way said, if it has ended: its answer becomes the
+// list; no answer leaves the list as it was. Never waits.
 void tomarRespuesta()
 {
     PrinterListCache& c = listCache();
     if (!c.pending)
         return;
     std::lock_guard<std::mutex> g(c.pending->m);
-    if (!c.pending->respuesta)
+    if (!c.pending->terminada)
         return;
-    c.list = *c.pending->respuesta;
+    c.sinRespuesta = !c.pending->respuesta;
+    if (c.pending->respuesta)
+        c.list = *c.pending->respuesta;
     c.pending.reset();  // (the lock is the question's, which outlives the reset)
 }
 
-// The list the server gave last; null before its first answer (asked then).
+// Whether the question on its way has not ended yet.
+bool preguntaEnCamino()
+{
+    PrinterListCache& c = listCache();
+    if (!c.pending)
+        return false;
+    std::lock_guard<std::mutex> g(c.pending->m);
+    return !c.pending->terminada;
+}
+
+// The list the server gave last; null before its first answer (asked then,
+// unless a question is on its way or the last one had no answer: only
+// RefreshPrinters asks again after that).
 const PrinterList* printerList()
 {
     PrinterListCache& c = listCache();
     tomarRespuesta();
     if (!c.list) {
-        preguntar();
+        if (!c.pending && !c.sinRespuesta)
+            preguntar();
         return nullptr;
     }
     return &*c.list;
@@ -221,29 +238,29 @@ void PrefetchPrinters()
     printerList();
 }
 
-bool PreguntaDeListaEnCamino()
+bool ListaSinRespuesta()
 {
-    PrinterListCache& c = listCache();
-    if (!c.pending)
-        return false;
-    std::lock_guard<std::mutex> g(c.pending->m);
-    return !c.pending->respuesta.has_value();
+    tomarRespuesta();
+    return listCache().sinRespuesta && !preguntaEnCamino();
 }
 
 bool RefreshPrinters()
 {
     tomarRespuesta();
+    // (a new question, whatever is on its way: a server that came back since
+    // an older one was left hanging answers this one)
     const std::shared_ptr<PreguntaDeLista> p = preguntar();
     const std::chrono::milliseconds limite = limiteEntrega();
-    bool respondio = false;
-    EnSegundoPlano([p, limite, &respondio] { respondio = p->esperar(limite); });
+    EnSegundoPlano([p, limite] { p->esperar(limite); });
     tomarRespuesta();
-    return respondio;
+    PrinterListCache& c = listCache();
+    return !c.pending && !c.sinRespuesta;
 }
 
 TrabajoNoEntregado ServidorSinRespuesta()
 {
-    return TrabajoNoEntregado::ServidorSinRespuesta(segundosDeLimite());
+    // (the limit passed with the question on its way, or the question ended without an answer)
+    return TrabajoNoEntregado::ServidorSinRespuesta(preguntaEnCamino() ? segundosDeLimite() : 0);
 }
 
 void SetCurrentPrinter(const InstalledPrinter& printer)

@@ -60,6 +60,7 @@
 #include "platform/print/PrintDevice.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -81,28 +82,31 @@ private:
 // them last; none before its first answer. Never waits: the server is asked
 // on a thread of its own (PrefetchPrinters at start-up, or the first use),
 // and its answer becomes the list once it comes; asked again only by
-// RefreshPrinters or by a print that finds no printer. A question the server
-// never answers is left on its way, the program's end included; it holds
-// what it touches (shared pointers).
+// RefreshPrinters or by a print that finds no printer. A question that
+// fails (the server cannot be reached, closes the connection, or its client
+// gives up waiting) is not an answer: the list stays as it was. A question
+// the server never answers is left on its way, the program's end included
+// (counted in PasosEnCamino, platform/system/Ocupado.h); it holds what it
+// touches (shared pointers).
 std::vector<InstalledPrinter> Printers();
-// False while the server has not answered its first question (the list is
-// not known yet, as opposed to known and empty).
+// False while the server has not answered a question (the list is not known
+// yet, as opposed to known and empty).
 bool PrintersKnown();
+// True when the last question for the list ended without an answer and no
+// newer one is on its way: what ServidorSinRespuesta() says is so.
+bool ListaSinRespuesta();
 
 // Starts asking the print server for its printers on a worker thread and
 // returns at once.
 void PrefetchPrinters();
-// Whether a question for the list is on its way, not answered yet. The
-// toolkit's printing code it runs must not see the program's teardown: a
-// program that ends meanwhile ends without it (std::_Exit once its own work
-// is done and its output flushed).
-bool PreguntaDeListaEnCamino();
-// Asks the print server again (a question still on its way is the one asked)
-// and waits for its answer, at most the print server's time limit (20
-// seconds), the windows painting meanwhile with the busy cursor. False when
-// it did not answer in time: the list stays as it was, and
-// ServidorSinRespuesta() says so to the user.
+// Asks the print server again (a new question, whatever older one is still on
+// its way: a server that came back answers it) and waits for its answer, at
+// most the print server's time limit (20 seconds), the windows painting
+// meanwhile with the busy cursor. False when it did not answer in time or the
+// question failed: the list stays as it was, and ServidorSinRespuesta() says
+// so to the user (never that no printer is installed).
 bool RefreshPrinters();
+// Which server did not answer, and within what time when the limit passed.
 TrabajoNoEntregado ServidorSinRespuesta();
 
 // Makes a printer the current one. A document still open on the previous
@@ -255,16 +259,21 @@ public:
     PrintJobGuard& operator=(const PrintJobGuard&) = delete;
 };
 
+// What the print server says of its printers: their names, in its order, and
+// the default one (empty when none is set).
+struct PrinterList {
+    QStringList names;
+    QString defaultName;
+};
+
 // Where the installed printers and their devices come from: the system's print
 // queues, or a test double (platform/testing/FakePrinters.h).
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;
-    // These two are asked on a worker thread (PrefetchPrinters, RefreshPrinters),
-    // which may be left waiting for them.
-    virtual QStringList installedPrinters() = 0;
-    // The system's default printer; empty when none is set.
-    virtual QString defaultPrinter() = 0;
+    // Asked on a worker thread (PrefetchPrinters, RefreshPrinters), which may
+    // be left waiting for it. Throws when the server did not answer.
+    virtual PrinterList askPrinters() = 0;
     virtual std::unique_ptr<PrintDevice> openDevice(const QString& name) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/system/Errores.h"
 #include "platform/system/Regional.h"
 #include "platform/system/RuntimeError.h"
+#include "platform/system/Ocupado.h"
 #include "platform/system/SeamGuard.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/Golden.h"
@@ -19,6 +20,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -345,8 +350,7 @@ public:
         ServidorLento& m_s;
     };
 
-    QStringList installedPrinters() override { return {"Lenta"}; }
-    QString defaultPrinter() override { return "Lenta"; }
+    PrinterList askPrinters() override { return {{"Lenta"}, "Lenta"}; }
     std::unique_ptr<PrintDevice> openDevice(const QString&) override { return std::make_unique<Dispositivo>(*this); }
 };
 
@@ -392,9 +396,10 @@ TEST(PrinterObject, TheWindowsGoOnWhileTheServerTakesTheJob)
 // once on a device of its own; the server's late answer changes nothing.
 TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
 {
-    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
+    ASSERT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "steps of other tests still on their way";
     for (const bool alAbrir : {true, false}) {
         SCOPED_TRACE(alAbrir ? "opening the job" : "handing it over");
+        SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(100));
         FakePrinters printers({"Tickets"});
         ServidorQueNoResponde servidor(std::chrono::seconds(10));
         Printer().DeviceName();
@@ -421,7 +426,10 @@ TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
         EXPECT_FALSE(servidor.respondioSolo()) << "the job was waited for until the server answered";
         EXPECT_GT(tics, 0);
         EXPECT_FALSE(Printer().DocOpen());
+        EXPECT_EQ(PasosEnCamino(), 1) << "the step left at the limit counts as on its way (the program's end must know)";
 
+        // (the next job under the program's own limit: a loaded machine may take longer than the short one)
+        limite.restore();
         Printer().Print("otro");
         Printer().EndDoc();
         ASSERT_NE(printers.log().lastPrinted(), nullptr);
@@ -429,6 +437,7 @@ TEST(PrinterObject, AServerThatDoesNotAnswerIsLeftAfterTheTimeLimit)
 
         servidor.responder();
         servidor.esperarQueTerminen(1);
+        EXPECT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "still counted once it ended";
         QCoreApplication::processEvents();
         EXPECT_EQ(printers.log().printed().size(), 1u);
         Printer().Print("después");
@@ -498,6 +507,83 @@ TEST(Printers, AServerThatDoesNotGiveItsListHoldsNothing)
     EXPECT_EQ(Printer().DeviceName(), "Tickets");
 }
 
+// A question for the list that fails (the server closes the connection, or
+// its client gives up waiting) is not an answer: the list stays as it was
+// (not known at first), the options page and a print say which server did
+// not answer, never that no printer is installed; asking again once it
+// answers finds its printers.
+TEST(Printers, AQuestionThatFailsIsNotAnAnswer)
+{
+    ServidorCups cups("127.0.0.1:6310");
+    FakePrinters printers({"Tickets"});
+    printers.setSinRespuesta(true);
+    printers.setPreguntaDeLista({});  // (the program as just started)
+    const int antes = printers.timesAsked();
+    PrefetchPrinters();
+    ASSERT_TRUE(ui::waitUntil(ListaSinRespuesta));
+    EXPECT_FALSE(PrintersKnown());
+    EXPECT_TRUE(Printers().empty());
+    EXPECT_EQ(printers.timesAsked(), antes + 1) << "a window's use of the list asks nothing more";
+    EXPECT_EQ(ServidorSinRespuesta().Cause(), "el servidor de impresión \"127.0.0.1:6310\" no respondió");
+
+    QString dicho;
+    try {
+        Printer().Print("ticket");
+    } catch (const TrabajoNoEntregado& e) {
+        dicho = e.Cause();
+    }
+    EXPECT_EQ(dicho, "el servidor de impresión \"127.0.0.1:6310\" no respondió") << "a print asked again, in vain";
+    EXPECT_EQ(printers.timesAsked(), antes + 2);
+
+    printers.setSinRespuesta(false);
+    EXPECT_TRUE(RefreshPrinters());
+    EXPECT_FALSE(ListaSinRespuesta());
+    ASSERT_EQ(Printers().size(), 1u);
+
+    // A server that answered once and then fails: its last answer stands.
+    printers.setSinRespuesta(true);
+    EXPECT_FALSE(RefreshPrinters());
+    EXPECT_TRUE(ListaSinRespuesta());
+    EXPECT_TRUE(PrintersKnown());
+    EXPECT_EQ(Printers().size(), 1u);
+    Printer().Print("ticket");
+    Printer().EndDoc();
+    EXPECT_EQ(printers.log().printed().size(), 1u);
+}
+
+// Asking again while an older question still hangs asks anew: a server that
+// came back answers it, and the old one's late answer changes nothing.
+TEST(Printers, AskingAgainDoesNotWaitForAnOldQuestion)
+{
+    ASSERT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "steps of other tests still on their way";
+    SeamGuard limite(setLimiteEntrega, std::chrono::milliseconds(int(2000 * ui::waitFactor())));
+    FakePrinters printers({"Tickets"});
+    struct Soltar {
+        std::promise<void> p;
+        std::once_flag una;
+        void ahora() { std::call_once(una, [this] { p.set_value(); }); }
+        ~Soltar() { ahora(); }
+    } suelta;
+    const auto cuantas = std::make_shared<std::atomic<int>>(0);
+    printers.setPreguntaDeLista([cuantas, f = suelta.p.get_future().share()] {
+        if ((*cuantas)++ == 0)
+            f.wait();  // the first one hangs (a server that went silent)
+    });
+    PrefetchPrinters();
+    ASSERT_TRUE(ui::waitUntil([&] { return *cuantas == 1; }));
+    EXPECT_FALSE(PrintersKnown());
+    EXPECT_EQ(PasosEnCamino(), 1) << "the question on its way counts for the program's end";
+
+    printers.setInstalled({"Tickets", "Listados"});
+    EXPECT_TRUE(RefreshPrinters());
+    EXPECT_EQ(Printers().size(), 2u);
+
+    printers.setInstalled({"Vieja"});
+    suelta.ahora();
+    ASSERT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; }));
+    EXPECT_EQ(Printers().size(), 2u) << "the old question's late answer is dropped";
+}
+
 // The program ends at once with a question for the list on its way.
 TEST(Printers, QuittingDoesNotWaitForTheListOnItsWay)
 {
@@ -512,19 +598,26 @@ TEST(Printers, QuittingDoesNotWaitForTheListOnItsWay)
     EXPECT_FALSE(servidor.respondioSolo()) << "the end waited for the server";
 }
 
+// Which server did not answer, and within what time when the limit passed
+// (none when the question failed first).
 TEST(Printers, TheServerThatDidNotAnswerIsNamed)
 {
     const struct {
         const char* cupsServer;  // null: not set
+        int segundos;
         const char* causa;
     } casos[] = {
-        {nullptr, "el servidor de impresión de este equipo no respondió en 20 segundos"},
-        {"/run/cups/cups.sock", "el servidor de impresión de este equipo no respondió en 20 segundos"},
-        {"impresion.tienda:631", "el servidor de impresión \"impresion.tienda:631\" no respondió en 20 segundos"},
+        {nullptr, 20, "el servidor de impresión de este equipo no respondió en 20 segundos"},
+        {"/run/cups/cups.sock", 20, "el servidor de impresión de este equipo no respondió en 20 segundos"},
+        {"impresion.tienda:631", 20, "el servidor de impresión \"impresion.tienda:631\" no respondió en 20 segundos"},
+        {"impresion.tienda:631", 1, "el servidor de impresión \"impresion.tienda:631\" no respondió en 1 segundo"},
+        {"impresion.tienda:631", 0, "el servidor de impresión \"impresion.tienda:631\" no respondió"},
+        {nullptr, 0, "el servidor de impresión de este equipo no respondió"},
     };
     for (const auto& c : casos) {
         ServidorCups cups(c.cupsServer);
-        EXPECT_EQ(ServidorSinRespuesta().Cause(), QString::fromUtf8(c.causa)) << (c.cupsServer ? c.cupsServer : "(none)");
+        EXPECT_EQ(TrabajoNoEntregado::ServidorSinRespuesta(c.segundos).Cause(), QString::fromUtf8(c.causa))
+            << (c.cupsServer ? c.cupsServer : "(none)") << " " << c.segundos;
     }
 }
 

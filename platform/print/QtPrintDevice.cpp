@@ -56,6 +56,42 @@ EntregaDelSistema entregaDelSistema()
     return e;
 }
 
+// The print system's own call for its queues (the one the toolkit's list
+// makes) and the status the server answered last on the calling thread.
+// Loaded here when the toolkit has not loaded the library yet: the list is
+// asked before any job, and asking it through the toolkit would hold the
+// toolkit's printing support (printServerMutex) for as long as a silent
+// server keeps the question. Null where the print system is not installed.
+struct ListaDelSistema {
+    // (the print system's destination record, as its library lays it out)
+    struct Destino {
+        char* nombre;
+        char* instancia;
+        int predeterminado;
+        int opciones;
+        void* listaDeOpciones;
+    };
+    using Colas = int (*)(Destino** destinos);
+    using Liberar = void (*)(int cuantos, Destino* destinos);
+    using UltimoEstado = int (*)();
+    Colas colas = nullptr;
+    Liberar liberar = nullptr;
+    UltimoEstado ultimoEstado = nullptr;
+};
+
+ListaDelSistema listaDelSistema()
+{
+    ListaDelSistema l;
+    if (void* biblioteca = dlopen("libcups.so.2", RTLD_NOW)) {
+        l.colas = reinterpret_cast<ListaDelSistema::Colas>(dlsym(biblioteca, "cupsGetDests"));
+        l.liberar = reinterpret_cast<ListaDelSistema::Liberar>(dlsym(biblioteca, "cupsFreeDests"));
+        l.ultimoEstado = reinterpret_cast<ListaDelSistema::UltimoEstado>(dlsym(biblioteca, "cupsLastError"));
+    }
+    if (!l.liberar || !l.ultimoEstado)
+        l.colas = nullptr;
+    return l;
+}
+
 // Statuses of the print server's protocol (IPP) that say why a job was refused.
 enum EstadoServidor {
     Prohibido = 0x0401,
@@ -124,6 +160,33 @@ int EstadoDeLp(const QByteArray& salidaDeError)
         if (salidaDeError.contains(m.dice))
             return m.estado;
     return 0x0400;  // a bad request, nothing more said
+}
+
+ColasDelSistema PreguntarColasAlSistema()
+{
+    static const ListaDelSistema sistema = listaDelSistema();
+    ColasDelSistema r;
+    if (!sistema.colas)
+        return r;
+    ListaDelSistema::Destino* destinos = nullptr;
+    const int cuantos = sistema.colas(&destinos);
+    // (the call gives none when the server did not answer, and leaves its
+    // status: an error of the connection or of the server, not the answer
+    // "no queue here", 0x0406, of a server with none)
+    const int estado = sistema.ultimoEstado();
+    r.resultado = cuantos > 0 || estado < 0x0400 || estado == NoEncontrado ? ColasDelSistema::Respondio
+                                                                          : ColasDelSistema::NoRespondio;
+    for (int i = 0; i < cuantos; ++i) {
+        QString cola = QString::fromLocal8Bit(destinos[i].nombre);
+        if (destinos[i].instancia)
+            cola += u'/' + QString::fromLocal8Bit(destinos[i].instancia);
+        r.colas << cola;
+        if (destinos[i].predeterminado && r.predeterminada.isEmpty())
+            r.predeterminada = cola;
+    }
+    if (destinos)
+        sistema.liberar(cuantos, destinos);
+    return r;
 }
 
 namespace {

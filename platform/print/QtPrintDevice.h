@@ -11,6 +11,7 @@
 #include "platform/print/PrintDevice.h"
 
 #include <QPageLayout>
+#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -29,6 +30,22 @@ QString PorqueRechazoDelServidor(int estado);
 // its error output ("lp: Destination "X" is not accepting jobs." 0x0506);
 // 0x0400 (a bad request) when it says nothing known.
 int EstadoDeLp(const QByteArray& salidaDeError);
+
+// What the print system says of its queues: their names (an instance as
+// "queue/instance") and the default one, by the print system's own call (the
+// one the toolkit's list makes), which also says whether the server answered.
+// The toolkit's printing support takes no part in it, so a question the
+// server holds up holds nothing else (the next one included).
+struct ColasDelSistema {
+    enum Resultado {
+        Respondio,       // the server's answer (none installed included)
+        NoRespondio,     // it could not be reached, closed the connection, or its client gave up waiting
+        SinBiblioteca,   // the print system's library is not at hand: ask the toolkit
+    } resultado = SinBiblioteca;
+    QStringList colas;
+    QString predeterminada;
+};
+ColasDelSistema PreguntarColasAlSistema();
 
 // A queue's page as the queue gave it: its layout and the part of it a job
 // can print on, in twips.

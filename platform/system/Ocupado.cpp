@@ -140,25 +140,56 @@ void EnSegundoPlano(const std::function<void()>& paso)
         std::rethrow_exception(error);
 }
 
+namespace {
+
+// Steps let go that have not ended (never destroyed: a step may end after the program's statics are gone).
+std::atomic<int>& pasosEnCamino()
+{
+    static auto* n = new std::atomic<int>(0);
+    return *n;
+}
+
+}  // namespace
+
+PasoSuelto::PasoSuelto()
+{
+    ++pasosEnCamino();
+}
+
+PasoSuelto::~PasoSuelto()
+{
+    --pasosEnCamino();
+}
+
+int PasosEnCamino()
+{
+    return pasosEnCamino().load();
+}
+
 struct TrabajoEnSegundoPlano::Encuentro {
     std::mutex m;
     QAbstractEventDispatcher* despertar = nullptr;  // the loop that waits, if one does
     bool terminado = false;
+    bool suelto = false;  // let go before its end: counted in PasosEnCamino until then
     std::exception_ptr error;
 };
 
 TrabajoEnSegundoPlano::TrabajoEnSegundoPlano(std::function<void()> paso) : m_encuentro(std::make_shared<Encuentro>())
 {
-    auto cuerpo = [encuentro = m_encuentro, paso = std::move(paso)] {
+    auto cuerpo = [encuentro = m_encuentro, paso = std::move(paso)]() mutable {
         std::exception_ptr error;
         try {
             paso();
         } catch (...) {
             error = std::current_exception();
         }
+        // (what the step holds goes before it counts as ended)
+        paso = nullptr;
         std::lock_guard<std::mutex> g(encuentro->m);
         encuentro->terminado = true;
         encuentro->error = error;
+        if (encuentro->suelto)
+            --pasosEnCamino();
         if (encuentro->despertar)
             encuentro->despertar->wakeUp();
     };
@@ -168,7 +199,14 @@ TrabajoEnSegundoPlano::TrabajoEnSegundoPlano(std::function<void()> paso) : m_enc
         cuerpo();
 }
 
-TrabajoEnSegundoPlano::~TrabajoEnSegundoPlano() = default;
+TrabajoEnSegundoPlano::~TrabajoEnSegundoPlano()
+{
+    std::lock_guard<std::mutex> g(m_encuentro->m);
+    if (m_encuentro->terminado)
+        return;
+    m_encuentro->suelto = true;
+    ++pasosEnCamino();
+}
 
 bool TrabajoEnSegundoPlano::terminado() const
 {

@@ -60,6 +60,14 @@
 // ends on its thread by itself, whatever it ends with dropped, so it must own
 // all it uses as with a time limit. Off the application's thread, or without
 // an application, the step runs in the constructor.
+//
+// A step let go (left at its limit, or not waited for to its end) may still
+// use the toolkit when the program ends: the toolkit's teardown must not run
+// under it. It is counted from the moment it is let go until it ends, its
+// captures destroyed (PasosEnCamino), and so is a thread of one's own that
+// nobody waits for (PasoSuelto, held for the thread's life); a program that
+// ends with any on its way ends without that teardown (std::_Exit once its own
+// work is done and its output flushed: app/main).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -105,6 +113,19 @@ public:
 private:
     std::shared_ptr<Encuentro> m_encuentro;
 };
+
+// Counts the life of a thread that nobody waits for as a step on its way:
+// made first on that thread, it goes last.
+class PasoSuelto {
+public:
+    PasoSuelto();
+    ~PasoSuelto();
+    PasoSuelto(const PasoSuelto&) = delete;
+    PasoSuelto& operator=(const PasoSuelto&) = delete;
+};
+
+// How many steps let go have not ended yet.
+int PasosEnCamino();
 
 void EnSegundoPlano(const std::function<void()>& paso);
 bool EnSegundoPlanoConLimite(std::function<void()> paso, std::chrono::milliseconds limite);

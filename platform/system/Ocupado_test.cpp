@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <chrono>
@@ -200,4 +201,41 @@ TEST(TrabajoEnSegundoPlano, RunsWhileTheCallerGoesOnAndIsWaitedForOrLetGo)
     EXPECT_TRUE(esperarEnElHilo([&] { return fin->load(); }));
     EXPECT_TRUE(esperarEnElHilo([&] { return lista.use_count() == 1; })) << "the step still holds its data";
     EXPECT_EQ(lista->size(), 1000u);
+}
+
+// A step let go (left at its time limit, or its object gone before its end)
+// counts as on its way until it has ended and what it holds is gone: the
+// program's end must not tear the toolkit down under it. One waited for to
+// its end is never counted.
+TEST(TrabajoEnSegundoPlano, AStepLetGoCountsAsOnItsWayUntilItEnds)
+{
+    ASSERT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; })) << "steps of other tests still on their way";
+    for (const bool conLimite : {true, false}) {
+        SCOPED_TRACE(conLimite ? "left at its limit" : "let go");
+        auto soltar = std::make_shared<std::atomic<bool>>(false);
+        auto datos = std::make_shared<int>(0);
+        std::function<void()> paso = [soltar, datos] { esperarEnElHilo([&] { return soltar->load(); }); };
+        if (conLimite) {
+            EXPECT_FALSE(EnSegundoPlanoConLimite(paso, std::chrono::milliseconds(20)));
+        } else {
+            TrabajoEnSegundoPlano t(paso);
+        }
+        paso = nullptr;
+        EXPECT_EQ(PasosEnCamino(), 1);
+        *soltar = true;
+        EXPECT_TRUE(ui::waitUntil([] { return PasosEnCamino() == 0; }));
+        EXPECT_EQ(datos.use_count(), 1) << "counted as ended while it still held its data";
+    }
+
+    {
+        TrabajoEnSegundoPlano t([] {});
+        t.esperar();
+    }
+    EXPECT_TRUE(EnSegundoPlanoConLimite([] {}, std::chrono::seconds(60)));
+    EXPECT_EQ(PasosEnCamino(), 0);
+    {
+        PasoSuelto hilo;
+        EXPECT_EQ(PasosEnCamino(), 1);
+    }
+    EXPECT_EQ(PasosEnCamino(), 0);
 }

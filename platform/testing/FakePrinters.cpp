@@ -15,16 +15,18 @@ public:
     RecordingPrintDevice* last = nullptr;
     std::atomic<int> asked{0};
     std::function<void()> pregunta;
+    std::atomic<bool> sinRespuesta{false};
 
     // (asked on a worker thread)
-    QStringList installedPrinters() override
+    PrinterList askPrinters() override
     {
         ++asked;
         if (pregunta)
             pregunta();
-        return names;
+        if (sinRespuesta)
+            throw TrabajoNoEntregado::ServidorSinRespuesta(0);
+        return PrinterList{names, defaultName};
     }
-    QString defaultPrinter() override { return defaultName; }
     std::unique_ptr<PrintDevice> openDevice(const QString& name) override
     {
         auto device = std::make_unique<RecordingPrintDevice>(name, log, pageSize);
@@ -63,6 +65,18 @@ void FakePrinters::setPreguntaDeLista(std::function<void()> pregunta)
 {
     m_backend->pregunta = std::move(pregunta);
     setPrintBackend(m_backend);
+}
+
+void FakePrinters::setSinRespuesta(bool sinRespuesta)
+{
+    m_backend->sinRespuesta = sinRespuesta;
+}
+
+void FakePrinters::arrancarSinRespuesta()
+{
+    m_backend->sinRespuesta = true;
+    setPrintBackend(m_backend);
+    RefreshPrinters();
 }
 
 void FakePrinters::setInstalled(const QStringList& names)

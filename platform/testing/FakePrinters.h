@@ -40,6 +40,13 @@ public:
     int timesAsked() const;
     // Printers installed or removed from now on: seen once the list is asked again.
     void setInstalled(const QStringList& names);
+    // From now on the list question fails (a server that closes every
+    // connection, or whose client gave up waiting): no answer.
+    void setSinRespuesta(bool sinRespuesta);
+    // The program as just started with such a server: its question for the
+    // list has failed, none is known, and every question fails until
+    // setSinRespuesta(false).
+    void arrancarSinRespuesta();
     // The program as just started, its print server's list question running
     // `pregunta` first (ServidorQueNoResponde::entrega(): one that does not
     // answer until told); the list is not known until it answers.
