@@ -368,11 +368,10 @@ TEST(LeerFilas, AReadInPartsOfIdsFromEndToEndOfTheRangeHandsEveryRowInOrder)
     EXPECT_EQ(leidas, ids);
 }
 
-// A part's maker that waits for the windows' thread (it hands a batch over
-// and waits until it has run there) while a timer on that thread stores a
-// sale in the middle of the read: the store's write waits for the read's
-// turns, and the maker is never called inside one, so the write is served,
-// the batch runs and the read goes on. Before, the maker was called inside
+// A part's maker that waits for the windows' thread (until a timer there has
+// stored a sale, in the middle of the read): the store's write waits for the
+// read's turns, and the maker is never called inside one, so the write is
+// served and the read goes on. Before, the maker was called inside
 // the turn, with the file's read lock held: the write waited for the read,
 // the read for the windows' thread, for ever. (The maker gives up once the
 // windows' thread has not moved for a long while, so that such a deadlock
@@ -389,16 +388,15 @@ TEST(LeerFilas, AMakerThatWaitsForTheWindowsThreadDoesNotHoldUpTheStoresWrite)
     SeamGuard<qint64> partes{FilasPorParteDeLaLectura, 500, qint64(1) << 18};
 
     std::atomic<qint64> latidos{0};  // the windows' thread's timer ticks
-    std::atomic<bool> esperando{false}, rendido{false};
+    std::atomic<bool> esperando{false}, rendido{false}, escrita{false};
     Resultado venta;
-    bool escrita = false;
     QTimer reloj;
     QObject::connect(&reloj, &QTimer::timeout, [&] {
         ++latidos;
         if (!esperando || escrita)
             return;
-        escrita = true;
         venta = GuardarFila(b.datVentas, QString(), {{&b.camVentIdCliente, "5"}, {&b.camVentTipo, "Contado"}, {&b.camVentTotal, "$ 5,00"}});
+        escrita = true;
     });
     reloj.start(1);
 
@@ -407,6 +405,7 @@ TEST(LeerFilas, AMakerThatWaitsForTheWindowsThreadDoesNotHoldUpTheStoresWrite)
         std::atomic<qint64>* latidos = nullptr;
         std::atomic<bool>* esperando = nullptr;
         std::atomic<bool>* rendido = nullptr;
+        std::atomic<bool>* escrita = nullptr;
         int* filas = nullptr;
         bool primera = true;
         void fila(const QByteArrayView*) override
@@ -414,14 +413,12 @@ TEST(LeerFilas, AMakerThatWaitsForTheWindowsThreadDoesNotHoldUpTheStoresWrite)
             entregar([f = filas] { ++*f; });
             if (!std::exchange(primera, false))
                 return;
-            // the first row: wait until the windows' thread ran it
-            auto corrido = std::make_shared<std::atomic<bool>>(false);
-            entregar([corrido] { *corrido = true; });
+            // the first row: wait until the windows' thread has stored the sale
             *esperando = true;
             qint64 visto = *latidos;
             QElapsedTimer quieto;
             quieto.start();
-            while (!*corrido) {
+            while (!*escrita) {
                 if (*latidos != visto) {
                     visto = *latidos;
                     quieto.restart();
@@ -443,6 +440,7 @@ TEST(LeerFilas, AMakerThatWaitsForTheWindowsThreadDoesNotHoldUpTheStoresWrite)
                              p->latidos = &latidos;
                              p->esperando = parte == 0 ? &esperando : &otras;
                              p->rendido = &rendido;
+                             p->escrita = &escrita;
                              p->filas = &filas;
                              p->primera = parte == 0;
                              return p;
