@@ -119,6 +119,7 @@ void leerEnBloques(Recordset::ColumnRead& lectura, int n, Traspaso& t, int parte
                    const std::function<void(std::unique_ptr<Bloque>&)>& tomar)
 {
     std::unique_ptr<Bloque> b;
+    bool sigue = true;
     const int rc = lectura.run(
         [&](const QByteArrayView* celdas) {
             if (!b) {
@@ -135,9 +136,10 @@ void leerEnBloques(Recordset::ColumnRead& lectura, int n, Traspaso& t, int parte
         [&] {
             if (b && !b->fines.empty())
                 tomar(b);
-            return t.seguir(parte);
+            sigue = t.seguir(parte);
+            return sigue;
         });
-    if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT)
+    if (rc != SQLITE_DONE && sigue)
         throw LecturaFallida{rc};
 }
 
