@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/system/Avisos.h"
+#include "platform/system/FinDelPrograma.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 
@@ -580,4 +581,53 @@ TEST(LeerFilas, AReadInOnePartHoldsAFewBlocksAndStopsAtARowsError)
         return pasos.load() + p * 0;
     }();
     EXPECT_LT(hastaElError, todo / 2) << "the read walked on after the row's error";
+}
+
+// The program asked to end during a long read (its main window closed): the
+// read stops at its next turn, in one part or in parts, what was not yet
+// handed over is dropped, and it returns without an error, its parts' fin()
+// not called. Before, the read went on to the table's end.
+TEST(LeerFilas, TheProgramAskedToEndStopsALongRead)
+{
+    if (ProcesadoresDelProceso() < 2)
+        GTEST_SKIP() << "one processor: one part";
+    constexpr int kVentas = 60000;
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"descripcion", QString(200, QLatin1Char('x'))}, {"total", "$ 1,00"}},
+                            kVentas);
+    });
+    frmBases& b = data.bases();
+    struct Parte : FilasDeParte {
+        Entregar entregar;
+        int* filas = nullptr;
+        int* fines = nullptr;
+        void fila(const QByteArrayView*) override
+        {
+            entregar([f = filas] {
+                if (++*f == 1)
+                    PedirFin();
+            });
+        }
+        void fin() override { ++*fines; }
+    };
+    for (const qint64 porParte : {qint64(1) << 18, qint64(5000)}) {
+        SCOPED_TRACE(porParte);
+        SeamGuard<qint64> partes{FilasPorParteDeLaLectura, porParte, qint64(1) << 18};
+        PedirFin(false);
+        int filas = 0, fines = 0, cuantas = 0;
+        EXPECT_NO_THROW(LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}},
+                                             {&b.camVentDescripcion}, [&](int, int n, const Entregar& entregar) {
+                                                 cuantas = n;
+                                                 auto p = std::make_unique<Parte>();
+                                                 p->entregar = entregar;
+                                                 p->filas = &filas;
+                                                 p->fines = &fines;
+                                                 return p;
+                                             }));
+        PedirFin(false);
+        EXPECT_EQ(cuantas, porParte < kVentas ? std::min(4, ProcesadoresDelProceso()) : 1);
+        EXPECT_GE(filas, 1);
+        EXPECT_LT(filas, kVentas / 2) << "the read went on after the end was asked";
+        EXPECT_EQ(fines, 0);
+    }
 }
