@@ -100,8 +100,10 @@ struct Bloque {
     }
 };
 
-// A turn ends once it has copied this much; a read in one part hands the
-// windows' thread at most kEnCamino blocks at a time.
+// A turn ends once it has copied this much (the first ones less, so that the
+// first rows show at once); a read in one part hands the windows' thread at
+// most kEnCamino blocks at a time.
+constexpr size_t kPrimerBloque = size_t(16) << 10;
 constexpr size_t kBloque = size_t(256) << 10;
 constexpr size_t kEnCamino = 4;
 // Ids looked at to learn about how many rows a read has.
@@ -120,6 +122,7 @@ void leerEnBloques(Recordset::ColumnRead& lectura, int n, Traspaso& t, int parte
 {
     std::unique_ptr<Bloque> b;
     bool sigue = true;
+    size_t tope = kPrimerBloque;
     const int rc = lectura.run(
         [&](const QByteArrayView* celdas) {
             if (!b) {
@@ -130,12 +133,13 @@ void leerEnBloques(Recordset::ColumnRead& lectura, int n, Traspaso& t, int parte
                 b->bytes.append(celdas[c].data(), size_t(celdas[c].size()));
                 b->fines.push_back(quint32(b->bytes.size()));
             }
-            if (b->bytes.size() >= kBloque)
+            if (b->bytes.size() >= tope)
                 lectura.endTurn();
         },
         [&] {
             if (b && !b->fines.empty())
                 tomar(b);
+            tope = std::min(2 * tope, kBloque);
             sigue = t.seguir(parte);
             return sigue;
         });
