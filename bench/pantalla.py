@@ -182,6 +182,10 @@ def esquina(x, ventana):
     return tuple(int(n) for n in pos.split()[1].split(","))
 
 
+def razon(a, b):
+    return a / b if b else float("nan")
+
+
 def mediana(v):
     return statistics.median(v) if v else float("nan")
 
@@ -354,7 +358,7 @@ def contado(x, a, rondas):
         print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
               "alpintar %5.0f ms (%.2fx)  lectura cruda %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
               "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, alp, li / alp, cru, li / cru,
+              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, razon(li, des), alp, razon(li, alp), cru, razon(li, cru),
                  mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]),
                  rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
