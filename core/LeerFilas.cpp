@@ -107,7 +107,10 @@ constexpr size_t kPrimerBloque = size_t(16) << 10;
 constexpr size_t kBloque = size_t(256) << 10;
 constexpr size_t kEnCamino = 4;
 // Ids looked at to learn about how many rows a read has.
-constexpr int kMuestras = 64;
+constexpr int kMuestras = 32;
+// A row read apart from the others costs about as much as this many rows
+// read in order.
+constexpr double kRecorridoPorFila = 8;
 
 // A read that failed: its result, for check() on the thread that made it.
 struct LecturaFallida {
@@ -261,7 +264,13 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
     const int n = std::max(int(columnas.size()), 1);
     Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
     const std::optional<Recordset::ColumnRead::Extent> ids = leeAqui(lectura) ? std::nullopt : lectura.idExtent(kMuestras, 4 * FilasPorParte().load());
-    const int partes = ids ? PartesDeLectura(ids->rows) : 1;
+    // (in floating point: ids may be any 64-bit values)
+    const qint64 desde = ids ? ids->first : 0;
+    const double ancho = ids ? double(ids->last) - double(desde) + 1 : 0;
+    // The read walks the rows of its id range that meet the conditions: as
+    // long as a walk of the whole range when they are many of it, and each
+    // row costing about as much as a few read in order when they are few.
+    const int partes = ids ? PartesDeLectura(std::min(ancho, kRecorridoPorFila * ids->rows)) : 1;
     if (partes == 1) {
         // one part: read on a worker, its rows made here as they come
         const std::unique_ptr<FilasDeParte> filas = hacer(0, 1, [](const Entrega& e) { e(); });
@@ -283,10 +292,9 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
     // order); what it makes is handed over to this thread in part order.
     // (The first part from the lowest id there may be, the last to the
     // highest: a row stored meanwhile is listed as the read comes to it.)
-    const double ancho = double(ids->last) - double(ids->first) + 1;  // (ids may be any 64-bit values)
     auto tramo = [&](int k) {
         return k == 0 ? std::numeric_limits<qint64>::min()
-                      : k == partes ? std::numeric_limits<qint64>::max() : InicioDeParte(ids->first, ancho, k, partes);
+                      : k == partes ? std::numeric_limits<qint64>::max() : InicioDeParte(desde, ancho, k, partes);
     };
     Traspaso t(partes);
     std::vector<Recordset::ColumnRead> lecturas;

@@ -129,8 +129,9 @@ using HacerFilasDeParte = std::function<std::unique_ptr<FilasDeParte>(int parte,
 
 // The read of LeerColumnasEnSegundoPlano (the same rows, order, columns and
 // turns, the windows going on meanwhile), for a read whose conditions are
-// all equalities. When the rows that meet them are many (as a sample of their
-// id range tells, or a count when it tells none: PartesDeLectura), that range is split
+// all equalities. When the read is long (PartesDeLectura of the rows that meet
+// them, as a sample of their id range tells or a count when it tells none,
+// each counted as eight rows read in order, up to the whole range), that range is split
 // into that many stretches, each read through a connection of its own on a
 // thread of its own, all at once, its rows made there by its part's maker
 // and handed over in part order (Traspaso). Otherwise it is one part, read on

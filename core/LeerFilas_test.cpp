@@ -483,7 +483,7 @@ TEST(LeerFilas, OnlyALongReadIsReadInPartsAndNoMoreThanTheProcessorsAllowed)
         const char* cliente;
         int partes;  // (no more than the processors)
         int filas;
-    } casos[] = {{"9", 1, 1}, {"8", 1, 1}, {"0", 4, 2999}, {"6", 2, 1201}, {"7", 1, 0}};
+    } casos[] = {{"9", 1, 1}, {"8", 1, 1}, {"0", 4, 2999}, {"6", 4, 1201}, {"7", 1, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.cliente);
         QStringList leidas;
