@@ -100,8 +100,7 @@ struct Bloque {
     }
 };
 
-// A turn ends once it has copied this much (fewer turns, less lock traffic;
-// the first ones less, so that the
+// A turn ends once it has copied this much (the first ones less, so that the
 // first rows show at once); a read in one part hands the windows' thread at
 // most kEnCamino blocks at a time.
 constexpr size_t kPrimerBloque = size_t(16) << 10;
