@@ -27,6 +27,8 @@ contado    the account window's cash-sales list ("Ventas contado"), against
 venta      "Sí" to "Desea imprimir el ticket?" on a real print queue, to the
            message that follows, against `lp` of the same document (needs a
            running print server with the queue named by --cola)
+cierre     (only when asked) the main window closed with Alt+F4 --espera ms
+           after the click on "Ventas contado": to the program's end
 memoria    (only when asked) the program's resident memory at start, after the
            account window's cash-sales list was shown and its section closed
            (and how long that closing took to the screen settled), and after
@@ -178,6 +180,10 @@ def esquina(x, ventana):
     """The top left corner of the window, as the window manager placed it."""
     pos = [l for l in x.xdo("getwindowgeometry", str(ventana)).splitlines() if "Position" in l][0]
     return tuple(int(n) for n in pos.split()[1].split(","))
+
+
+def razon(a, b):
+    return a / b if b else float("nan")
 
 
 def mediana(v):
@@ -352,11 +358,43 @@ def contado(x, a, rondas):
         print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
               "alpintar %5.0f ms (%.2fx)  lectura cruda %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
               "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
-              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, li / des, alp, li / alp, cru, li / cru,
+              % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, razon(li, des), alp, razon(li, alp), cru, razon(li, cru),
                  mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]),
                  rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
                              if "ocupado" not in k), flush=True)
+
+
+def cierre(x, a, rondas):
+    """The main window closed (Alt+F4, through the window manager) while the
+    account window's cash-sales list is being read (--espera ms after the click
+    on "Ventas contado"): to the program's end."""
+    programas = [("programa", a.programa)] + ([("antes", a.antes)] if a.antes else [])
+    v = {}
+    for ronda in range(rondas):
+        for etiqueta, carpeta in programas:
+            p = Programa(x, carpeta, a.datos)
+            try:
+                asentado(x, a.herramientas, p.ventana, "F7")
+                ox, oy = esquina(x, p.ventana)
+                x.xdo("mousemove", str(ox + 266), str(oy + 106))
+                x.xdo("click", "1")
+                time.sleep(a.espera / 1000.0)
+                en_lectura = p.proc.poll() is None
+                inicio = time.monotonic()
+                x.teclas("alt+F4")
+                while p.proc.poll() is None and time.monotonic() - inicio < 120:
+                    time.sleep(0.005)
+                v.setdefault(etiqueta, []).append((time.monotonic() - inicio) * 1000 if en_lectura else float("nan"))
+            finally:
+                if p.proc.poll() is None:
+                    p.cerrar()
+                else:
+                    shutil.rmtree(p.carpeta, ignore_errors=True)
+    for etiqueta, _ in programas:
+        print("cierre %-8s Alt+F4 %d ms tras el clic en Ventas contado: fin del programa a los %6.0f ms | carga %s"
+              % (etiqueta, a.espera, mediana(v[etiqueta]), carga()), flush=True)
+    print("    " + " ".join("%s=%s" % (k, [round(t) for t in l]) for k, l in sorted(v.items())), flush=True)
 
 
 def residente_mb(pid):
@@ -460,6 +498,7 @@ def main():
     ap.add_argument("--rondas", type=int, default=5)
     ap.add_argument("--cola", default="PDF")
     ap.add_argument("--solo", default="")
+    ap.add_argument("--espera", type=int, default=500, help="cierre: ms from the click to Alt+F4")
     ap.add_argument("--secciones", default="", help="secciones: only these cases (clientes,ventas,...)")
     ap.add_argument("--primero", default="",
                     help="secciones: the sections (keys, F4,F8...) each opened and closed before the one timed")
@@ -477,6 +516,8 @@ def main():
             mes(x, a, a.rondas)
         if a.solo == "memoria":
             memoria(x, a, a.rondas)
+        if a.solo == "cierre":
+            cierre(x, a, a.rondas)
         print("carga al terminar %s" % carga(), flush=True)
     finally:
         x.cerrar()

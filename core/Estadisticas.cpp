@@ -243,7 +243,7 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
                            .arg(db_detail::quoteId(QStringLiteral("fecha")), tabla));
         int delMes = 0;
         for (int k = 0; k < kMuestras; ++k) {
-            m.entero(1, desdeId + qint64(ancho * (2 * k + 1) / (2 * kMuestras)));
+            m.entero(1, InicioDeParte(desdeId, ancho, 2 * k + 1, 2 * kMuestras));
             if (m.fila() && DiaDelMes(m.bytes(0), l.anio, l.mes, l.dias) != 0)
                 ++delMes;
             m.reiniciar();
@@ -271,7 +271,7 @@ std::vector<long long> SumarMes(sqlite3* db, const LecturaDelMes& l, const ReadC
         };
         auto enConexionPropia = [&](int k) {
             try {
-                ReadConnection propia(*archivo, ReadConnection::Hold::PerTurn);
+                ReadConnection propia(*archivo);
                 propia.check();
                 ReadConnection::Turn turno(propia);
                 leerParte(propia.handle(), k);
@@ -361,7 +361,7 @@ VentasPorDiaEnCurso::VentasPorDiaEnCurso(int anio, int mes) : m_estado(std::make
     // connection stays the windows' alone. The worker holds what it uses.
     m_trabajo = std::make_unique<TrabajoEnSegundoPlano>(
         [estado = m_estado, archivo = ReadConnection::fileOf(ventas)] {
-            ReadConnection propia(archivo, ReadConnection::Hold::PerTurn);
+            ReadConnection propia(archivo);
             propia.check();
             ReadConnection::Turn turno(propia);
             estado->centavos = SumarMes(propia.handle(), estado->lectura, &archivo);

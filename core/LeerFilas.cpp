@@ -1,20 +1,16 @@
 #include "core/LeerFilas.h"
 
 #include <sqlite3.h>
-
-#include <QElapsedTimer>
-#include <QMetaObject>
-#include <QObject>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <optional>
 #include <string>
@@ -22,10 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/Traspaso.h"
 #include "data/Acto.h"
 #include "platform/db/Data.h"
 #include "platform/db/DbErrors.h"
 #include "platform/system/Avisos.h"
+#include "platform/system/FinDelPrograma.h"
 #include "platform/system/Ocupado.h"
 #include "platform/system/RuntimeError.h"
 
@@ -72,81 +70,6 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 }
 
 namespace {
-// Rows of a long read as the worker read them: each cell's bytes one after
-// another, with the end of every cell.
-struct Bloque {
-    std::string bytes;
-    std::vector<quint32> fines;  // a row is under 4 GB: the engine allows no row of more than 1 GB
-};
-
-// The blocks the worker has read and the windows' thread has not yet handed
-// on, in their order, and the blocks handed on, empty, for the worker to fill
-// again (so a long read needs only a few blocks of memory).
-class Entregas {
-public:
-    // (worker) a block to fill
-    std::unique_ptr<Bloque> vacio()
-    {
-        std::lock_guard<std::mutex> l(m_m);
-        if (m_vacios.empty())
-            return std::make_unique<Bloque>();
-        std::unique_ptr<Bloque> b = std::move(m_vacios.back());
-        m_vacios.pop_back();
-        return b;
-    }
-    // (worker) a filled block; true when the windows' thread is to be told
-    bool entregar(std::unique_ptr<Bloque> b)
-    {
-        std::lock_guard<std::mutex> l(m_m);
-        m_listos.push_back(std::move(b));
-        return !std::exchange(m_avisado, true);
-    }
-    // (windows' thread) the next filled block; null when none is left (the
-    // next block is told again)
-    std::unique_ptr<Bloque> tomar()
-    {
-        std::lock_guard<std::mutex> l(m_m);
-        if (m_listos.empty()) {
-            m_avisado = false;
-            return nullptr;
-        }
-        std::unique_ptr<Bloque> b = std::move(m_listos.front());
-        m_listos.pop_front();
-        return b;
-    }
-    // (windows' thread) whether a filled block is waiting (it is told already)
-    bool quedan()
-    {
-        std::lock_guard<std::mutex> l(m_m);
-        return !m_listos.empty();
-    }
-    void devolver(std::unique_ptr<Bloque> b)
-    {
-        b->bytes.clear();
-        b->fines.clear();
-        {
-            std::lock_guard<std::mutex> l(m_m);
-            m_vacios.push_back(std::move(b));
-        }
-        m_tomado.notify_all();
-    }
-    // (worker) until the windows' thread has taken every filled block
-    void esperarTomados()
-    {
-        std::unique_lock<std::mutex> l(m_m);
-        m_tomado.wait(l, [&] { return m_listos.empty(); });
-    }
-
-private:
-    std::mutex m_m;
-    std::condition_variable m_tomado;
-    std::deque<std::unique_ptr<Bloque>> m_listos;
-    std::vector<std::unique_ptr<Bloque>> m_vacios;
-    bool m_avisado = false;
-};
-}  // namespace
-
-namespace {
 QStringList ColumnasDe(std::initializer_list<const BoundField*> campos)
 {
     QStringList columnas;
@@ -155,98 +78,118 @@ QStringList ColumnasDe(std::initializer_list<const BoundField*> campos)
     return columnas;
 }
 
-// What a block holds and when it is handed to the windows' thread, and the
-// turns it makes the rows in there.
-constexpr size_t kBloque = size_t(256) << 10;
-constexpr qint64 kTurno = 10;  // ms
+// The rows a read turn copied, the cells' bytes one after another with the
+// end of every cell: what is done with them is done after the turn, its lock
+// given back (nothing in a turn waits for the windows' thread).
+struct Bloque {
+    std::string bytes;
+    std::vector<quint32> fines;  // a row is under 4 GB: the engine allows no row of more than 1 GB
 
-void leerEnSegundoPlano(Recordset::ColumnRead& lectura, int n, const std::function<void(const QByteArrayView* celdas)>& fila)
-{
-    Entregas entregas;
-    std::atomic<bool> fallaFila{false};
-    std::exception_ptr errorFila;
-    bool entregando = false;
-    QObject destino;
-    const std::thread::id ventanas = std::this_thread::get_id();
-    // (windows' thread) the rows of the blocks read so far, in order; a call
-    // from the waiting loop stops after some milliseconds, when blocks are
-    // left, and comes again after the events that came meanwhile
-    std::function<void(bool)> entregarFilas = [&](bool todas) {
-        if (entregando)
-            return;  // a row's handler that waits in a loop of its own
-        entregando = true;
-        QElapsedTimer tiempo;
-        tiempo.start();
-        std::vector<QByteArrayView> celdas(static_cast<size_t>(n));
-        while (std::unique_ptr<Bloque> b = entregas.tomar()) {
-            try {
-                size_t desde = 0;
-                for (size_t k = 0; k < b->fines.size() && !errorFila;) {
-                    for (int c = 0; c < n; ++c, ++k) {
-                        celdas[size_t(c)] = QByteArrayView(b->bytes.data() + desde, qsizetype(b->fines[k] - desde));
-                        desde = b->fines[k];
-                    }
-                    fila(celdas.data());
-                }
-            } catch (...) {
-                errorFila = std::current_exception();
-                fallaFila = true;
+    // calls fila(celdas) on each row, n cells each
+    template <class F>
+    void filas(int n, std::vector<QByteArrayView>& celdas, F&& fila) const
+    {
+        size_t desde = 0;
+        for (size_t k = 0; k < fines.size();) {
+            for (int c = 0; c < n; ++c, ++k) {
+                celdas[size_t(c)] = QByteArrayView(bytes.data() + desde, qsizetype(fines[k] - desde));
+                desde = fines[k];
             }
-            entregas.devolver(std::move(b));
-            if (!todas && tiempo.elapsed() >= kTurno && entregas.quedan()) {
-                QMetaObject::invokeMethod(&destino, [&] { entregarFilas(false); }, Qt::QueuedConnection);
-                break;
-            }
+            fila(celdas.data());
         }
-        entregando = false;
-    };
-    int rc = 0;
-    // The worker reads the table's file through a read-only connection of its
-    // own and copies what the engine hands into blocks, each handed to this
-    // thread once full; the rows are made here as their blocks come,
-    // meanwhile. The store's connection stays this thread's alone: a timer
-    // that uses the store during the read is served as at any other time.
-    // Inside a transaction (what it wrote must count), or with an engine
-    // built for one thread only, the read runs here, through the store's
-    // connection.
-    auto leer = [&] {
-        std::unique_ptr<Bloque> b;
-        auto entregar = [&] {
-            if (entregas.entregar(std::move(b)))
-                QMetaObject::invokeMethod(&destino, [&] { entregarFilas(false); }, Qt::QueuedConnection);
-        };
-        rc = lectura.run([&](const QByteArrayView* celdas) {
-            if (fallaFila)
-                return;
+    }
+};
+
+// A turn ends once it has copied this much (the first ones less, so that the
+// first rows show at once); a read in one part hands the windows' thread at
+// most kEnCamino blocks at a time.
+constexpr size_t kPrimerBloque = size_t(16) << 10;
+constexpr size_t kBloque = size_t(512) << 10;
+constexpr size_t kEnCamino = 4;
+// Ids looked at to learn about how many rows a read has.
+constexpr int kMuestras = 32;
+// A row read apart from the others costs about as much as this many rows
+// read in order.
+constexpr double kRecorridoPorFila = 8;
+
+// A read that failed: its result, for check() on the thread that made it.
+struct LecturaFallida {
+    int rc;
+};
+
+// Reads in turns, each turn's rows copied into a block that tomar() is given
+// after the turn (it leaves it empty, or moves it away); the part stops when
+// the hand-over says so. Throws LecturaFallida after handing what it read.
+void leerEnBloques(Recordset::ColumnRead& lectura, int n, Traspaso& t, int parte,
+                   const std::function<void(std::unique_ptr<Bloque>&)>& tomar)
+{
+    std::unique_ptr<Bloque> b;
+    bool sigue = true;
+    size_t tope = kPrimerBloque;
+    const int rc = lectura.run(
+        [&](const QByteArrayView* celdas) {
             if (!b) {
-                b = entregas.vacio();
+                b = std::make_unique<Bloque>();
                 b->bytes.reserve(kBloque + 4096);
             }
             for (int c = 0; c < n; ++c) {
                 b->bytes.append(celdas[c].data(), size_t(celdas[c].size()));
                 b->fines.push_back(quint32(b->bytes.size()));
             }
-            if (b->bytes.size() >= kBloque)
-                entregar();
+            if (b->bytes.size() >= tope)
+                lectura.endTurn();
+        },
+        [&] {
+            if (b && !b->fines.empty())
+                tomar(b);
+            tope = std::min(2 * tope, kBloque);
+            sigue = t.seguir(parte);
+            return sigue;
         });
-        if (b)
-            entregar();
-        // On a worker the read ends once this thread has taken every block,
-        // so the rows are made in short turns until the last, the windows
-        // answering between them.
-        if (std::this_thread::get_id() != ventanas)
-            entregas.esperarTomados();
-    };
-    if (lectura.ownConnection() && sqlite3_threadsafe())
-        EnSegundoPlano(leer);
-    else
-        leer();
-    // the blocks the waiting loop did not hand on (a call still on its way
-    // goes with `destino`)
-    entregarFilas(true);
-    if (errorFila)
-        std::rethrow_exception(errorFila);
-    lectura.check(rc);
+    if (rc != SQLITE_DONE && sigue)
+        throw LecturaFallida{rc};
+}
+
+// The read's error, thrown here (where the read was made), for what Correr threw.
+void lanzarFallo(const std::exception_ptr& error, const Recordset::ColumnRead& lectura)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LecturaFallida& f) {
+        lectura.check(f.rc);
+    }
+}
+
+// Through the store's connection (inside a transaction, what it wrote
+// counts), or with an engine built for one thread only: here, in one go.
+bool leeAqui(const Recordset::ColumnRead& lectura)
+{
+    return !lectura.ownConnection() || !sqlite3_threadsafe();
+}
+
+void leerEnSegundoPlano(Recordset::ColumnRead& lectura, int n, const std::function<void(const QByteArrayView* celdas)>& fila)
+{
+    if (leeAqui(lectura)) {
+        lectura.check(lectura.run(fila));
+        return;
+    }
+    // The worker reads the table's file through a read-only connection of
+    // its own, in turns, each turn's rows copied into a block handed to this
+    // thread, which makes the rows as their blocks come (the worker waits
+    // between turns while kEnCamino blocks are still to be made).
+    Traspaso t(1, kEnCamino);
+    try {
+        t.Correr([&](int, Traspaso& t) {
+            leerEnBloques(lectura, n, t, 0, [&](std::unique_ptr<Bloque>& b) {
+                t.entregar(0, [&fila, n, b = std::shared_ptr<Bloque>(std::move(b))] {
+                    std::vector<QByteArrayView> celdas(static_cast<size_t>(n));
+                    b->filas(n, celdas, fila);
+                });
+            });
+        });
+    } catch (...) {
+        lanzarFallo(std::current_exception(), lectura);
+    }
 }
 }  // namespace
 
@@ -265,14 +208,22 @@ std::atomic<qint64>& FilasPorParte()
     static std::atomic<qint64> n{qint64(1) << 18};
     return n;
 }
-
-// A part stopped because the list ends before it.
-struct ParteDetenida {};
 }  // namespace
+
+int ProcesadoresDelProceso()
+{
+#ifdef __linux__
+    cpu_set_t permitidos;
+    CPU_ZERO(&permitidos);
+    if (sched_getaffinity(0, sizeof permitidos, &permitidos) == 0)
+        return std::max(1, CPU_COUNT(&permitidos));
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 int PartesDeLectura(double filas)
 {
-    const int hilos = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    const int hilos = std::min(4, ProcesadoresDelProceso());
     return int(std::clamp(filas / double(FilasPorParte().load()), 1.0, double(hilos)));
 }
 
@@ -312,10 +263,14 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
     const QStringList columnas = ColumnasDe(campos);
     const int n = std::max(int(columnas.size()), 1);
     Recordset::ColumnRead lectura = tabla.Recordset().columnRead(columnas, condiciones, Recordset::ReadThrough::OwnConnection);
-    const std::optional<std::pair<qint64, qint64>> ids = sqlite3_threadsafe() ? lectura.idBounds() : std::nullopt;
+    const std::optional<Recordset::ColumnRead::Extent> ids = leeAqui(lectura) ? std::nullopt : lectura.idExtent(kMuestras, 4 * FilasPorParte().load());
     // (in floating point: ids may be any 64-bit values)
-    const double ancho = ids ? double(ids->second) - double(ids->first) + 1 : 0;
-    const int partes = ids ? PartesDeLectura(ancho) : 1;
+    const qint64 desde = ids ? ids->first : 0;
+    const double ancho = ids ? double(ids->last) - double(desde) + 1 : 0;
+    // The read walks the rows of its id range that meet the conditions: as
+    // long as a walk of the whole range when they are many of it, and each
+    // row costing about as much as a few read in order when they are few.
+    const int partes = ids ? PartesDeLectura(std::min(ancho, kRecorridoPorFila * ids->rows)) : 1;
     if (partes == 1) {
         // one part: read on a worker, its rows made here as they come
         const std::unique_ptr<FilasDeParte> filas = hacer(0, 1, [](const Entrega& e) { e(); });
@@ -325,165 +280,52 @@ void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condic
         } catch (...) {
             error = std::current_exception();
         }
-        filas->fin();
+        if (!FinPedido())
+            filas->fin();
         if (error)
             std::rethrow_exception(error);
         return;
     }
 
-    // Each part is its stretch of the id range, read and made on a thread of
-    // its own; what it hands on waits in its queue for this thread, which
-    // runs the queue of the first part not yet over, in turns between its
-    // other events.
-    struct Parte {
-        std::optional<Recordset::ColumnRead> lectura;
-        std::unique_ptr<FilasDeParte> filas;
-        std::deque<Entrega> listas;
-        bool terminada = false;
-        int rc = SQLITE_DONE;
-        std::exception_ptr error;
-        bool fallo() const { return error || rc != SQLITE_DONE; }
-    };
-    std::vector<Parte> ps(static_cast<size_t>(partes));
-    std::mutex m;
-    std::condition_variable tomado;
-    size_t actual = 0;      // the part whose queue runs now (partes: none is left to run)
-    bool avisado = false;   // a call to run the queues is on its way here
-    bool corriendo = false;
-    std::exception_ptr errorAqui;
-    // the parts after this one stop (one that failed; -1: every part)
-    std::atomic<int> ultima{partes - 1};
-    QObject destino;
-    const std::thread::id ventanas = std::this_thread::get_id();
-
-    // (here) runs the queues in order; a call from the waiting loop stops
-    // after some milliseconds when more is waiting, and comes again after the
-    // events that came meanwhile
-    std::function<void(bool)> correr;
-    auto avisar = [&] {  // (with m held)
-        if (!std::exchange(avisado, true))
-            QMetaObject::invokeMethod(&destino, [&] { correr(false); }, Qt::QueuedConnection);
-    };
-    correr = [&](bool todas) {
-        if (corriendo)
-            return;  // what runs here waits in a loop of its own
-        corriendo = true;
-        QElapsedTimer tiempo;
-        tiempo.start();
-        for (;;) {
-            Entrega e;
-            {
-                std::lock_guard<std::mutex> l(m);
-                while (actual < ps.size() && ps[actual].terminada && ps[actual].listas.empty()) {
-                    if (ps[actual].fallo()) {
-                        // the list ends with what the failed part made
-                        for (size_t j = actual + 1; j < ps.size(); ++j)
-                            ps[j].listas.clear();
-                        actual = ps.size();
-                        break;
-                    }
-                    ++actual;
-                }
-                if (actual == ps.size() || ps[actual].listas.empty()) {
-                    avisado = false;
-                    break;
-                }
-                e = std::move(ps[actual].listas.front());
-                ps[actual].listas.pop_front();
-            }
-            try {
-                e();
-            } catch (...) {
-                errorAqui = std::current_exception();
-                ultima = -1;
-                std::lock_guard<std::mutex> l(m);
-                for (Parte& p : ps)
-                    p.listas.clear();
-                actual = ps.size();
-                avisado = false;
-                break;
-            }
-            if (!todas && tiempo.elapsed() >= kTurno) {
-                std::lock_guard<std::mutex> l(m);
-                avisado = false;
-                avisar();
-                break;
-            }
-        }
-        corriendo = false;
-        tomado.notify_all();
-    };
-
-    // (the first part from the lowest id there may be, the last to the
-    // highest: a row stored meanwhile is listed as the read comes to it)
+    // Each part is its stretch of the ids that meet the conditions, read and
+    // made on a thread of its own (its maker, made here first, in part
+    // order); what it makes is handed over to this thread in part order.
+    // (The first part from the lowest id there may be, the last to the
+    // highest: a row stored meanwhile is listed as the read comes to it.)
     auto tramo = [&](int k) {
         return k == 0 ? std::numeric_limits<qint64>::min()
-                      : k == partes ? std::numeric_limits<qint64>::max() : InicioDeParte(ids->first, ancho, k, partes);
+                      : k == partes ? std::numeric_limits<qint64>::max() : InicioDeParte(desde, ancho, k, partes);
     };
+    Traspaso t(partes);
+    std::vector<Recordset::ColumnRead> lecturas;
+    std::vector<std::unique_ptr<FilasDeParte>> filas;
+    lecturas.reserve(size_t(partes));
     for (int k = 0; k < partes; ++k) {
-        Parte& p = ps[size_t(k)];
-        p.lectura.emplace(lectura.stretch(tramo(k), k + 1 == partes ? tramo(k + 1) : tramo(k + 1) - 1));
-        p.filas = hacer(k, partes, [&, k](Entrega e) {
-            std::lock_guard<std::mutex> l(m);
-            ps[size_t(k)].listas.push_back(std::move(e));
-            avisar();
-        });
+        lecturas.push_back(lectura.stretch(tramo(k), k + 1 == partes ? tramo(k + 1) : tramo(k + 1) - 1));
+        filas.push_back(hacer(k, partes, [&t, k](Entrega e) { t.entregar(k, std::move(e)); }));
     }
-    auto leerParte = [&](int k) {
-        Parte& p = ps[size_t(k)];
-        int rc = SQLITE_DONE;
-        std::exception_ptr error;
-        bool detenida = k > ultima;
-        if (!detenida) {
+    try {
+        t.Correr([&](int k, Traspaso& t) {
+            FilasDeParte& f = *filas[size_t(k)];
+            std::vector<QByteArrayView> celdas(static_cast<size_t>(n));
+            std::exception_ptr error;
             try {
-                rc = p.lectura->run([&](const QByteArrayView* celdas) {
-                    if (k > ultima)
-                        throw ParteDetenida();
-                    p.filas->fila(celdas);
+                leerEnBloques(lecturas[size_t(k)], n, t, k, [&](std::unique_ptr<Bloque>& b) {
+                    b->filas(n, celdas, [&](const QByteArrayView* c) { f.fila(c); });
+                    b->bytes.clear();
+                    b->fines.clear();
                 });
-            } catch (const ParteDetenida&) {
-                detenida = true;
             } catch (...) {
                 error = std::current_exception();
             }
-        }
-        if (!detenida) {
-            try {
-                p.filas->fin();
-            } catch (...) {
-                if (!error)
-                    error = std::current_exception();
-            }
-        }
-        std::lock_guard<std::mutex> l(m);
-        p.terminada = true;
-        p.rc = rc;
-        p.error = error;
-        if (p.fallo()) {
-            // (the parts after it stop; none before it)
-            int u = ultima;
-            while (u > k && !ultima.compare_exchange_weak(u, k)) {
-            }
-        }
-        avisar();
-    };
-    EnSegundoPlano([&] {
-        EnPartesALaVez(partes, leerParte);
-        // On a worker the read ends once the windows' thread has run what the
-        // parts handed on, in turns, the windows answering between them.
-        if (std::this_thread::get_id() != ventanas) {
-            std::unique_lock<std::mutex> l(m);
-            tomado.wait(l, [&] { return actual == ps.size(); });
-        }
-    });
-    // what the waiting loop did not run (a call still on its way goes with `destino`)
-    correr(true);
-    if (errorAqui)
-        std::rethrow_exception(errorAqui);
-    for (Parte& p : ps) {
-        if (p.error)
-            std::rethrow_exception(p.error);
-        p.lectura->check(p.rc);
+            if (!t.seguir(k) && !error)
+                return;  // the list ends before this part, or the program ends
+            f.fin();     // (what it holds goes on, also after a failed read)
+            if (error)
+                std::rethrow_exception(error);
+        });
+    } catch (...) {
+        lanzarFallo(std::current_exception(), lectura);
     }
 }
 

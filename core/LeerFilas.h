@@ -86,15 +86,21 @@ void LeerFilasFiltradas(Data& tabla, const QList<Recordset::Condition>& condicio
 // the stored bytes (UTF-8) of the fields in the order given ("id" as its
 // digits, a NULL as an empty text), valid during the call. The store stays
 // this thread's meanwhile: a timer that uses it is served (a write waits for
-// the read to end: the read ends by itself). The worker reads in short turns,
+// the read's turn to end: the turn ends by itself, and nothing in it waits for
+// this thread). The worker reads in short turns,
 // each its own read of the stored rows after the last one read, in id order,
 // so that another copy's write (a sale at another till) gets in between: a
 // row another copy stores meanwhile is listed when the read comes to its
 // place (with a range among the conditions, only the rows that met them when
 // the read began are listed), each row as it was stored when it was read.
-// A read that fails hands
-// the rows read before it, then its error is thrown; an error of `fila` stops
-// the rows and is thrown once the read is over.
+// The worker copies each turn's rows and hands them over
+// after the turn (Traspaso, core/Traspaso.h), and waits there, its lock given
+// back, while this thread has a few blocks of rows still to make: what the
+// read holds is bounded. A read that fails hands the rows read before it,
+// then its error is thrown; an error of `fila` stops the read at its next
+// turn and is thrown once the read is over. The program asked to end
+// (FinPedido, platform/system/FinDelPrograma.h) stops the read: the rows not
+// yet handed are dropped and it returns.
 void LeerColumnasEnSegundoPlano(Data& tabla, const QList<Recordset::Condition>& condiciones,
                                 std::initializer_list<const BoundField*> campos,
                                 const std::function<void(const QByteArrayView* celdas)>& fila);
@@ -107,7 +113,10 @@ using Entregar = std::function<void(Entrega)>;
 
 // One part's maker: it makes the rows of its part from their stored bytes and
 // hands them on. It may run on a thread of its own: it touches no window and
-// nothing this thread uses meanwhile (what it hands on does that, here).
+// nothing this thread uses meanwhile (what it hands on does that, here). It
+// is called after each read turn, the turn's lock given back, on the rows the
+// turn copied: it may wait (for the windows' thread too) without holding up
+// the store.
 class FilasDeParte {
 public:
     virtual ~FilasDeParte() = default;
@@ -120,20 +129,27 @@ using HacerFilasDeParte = std::function<std::unique_ptr<FilasDeParte>(int parte,
 
 // The read of LeerColumnasEnSegundoPlano (the same rows, order, columns and
 // turns, the windows going on meanwhile), for a read whose conditions are
-// all equalities. When the table's id range is long (PartesDeLectura), it is
-// split into that many stretches, each read through a connection of its own
-// on a thread of its own, all at once, its rows made there by its part's
-// maker. Otherwise it is one part, read on a worker and made here. The makers
-// are made here first, for part 0, 1, ... in turn. A part that fails ends the
-// list there: what it handed on before runs, the later parts stop and what
-// they made is dropped, and its error is thrown once every thread is over. An
-// error of what runs here stops every part and is thrown.
+// all equalities. When the read is long (PartesDeLectura of the rows that meet
+// them, as a sample of their id range tells or a count when it tells none,
+// each counted as eight rows read in order, up to the whole range), that range is split
+// into that many stretches, each read through a connection of its own on a
+// thread of its own, all at once, its rows made there by its part's maker
+// and handed over in part order (Traspaso). Otherwise it is one part, read on
+// a worker and made here. The makers are made here first, for part 0, 1, ...
+// in turn. A part that fails ends the list there: what it handed on before
+// runs, the later parts stop and what they made is dropped, and its error is
+// thrown once every thread is over. An error of what runs here stops every
+// part and is thrown. The program asked to end stops every part and drops
+// what they made: it returns without fin() for the parts stopped.
 void LeerColumnasEnPartes(Data& tabla, const QList<Recordset::Condition>& condiciones,
                           std::initializer_list<const BoundField*> campos, const HacerFilasDeParte& hacer);
 
-// How many parts a read of so many rows of an id range is made in: one per
-// 262,144 rows, up to four, no more than the processor's threads.
+// How many parts a read of so many rows is made in: one per 262,144 rows, up
+// to four, no more than the processors this process may run on.
 int PartesDeLectura(double filas);
+// The processors this process may run on (its affinity; the machine's
+// threads where the system does not tell).
+int ProcesadoresDelProceso();
 // The first id of part `parte` of `partes` of the ids from `desde`, `ancho`
 // of them (any 64-bit ids: the sum is made without overflow).
 qint64 InicioDeParte(qint64 desde, double ancho, int parte, int partes);

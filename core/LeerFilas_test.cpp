@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/system/Avisos.h"
+#include "platform/system/FinDelPrograma.h"
 #include "platform/system/RuntimeError.h"
 #include "platform/system/SeamGuard.h"
 
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +25,10 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <utility>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -235,7 +241,7 @@ TEST(LeerFilas, AReadInPartsHandsEveryRowInIdOrderAndEndsAtThePartThatFails)
         if ((id - 1) % 100 < 80)
             todas << QString::number(id);
     const std::thread::id ventanas = std::this_thread::get_id();
-    const bool variosHilos = std::thread::hardware_concurrency() > 1;
+    const bool variosHilos = ProcesadoresDelProceso() > 1;
 
     struct Caso {
         const char* que;
@@ -311,11 +317,15 @@ TEST(LeerFilas, AReadInPartsHandsEveryRowInIdOrderAndEndsAtThePartThatFails)
             EXPECT_TRUE(aqui && !fuera) << "one part's rows are made here";
             continue;
         }
-        EXPECT_EQ(cuantas, std::min(4, int(std::thread::hardware_concurrency())));
+        EXPECT_EQ(cuantas, std::min(4, ProcesadoresDelProceso()));
         EXPECT_TRUE(fuera && !aqui) << "the parts' rows are made on their threads";
         if (c.parteQueFalla == 1) {
             // part 0's rows, then the 9 part 1 made before its failure
-            const int primeras = int(todas.indexOf(QString::number(3000 / cuantas + 1)));
+            // (the parts split the ids of the customer's rows, 1 to 2,980)
+            const qint64 inicio = InicioDeParte(1, 2980, 1, cuantas);
+            int primeras = 0;
+            while (todas[primeras].toLongLong() < inicio)
+                ++primeras;
             EXPECT_EQ(lista, todas.mid(0, primeras + 9));
         }
         if (c.entregaQueFalla > 0) {
@@ -355,6 +365,269 @@ TEST(LeerFilas, AReadInPartsOfIdsFromEndToEndOfTheRangeHandsEveryRowInOrder)
                              p->leidas = &leidas;
                              return p;
                          });
-    EXPECT_EQ(cuantas, std::min(4, int(std::max(1u, std::thread::hardware_concurrency()))));
+    EXPECT_EQ(cuantas, std::min(4, ProcesadoresDelProceso()));
     EXPECT_EQ(leidas, ids);
+}
+
+// A part's maker that waits for the windows' thread (until a timer there has
+// stored a sale, in the middle of the read): the store's write waits for the
+// read's turns, and the maker is never called inside one, so the write is
+// served and the read goes on. Before, the maker was called inside
+// the turn, with the file's read lock held: the write waited for the read,
+// the read for the windows' thread, for ever. (The maker gives up once the
+// windows' thread has not moved for a long while, so that such a deadlock
+// fails the test instead of hanging it.)
+TEST(LeerFilas, AMakerThatWaitsForTheWindowsThreadDoesNotHoldUpTheStoresWrite)
+{
+    if (ProcesadoresDelProceso() < 2)
+        GTEST_SKIP() << "one processor: one part, made on the windows' thread";
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"tipo", "Contado"}, {"total", "$ 1,00"}}, 3000);
+    });
+    frmBases& b = data.bases();
+    SeamGuard espera(Database::setBusyTimeout, 0, Database::busyTimeout());
+    SeamGuard<qint64> partes{FilasPorParteDeLaLectura, 500, qint64(1) << 18};
+
+    std::atomic<qint64> latidos{0};  // the windows' thread's timer ticks
+    std::atomic<bool> esperando{false}, rendido{false}, escrita{false};
+    Resultado venta;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        ++latidos;
+        if (!esperando || escrita)
+            return;
+        venta = GuardarFila(b.datVentas, QString(), {{&b.camVentIdCliente, "5"}, {&b.camVentTipo, "Contado"}, {&b.camVentTotal, "$ 5,00"}});
+        escrita = true;
+    });
+    reloj.start(1);
+
+    struct Parte : FilasDeParte {
+        Entregar entregar;
+        std::atomic<qint64>* latidos = nullptr;
+        std::atomic<bool>* esperando = nullptr;
+        std::atomic<bool>* rendido = nullptr;
+        std::atomic<bool>* escrita = nullptr;
+        int* filas = nullptr;
+        bool primera = true;
+        void fila(const QByteArrayView*) override
+        {
+            entregar([f = filas] { ++*f; });
+            if (!std::exchange(primera, false))
+                return;
+            // the first row: wait until the windows' thread has stored the sale
+            *esperando = true;
+            qint64 visto = *latidos;
+            QElapsedTimer quieto;
+            quieto.start();
+            while (!*escrita) {
+                if (*latidos != visto) {
+                    visto = *latidos;
+                    quieto.restart();
+                } else if (quieto.elapsed() > 30000) {
+                    *rendido = true;  // nothing moved there for 30 s: held for ever
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        void fin() override {}
+    };
+    int filas = 0;
+    std::atomic<bool> otras{false};
+    LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}}, {&b.camVentId},
+                         [&](int parte, int, const Entregar& entregar) {
+                             auto p = std::make_unique<Parte>();
+                             p->entregar = entregar;
+                             p->latidos = &latidos;
+                             p->esperando = parte == 0 ? &esperando : &otras;
+                             p->rendido = &rendido;
+                             p->escrita = &escrita;
+                             p->filas = &filas;
+                             p->primera = parte == 0;
+                             return p;
+                         });
+    reloj.stop();
+    EXPECT_FALSE(rendido) << "the maker waited with the read's lock held: the store's write and the read waited for each other";
+    EXPECT_TRUE(escrita) << "no write during the read";
+    EXPECT_TRUE(venta.Guardado()) << venta.Texto("se registró la venta").toStdString();
+    EXPECT_EQ(filas, 3000);
+}
+
+// A read is made in parts only when the rows that meet its conditions are
+// many, not when the table's ids merely span a long range: one customer's
+// single row among thousands is read in one part, and the many rows of
+// another are read in parts though one of them lies far from the rest. And
+// no more parts than the processors the process may run on.
+TEST(LeerFilas, OnlyALongReadIsReadInPartsAndNoMoreThanTheProcessorsAllowed)
+{
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"total", "$ 1,00"}}, 1500);
+        TestData::insertRow(d, "Ventas", {{"idcliente", "8"}, {"total", "$ 2,00"}});
+        TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"total", "$ 1,00"}}, 1499);
+        TestData::insertRow(d, "Ventas", {{"id", "100000"}, {"idcliente", "9"}, {"total", "$ 3,00"}});
+        TestData::insertRow(d, "Ventas", {{"idcliente", "6"}, {"total", "$ 3,00"}}, 1200);
+        TestData::insertRow(d, "Ventas", {{"id", "900000"}, {"idcliente", "6"}, {"total", "$ 4,00"}});
+    });
+    frmBases& b = data.bases();
+    SeamGuard<qint64> porParte{FilasPorParteDeLaLectura, 500, qint64(1) << 18};
+    struct Parte : FilasDeParte {
+        Entregar entregar;
+        QStringList* leidas = nullptr;
+        void fila(const QByteArrayView* celdas) override
+        {
+            entregar([l = leidas, v = QString::fromUtf8(celdas[0])] { l->append(v); });
+        }
+        void fin() override {}
+    };
+    const struct {
+        const char* cliente;
+        int partes;  // (no more than the processors)
+        int filas;
+    } casos[] = {{"9", 1, 1}, {"8", 1, 1}, {"0", 4, 2999}, {"6", 4, 1201}, {"7", 1, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cliente);
+        QStringList leidas;
+        int partes = 0;
+        LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, c.cliente}}, {&b.camVentTotal},
+                             [&](int, int n, const Entregar& entregar) {
+                                 partes = n;
+                                 auto p = std::make_unique<Parte>();
+                                 p->entregar = entregar;
+                                 p->leidas = &leidas;
+                                 return p;
+                             });
+        EXPECT_EQ(partes, std::min(c.partes, ProcesadoresDelProceso()));
+        EXPECT_EQ(leidas.size(), c.filas);
+    }
+
+#ifdef __linux__
+    // two processors allowed on a machine of more: two parts at most
+    cpu_set_t antes, dos;
+    ASSERT_EQ(sched_getaffinity(0, sizeof antes, &antes), 0);
+    if (CPU_COUNT(&antes) < 3)
+        return;
+    CPU_ZERO(&dos);
+    for (int cpu = 0, puestos = 0; cpu < CPU_SETSIZE && puestos < 2; ++cpu)
+        if (CPU_ISSET(cpu, &antes)) {
+            CPU_SET(cpu, &dos);
+            ++puestos;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof dos, &dos), 0);
+    const int procesadores = ProcesadoresDelProceso();
+    const int partes = PartesDeLectura(1e9);
+    sched_setaffinity(0, sizeof antes, &antes);
+    EXPECT_EQ(procesadores, 2);
+    EXPECT_EQ(partes, 2);
+#endif
+}
+
+// A long read in one part: the worker reads no further ahead of the windows'
+// thread than a few blocks, however slow the rows are made there (held here
+// until the worker stood still); and an error of a row stops the read at its
+// next turn instead of walking the rest of the table. Before, the worker read
+// the whole table meanwhile, and walked every row after the error.
+TEST(LeerFilas, AReadInOnePartHoldsAFewBlocksAndStopsAtARowsError)
+{
+    constexpr int kVentas = 60000;
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Ventas",
+                            {{"idcliente", "0"}, {"descripcion", QString(200, QLatin1Char('x'))}, {"total", "$ 1,00"}}, kVentas);
+    });
+    frmBases& b = data.bases();
+    // the rows the worker has read, as the engine's steps of its connection
+    std::atomic<qint64> pasos{0};
+    SeamGuard observar(Recordset::ColumnRead::setObserver, [&](sqlite3* c) {
+        sqlite3_progress_handler(
+            c, 100,
+            [](void* p) {
+                ++*static_cast<std::atomic<qint64>*>(p);
+                return 0;
+            },
+            &pasos);
+    });
+    auto leer = [&](const std::function<void(int fila)>& alLeer) {
+        pasos = 0;
+        int n = 0;
+        LeerColumnasEnSegundoPlano(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}},
+                                   {&b.camVentDescripcion, &b.camVentTotal}, [&](const QByteArrayView*) { alLeer(++n); });
+        return pasos.load();
+    };
+    const qint64 todo = leer([](int) {});
+    ASSERT_GT(todo, 0);
+
+    // held at the first row until the worker has not moved for a while
+    qint64 alDetenerse = 0;
+    leer([&](int fila) {
+        if (fila != 1)
+            return;
+        qint64 visto = -1;
+        for (int quietas = 0; quietas < 5;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            quietas = pasos == visto ? quietas + 1 : 0;
+            visto = pasos;
+        }
+        alDetenerse = visto;
+    });
+    EXPECT_LT(alDetenerse, todo / 2) << "the worker read on far ahead of the windows' thread";
+
+    // an error of the second row
+    const qint64 hastaElError = [&] {
+        qint64 p = 0;
+        EXPECT_THROW(p = leer([](int fila) {
+            if (fila == 2)
+                throw RuntimeError(7, "falla la fila");
+        }),
+                     RuntimeError);
+        return pasos.load() + p * 0;
+    }();
+    EXPECT_LT(hastaElError, todo / 2) << "the read walked on after the row's error";
+}
+
+// The program asked to end during a long read (its main window closed): the
+// read stops at its next turn, in one part or in parts, what was not yet
+// handed over is dropped, and it returns without an error, its parts' fin()
+// not called. Before, the read went on to the table's end.
+TEST(LeerFilas, TheProgramAskedToEndStopsALongRead)
+{
+    if (ProcesadoresDelProceso() < 2)
+        GTEST_SKIP() << "one processor: one part";
+    constexpr int kVentas = 60000;
+    TestData data([](const QString& d) {
+        TestData::insertRow(d, "Ventas", {{"idcliente", "0"}, {"descripcion", QString(200, QLatin1Char('x'))}, {"total", "$ 1,00"}},
+                            kVentas);
+    });
+    frmBases& b = data.bases();
+    struct Parte : FilasDeParte {
+        Entregar entregar;
+        int* filas = nullptr;
+        int* fines = nullptr;
+        void fila(const QByteArrayView*) override
+        {
+            entregar([f = filas] {
+                if (++*f == 1)
+                    PedirFin();
+            });
+        }
+        void fin() override { ++*fines; }
+    };
+    for (const qint64 porParte : {qint64(1) << 18, qint64(5000)}) {
+        SCOPED_TRACE(porParte);
+        SeamGuard<qint64> partes{FilasPorParteDeLaLectura, porParte, qint64(1) << 18};
+        PedirFin(false);
+        int filas = 0, fines = 0, cuantas = 0;
+        EXPECT_NO_THROW(LeerColumnasEnPartes(b.datVentas, {{"idcliente", Recordset::Condition::Equal, "0"}},
+                                             {&b.camVentDescripcion}, [&](int, int n, const Entregar& entregar) {
+                                                 cuantas = n;
+                                                 auto p = std::make_unique<Parte>();
+                                                 p->entregar = entregar;
+                                                 p->filas = &filas;
+                                                 p->fines = &fines;
+                                                 return p;
+                                             }));
+        PedirFin(false);
+        EXPECT_EQ(cuantas, porParte < kVentas ? std::min(4, ProcesadoresDelProceso()) : 1);
+        EXPECT_GE(filas, 1);
+        EXPECT_LT(filas, kVentas / 2) << "the read went on after the end was asked";
+        EXPECT_EQ(fines, 0);
+    }
 }

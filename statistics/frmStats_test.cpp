@@ -311,6 +311,29 @@ TEST(Estadisticas, AMonthSpreadOverTheTableIsReadInStoredOrder)
     EXPECT_EQ(VentasPorDia(2027, 4)[1], n / 100);
 }
 
+// A month whose rows lie at both ends of the 64-bit id range and between:
+// the sample of the range that decides how to read it is taken without
+// overflow (the sanitizer build checks it; before, it aborted there), and
+// each row counts once.
+TEST(Estadisticas, AMonthWithIdsAtBothEndsOfTheRangeIsSampledWithoutOverflow)
+{
+    TestData data([](const QString& d) {
+        const char* ids[] = {"-9223372036854775808", "-4611686018427387904", "-1", "0", "4611686018427387904", "9223372036854775807"};
+        int dia = 1;
+        for (const char* id : ids) {
+            TestData::insertRow(d, "Ventas", {{"id", id}, {"fecha", QStringLiteral("%1/03/2027").arg(dia, 2, 10, QLatin1Char('0'))},
+                                              {"hora", "10:00"}, {"idcliente", "0"}, {"tipo", "Contado"}, {"total", "$ 2,00"}});
+            ++dia;
+        }
+        TestData::insertRow(d, "Ventas", {{"id", "9223372036854775806"}, {"fecha", "01/04/2027"}, {"hora", "10:00"},
+                                          {"idcliente", "0"}, {"tipo", "Contado"}, {"total", "$ 9,00"}});
+    });
+    const std::vector<double> v = VentasPorDia(2027, 3);
+    ASSERT_EQ(v.size(), 31u);
+    for (int d = 0; d < 31; ++d)
+        EXPECT_DOUBLE_EQ(v[size_t(d)], d < 6 ? 2.0 : 0.0) << "day " << d + 1;
+}
+
 // How a stored amount and a stored date count, whichever way the month is read.
 TEST(Estadisticas, StoredAmountsAndDatesAreReadAsTheTextReaderReadsThem)
 {

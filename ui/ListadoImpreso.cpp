@@ -4,6 +4,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/print/Printer.h"
+#include "platform/system/FinDelPrograma.h"
 #include "platform/system/RuntimeError.h"
 
 long long HojasListado(const Listado& listado, long long filas)
@@ -91,9 +92,12 @@ void ImprimirListado(const Listado& l, const std::vector<QStringList>& filas)
 
     // The pages are made on a worker while the windows go on (a long list
     // takes seconds); the job is handed over here once they are all made.
+    // The program asked to end meanwhile stops them, and the job is abandoned.
     prn.ImprimirEnSegundoPlano([&] {
         long long fila = 0;
         for (long long hoja = 1; hoja <= hojas; ++hoja) {
+            if (FinPedido())
+                return;
             Encabezado(l, prn, hoja, hojas);
             const long long cabe = hoja == 1 ? l.filasPrimeraHoja : l.filasHoja;
             for (long long k = 0; k < cabe && fila < n; ++k, ++fila)
@@ -110,6 +114,8 @@ void ImprimirListado(const Listado& l, const std::vector<QStringList>& filas)
         prn.Print(Tab(TabDerecha(l.finCierre, cierre)), cierre);
         prn.setFontBold(false);
     });
+    if (FinPedido())
+        return;  // (the guard abandons the job)
     prn.EndDoc();
 }
 
@@ -119,7 +125,7 @@ bool ImprimirListadoAvisando(ListView& lista, const Listado& listado, const Avis
     bool sinImpresora = false;
     try {
         ImprimirListado(listado, FilasParaListado(lista, listado));
-        return true;
+        return !FinPedido();
     } catch (const RuntimeError& e) {
         if (AvisarTrabajoNoEntregado(e, QStringLiteral("el listado")))
             return false;

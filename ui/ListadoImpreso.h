@@ -88,13 +88,15 @@ std::vector<QStringList> FilasParaListado(ListView& lista, const Listado& listad
 
 // Prints the rows as one job on the current printer and sends it. Errors
 // (RuntimeError 482 from the printer object) travel to the caller, the job abandoned.
+// The program asked to end while its pages are made (FinPedido) stops them:
+// the job is abandoned, nothing is said.
 void ImprimirListado(const Listado& listado, const std::vector<QStringList>& filas);
 
 // The column where a text must start to end at column `fin`.
 int TabDerecha(int fin, const QString& texto);
 
 // The "Imprimir" command: question, printing, failure messages. True when the
-// list was sent to the printer.
+// list was sent to the printer (false, silently, when the program ends meanwhile).
 bool ComandoImprimirListado(const QString& pregunta, ListView& lista, const Listado& listado,
                             const AvisosListado& avisos = {});
 // The same without the question (a window that asks its own).

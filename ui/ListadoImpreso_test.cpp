@@ -2,6 +2,7 @@
 
 #include "platform/forms/ListView.h"
 #include "platform/print/Printer.h"
+#include "platform/system/FinDelPrograma.h"
 #include "platform/testing/FakePrinters.h"
 #include "platform/testing/ScriptedMsgBox.h"
 #include "platform/testing/UiDriver.h"
@@ -263,4 +264,29 @@ TEST(ListadoImpreso, ALongListsPagesAreMadeWhileTheWindowsGoOn)
     EXPECT_EQ(printers.log().lastPrinted()->toText(), esperado);
     EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Listas"));
     EXPECT_FALSE(Printer().DocOpen());
+}
+
+// The program asked to end while a long list's pages are made (its main
+// window closed): no more pages are made and the job is abandoned, nothing
+// sent to the printer and nothing said. Before, every page was made and the
+// job handed over before the program could end.
+TEST(ListadoImpreso, TheProgramAskedToEndStopsThePagesAndAbandonsTheJob)
+{
+    ListView lv;
+    llenarListado(lv, 3000);
+    Listado l = listadoDePrueba();
+    std::atomic<int> hojas{0};
+    l.antesDeHoja = [&hojas](PrinterObject&) {
+        if (++hojas == 5)
+            PedirFin();
+    };
+    FakePrinters printers({QStringLiteral("Listas")});
+    PedirFin(false);
+    EXPECT_FALSE(ImprimirListadoAvisando(lv, l));
+    const bool pedido = FinPedido();
+    PedirFin(false);
+    EXPECT_TRUE(pedido);
+    EXPECT_EQ(hojas, 5) << "pages made after the end was asked";
+    EXPECT_TRUE(printers.log().printed().empty()) << "the job was handed over";
+    EXPECT_TRUE(Printer().DeviceName() == QStringLiteral("Listas"));
 }

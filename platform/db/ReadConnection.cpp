@@ -18,6 +18,8 @@ std::atomic<int> g_reading{0};
 // Read locks given back so far (counted before the read stops counting in
 // g_reading: see Database's wait for a lock).
 std::atomic<quint64> g_givenBack{0};
+// Turns this thread is in.
+thread_local int t_turns = 0;
 }
 
 ReadConnection::File ReadConnection::fileOf(const Recordset& rs)
@@ -30,7 +32,7 @@ ReadConnection::File ReadConnection::fileOf(const Recordset& rs)
     return f;
 }
 
-ReadConnection::ReadConnection(const File& file, Hold hold) : m_table(file.table), m_busyTimeoutMs(file.busyTimeoutMs)
+ReadConnection::ReadConnection(const File& file) : m_table(file.table), m_busyTimeoutMs(file.busyTimeoutMs)
 {
     if (file.path.isEmpty()) {
         m_result = SQLITE_CANTOPEN;
@@ -42,26 +44,10 @@ ReadConnection::ReadConnection(const File& file, Hold hold) : m_table(file.table
     if (m_result != SQLITE_OK)
         return;
     sqlite3_busy_handler(m_db, waitForLock, this);
-    if (hold == Hold::PerTurn)
-        return;
-    // One read transaction, its lock taken now (a look at the schema); a read
-    // in progress from before it is taken
-    beginReading();
-    m_result = sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (m_result != SQLITE_OK) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        endReading();
-        return;
-    }
-    m_reading = true;
 }
 
 ReadConnection::~ReadConnection()
 {
-    if (m_reading) {
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        endReading();
-    }
     sqlite3_close_v2(m_db);
 }
 
@@ -81,11 +67,18 @@ void ReadConnection::endReading()
 ReadConnection::Turn::Turn(ReadConnection& connection) : m_connection(connection)
 {
     m_connection.beginReading();
+    ++t_turns;
 }
 
 ReadConnection::Turn::~Turn()
 {
+    --t_turns;
     m_connection.endReading();
+}
+
+bool ReadConnection::inTurnOnThisThread()
+{
+    return t_turns > 0;
 }
 
 int ReadConnection::waitForLock(void* arg, int tries)

@@ -9,13 +9,17 @@
 //   EnSegundoPlano([&] {
 //       ReadConnection c(archivo);                               // the worker
 //       c.check();            // "No se pudo leer la tabla Ventas: <causa>."
-//       ...statements on c.handle(), the table in "main"...
+//       for (...) {
+//           ReadConnection::Turn turno(c);
+//           ...a short read on c.handle(), the table in "main"...
+//       }                     // the lock given back: another copy's write gets in
 //   });                       // closed at the end of its scope, on the worker
 //
-// It holds one read transaction for its whole life, begun when it opens: what
-// its statements read is one stored state of the file, whatever another copy
-// stores meanwhile. A long read of many rows holds none (Hold::PerTurn): it
-// reads in turns, each a Turn, so that another copy's write gets in between
+// It holds no read transaction of its own: each statement holds the file's
+// read lock while it runs (or a BEGIN ... COMMIT of a turn, its own), and
+// every read runs inside a Turn, which tells the store a read of this
+// program's own is in progress. A long read of many rows is read in turns,
+// each a short read of its own, so that another copy's write gets in between
 // (the lock of a reader keeps every writer out). It sees what is stored, not
 // what the store's open transaction wrote: inside a transaction a read goes
 // through the store's connection, on the store's thread
@@ -23,7 +27,14 @@
 // store does (Database::busyTimeout()), and for the store's own write however
 // long it takes (Database::writeInProgress()); a write of the store to its
 // file waits for it to give its lock back (readInProgress()), so a timer that
-// stores a row during a long read is served once the read or its turn is over.
+// stores a row during a long read is served once the read's turn is over.
+//
+// The rule of a turn: nothing done inside one waits for the windows' thread.
+// The store's write, on that thread, waits for the turn to end; a turn that
+// waited for that thread would wait for ever (and the program with it). What
+// the rows read go to that needs the windows' thread (a list that adopts
+// them) is handed over after the turn, its lock given back (Traspaso,
+// core/Traspaso.h, waits for nothing while this thread is in a turn).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -42,10 +53,9 @@ public:
     // The file holding the record set's table (the one its statements read).
     static File fileOf(const Recordset& rs);
 
-    enum class Hold { WholeLife, PerTurn };
-    // Opens the file read-only for this thread and begins its read (its read
-    // lock taken; with PerTurn, nothing begun); result() tells how it went.
-    explicit ReadConnection(const File& file, Hold hold = Hold::WholeLife);
+    // Opens the file read-only for this thread (no lock taken: a Turn reads);
+    // result() tells how it went.
+    explicit ReadConnection(const File& file);
     ~ReadConnection();
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;
@@ -67,10 +77,13 @@ public:
     // previous look knows no read of this program's was in its way meanwhile.
     static quint64 locksGivenBack();
 
-    // One turn of a read on a connection that holds no transaction for its
-    // life: a read in progress (readInProgress()) while it lasts, its lock
-    // taken by the statement stepped in it and given back by the statement's
-    // reset before it ends.
+    // Whether this thread is inside a Turn now: it must not wait for the
+    // windows' thread.
+    static bool inTurnOnThisThread();
+
+    // One turn of a read: a read in progress (readInProgress()) while it
+    // lasts, its lock taken by the statement stepped in it and given back by
+    // the statement's reset (or the turn's COMMIT) before it ends.
     class Turn {
     public:
         explicit Turn(ReadConnection& connection);
@@ -89,7 +102,6 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_result = 0;
-    bool m_reading = false;  // its transaction for life is begun
     bool m_counted = false;  // counted in readInProgress()
     QString m_table;
     int m_busyTimeoutMs = 0;

@@ -478,6 +478,7 @@ Recordset::ColumnRead Recordset::columnRead(const QStringList& columns, const QL
     ColumnRead read(*this, int(columns.size()));
     for (const Condition& c : conditions)
         read.m_values << c.value;
+    read.m_conditions = conditions;
     if (through == ReadThrough::OwnConnection && m_db.transactionDepth() == 0) {
         // the table's file, read through a connection of the read's own
         read.m_own = true;
@@ -534,23 +535,74 @@ void Recordset::ColumnRead::setObserver(std::function<void(sqlite3*)> observer)
 Recordset::ColumnRead::ColumnRead(ColumnRead&& other) noexcept
     : m_rs(other.m_rs), m_columns(other.m_columns), m_own(other.m_own), m_st(std::exchange(other.m_st, nullptr)),
       m_thread(other.m_thread), m_sql(std::move(other.m_sql)), m_idsSql(std::move(other.m_idsSql)), m_firstId(other.m_firstId),
-      m_lastId(other.m_lastId), m_values(std::move(other.m_values)), m_file(std::move(other.m_file)), m_refused(other.m_refused)
+      m_lastId(other.m_lastId), m_values(std::move(other.m_values)), m_conditions(std::move(other.m_conditions)), m_file(std::move(other.m_file)), m_refused(other.m_refused)
 {
 }
 
-std::optional<std::pair<qint64, qint64>> Recordset::ColumnRead::idBounds() const
+std::optional<Recordset::ColumnRead::Extent> Recordset::ColumnRead::idExtent(int samples, qint64 enough) const
 {
     if (!m_own || !m_idsSql.isEmpty())
         return std::nullopt;
-    sqlite3_stmt* st = nullptr;
-    // (each end looked up alone: both in one select would read the whole table)
-    const QByteArray sql = QStringLiteral("SELECT (SELECT min(id) FROM %1), (SELECT max(id) FROM %1)").arg(m_rs.m_qualified).toUtf8();
-    std::optional<std::pair<qint64, qint64>> bounds;
-    if (sqlite3_prepare_v2(m_rs.m_db.handle(), sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-        bounds.emplace(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
-    sqlite3_finalize(st);
-    return bounds;
+    // The first and last id that meet the conditions, and the first after
+    // each of some evenly spaced ids between them: each a look into the
+    // index of the conditions (or the table's), never a walk of the rows.
+    const QString cond = m_rs.whereOf(m_conditions);
+    const QString and_ = cond.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND");
+    const int n = int(m_values.size());
+    Statement after, last;
+    const QByteArray afterSql =
+        QStringLiteral("SELECT id FROM %1%2%3 id >= ?%4 ORDER BY id LIMIT 1").arg(m_rs.m_qualified, cond, and_).arg(n + 1).toUtf8();
+    const QByteArray lastSql = QStringLiteral("SELECT id FROM %1%2 ORDER BY id DESC LIMIT 1").arg(m_rs.m_qualified, cond).toUtf8();
+    sqlite3* db = m_rs.m_db.handle();
+    if (sqlite3_prepare_v2(db, afterSql.constData(), int(afterSql.size()), &after.st, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, lastSql.constData(), int(lastSql.size()), &last.st, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    for (int i = 0; i < n; ++i) {
+        db_detail::bindText(after.st, i + 1, m_values[i]);
+        db_detail::bindText(last.st, i + 1, m_values[i]);
+    }
+    auto firstFrom = [&](qint64 from) -> std::optional<qint64> {
+        sqlite3_bind_int64(after.st, n + 1, from);
+        std::optional<qint64> id;
+        if (sqlite3_step(after.st) == SQLITE_ROW)
+            id = sqlite3_column_int64(after.st, 0);
+        sqlite3_reset(after.st);
+        return id;
+    };
+    Extent e;
+    const std::optional<qint64> first = firstFrom(std::numeric_limits<qint64>::min());
+    if (!first || sqlite3_step(last.st) != SQLITE_ROW)
+        return std::nullopt;
+    e.first = *first;
+    e.last = sqlite3_column_int64(last.st, 0);
+    sqlite3_reset(last.st);
+    // (in floating point and unsigned arithmetic: ids may be any 64-bit values)
+    const double width = double(e.last) - double(e.first) + 1;
+    // as many rows as the ids of a sample that meet the conditions tell
+    int hits = 0;
+    if (width > samples) {
+        for (int k = 0; k < samples; ++k) {
+            const qint64 at = qint64(quint64(e.first) + quint64(width * (2 * k + 1) / (2 * samples)));
+            hits += firstFrom(at) == at;
+        }
+    }
+    e.rows = width * hits / std::max(samples, 1);
+    if (hits == 0) {
+        // None of them (a short range, or rows few among its ids): counted,
+        // up to `enough`, in the index of the conditions: as long as they are
+        // few.
+        Statement count;
+        const QByteArray countSql =
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT ?%3)").arg(m_rs.m_qualified, cond).arg(n + 1).toUtf8();
+        if (sqlite3_prepare_v2(db, countSql.constData(), int(countSql.size()), &count.st, nullptr) == SQLITE_OK) {
+            for (int i = 0; i < n; ++i)
+                db_detail::bindText(count.st, i + 1, m_values[i]);
+            sqlite3_bind_int64(count.st, n + 1, enough);
+            if (sqlite3_step(count.st) == SQLITE_ROW)
+                e.rows = double(sqlite3_column_int64(count.st, 0));
+        }
+    }
+    return e;
 }
 
 Recordset::ColumnRead Recordset::ColumnRead::stretch(qint64 first, qint64 last) const
@@ -560,6 +612,7 @@ Recordset::ColumnRead Recordset::ColumnRead::stretch(qint64 first, qint64 last) 
     read.m_sql = m_sql;
     read.m_idsSql = m_idsSql;
     read.m_values = m_values;
+    read.m_conditions = m_conditions;
     read.m_file = m_file;
     read.m_firstId = std::max(first, m_firstId);
     read.m_lastId = std::min(last, m_lastId);
@@ -571,7 +624,7 @@ Recordset::ColumnRead::~ColumnRead()
     sqlite3_finalize(m_st);
 }
 
-int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* cells)>& row)
+int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* cells)>& row, const std::function<bool()>& afterTurn)
 {
     if (!m_own) {
         // The store's connection is used by one thread at a time: never by
@@ -588,11 +641,11 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
     // a reader's lock keeps every writer out), so a sale at another till is
     // never refused because this one reads a long list. The rows are those of
     // several stored states, each row as it was stored when it was read.
-    ReadConnection connection(m_file, ReadConnection::Hold::PerTurn);
+    ReadConnection connection(m_file);
     if (connection.result() != SQLITE_OK)
         return connection.result();
     if (!m_idsSql.isEmpty())
-        return runByIds(connection, row);
+        return runByIds(connection, row, afterTurn);
     Statement st;
     int prc;
     {
@@ -609,14 +662,26 @@ int Recordset::ColumnRead::run(const std::function<void(const QByteArrayView* ce
     for (bool first = true;; first = false) {
         sqlite3_bind_int64(st.st, int(m_values.size()) + 1, from);
         qint64 last = from;
-        ReadConnection::Turn turn(connection);
-        const int rc = step(st.st, row, &last, first);
+        int rc;
+        {
+            ReadConnection::Turn turn(connection);
+            rc = step(st.st, row, &last, first);
+        }
+        // (the turn's lock given back: what waits for the windows' thread may)
+        const bool goOn = !afterTurn || afterTurn();
         if (rc != SQLITE_ROW)
             return rc;
         if (last >= m_lastId)
             return SQLITE_DONE;  // no id after it in the read
+        if (!goOn)
+            return SQLITE_INTERRUPT;
         from = last + 1;
     }
+}
+
+void Recordset::ColumnRead::endTurn()
+{
+    m_endTurn = true;
 }
 
 namespace {
@@ -633,7 +698,8 @@ void rowCells(sqlite3_stmt* st, int n, std::vector<QByteArrayView>& cells)
 }
 }
 
-int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const
+int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row,
+                                    const std::function<bool()>& afterTurn) const
 {
     std::vector<qint64> ids;
     Statement byId;
@@ -663,10 +729,11 @@ int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::funct
     size_t next = 0;
     while (next < ids.size()) {
         // a turn: one read transaction of the rows of some ids
-        ReadConnection::Turn turn(connection);
+        std::optional<ReadConnection::Turn> turn(std::in_place, connection);
         int rc = sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr);
         QElapsedTimer t;
         t.start();
+        m_endTurn = false;
         for (int k = 1; rc == SQLITE_OK && next < ids.size(); ++k) {
             sqlite3_bind_int64(byId.st, int(m_values.size()) + 1, ids[next++]);
             rc = sqlite3_step(byId.st);
@@ -678,12 +745,16 @@ int Recordset::ColumnRead::runByIds(ReadConnection& connection, const std::funct
                 rc = SQLITE_OK;  // gone since, or no longer meeting the conditions
             }
             sqlite3_reset(byId.st);
-            if ((k & 63) == 0 && t.elapsed() >= kReadTurnMs)
+            if (m_endTurn || ((k & 63) == 0 && t.elapsed() >= kReadTurnMs))
                 break;
         }
         sqlite3_exec(connection.handle(), rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        turn.reset();
+        const bool goOn = !afterTurn || afterTurn();
         if (rc != SQLITE_OK)
             return rc;
+        if (!goOn && next < ids.size())
+            return SQLITE_INTERRUPT;
     }
     return SQLITE_DONE;
 }
@@ -698,13 +769,14 @@ int Recordset::ColumnRead::step(sqlite3_stmt* st, const std::function<void(const
     turn.start();
     int rc;
     int rows = 0;
+    m_endTurn = false;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         rowCells(st, n, cells);
         if (last)
             *last = sqlite3_column_int64(st, n);  // the id, after the named columns
         row(cells.data());
         // (SQLITE_ROW: the turn is over, the read goes on from the next row)
-        if (last && (++rows & 63) == 0 && turn.elapsed() >= kReadTurnMs)
+        if (last && (m_endTurn || ((++rows & 63) == 0 && turn.elapsed() >= kReadTurnMs)))
             break;
     }
     // (the read lock is given back at once, not at the statement's end)

@@ -126,7 +126,7 @@ public:
     // connection it is one statement: every row it hands is of one stored
     // state of the table. Through its own it reads in short turns, each its
     // own read of the rows after the last one read, in id order, so that
-    // another copy's write gets in between (ReadConnection::Hold::PerTurn);
+    // another copy's write gets in between (ReadConnection::Turn);
     // with a range among the conditions, the ids that meet them are read
     // first, in one statement, then their rows by id in turns.
     //
@@ -147,18 +147,32 @@ public:
         bool ownConnection() const { return m_own; }
         // Hands every row's cells, as readColumns does; the engine's result
         // (SQLITE_DONE when every row was read). An error of `row` is thrown.
-        int run(const std::function<void(const QByteArrayView* cells)>& row);
+        // Through its own connection, afterTurn is called after each turn,
+        // the turn's lock given back (also after the last turn, and after a
+        // turn that failed, before its error is returned): what the turn's
+        // rows go to may then wait for the windows' thread, which `row` must
+        // never do (ReadConnection.h). It returns false to stop the read:
+        // run() then returns SQLITE_INTERRUPT when rows were left.
+        int run(const std::function<void(const QByteArrayView* cells)>& row, const std::function<bool()>& afterTurn = {});
+        // (called by `row`) the turn ends after this row.
+        void endTurn();
         // Throws the error of a run that did not read every row.
         void check(int rc) const;
 
         // A long read in parts, each on a thread of its own. A read through
         // its own connection of rows that equal its conditions (no range)
-        // can be split by id: idBounds() gives the table's first and last id
-        // (read now, on the calling thread; nothing when the table is empty
-        // or the read cannot be split), stretch() the same read of the rows
-        // with ids from `first` to `last` only (run() on any thread, check()
-        // on this one).
-        std::optional<std::pair<qint64, qint64>> idBounds() const;
+        // can be split by id: idExtent() gives the first and last id of the
+        // rows that meet the conditions and about how many rows they are
+        // (as many as `samples` evenly spaced ids of that range that meet
+        // them tell, each a look into an index; when none does, counted up
+        // to `enough`), read now on the calling thread; nothing when no row
+        // meets them or the read cannot be split. stretch() is the same read of the rows with ids from `first`
+        // to `last` only (run() on any thread, check() on this one).
+        struct Extent {
+            qint64 first = 0, last = 0;
+            double rows = 0;
+        };
+        std::optional<Extent> idExtent(int samples, qint64 enough) const;
         ColumnRead stretch(qint64 first, qint64 last) const;
 
         // For the tests: called on the thread that runs a read, with the
@@ -176,7 +190,8 @@ public:
                  bool first = true) const;
         // Through its own connection, with a range: the ids that meet the
         // conditions in one statement, then their rows in turns.
-        int runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row) const;
+        int runByIds(ReadConnection& connection, const std::function<void(const QByteArrayView* cells)>& row,
+                     const std::function<bool()>& afterTurn) const;
         const Recordset& m_rs;
         int m_columns;
         bool m_own = false;
@@ -189,7 +204,9 @@ public:
         qint64 m_firstId = std::numeric_limits<qint64>::min();
         qint64 m_lastId = std::numeric_limits<qint64>::max();
         QStringList m_values;
+        QList<Condition> m_conditions;
         ReadConnection::File m_file;
+        mutable bool m_endTurn = false;  // asked by `row`
         bool m_refused = false;  // run() through the store's connection off its thread
     };
     ColumnRead columnRead(const QStringList& columns, const QList<Condition>& conditions = {},

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/system/FinDelPrograma.h"
 #include "platform/system/HandlerDepth.h"
 
 namespace {
@@ -91,10 +92,14 @@ private:
 void esperarHasta(const std::function<bool()>& listo)
 {
     EventLoopScope profundidad;
+    // (the user's input, and a close, held until no wait is left: FinDelPrograma.h)
+    EntradaRetenida retenida;
+    const QEventLoop::ProcessEventsFlags cuales =
+        retenida.activa() ? QEventLoop::WaitForMoreEvents : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents;
     std::exception_ptr errorDelLazo;
     while (!listo()) {
         try {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(cuales);
         } catch (...) {
             if (!errorDelLazo)
                 errorDelLazo = std::current_exception();
