@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <new>
 
 // ---------------------------------------------------------------------------
@@ -354,6 +353,8 @@ size_t ListStore::adopt(ListRows rows)
     rows.m_blocks.forEachItem([this](ListItem* item) { place(item); });
     m_blocks.takeOver(rows.m_blocks);
     rows.m_last = nullptr;
+    // (what the rows did not take of the blocks they were lent comes back)
+    m_blocks.trimSpare(spareKept());
     return first;
 }
 
@@ -390,7 +391,14 @@ void ListStore::emptied()
 void ListStore::clear()
 {
     m_rows.clear();
-    m_blocks.clear(SIZE_MAX);
+    if (m_rows.capacity() * sizeof(ListItem*) > kSpareKept / 2)
+        std::vector<ListItem*>().swap(m_rows);
+    m_blocks.clear(spareKept());
+}
+
+size_t ListStore::spareKept() const
+{
+    return kSpareKept - std::min(m_rows.capacity() * sizeof(ListItem*), kSpareKept / 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 // their own map blocks of 1 MB from the system for themselves and unmap them
 // when they are freed: the allocator keeps what a short-lived thread took in
 // a heap of that thread's, which it does not give back once the list goes.
-// A cleared list keeps its blocks for its next fill.
+// A cleared list keeps a bounded part of its blocks (kSpareKept) for its next
+// fill and gives the rest back.
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
@@ -171,8 +172,9 @@ public:
     // The rows marked taken out in one pass (gone[i] for row i); the others
     // keep their order.
     void remove(const std::vector<bool>& gone);
-    // Every row destroyed; the blocks kept for the next fill (the ListRows
-    // made for the list take them).
+    // Every row destroyed; of its blocks and the room of its index, up to
+    // kSpareKept bytes kept for the next fill (the ListRows made for the list
+    // take the blocks), the rest freed.
     void clear();
 
     // The order the rows take sorted by cell `column`: for each new place,
@@ -190,10 +192,17 @@ public:
     // its index.
     size_t bytes() const { return m_blocks.bytes() + m_rows.capacity() * sizeof(ListItem*); }
 
+    // What a cleared list keeps for its next fill: more than a list of
+    // 100,000 articles takes, so that a list of a usual size filled again
+    // takes no new memory; the blocks of a longer fill go back.
+    static constexpr size_t kSpareKept = size_t(16) << 20;
+
 private:
     friend class ListRows;
     void place(ListItem* item);
     void emptied();
+    // The spare blocks kept: kSpareKept less the room the index keeps.
+    size_t spareKept() const;
     ListOwner* const m_owner;
     ListBlocks m_blocks;
     std::vector<ListItem*> m_rows;

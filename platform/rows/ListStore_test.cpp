@@ -316,6 +316,53 @@ TEST(ListStoreMemory, AListFilledAgainTakesTheBlocksItKept)
 }
 #endif
 
+// What a cleared list keeps is bounded: a list filled again to a usual size
+// takes no new block, and a long list cleared and filled again with a few
+// rows, or left empty, keeps no more than that bound of its blocks, whether
+// its rows were made on the list's thread or in parts on threads of their own.
+TEST(ListStoreMemory, AClearedListKeepsABoundedPartOfItsBlocks)
+{
+    const size_t block = 60 * 1024;
+    const QString texto(1000, QChar('x'));   // rows of about a kilobyte, each its own
+    ListStore store;
+    auto fill = [&](size_t bytes, int parts) {
+        const int n = int(bytes / 1000 / size_t(parts));
+        std::vector<ListRows> made;
+        for (int p = 0; p < parts; ++p)
+            made.emplace_back(store, p, parts);
+        std::vector<std::thread> threads;
+        for (ListRows& rows : made)
+            threads.emplace_back([&rows, &texto, n] {
+                for (int i = 0; i < n; ++i)
+                    rows.add({QString::number(i), QString::number(i) + texto});
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (ListRows& rows : made)
+            store.adopt(std::move(rows));
+    };
+
+    // a usual fill again: no block more
+    fill(ListStore::kSpareKept * 3 / 4, 1);
+    const size_t usual = store.bytes();
+    store.clear();
+    fill(ListStore::kSpareKept * 3 / 4, 1);
+    EXPECT_LE(store.bytes(), usual);
+
+    for (const int parts : {1, 3}) {
+        SCOPED_TRACE(parts);
+        store.clear();
+        fill(2 * ListStore::kSpareKept, parts);
+        ASSERT_GT(store.bytes(), 2 * ListStore::kSpareKept);
+        store.clear();
+        EXPECT_LE(store.bytes(), ListStore::kSpareKept);
+        fill(10 * 1000, 1);
+        ASSERT_EQ(store.size(), 10u);
+        EXPECT_LE(store.bytes(), ListStore::kSpareKept + 2 * block);
+        EXPECT_EQ(store.at(9)->cell(1), "9" + texto);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The store against a plain vector of strings
 
