@@ -22,7 +22,6 @@ protected:
 
 private:
     friend class ListItem;
-    friend class ListSubItem;
     friend class ListRows;
     // The list's rows.
     virtual ListStore& rowStore() = 0;

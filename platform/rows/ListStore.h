@@ -148,8 +148,9 @@ private:
     bool m_previousWide = false;
 };
 
-// The rows of a list in the list's order, read by a 0-based index; the rows
-// of its owner (the list view), which it tells nothing: the owner calls it.
+// The rows of a list in the list's order, read by a 0-based index. The list
+// that owns it (the list view) tells the view about what it changes here;
+// the store never calls the list (its rows do, through ListOwner).
 class ListStore {
 public:
     explicit ListStore(ListOwner* owner = nullptr) : m_owner(owner) {}
