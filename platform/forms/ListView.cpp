@@ -432,6 +432,7 @@ void ListItemsCollection::Remove(int index)
     lv->m_store.remove(size_t(row));
     lv->m_modelRows = int(lv->m_store.size());
     lv->m_model->rowsRemoved();
+    lv->emptied();
     --lv->m_inCode;
     lv->applySelectionToView();
 }
@@ -456,6 +457,7 @@ void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& r
     lv->m_store.remove(gone);
     lv->m_modelRows = int(lv->m_store.size());
     lv->m_model->reset();
+    lv->emptied();
     --lv->m_inCode;
     lv->applySelectionToView();
 }
@@ -472,6 +474,7 @@ void ListItemsCollection::Clear()
     lv->m_dataDirty = false;
     lv->m_selectionDirty = false;
     lv->m_model->reset();
+    lv->emptied();
     --lv->m_inCode;
 }
 
@@ -576,6 +579,19 @@ void ListView::added(size_t first)
     }
     markSortDirty();
     scheduleSync();
+}
+
+void ListView::emptied()
+{
+    if (!m_store.empty() || m_trimQueued)
+        return;
+    // (a list cleared to be filled again lends its blocks to the rows made
+    // for it before then)
+    m_trimQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_trimQueued = false;
+        m_store.trimSpare();
+    }, Qt::QueuedConnection);
 }
 
 void ListView::AddRows(const std::vector<std::vector<QString>>& rows)

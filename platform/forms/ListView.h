@@ -167,6 +167,7 @@ public:
     QIcon columnHeaderIcon(const QString& key) const;
 
     QTableView* view() const;   // the inner view (tests, screenshots)
+    const ListStore& rows() const { return m_store; }   // the rows the view reads (tests)
 
     // Row height in twips: 210, or 248 with check boxes.
     int RowHeightTwips() const;
@@ -228,6 +229,9 @@ private:
     void userSelectedRow(int row);
     // Rows from `first` on are new at the end of the store.
     void added(size_t first);
+    // The store left without rows: what no fill takes of the blocks it keeps
+    // is given back once the event loop runs again.
+    void emptied();
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
@@ -243,6 +247,7 @@ private:
     mutable bool m_syncQueued = false;
     mutable bool m_selectionDirty = false;
     mutable bool m_inSync = false;
+    bool m_trimQueued = false;
     int m_inCode = 0;                  // >0 while code changes the selection
     int m_updateDepth = 0;
     bool m_pressSelected = false;      // the current mouse press already raised ItemClick

@@ -341,6 +341,32 @@ TEST(ListViewItems, BulkRowsAreSortedOnceAndSeenByTheView)
     EXPECT_EQ(lv.view()->model()->index(3, 1).data().toString(), "3");
 }
 
+// A list emptied (cleared, or its last rows taken out) keeps the blocks of its
+// rows only for a fill that follows in the same step: once the event loop
+// runs again, what no fill took is given back down to a bounded part.
+TEST(ListViewItems, AnEmptiedListGivesBackTheBlocksNoFillTook)
+{
+    ListView lv;
+    addColumns(lv, {"Código", "Texto"});
+    const QString texto(1000, QChar('x'));
+    auto fill = [&] {
+        ListRows rows(lv);
+        for (size_t i = 0; i < 2 * ListStore::kSpareKept / 1000; ++i)
+            rows.add({QString::number(i), QString::number(i) + texto});
+        lv.AddRows(std::move(rows));
+    };
+    fill();
+    lv.ListItems().Clear();
+    EXPECT_GT(lv.rows().bytes(), 2 * ListStore::kSpareKept);   // kept for a fill now
+    QApplication::processEvents();
+    EXPECT_LE(lv.rows().bytes(), ListStore::kSpareKept);
+
+    fill();
+    lv.ListItems().RemoveIf([](const ListItem&) { return true; });
+    QApplication::processEvents();
+    EXPECT_LE(lv.rows().bytes(), ListStore::kSpareKept);
+}
+
 TEST(ListViewColumns, ZeroWidthColumnStaysHidden)
 {
     ShownList s(2);

@@ -61,13 +61,66 @@ struct ListCellText {
 // bits a byte, low first.
 namespace RowText {
 
-size_t numberSize(size_t v);
-char* writeNumber(char* p, size_t v);
-size_t readNumber(const char*& p);
+inline size_t numberSize(size_t v)
+{
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* writeNumber(char* p, size_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+inline size_t readNumber(const char*& p)
+{
+    size_t v = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        v |= size_t(c & 0x7F) << shift;
+        if (!(c & 0x80))
+            return v;
+        shift += 7;
+    }
+}
 
 // The cells a row holds.
-int count(const char* row);
+inline int count(const char* row)
+{
+    return int(readNumber(row) >> 1);
+}
+
 // Cell j of the row; empty beyond its cells.
-ListCellText cell(const char* row, int j);
+inline ListCellText cell(const char* row, int j)
+{
+    const char* p = row;
+    const size_t header = readNumber(p);
+    const bool wide = header & 1;
+    if (j < 0 || size_t(j) >= (header >> 1))
+        return {};
+    for (int k = 0; k < j; ++k) {
+        const size_t h = readNumber(p);
+        if (!(h & 1))
+            p += (wide ? 2 : 1) * (h >> 1);
+    }
+    const char* entry = p;
+    size_t h = readNumber(p);
+    if (h & 1) {
+        // the cell repeats one above it: its text is where that one is
+        p = entry - (h >> 1);
+        h = readNumber(p);
+    }
+    return {p, qsizetype(h >> 1), wide};
+}
 
 }

@@ -99,16 +99,6 @@ void ListItem::setCell(int j, const QString& text)
     changed(j);
 }
 
-ListCellText ListItem::stored(int j) const
-{
-    if (m_text)
-        return RowText::cell(m_text, j);
-    if (!m_extra)
-        return {};
-    const QStringView v = m_extra->cells.view(j);
-    return {reinterpret_cast<const char*>(v.utf16()), v.size(), true};
-}
-
 QString ListItem::cell(int j) const
 {
     if (!m_text && m_extra)

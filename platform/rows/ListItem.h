@@ -131,3 +131,13 @@ private:
     QColor ownCellColor(int j) const;
     void setOwnCellColor(int j, const QColor& color);
 };
+
+inline ListCellText ListItem::stored(int j) const
+{
+    if (m_text)
+        return RowText::cell(m_text, j);
+    if (!m_extra)
+        return {};
+    const QStringView v = m_extra->cells.view(j);
+    return {reinterpret_cast<const char*>(v.utf16()), v.size(), true};
+}

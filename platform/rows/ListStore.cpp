@@ -117,7 +117,7 @@ void ListBlocks::lendSpare(ListBlocks& to, int part, int parts)
     m_spare.erase(from, m_spare.end());
 }
 
-void ListBlocks::clear(size_t keep)
+void ListBlocks::clear()
 {
     forEachItem([](ListItem* item) { item->~ListItem(); });
     for (std::vector<Block>* blocks : {&m_itemBlocks, &m_textBlocks}) {
@@ -127,7 +127,6 @@ void ListBlocks::clear(size_t keep)
         blocks->clear();
     }
     m_itemCount = 0;
-    trimSpare(keep);
 }
 
 void ListBlocks::trimSpare(size_t keep)
@@ -142,7 +141,8 @@ void ListBlocks::trimSpare(size_t keep)
 
 void ListBlocks::release()
 {
-    clear(0);
+    clear();
+    m_spare.clear();
 }
 
 size_t ListBlocks::bytes() const
@@ -354,7 +354,7 @@ size_t ListStore::adopt(ListRows rows)
     m_blocks.takeOver(rows.m_blocks);
     rows.m_last = nullptr;
     // (what the rows did not take of the blocks they were lent comes back)
-    m_blocks.trimSpare(spareKept());
+    trimSpare();
     return first;
 }
 
@@ -393,12 +393,12 @@ void ListStore::clear()
     m_rows.clear();
     if (m_rows.capacity() * sizeof(ListItem*) > kSpareKept / 2)
         std::vector<ListItem*>().swap(m_rows);
-    m_blocks.clear(spareKept());
+    m_blocks.clear();
 }
 
-size_t ListStore::spareKept() const
+void ListStore::trimSpare()
 {
-    return kSpareKept - std::min(m_rows.capacity() * sizeof(ListItem*), kSpareKept / 2);
+    m_blocks.trimSpare(kSpareKept - std::min(m_rows.capacity() * sizeof(ListItem*), kSpareKept / 2));
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,9 @@
 // their own map blocks of 1 MB from the system for themselves and unmap them
 // when they are freed: the allocator keeps what a short-lived thread took in
 // a heap of that thread's, which it does not give back once the list goes.
-// A cleared list keeps a bounded part of its blocks (kSpareKept) for its next
-// fill and gives the rest back.
+// A cleared list keeps its blocks for the fill that follows, which takes
+// them; what that fill leaves, or what no fill took, is given back down to
+// a bounded part (kSpareKept).
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
@@ -50,9 +51,9 @@ public:
     // The rows of `other` come after these, and its spare blocks join these;
     // `other` is left empty.
     void takeOver(ListBlocks& other);
-    // Every row destroyed; blocks of up to `keep` bytes kept spare for the
-    // next rows, the others freed.
-    void clear(size_t keep);
+    // Every row destroyed; the blocks kept spare for the next rows (a block
+    // made for one long row freed).
+    void clear();
     // Spare blocks freed beyond `keep` bytes.
     void trimSpare(size_t keep);
     // Every row destroyed, every block freed.
@@ -173,10 +174,15 @@ public:
     // The rows marked taken out in one pass (gone[i] for row i); the others
     // keep their order.
     void remove(const std::vector<bool>& gone);
-    // Every row destroyed; of its blocks and the room of its index, up to
-    // kSpareKept bytes kept for the next fill (the ListRows made for the list
-    // take the blocks), the rest freed.
+    // Every row destroyed; the blocks kept for the fill that follows (the
+    // ListRows made for the list take them), and the room of the index when
+    // it is not larger than half of kSpareKept.
     void clear();
+    // The spare blocks given back down to kSpareKept bytes, the index's room
+    // counted: what a fill left of those it was lent (adopt does it), or what
+    // no fill took after a clear (the list calls it once the clear's work is
+    // over).
+    void trimSpare();
 
     // The order the rows take sorted by cell `column`: for each new place,
     // the index the row has now; empty when they stand in it already. One
@@ -193,17 +199,14 @@ public:
     // its index.
     size_t bytes() const { return m_blocks.bytes() + m_rows.capacity() * sizeof(ListItem*); }
 
-    // What a cleared list keeps for its next fill: more than a list of
-    // 100,000 articles takes, so that a list of a usual size filled again
-    // takes no new memory; the blocks of a longer fill go back.
+    // What a list keeps spare for its next fill: more than a list of
+    // 100,000 articles takes.
     static constexpr size_t kSpareKept = size_t(16) << 20;
 
 private:
     friend class ListRows;
     void place(ListItem* item);
     void emptied();
-    // The spare blocks kept: kSpareKept less the room the index keeps.
-    size_t spareKept() const;
     ListOwner* const m_owner;
     ListBlocks m_blocks;
     std::vector<ListItem*> m_rows;

@@ -316,16 +316,16 @@ TEST(ListStoreMemory, AListFilledAgainTakesTheBlocksItKept)
 }
 #endif
 
-// What a cleared list keeps is bounded: a list filled again to a usual size
-// takes no new block, and a long list cleared and filled again with a few
-// rows, or left empty, keeps no more than that bound of its blocks, whether
-// its rows were made on the list's thread or in parts on threads of their own.
-TEST(ListStoreMemory, AClearedListKeepsABoundedPartOfItsBlocks)
+// A cleared list keeps its blocks for the fill that follows, which takes
+// them all, however long, whether its rows are made on the list's thread or
+// in parts on threads of their own; what that fill leaves unused goes back
+// down to a bounded part as its rows are adopted, and so does what no fill
+// took once the list gives it back (trimSpare).
+TEST(ListStoreMemory, AClearedListKeepsItsBlocksForTheFillThatFollowsAndNoMore)
 {
-    const size_t block = 60 * 1024;
+    const size_t block = 60 * 1024, mapped = size_t(1) << 20;
     const QString texto(1000, QChar('x'));   // rows of about a kilobyte, each its own
-    ListStore store;
-    auto fill = [&](size_t bytes, int parts) {
+    auto fill = [&](ListStore& store, size_t bytes, int parts) {
         const int n = int(bytes / 1000 / size_t(parts));
         std::vector<ListRows> made;
         for (int p = 0; p < parts; ++p)
@@ -341,25 +341,29 @@ TEST(ListStoreMemory, AClearedListKeepsABoundedPartOfItsBlocks)
         for (ListRows& rows : made)
             store.adopt(std::move(rows));
     };
-
-    // a usual fill again: no block more
-    fill(ListStore::kSpareKept * 3 / 4, 1);
-    const size_t usual = store.bytes();
-    store.clear();
-    fill(ListStore::kSpareKept * 3 / 4, 1);
-    EXPECT_LE(store.bytes(), usual);
-
+    const size_t largo = 2 * ListStore::kSpareKept;
     for (const int parts : {1, 3}) {
         SCOPED_TRACE(parts);
+        ListStore store;
+        fill(store, largo, parts);
+        const size_t lleno = store.bytes();
+        ASSERT_GT(lleno, largo);
+        // the same fill again: no block more (a part may take one more than
+        // its share of the kept blocks, another leave one)
         store.clear();
-        fill(2 * ListStore::kSpareKept, parts);
-        ASSERT_GT(store.bytes(), 2 * ListStore::kSpareKept);
+        fill(store, largo, parts);
+        EXPECT_LE(store.bytes(), lleno + size_t(parts - 1) * mapped);
+        // ten rows after the clear: the rest goes back as they are adopted
         store.clear();
-        EXPECT_LE(store.bytes(), ListStore::kSpareKept);
-        fill(10 * 1000, 1);
+        fill(store, 10 * 1000, 1);
         ASSERT_EQ(store.size(), 10u);
-        EXPECT_LE(store.bytes(), ListStore::kSpareKept + 2 * block);
         EXPECT_EQ(store.at(9)->cell(1), "9" + texto);
+        EXPECT_LE(store.bytes(), ListStore::kSpareKept + 2 * (parts > 1 ? mapped : block));   // (its two blocks)
+        // no fill at all
+        fill(store, largo, parts);
+        store.clear();
+        store.trimSpare();
+        EXPECT_LE(store.bytes(), ListStore::kSpareKept);
     }
 }
 
