@@ -170,6 +170,7 @@ ListRows::ListRows(ListOwner& list) : ListRows(list.rowStore()) {}
 ListRows::ListRows(ListStore& store)
 {
     store.m_blocks.lendSpare(m_blocks);
+    store.m_filling = true;
 }
 
 ListRows::ListRows(ListOwner& list, int part, int parts) : ListRows(list.rowStore(), part, parts) {}
@@ -179,6 +180,7 @@ ListRows::ListRows(ListStore& store, int part, int parts)
     if (parts > 1)
         m_blocks.mapBlocks();
     store.m_blocks.lendSpare(m_blocks, part, parts);
+    store.m_filling = true;
 }
 
 ListRows ListRows::next()
@@ -391,13 +393,14 @@ void ListStore::emptied()
 void ListStore::clear()
 {
     m_rows.clear();
-    if (m_rows.capacity() * sizeof(ListItem*) > kSpareKept / 2)
-        std::vector<ListItem*>().swap(m_rows);
     m_blocks.clear();
+    m_filling = false;
 }
 
 void ListStore::trimSpare()
 {
+    if (m_rows.empty() && !m_filling && m_rows.capacity() * sizeof(ListItem*) > kSpareKept / 2)
+        std::vector<ListItem*>().swap(m_rows);
     m_blocks.trimSpare(kSpareKept - std::min(m_rows.capacity() * sizeof(ListItem*), kSpareKept / 2));
 }
 

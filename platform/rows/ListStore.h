@@ -174,14 +174,14 @@ public:
     // The rows marked taken out in one pass (gone[i] for row i); the others
     // keep their order.
     void remove(const std::vector<bool>& gone);
-    // Every row destroyed; the blocks kept for the fill that follows (the
-    // ListRows made for the list take them), and the room of the index when
-    // it is not larger than half of kSpareKept.
+    // Every row destroyed; the blocks and the room of the index kept for the
+    // fill that follows (the ListRows made for the list take the blocks).
     void clear();
     // The spare blocks given back down to kSpareKept bytes, the index's room
     // counted: what a fill left of those it was lent (adopt does it), or what
     // no fill took after a clear (the list calls it once the clear's work is
-    // over).
+    // over); the room of an index left empty too, when larger than half of
+    // that and no fill began since the clear (ListRows made for the list).
     void trimSpare();
 
     // The order the rows take sorted by cell `column`: for each new place,
@@ -210,4 +210,5 @@ private:
     ListOwner* const m_owner;
     ListBlocks m_blocks;
     std::vector<ListItem*> m_rows;
+    bool m_filling = false;   // rows were made for the list since it was last cleared
 };
