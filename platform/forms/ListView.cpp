@@ -7,11 +7,6 @@
 #include "platform/system/Errores.h"
 #include "platform/system/RuntimeError.h"
 
-#if defined(__unix__)
-#include <sys/mman.h>
-#define CORVO_MAPPED_BLOCKS 1
-#endif
-
 #include <QAbstractTableModel>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -22,11 +17,9 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVarLengthArray>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -39,101 +32,6 @@ namespace {
 [[noreturn]] void indexOutOfBounds()
 {
     throw Error(ErrNum::IndexOutOfBounds);
-}
-
-// Sort weight of one character: letter case and accents do not count, "ñ"
-// comes right after "n", everything else by its code. Twice the code so
-// that "ñ" has a place of its own between "n" and "o".
-quint32 sortWeightOf(char16_t u)
-{
-    if (u < 0x80) {
-        if (u >= 'A' && u <= 'Z')
-            return quint32(u + 32) * 2;
-        return quint32(u) * 2;
-    }
-    if (u == 0x00F1 || u == 0x00D1)
-        return quint32('n') * 2 + 1;
-    const QChar c(u);
-    QChar base = c;
-    if (c.decompositionTag() == QChar::Canonical) {
-        const QString d = c.decomposition();
-        if (!d.isEmpty())
-            base = d.at(0);
-    }
-    return quint32(base.toLower().unicode()) * 2;
-}
-
-// Weights ranked into 16 bits (0 is left for "no character"), so a row's
-// sort key starts with a short inline prefix that compares without
-// touching the text.
-struct SortTables {
-    std::vector<quint32> weight;
-    std::vector<quint16> rank;
-};
-
-const SortTables& sortTables()
-{
-    static const SortTables tables = [] {
-        SortTables t;
-        t.weight.resize(0x10000);
-        for (quint32 u = 0; u < 0x10000; ++u)
-            t.weight[u] = sortWeightOf(char16_t(u));
-        std::vector<quint32> distinct(t.weight);
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        t.rank.resize(0x10000);
-        for (quint32 u = 0; u < 0x10000; ++u)
-            t.rank[u] = quint16(1 + (std::lower_bound(distinct.begin(), distinct.end(), t.weight[u]) - distinct.begin()));
-        return t;
-    }();
-    return tables;
-}
-
-// The list's text comparison from position `from` on: <0, 0, >0.
-int compareText(const ListCellText& a, const ListCellText& b, const quint32* w, qsizetype from = 0)
-{
-    const qsizetype n = std::min(a.size, b.size);
-    for (qsizetype i = from; i < n; ++i) {
-        const char16_t ca = a.at(i), cb = b.at(i);
-        if (ca == cb)
-            continue;
-        const quint32 wa = w[ca], wb = w[cb];
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
-}
-
-constexpr int PrefixLength = 12;
-
-struct SortEntry {
-    std::array<quint16, PrefixLength> prefix;
-    ListCellText text;
-    size_t row;
-};
-
-SortEntry makeEntry(const ListCellText& text, size_t row, const quint16* rank)
-{
-    SortEntry e;
-    e.prefix.fill(0);
-    e.text = text;
-    const qsizetype n = std::min<qsizetype>(text.size, PrefixLength);
-    for (qsizetype i = 0; i < n; ++i)
-        e.prefix[size_t(i)] = rank[text.at(i)];
-    e.row = row;
-    return e;
-}
-
-inline bool entryLess(const SortEntry& a, const SortEntry& b, const quint32* w)
-{
-    for (int i = 0; i < PrefixLength; ++i) {
-        if (a.prefix[size_t(i)] != b.prefix[size_t(i)])
-            return a.prefix[size_t(i)] < b.prefix[size_t(i)];
-    }
-    if (a.text.size <= PrefixLength && b.text.size <= PrefixLength)
-        return false;
-    // The first characters weigh the same: compare the rest.
-    return compareText(a.text, b.text, w, PrefixLength) < 0;
 }
 
 Qt::Alignment qtAlignment(ListColumnAlignmentConstants a)
@@ -165,9 +63,9 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_lv->m_modelRows || index.row() >= int(m_lv->m_rows.size()))
+        if (!index.isValid() || index.row() >= m_lv->m_modelRows || size_t(index.row()) >= m_lv->m_store.size())
             return {};
-        const ListItem* item = m_lv->m_rows[size_t(index.row())];
+        const ListItem* item = m_lv->m_store.at(size_t(index.row()));
         const int col = index.column();
         switch (role) {
         case Qt::DisplayRole:
@@ -194,7 +92,7 @@ public:
         // Only the view calls this, so it is always the user ticking a box.
         if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || !m_lv->m_checkboxes)
             return false;
-        ListItem* item = m_lv->m_rows[size_t(index.row())];
+        ListItem* item = m_lv->m_store.at(size_t(index.row()));
         const bool wanted = value.toInt() == Qt::Checked;
         if (wanted != item->Checked())
             m_lv->userToggledCheck(item);
@@ -315,7 +213,7 @@ public:
         opt.rect = visualRect(idx);
         if (!listDelegate->checkRect(opt, idx, this).contains(pos))
             return nullptr;
-        return m_lv->m_rows[size_t(idx.row())];
+        return m_lv->m_store.at(size_t(idx.row()));
     }
 
 protected:
@@ -436,382 +334,6 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// ListSubItem
-
-QString ListSubItem::Text() const { return m_item->SubItems(m_index); }
-void ListSubItem::setText(const QString& text) { m_item->setSubItems(m_index, text); }
-QColor ListSubItem::ForeColor() const { return m_item->cellColor(m_index); }
-
-void ListSubItem::setForeColor(const QColor& color)
-{
-    m_item->checkSubIndex(m_index);
-    m_item->setOwnCellColor(m_index, color);
-    m_item->m_owner->cellChanged(m_item, -1);
-}
-
-// ---------------------------------------------------------------------------
-// ListCells: one block of char16_t holding
-//   [0]            room for cells (offset slots); the top bit marks a wide block
-//   [1]            cells stored, n
-//   [2 + k]        start of cell k, k < room; in a wide block (more than
-//                  65,535 characters) two slots a cell, [2 + 2k] and
-//                  [3 + 2k], low half first
-//   then the texts of the cells, each followed by a 0, so that a cell shared
-//   out of the block is terminated like any string.
-
-namespace {
-
-constexpr char16_t kWide = 0x8000;
-constexpr qsizetype kNarrowLimit = 0xFFFF;  // the longest block with one slot a start
-
-bool isWide(const char16_t* b) { return b[0] & kWide; }
-int roomOf(const char16_t* b) { return b[0] & ~kWide; }
-
-constexpr qsizetype headerSize(int room, bool wide) { return 2 + (wide ? 2 : 1) * qsizetype(room); }
-
-qsizetype startOf(const char16_t* b, int k)
-{
-    if (!isWide(b))
-        return b[2 + k];
-    return qsizetype(b[2 + 2 * k]) | (qsizetype(b[3 + 2 * k]) << 16);
-}
-
-void setStart(char16_t* b, int k, qsizetype start)
-{
-    if (!isWide(b)) {
-        b[2 + k] = char16_t(start);
-        return;
-    }
-    b[2 + 2 * k] = char16_t(start & 0xFFFF);
-    b[3 + 2 * k] = char16_t((start >> 16) & 0xFFFF);
-}
-
-constexpr int kMaxCells = 0x7FFF;
-
-}
-
-ListCells::ListCells(const QStringView* cells, int count)
-{
-    build(cells, count, count);
-}
-
-ListCells::ListCells(QStringView first, int capacity)
-{
-    build(&first, 1, std::max(1, capacity));
-}
-
-void ListCells::build(const QStringView* cells, int n, int room)
-{
-    if (n > kMaxCells)
-        invalidProperty();
-    room = std::min(std::max(room, n), kMaxCells);
-    qsizetype texts = 0;
-    for (int k = 0; k < n; ++k)
-        texts += cells[k].size() + 1;
-    const bool wide = headerSize(room, false) + texts > kNarrowLimit;
-    const qsizetype total = headerSize(room, wide) + texts;
-    QString block(total, Qt::Uninitialized);
-    char16_t* b = reinterpret_cast<char16_t*>(block.data());
-    b[0] = char16_t(room) | (wide ? kWide : 0);
-    b[1] = char16_t(n);
-    qsizetype at = headerSize(room, wide);
-    for (int k = 0; k < n; ++k) {
-        setStart(b, k, at);
-        const qsizetype len = cells[k].size();
-        if (len)
-            std::copy_n(cells[k].utf16(), len, b + at);
-        at += len;
-        b[at++] = 0;
-    }
-    for (int k = n; k < room; ++k)
-        setStart(b, k, 0);
-    m_block = std::move(block);
-}
-
-int ListCells::count() const
-{
-    return m_block.isEmpty() ? 0 : int(m_block.utf16()[1]);
-}
-
-QStringView ListCells::view(int j) const
-{
-    if (j < 0 || j >= count())
-        return {};
-    const char16_t* b = reinterpret_cast<const char16_t*>(m_block.constData());
-    const qsizetype start = startOf(b, j);
-    const qsizetype end = (j + 1 < count() ? startOf(b, j + 1) : m_block.size()) - 1;
-    return QStringView(b + start, end - start);
-}
-
-QString ListCells::at(int j) const
-{
-    const QStringView v = view(j);
-    if (v.isEmpty())
-        return QString();
-    // The cell shares the row's block: no copy, and it stays valid however
-    // the row changes afterwards.
-    QString::DataPointer d = m_block.data_ptr();
-    d.setBegin(const_cast<char16_t*>(v.utf16()));
-    d.size = v.size();
-    return QString(std::move(d));
-}
-
-void ListCells::set(int j, QStringView text)
-{
-    if (j < 0 || j >= kMaxCells)
-        invalidProperty();
-    const int n = count();
-    const char16_t* current = reinterpret_cast<const char16_t*>(m_block.utf16());
-    const int room = n ? roomOf(current) : 0;
-    const bool fits = n && (isWide(current) || m_block.size() + (j - n) + text.size() + 1 <= kNarrowLimit);
-    if (j >= n && j < room && fits) {
-        // A cell after the last one, within the room: appended in place.
-        // Cells already handed out keep the old block (writing detaches).
-        std::vector<qsizetype> starts;
-        starts.reserve(size_t(j - n + 1));
-        for (int k = n; k < j; ++k) {
-            starts.push_back(m_block.size());
-            m_block.append(QChar(0));
-        }
-        starts.push_back(m_block.size());
-        m_block.append(text);
-        m_block.append(QChar(0));
-        char16_t* b = reinterpret_cast<char16_t*>(m_block.data());
-        for (int k = n; k <= j; ++k)
-            setStart(b, k, starts[size_t(k - n)]);
-        b[1] = char16_t(j + 1);
-        return;
-    }
-    const QString old = m_block;  // keeps the views below alive
-    std::vector<QStringView> views(size_t(std::max(n, j + 1)));
-    for (int k = 0; k < n; ++k)
-        views[size_t(k)] = view(k);
-    views[size_t(j)] = text;
-    build(views.data(), int(views.size()), std::max(room, int(views.size())));
-}
-
-// ---------------------------------------------------------------------------
-// ListItem
-
-QColor ListItem::ownCellColor(int j) const
-{
-    if (j == m_colorCell)
-        return QColor::fromRgba(m_cellRgb);
-    if (m_extra && j >= 0 && size_t(j) < m_extra->cellColors.size())
-        return m_extra->cellColors[size_t(j)];
-    return QColor();
-}
-
-void ListItem::setOwnCellColor(int j, const QColor& color)
-{
-    if (j <= 0x7FFF && (j == m_colorCell || (m_colorCell < 0 && color.isValid()))) {
-        m_colorCell = color.isValid() ? qint16(j) : qint16(-1);
-        m_cellRgb = color.rgba();
-        return;
-    }
-    if (!color.isValid() && !m_extra)
-        return;
-    std::vector<QColor>& more = extra().cellColors;
-    if (more.size() <= size_t(j))
-        more.resize(size_t(j) + 1);
-    more[size_t(j)] = color;
-}
-
-QColor ListItem::cellColor(int j) const
-{
-    const QColor c = ownCellColor(j);
-    return c.isValid() ? c : ForeColor();
-}
-
-void ListItem::checkSubIndex(int j) const
-{
-    if (j < 1 || j >= m_owner->m_columns.Count())
-        invalidProperty();
-}
-
-QString ListItem::SubItems(int j) const
-{
-    checkSubIndex(j);
-    return cell(j);
-}
-
-void ListItem::setSubItems(int j, const QString& text)
-{
-    checkSubIndex(j);
-    setCell(j, text);
-}
-
-ListSubItem ListItem::ListSubItems(int j)
-{
-    checkSubIndex(j);
-    return ListSubItem(this, j);
-}
-
-void ListItem::setCell(int j, const QString& text)
-{
-    if (m_text) {
-        // The row's texts become its own, then change.
-        const int n = storedCount();
-        std::vector<QString> texts(static_cast<size_t>(n));
-        std::vector<QStringView> views(static_cast<size_t>(n));
-        for (int k = 0; k < n; ++k) {
-            texts[size_t(k)] = stored(k).toString();
-            views[size_t(k)] = texts[size_t(k)];
-        }
-        extra().cells = ListCells(views.data(), n);
-        m_text = nullptr;
-    }
-    extra().cells.set(j, text);
-    m_owner->cellChanged(this, j);
-}
-
-// The numbers of a bulk row's texts (ListRows::addRow): 7 bits a byte, low first.
-namespace {
-
-size_t varintSize(size_t v)
-{
-    size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-char* writeVarint(char* p, size_t v)
-{
-    while (v >= 0x80) {
-        *p++ = char((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    *p++ = char(v);
-    return p;
-}
-
-size_t readVarint(const char*& p)
-{
-    size_t v = 0;
-    int shift = 0;
-    for (;;) {
-        const unsigned char c = static_cast<unsigned char>(*p++);
-        v |= size_t(c & 0x7F) << shift;
-        if (!(c & 0x80))
-            return v;
-        shift += 7;
-    }
-}
-
-}
-
-int ListItem::storedCount() const
-{
-    if (m_text) {
-        const char* p = m_text;
-        return int(readVarint(p) >> 1);
-    }
-    return m_extra ? m_extra->cells.count() : 0;
-}
-
-ListCellText ListItem::stored(int j) const
-{
-    if (!m_text) {
-        if (!m_extra)
-            return {};
-        const QStringView v = m_extra->cells.view(j);
-        return {reinterpret_cast<const char*>(v.utf16()), v.size(), true};
-    }
-    const char* p = m_text;
-    const size_t header = readVarint(p);
-    const bool wide = header & 1;
-    if (j < 0 || size_t(j) >= (header >> 1))
-        return {};
-    for (int k = 0; k < j; ++k) {
-        const size_t h = readVarint(p);
-        if (!(h & 1))
-            p += (wide ? 2 : 1) * (h >> 1);
-    }
-    const char* entry = p;
-    size_t h = readVarint(p);
-    if (h & 1) {
-        // the cell repeats one above it: its text is where that one is
-        p = entry - (h >> 1);
-        h = readVarint(p);
-    }
-    return {p, qsizetype(h >> 1), wide};
-}
-
-QString ListCellText::toString() const
-{
-    if (size == 0)
-        return QString();
-    if (!wide)
-        return QString::fromLatin1(data, size);
-    QString s(size, Qt::Uninitialized);
-    std::memcpy(s.data(), data, size_t(size) * 2);
-    return s;
-}
-
-QString ListItem::cell(int j) const
-{
-    if (!m_text && m_extra)
-        return m_extra->cells.at(j);  // shares the row's block
-    return stored(j).toString();
-}
-
-ListItem::Extra& ListItem::extra()
-{
-    if (!m_extra)
-        m_extra = std::make_unique<Extra>();
-    return *m_extra;
-}
-
-void ListItem::setTag(const QString& tag)
-{
-    if (m_extra || !tag.isNull())
-        extra().tag = tag;
-}
-
-void ListItem::setChecked(bool checked)
-{
-    if (m_checked == checked)
-        return;
-    m_checked = checked;
-    m_owner->cellChanged(this, -1);
-}
-
-void ListItem::setForeColor(const QColor& color)
-{
-    extra().foreColor = color;
-    m_owner->cellChanged(this, -1);
-}
-
-bool ListItem::Selected() const { return m_owner->m_selected == this; }
-
-void ListItem::setSelected(bool selected)
-{
-    if (selected)
-        m_owner->setSelectedItem(this);
-    else if (Selected())
-        m_owner->setSelectedItem(nullptr);
-}
-
-void ListItem::EnsureVisible()
-{
-    m_owner->sync();
-    QTableView* v = m_owner->m_view;
-    int col = v->columnAt(0);
-    if (col < 0)
-        col = 0;
-    v->scrollTo(m_owner->m_model->index(m_row, col), QAbstractItemView::EnsureVisible);
-}
-
-int ListItem::Index() const
-{
-    m_owner->sync();
-    return m_row + 1;
-}
-
-// ---------------------------------------------------------------------------
 // ColumnHeader and the collections
 
 void ColumnHeader::setText(const QString& text)
@@ -880,19 +402,20 @@ void ColumnHeadersCollection::Clear()
 
 ListItem* ListItemsCollection::Add(const QString& text)
 {
-    ListItem* item = m_owner->newItem();
-    item->extra().cells = ListCells(text, m_owner->m_columns.Count());
+    ListView* lv = m_owner;
+    ListItem* item = lv->m_store.add(text, lv->m_columns.Count());
+    lv->added(lv->m_store.size() - 1);
     return item;
 }
 
-int ListItemsCollection::Count() const { return int(m_owner->m_rows.size()); }
+int ListItemsCollection::Count() const { return int(m_owner->m_store.size()); }
 
 ListItem* ListItemsCollection::Item(int index) const
 {
     if (index < 1 || index > Count())
         indexOutOfBounds();
     m_owner->sync();
-    return m_owner->m_rows[size_t(index - 1)];
+    return m_owner->m_store.at(size_t(index - 1));
 }
 
 void ListItemsCollection::Remove(int index)
@@ -904,12 +427,12 @@ void ListItemsCollection::Remove(int index)
     const int row = index - 1;
     ++lv->m_inCode;
     lv->m_model->removingRows(row, row);
-    lv->dropped(lv->m_rows[size_t(row)]);
-    lv->m_rows.erase(lv->m_rows.begin() + row);
-    lv->m_modelRows = int(lv->m_rows.size());
-    lv->renumber(size_t(row));
+    if (lv->m_selected == lv->m_store.at(size_t(row)))
+        lv->m_selected = nullptr;
+    lv->m_store.remove(size_t(row));
+    lv->m_modelRows = int(lv->m_store.size());
     lv->m_model->rowsRemoved();
-    lv->storeEmptied();
+    lv->emptied();
     --lv->m_inCode;
     lv->applySelectionToView();
 }
@@ -918,29 +441,23 @@ void ListItemsCollection::RemoveIf(const std::function<bool(const ListItem&)>& r
 {
     ListView* lv = m_owner;
     lv->sync();
-    std::vector<ListItem*>& rows = lv->m_rows;
+    const ListStore& rows = lv->m_store;
     std::vector<bool> gone(rows.size());
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) {
-        gone[i] = remove(*rows[i]);
+        gone[i] = remove(*rows.at(i));
         any = any || gone[i];
     }
     if (!any)
         return;
     ++lv->m_inCode;
     lv->m_model->resetting();
-    size_t kept = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (gone[i])
-            lv->dropped(rows[i]);
-        else
-            rows[kept++] = rows[i];
-    }
-    rows.resize(kept);
-    lv->m_modelRows = int(kept);
-    lv->renumber();
-    lv->storeEmptied();
+    if (lv->m_selected && gone[lv->m_selected->position()])
+        lv->m_selected = nullptr;
+    lv->m_store.remove(gone);
+    lv->m_modelRows = int(lv->m_store.size());
     lv->m_model->reset();
+    lv->emptied();
     --lv->m_inCode;
     lv->applySelectionToView();
 }
@@ -951,290 +468,14 @@ void ListItemsCollection::Clear()
     ++lv->m_inCode;
     lv->m_model->resetting();
     lv->m_selected = nullptr;
-    lv->m_rows.clear();
     lv->m_store.clear();
     lv->m_modelRows = 0;
     lv->m_sortDirty = false;
     lv->m_dataDirty = false;
     lv->m_selectionDirty = false;
     lv->m_model->reset();
+    lv->emptied();
     --lv->m_inCode;
-}
-
-// ---------------------------------------------------------------------------
-// ListStore and ListRows
-
-namespace {
-
-// Blocks well under the size the allocator maps on its own: they come from
-// its heap, where what a closed list freed is taken again.
-constexpr size_t kStoreBlock = 60 * 1024;
-// A mapped block: large, so that a long list's blocks are given back in a
-// few calls to the system (each costs about as much as its pages).
-constexpr size_t kMappedBlock = size_t(1) << 20;
-
-}
-
-ListStore::ListStore(ListStore&& other) noexcept : m_mapped(other.m_mapped)
-{
-    takeOver(other);
-}
-
-ListStore& ListStore::operator=(ListStore&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_mapped = other.m_mapped;
-        takeOver(other);
-    }
-    return *this;
-}
-
-void ListBlockFree::operator()(char* p) const
-{
-#ifdef CORVO_MAPPED_BLOCKS
-    if (mapped) {
-        munmap(p, mapped);
-        return;
-    }
-#endif
-    delete[] p;
-}
-
-char* ListStore::take(std::vector<Block>& blocks, size_t bytes)
-{
-    if (blocks.empty() || blocks.back().size - blocks.back().used < bytes) {
-        if (bytes <= kStoreBlock && !m_spare.empty()) {
-            blocks.push_back(std::move(m_spare.back()));
-            m_spare.pop_back();
-            blocks.back().used = 0;
-        } else {
-            Block b;
-            b.size = std::max(m_mapped ? kMappedBlock : kStoreBlock, bytes);
-#ifdef CORVO_MAPPED_BLOCKS
-            if (m_mapped) {
-                void* p = mmap(nullptr, b.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (p == MAP_FAILED)
-                    throw std::bad_alloc();
-                b.data = std::unique_ptr<char[], ListBlockFree>(static_cast<char*>(p), ListBlockFree{b.size});
-            }
-#endif
-            if (!b.data)
-                b.data.reset(new char[b.size]);
-            blocks.push_back(std::move(b));
-        }
-    }
-    Block& b = blocks.back();
-    char* at = b.data.get() + b.used;
-    b.used += bytes;
-    return at;
-}
-
-ListItem* ListStore::newItem(ListView* owner)
-{
-    // An item block holds items only, one after another from its start.
-    ListItem* item = new (take(m_itemBlocks, sizeof(ListItem))) ListItem(owner);
-    ++m_itemCount;
-    return item;
-}
-
-char* ListStore::textRoom(size_t bytes)
-{
-    char* at = take(m_textBlocks, bytes);
-    m_textBlocks.back().used -= bytes;
-    return at;
-}
-
-void ListStore::takeOver(ListStore& other)
-{
-    m_itemBlocks.insert(m_itemBlocks.end(), std::make_move_iterator(other.m_itemBlocks.begin()),
-                        std::make_move_iterator(other.m_itemBlocks.end()));
-    m_textBlocks.insert(m_textBlocks.end(), std::make_move_iterator(other.m_textBlocks.begin()),
-                        std::make_move_iterator(other.m_textBlocks.end()));
-    other.lendSpare(*this);
-    m_itemCount += other.m_itemCount;
-    other.m_itemBlocks.clear();
-    other.m_textBlocks.clear();
-    other.m_itemCount = 0;
-}
-
-void ListStore::lendSpare(ListStore& to, int part, int parts)
-{
-    const size_t lent = m_spare.size() / size_t(std::max(1, parts - part));
-    const auto from = m_spare.end() - std::ptrdiff_t(lent);
-    to.m_spare.insert(to.m_spare.end(), std::make_move_iterator(from), std::make_move_iterator(m_spare.end()));
-    m_spare.erase(from, m_spare.end());
-}
-
-void ListStore::clear()
-{
-    forEachItem([](ListItem* item) { item->~ListItem(); });
-    for (std::vector<Block>* blocks : {&m_itemBlocks, &m_textBlocks}) {
-        for (Block& b : *blocks)
-            if (b.size == kStoreBlock || b.size == kMappedBlock)   // (a block made for one long row is freed)
-                m_spare.push_back(std::move(b));
-        blocks->clear();
-    }
-    m_itemCount = 0;
-}
-
-void ListStore::release()
-{
-    clear();
-    m_spare.clear();
-}
-
-ListRows::ListRows(ListView& list)
-{
-    list.m_store.lendSpare(m_store);
-}
-
-ListRows::ListRows(ListView& list, int part, int parts)
-{
-    if (parts > 1)
-        m_store.mapBlocks();
-    list.m_store.lendSpare(m_store, part, parts);
-}
-
-ListRows ListRows::next()
-{
-    ListRows rows;
-    m_store.lendSpare(rows.m_store);
-    if (m_store.mapped())
-        rows.m_store.mapBlocks();
-    return rows;
-}
-
-namespace {
-
-// A cell to be written into a row: UTF-16 (any row) or ASCII bytes (a row of
-// one byte a character).
-struct Utf16Cell {
-    QStringView text;
-    size_t size() const { return size_t(text.size()); }
-    char* write(char* at, bool wide) const
-    {
-        if (wide) {
-            std::memcpy(at, text.utf16(), size() * 2);
-            return at + 2 * size();
-        }
-        const char16_t* u = text.utf16();
-        for (size_t i = 0; i < size(); ++i)
-            *at++ = char(u[i]);
-        return at;
-    }
-    bool equals(const char* stored, bool wide) const
-    {
-        if (wide)
-            return std::memcmp(stored, text.utf16(), size() * 2) == 0;
-        const char16_t* u = text.utf16();
-        for (size_t i = 0; i < size(); ++i)
-            if (static_cast<unsigned char>(stored[i]) != u[i])
-                return false;
-        return true;
-    }
-};
-
-struct AsciiCell {
-    QByteArrayView bytes;
-    size_t size() const { return size_t(bytes.size()); }
-    char* write(char* at, bool) const
-    {
-        if (size())
-            std::memcpy(at, bytes.data(), size());
-        return at + size();
-    }
-    bool equals(const char* stored, bool) const { return std::memcmp(stored, bytes.data(), size()) == 0; }
-};
-
-// The shortest cell kept as where the one above it is written.
-constexpr size_t kShortestRepeat = 3;
-
-}
-
-// A row's texts: the header (count << 1 | wide), then each cell: (length << 1)
-// and its characters, or, for a cell that repeats the one above it, (distance
-// << 1 | 1), the distance back to where that one is written, in the same block.
-template <class Cell>
-void ListRows::addRow(const Cell* cells, int count, bool wide)
-{
-    const size_t header = (size_t(count) << 1) | (wide ? 1 : 0);
-    size_t most = varintSize(header);
-    for (int k = 0; k < count; ++k)
-        most += varintSize(cells[k].size() << 1) + (wide ? 2 : 1) * cells[k].size();
-    char* const start = m_store.textRoom(most);
-    const bool above = m_store.textBlock() == m_previousBlock && m_previousWide == wide;
-    const size_t before = above ? m_previous.size() : 0;
-    m_previous.resize(size_t(count));
-    char* at = writeVarint(start, header);
-    for (int k = 0; k < count; ++k) {
-        const Cell& c = cells[k];
-        const size_t n = c.size();
-        if (size_t(k) < before && n >= kShortestRepeat) {
-            const char* was = m_previous[size_t(k)];
-            const char* text = was;
-            if ((readVarint(text) >> 1) == n && c.equals(text, wide)) {
-                at = writeVarint(at, (size_t(at - was) << 1) | 1);
-                continue;
-            }
-        }
-        m_previous[size_t(k)] = at;
-        at = writeVarint(at, n << 1);
-        at = c.write(at, wide);
-    }
-    m_store.textTaken(size_t(at - start));
-    m_previousBlock = m_store.textBlock();
-    m_previousWide = wide;
-    ListItem* item = m_store.newItem(nullptr);
-    item->m_text = start;
-    m_last = item;
-}
-
-void ListRows::add(const QStringView* cells, int count)
-{
-    if (count < 1) {
-        const QStringView none;
-        add(&none, 1);
-        return;
-    }
-    char16_t any = 0;  // every character or'ed: above 0xFF, the row takes two bytes a character
-    QVarLengthArray<Utf16Cell, 12> row(count);
-    for (int k = 0; k < count; ++k) {
-        row[k].text = cells[k];
-        const char16_t* u = cells[k].utf16();
-        for (qsizetype i = 0; i < cells[k].size(); ++i)
-            any |= u[i];
-    }
-    addRow(row.data(), count, any > 0xFF);
-}
-
-void ListRows::add(const std::vector<QString>& cells)
-{
-    std::vector<QStringView> views(cells.begin(), cells.end());
-    add(views.data(), int(views.size()));
-}
-
-void ListRows::addUtf8(const QByteArrayView* cells, int count)
-{
-    // A row of ASCII bytes is taken as it is; any other (few are) is read as
-    // QString::fromUtf8 reads it first.
-    const bool ascii = std::all_of(cells, cells + std::max(count, 0), [](QByteArrayView c) {
-        return std::all_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    });
-    if (!ascii || count < 1) {
-        QVarLengthArray<QString, 8> texts(count);
-        QVarLengthArray<QStringView, 8> views(count);
-        for (int k = 0; k < count; ++k) {
-            texts[k] = QString::fromUtf8(cells[k]);
-            views[k] = texts[k];
-        }
-        add(views.data(), count);
-        return;
-    }
-    QVarLengthArray<AsciiCell, 12> row(count);
-    for (int k = 0; k < count; ++k)
-        row[k].bytes = cells[k];
-    addRow(row.data(), count, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1310,9 +551,9 @@ ListView::ListView(QWidget* parent)
                     userSelectedRow(rows.first().row());
             });
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (m_pressSelected || !index.isValid() || index.row() >= int(m_rows.size()))
+        if (m_pressSelected || !index.isValid() || size_t(index.row()) >= m_store.size())
             return;
-        ListItem* item = m_rows[size_t(index.row())];
+        ListItem* item = m_store.at(size_t(index.row()));
         m_selected = item;
         emit ItemClick(item);
     });
@@ -1327,49 +568,30 @@ ListView::~ListView()
 
 QTableView* ListView::view() const { return m_view; }
 
-ListItem* ListView::newItem()
+void ListView::added(size_t first)
 {
-    ListItem* item = m_store.newItem(this);
-    adopt(item);
-    return item;
-}
-
-void ListView::adopt(ListItem* item)
-{
-    item->m_owner = this;
-    item->m_row = int(m_rows.size());
-    m_rows.push_back(item);
+    if (first >= m_store.size())
+        return;
     if (!m_selected) {
-        // The first row of an empty list is the selected one.
-        m_selected = item;
+        // The first row added to a list with none selected is the selected one.
+        m_selected = m_store.at(first);
         m_selectionDirty = true;
     }
     markSortDirty();
     scheduleSync();
 }
 
-void ListView::dropped(ListItem* item)
+void ListView::emptied()
 {
-    if (m_selected == item)
-        m_selected = nullptr;
-    // The row stays in its block, empty, until the store is cleared.
-    item->m_extra.reset();
-    item->m_text = nullptr;
-}
-
-void ListView::storeEmptied()
-{
-    if (m_rows.empty())
-        m_store.clear();
-}
-
-// Room for `more` rows. A list filled in batches grows by doubling: room
-// made to the exact size at every batch would copy the whole list each time.
-void ListView::makeRoom(size_t more)
-{
-    const size_t needed = m_rows.size() + more;
-    if (needed > m_rows.capacity())
-        m_rows.reserve(std::max(needed, m_rows.capacity() * 2));
+    if (!m_store.empty() || m_trimQueued)
+        return;
+    // (a list cleared to be filled again lends its blocks to the rows made
+    // for it before then)
+    m_trimQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_trimQueued = false;
+        m_store.trimSpare();
+    }, Qt::QueuedConnection);
 }
 
 void ListView::AddRows(const std::vector<std::vector<QString>>& rows)
@@ -1382,10 +604,7 @@ void ListView::AddRows(const std::vector<std::vector<QString>>& rows)
 
 void ListView::AddRows(ListRows rows)
 {
-    makeRoom(rows.size());
-    rows.m_store.forEachItem([this](ListItem* item) { adopt(item); });
-    m_store.takeOver(rows.m_store);
-    rows.m_last = nullptr;
+    added(m_store.adopt(std::move(rows)));
     sync();
 }
 
@@ -1422,9 +641,8 @@ void ListView::markSortDirty()
         m_sortDirty = true;
 }
 
-void ListView::cellChanged(ListItem* item, int column)
+void ListView::rowChanged(ListItem*, int column)
 {
-    (void)item;
     m_dataDirty = true;
     if (column >= 0 && column == m_sortKey)
         markSortDirty();
@@ -1438,7 +656,7 @@ void ListView::sync() const
         return;
     m_inSync = true;
     ++self->m_inCode;
-    const int n = int(m_rows.size());
+    const int n = int(m_store.size());
     if (m_modelRows < n) {
         m_model->insertingRows(m_modelRows, n - 1);
         m_modelRows = n;
@@ -1459,52 +677,12 @@ void ListView::sync() const
         self->applySelectionToView();
 }
 
-void ListView::renumber(size_t from)
-{
-    for (size_t i = from; i < m_rows.size(); ++i)
-        m_rows[i]->m_row = int(i);
-}
-
 void ListView::sortNow()
 {
-    const size_t n = m_rows.size();
-    if (n < 2)
+    const std::vector<size_t> order = m_store.sortedOrder(m_sortKey, m_sortOrder == lvwDescending);
+    if (order.empty())
         return;
-    const SortTables& t = sortTables();
-    const quint32* w = t.weight.data();
-    const auto ascending = [w](const SortEntry& a, const SortEntry& b) { return entryLess(a, b, w); };
-    const auto descending = [w](const SortEntry& a, const SortEntry& b) { return entryLess(b, a, w); };
-    {
-        // Rows are mostly added in their order already (by date, by code):
-        // then one pass, with no key table, tells that the stable sort would
-        // leave them as they are.
-        SortEntry previous = makeEntry(m_rows[0]->stored(m_sortKey), 0, t.rank.data());
-        size_t i = 1;
-        for (; i < n; ++i) {
-            const SortEntry current = makeEntry(m_rows[i]->stored(m_sortKey), i, t.rank.data());
-            if (m_sortOrder == lvwDescending ? descending(current, previous) : ascending(current, previous))
-                break;
-            previous = current;
-        }
-        if (i == n)
-            return;
-    }
-    std::vector<SortEntry> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        keys.push_back(makeEntry(m_rows[i]->stored(m_sortKey), i, t.rank.data()));
-    if (m_sortOrder == lvwDescending)
-        std::stable_sort(keys.begin(), keys.end(), descending);
-    else
-        std::stable_sort(keys.begin(), keys.end(), ascending);
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = keys[i].row;
-    bool identity = true;
-    for (size_t i = 0; i < n && identity; ++i)
-        identity = order[i] == i;
-    if (identity)
-        return;
+    const size_t n = order.size();
 
     ++m_inCode;
     emit m_model->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -1512,18 +690,13 @@ void ListView::sortNow()
     std::vector<std::pair<ListItem*, int>> anchors;
     anchors.reserve(size_t(before.size()));
     for (const QModelIndex& idx : before)
-        anchors.emplace_back(idx.isValid() && size_t(idx.row()) < n ? m_rows[size_t(idx.row())] : nullptr, idx.column());
-
-    std::vector<ListItem*> sorted(n);
-    for (size_t i = 0; i < n; ++i)
-        sorted[i] = m_rows[order[i]];
-    m_rows.swap(sorted);
-    renumber();
+        anchors.emplace_back(idx.isValid() && size_t(idx.row()) < n ? m_store.at(size_t(idx.row())) : nullptr, idx.column());
+    m_store.reorder(order);
 
     QModelIndexList after;
     after.reserve(before.size());
     for (const auto& [item, col] : anchors)
-        after.append(item ? m_model->index(item->m_row, col) : QModelIndex());
+        after.append(item ? m_model->index(int(item->position()), col) : QModelIndex());
     m_model->movePersistent(before, after);
     emit m_model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     --m_inCode;
@@ -1536,23 +709,32 @@ void ListView::applySelectionToView()
     if (!sm)
         return;
     ++m_inCode;
-    if (!m_selected || m_selected->m_row >= m_modelRows) {
+    if (!m_selected || m_selected->position() >= size_t(m_modelRows)) {
         sm->clearSelection();
         if (!m_selected)
             sm->clearCurrentIndex();
         else
             m_selectionDirty = true;
     } else {
-        const QModelIndex idx = m_model->index(m_selected->m_row, 0);
+        const QModelIndex idx = m_model->index(int(m_selected->position()), 0);
         if (sm->currentIndex().row() != idx.row() || !sm->isRowSelected(idx.row(), QModelIndex()))
             sm->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     --m_inCode;
 }
 
+void ListView::showRow(ListItem* row)
+{
+    sync();
+    int col = m_view->columnAt(0);
+    if (col < 0)
+        col = 0;
+    m_view->scrollTo(m_model->index(int(row->position()), col), QAbstractItemView::EnsureVisible);
+}
+
 void ListView::setSelectedItem(ListItem* item)
 {
-    if (item && item->m_owner != this)
+    if (item && item->owner() != this)
         return;
     m_selected = item;
     sync();
@@ -1561,9 +743,9 @@ void ListView::setSelectedItem(ListItem* item)
 
 void ListView::userSelectedRow(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || size_t(row) >= m_store.size())
         return;
-    ListItem* item = m_rows[size_t(row)];
+    ListItem* item = m_store.at(size_t(row));
     m_selected = item;
     if (m_inPress)
         m_pressSelected = true;
@@ -1572,9 +754,9 @@ void ListView::userSelectedRow(int row)
 
 void ListView::userToggledCheck(ListItem* item)
 {
-    item->m_checked = !item->m_checked;
+    item->setChecked(!item->Checked());
     sync();
-    const QModelIndex idx = m_model->index(item->m_row, 0);
+    const QModelIndex idx = m_model->index(int(item->position()), 0);
     emit m_model->dataChanged(idx, idx, {Qt::CheckStateRole});
     emit ItemCheck(item);
 }

@@ -14,290 +14,37 @@
 //    DblClick, ColumnClick, ItemCheck (only when the user ticks a box, never
 //    when code sets Checked), KeyDown, KeyPress, GotFocus, LostFocus.
 //
-// Rows live in the control, not in one object per cell: a bulk fill
-// (AddRows) keeps a row's texts together in the list's blocks, one byte a
-// character when they can, so a list of a million rows fills and sorts
-// quickly and a cell's string is made when it is painted or read. Adding rows one by one is
-// cheap: the view is told about new rows and re-sorted once, when the event
-// loop runs or when code next asks for something that depends on row order
-// (Item(i), Index(), selecting, scrolling). BeginUpdate()/EndUpdate() and
-// AddRows() are there for bulk fills.
+// The rows live in the list's row store (platform/rows/ListStore.h), which
+// the control reads: a bulk fill (AddRows) keeps a row's texts together, one
+// byte a character when they can, so a list of a million rows fills and
+// sorts quickly and a cell's string is made when it is painted or read.
+// Adding rows one by one is cheap: the view is told about new rows and
+// re-sorted once, when the event loop runs or when code next asks for
+// something that depends on row order (Item(i), Index(), selecting,
+// scrolling). BeginUpdate()/EndUpdate() and AddRows() are there for bulk fills.
 //
 // Geometry, Visible/Enabled flags, font and focus come from Control, like the
 // other controls (twips, the control's own flags).
-#include <QByteArrayView>
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
-#include <QStringView>
 #include <QWidget>
-#include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "platform/forms/Control.h"
 #include "platform/forms/ImageList.h"
+#include "platform/rows/ListStore.h"
 
 class ListView;
-class ListItem;
 class QTableView;
 class ListViewModel;
 class ListViewTable;
 
 enum ListSortOrderConstants { lvwAscending = 0, lvwDescending = 1 };
 enum ListColumnAlignmentConstants { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
-
-// One cell of a row seen as an object: ListSubItems(j) of a row.
-class ListSubItem {
-public:
-    ListSubItem(ListItem* item, int index) : m_item(item), m_index(index) {}
-    int Index() const { return m_index; }
-    QString Text() const;
-    void setText(const QString& text);
-    // The cell's own text colour; when none was set, the row's ForeColor.
-    QColor ForeColor() const;
-    void setForeColor(const QColor& color);
-
-private:
-    ListItem* m_item;
-    int m_index;
-};
-
-// The texts of one row's cells (0 = the row text) in one block, for a row
-// added or changed by code: one allocation for its texts, and a cell handed
-// out shares the block instead of copying it.
-class ListCells {
-public:
-    ListCells() = default;
-    ListCells(const QStringView* cells, int count);
-    // A row begun with its text, with room for `capacity` cells.
-    ListCells(QStringView first, int capacity);
-
-    int count() const;
-    // Cell j, sharing the block; empty beyond the stored cells.
-    QString at(int j) const;
-    QStringView view(int j) const;
-    // Sets cell j, adding empty cells before it when needed.
-    void set(int j, QStringView text);
-
-private:
-    void build(const QStringView* cells, int n, int capacity);
-    QString m_block;
-};
-
-// Where one cell's text is kept: one byte a character (the row's texts are
-// all Latin-1) or two (UTF-16, possibly unaligned); for the list's own use.
-struct ListCellText {
-    const char* data = nullptr;
-    qsizetype size = 0;
-    bool wide = false;
-
-    char16_t at(qsizetype i) const
-    {
-        if (!wide)
-            return static_cast<unsigned char>(data[i]);
-        char16_t u;
-        std::memcpy(&u, data + 2 * i, sizeof u);
-        return u;
-    }
-    QString toString() const;
-};
-
-// A row. The pointer stays valid until the row is removed or the list is
-// cleared; sorting only changes its Index().
-class ListItem {
-public:
-    QString Text() const { return cell(0); }
-    void setText(const QString& text) { setCell(0, text); }
-    // Sub-item j, 1 <= j < ColumnHeaders().Count(); any other j raises
-    // InvalidPropertyValue (380).
-    QString SubItems(int j) const;
-    void setSubItems(int j, const QString& text);
-    ListSubItem ListSubItems(int j);
-
-    bool Checked() const { return m_checked; }
-    void setChecked(bool checked);   // raises no ItemCheck
-
-    // Text colour of the whole row (cells with a colour of their own keep it).
-    QColor ForeColor() const { return m_extra ? m_extra->foreColor : QColor(); }
-    void setForeColor(const QColor& color);
-
-    bool Selected() const;
-    void setSelected(bool selected);  // selects this row (single selection); no ItemClick
-    void EnsureVisible();             // scrolls the row into view
-    int Index() const;                // 1-based position in the list's current order
-
-    QString Tag() const { return m_extra ? m_extra->tag : QString(); }
-    void setTag(const QString& tag);
-
-    ListView* listView() const { return m_owner; }
-
-    // Cell j as stored (0 = row text), empty beyond the stored cells; no range check.
-    QString cell(int j) const;
-    // Colour cell j is drawn with (its own, else the row's; invalid = default text colour).
-    QColor cellColor(int j) const;
-
-private:
-    friend class ListView;
-    friend class ListSubItem;
-    friend class ListItemsCollection;
-    friend class ListRows;
-    friend class ListStore;
-    explicit ListItem(ListView* owner) : m_owner(owner) {}
-    void setCell(int j, const QString& text);
-    void checkSubIndex(int j) const;
-    ListCellText stored(int j) const;
-    int storedCount() const;
-
-    ListView* m_owner;
-    // The texts of a row of a bulk fill, kept by the list (ListRows) until a
-    // cell is changed; null once the row keeps its own (in its extra).
-    const char* m_text = nullptr;
-    // What few rows have: texts of their own (a row added alone or changed),
-    // a row colour, a tag, the colours of more than one cell.
-    struct Extra {
-        ListCells cells;
-        QColor foreColor;
-        QString tag;
-        std::vector<QColor> cellColors;  // by cell, besides the one kept in the row
-    };
-    Extra& extra();
-
-    std::unique_ptr<Extra> m_extra;
-    int m_row = 0;                      // 0-based position, kept by the list
-    // The one coloured cell a row usually has is kept in the row itself (the
-    // colours of more cells in its extra); -1: none.
-    QRgb m_cellRgb = 0;
-    qint16 m_colorCell = -1;
-    bool m_checked = false;
-    // Own colour of cell j (invalid when none); setting an invalid colour clears it.
-    QColor ownCellColor(int j) const;
-    void setOwnCellColor(int j, const QColor& color);
-};
-
-// How a list's block is freed: unmapped when it was mapped for it, else
-// given back to the allocator.
-struct ListBlockFree {
-    size_t mapped = 0;  // the size mapped; 0: from the allocator
-    void operator()(char* p) const;
-};
-
-// Where a list keeps its rows and their texts: blocks of a few tens of
-// kilobytes, each filled in turn, so a long list holds no allocation per row.
-// Clearing destroys the rows and keeps the blocks for the list's next fill
-// (ListRows made for the list take them), so a list filled again touches no
-// new memory; the blocks are freed with the store (the list gone).
-class ListStore {
-public:
-    ListStore() = default;
-    ListStore(ListStore&& other) noexcept;
-    ListStore& operator=(ListStore&& other) noexcept;
-    ListStore(const ListStore&) = delete;
-    ListStore& operator=(const ListStore&) = delete;
-    ~ListStore() { release(); }
-
-    // A new row of this list.
-    ListItem* newItem(ListView* owner);
-    // Room for up to `bytes` of a row's texts, in the block the last texts
-    // went to when it has that room; textTaken() takes what was written.
-    char* textRoom(size_t bytes);
-    void textTaken(size_t bytes) { m_textBlocks.back().used += bytes; }
-    // The block the last texts went to (null: none yet).
-    const char* textBlock() const { return m_textBlocks.empty() ? nullptr : m_textBlocks.back().data.get(); }
-    // The rows of `other` become this store's, after its own; `other` is left empty.
-    void takeOver(ListStore& other);
-    // Every row destroyed; the blocks kept for the next rows.
-    void clear();
-    // Every row destroyed, every block freed.
-    void release();
-    // New blocks mapped from the system for this store alone (rows made on a
-    // thread of their own: the allocator keeps what such a thread took in a
-    // heap of that thread's, which it does not give back once the list goes),
-    // each unmapped when it is freed.
-    void mapBlocks() { m_mapped = true; }
-    bool mapped() const { return m_mapped; }
-    // The blocks kept by clear() go to `to`, for its rows (with `parts`: part
-    // `part` of them, the parts taken in turn from 0, so they share them evenly).
-    void lendSpare(ListStore& to, int part = 0, int parts = 1);
-    size_t items() const { return m_itemCount; }
-    // Calls f on each row in the order they were made.
-    template <class F>
-    void forEachItem(F f) const
-    {
-        for (const Block& b : m_itemBlocks)
-            for (size_t k = 0; k < b.used / sizeof(ListItem); ++k)
-                f(reinterpret_cast<ListItem*>(b.data.get()) + k);
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<char[], ListBlockFree> data;
-        size_t size = 0;
-        size_t used = 0;
-    };
-    char* take(std::vector<Block>& blocks, size_t bytes);
-    std::vector<Block> m_itemBlocks;
-    std::vector<Block> m_textBlocks;
-    std::vector<Block> m_spare;
-    size_t m_itemCount = 0;
-    bool m_mapped = false;
-};
-
-// Rows for a bulk fill (ListView::AddRows), kept as the list keeps them: the
-// texts of a row together, one byte a character when they are all Latin-1,
-// in the blocks the list takes over as they are. A cell's string is made
-// when it is asked for (painted, read).
-//
-//   ListRows filas(lista);
-//   rs.readColumns(columnas, [&](const QByteArrayView* c) {
-//       filas.addUtf8(c, 5);
-//       filas.setCellColor(3, rojo);       // of the row just added
-//   });
-//   lista.AddRows(std::move(filas));
-class ListRows {
-public:
-    ListRows() = default;
-    // Rows for this list: they take the blocks it kept when it was last cleared.
-    explicit ListRows(ListView& list);
-    // Rows of part `part` of a fill made in `parts` parts, each on a thread
-    // of its own (rows are plain data until the list adopts them): they take
-    // that part's share of the blocks the list kept, and map the new ones
-    // (ListStore::mapBlocks). Made on the list's thread for the parts in
-    // turn, from part 0.
-    ListRows(ListView& list, int part, int parts);
-    // Empty rows for the next batch of the same fill: they take the blocks
-    // these keep spare (made before these are handed to the list).
-    ListRows next();
-    // A row of these cells (cell 0 the row text).
-    void add(std::initializer_list<QStringView> cells) { add(cells.begin(), int(cells.size())); }
-    void add(const QStringView* cells, int count);
-    void add(const std::vector<QString>& cells);
-    // A row of stored texts (UTF-8, read as QString::fromUtf8 reads them).
-    void addUtf8(const QByteArrayView* cells, int count);
-    // The text colour of cell j of the row added last.
-    void setCellColor(int j, const QColor& color) { m_last->setOwnCellColor(j, color); }
-    // The tag of the row added last.
-    void setTag(const QString& tag) { m_last->setTag(tag); }
-
-    size_t size() const { return m_store.items(); }
-    bool empty() const { return size() == 0; }
-
-private:
-    friend class ListView;
-    template <class Cell>
-    void addRow(const Cell* cells, int count, bool wide);
-    ListStore m_store;
-    ListItem* m_last = nullptr;
-    // Where the cells of the row added last are written (the first time, when
-    // a cell repeats the one above it), in block m_previousBlock: a cell that
-    // repeats is kept as where it is written.
-    std::vector<const char*> m_previous;
-    const char* m_previousBlock = nullptr;
-    bool m_previousWide = false;
-};
 
 // One column header.
 class ColumnHeader {
@@ -371,7 +118,7 @@ private:
     ListView* m_owner;
 };
 
-class ListView : public QWidget, public Control {
+class ListView : public QWidget, public Control, public ListOwner {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
@@ -420,6 +167,7 @@ public:
     QIcon columnHeaderIcon(const QString& key) const;
 
     QTableView* view() const;   // the inner view (tests, screenshots)
+    const ListStore& rows() const { return m_store; }   // the rows the view reads (tests)
 
     // Row height in twips: 210, or 248 with check boxes.
     int RowHeightTwips() const;
@@ -450,23 +198,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class ListItem;
-    friend class ListSubItem;
     friend class ColumnHeader;
     friend class ColumnHeadersCollection;
     friend class ListItemsCollection;
     friend class ListViewModel;
     friend class ListViewTable;
-    friend class ListRows;
+
+    // What the rows ask of the list and tell it (ListOwner).
+    ListStore& rowStore() override { return m_store; }
+    int columnCount() const override { return m_columns.Count(); }
+    void rowChanged(ListItem* row, int column) override;
+    ListItem* selectedRow() const override { return m_selected; }
+    void selectRow(ListItem* row) override { setSelectedItem(row); }
+    void showRow(ListItem* row) override;
+    void putInOrder() override { sync(); }
 
     // Brings the view in step with the rows: announces appended rows,
     // re-sorts when needed, repaints changed cells.
     void sync() const;
     void scheduleSync();
     void markSortDirty();
-    void cellChanged(ListItem* item, int column);
     void sortNow();
-    void renumber(size_t from = 0);
     void applySelectionToView();
     void applyColumn(int index0);
     void fitColumns();
@@ -475,18 +227,15 @@ private:
     void applyPalette();
     void userToggledCheck(ListItem* item);
     void userSelectedRow(int row);
-    ListItem* newItem();
-    void adopt(ListItem* item);
-    void makeRoom(size_t more);
-    // Rows gone from the list: taken out of the selection; their memory goes
-    // with the store's once no row is left.
-    void dropped(ListItem* item);
-    void storeEmptied();
+    // Rows from `first` on are new at the end of the store.
+    void added(size_t first);
+    // The store left without rows: what no fill takes of the blocks it keeps
+    // is given back once the event loop runs again.
+    void emptied();
 
     ColumnHeadersCollection m_columns;
     ListItemsCollection m_items;
-    ListStore m_store;
-    std::vector<ListItem*> m_rows;     // in the list's order; the rows live in m_store
+    ListStore m_store{this};            // the rows, in the list's order
     ListItem* m_selected = nullptr;
 
     ListViewModel* m_model = nullptr;
@@ -498,6 +247,7 @@ private:
     mutable bool m_syncQueued = false;
     mutable bool m_selectionDirty = false;
     mutable bool m_inSync = false;
+    bool m_trimQueued = false;
     int m_inCode = 0;                  // >0 while code changes the selection
     int m_updateDepth = 0;
     bool m_pressSelected = false;      // the current mouse press already raised ItemClick
