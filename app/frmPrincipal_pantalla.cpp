@@ -42,9 +42,11 @@ void aplicarEstilo(QWidget* w, Qt::WindowFlags flags)
 // once (openbox first moves the window, then gives it back the size it had
 // without its frame): every resize or move the window system reports that
 // leaves the window elsewhere than ours, once it is no longer maximised,
-// sets ours again. The watch ends a second after it began or after its
-// last correction; a window manager that keeps insisting is given in to
-// after a few corrections.
+// sets ours again. The watch ends a second after the window system last
+// reported a move or resize of the window (a window manager slowed down by
+// a busy machine may answer later than that after the change began: the
+// watch waits for its first answer, up to kTope), or after a few
+// corrections of a window manager that keeps insisting.
 class ReponerGeometria : public QObject {
 public:
     ReponerGeometria(QWidget* w, const QRect& cliente) : QObject(w), m_w(w), m_cliente(cliente)
@@ -52,12 +54,15 @@ public:
         w->installEventFilter(this);
         m_fin.setSingleShot(true);
         connect(&m_fin, &QTimer::timeout, this, &ReponerGeometria::terminar);
-        m_fin.start(kEspera);
+        m_fin.start(kTope);
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_w && (e->type() == QEvent::Resize || e->type() == QEvent::Move)
-            && !m_w->isMaximized() && m_w->geometry() != m_cliente && !m_pendiente) {
+        if (o != m_w || (e->type() != QEvent::Resize && e->type() != QEvent::Move))
+            return false;
+        if (e->spontaneous())
+            m_fin.start(kEspera);
+        if (!m_w->isMaximized() && m_w->geometry() != m_cliente && !m_pendiente) {
             if (++m_correcciones > kCorrecciones) {
                 terminar();
                 return false;
@@ -67,7 +72,6 @@ public:
                 m_pendiente = false;
                 m_w->setGeometry(m_cliente);
             });
-            m_fin.start(kEspera);
         }
         return false;
     }
@@ -82,6 +86,7 @@ public:
 
 private:
     static constexpr int kEspera = 1000;
+    static constexpr int kTope = 30000;
     static constexpr int kCorrecciones = 5;
     void terminar()
     {
