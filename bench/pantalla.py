@@ -20,7 +20,8 @@ secciones  opening and reopening the customer, sale, statistics, article,
 contado    the account window's cash-sales list ("Ventas contado"), against
            both bare programs showing the same rows and the raw read of its
            columns: the click to the first rows painted (the first pixel
-           changed in the list's rows) and to the screen settled. A data set of 3,000,000 sales (about 1,200,000 of
+           changed in the list's rows) and to the screen settled, then the
+           same click again (the next listing of the same process). A data set of 3,000,000 sales (about 1,200,000 of
            them cash sales without customer) is the generator's (bench/generate.h),
            made once by build/bench/bench_contado --ventas=3000000 --rondas=0
            (/tmp/corvo-bench-2-100000-20000-3000000)
@@ -341,6 +342,9 @@ def contado(x, a, rondas):
                 poner(etiqueta + "_primeras", m.zona if m.zona is not None else float("nan"))
                 poner(etiqueta + "_congelada", m.congelada())
                 poner(etiqueta + "_ocupado", 1 if m.ocupado() else 0)
+                # the next listing of the same process: the same click again
+                m = asentado(x, a.herramientas, p.ventana, (ox + 266, oy + 106), quieto=2000)
+                poner(etiqueta + "_siguiente", m.asentada())
             finally:
                 p.cerrar()
         for desnudo, modo in (("desnudo", []), ("alpintar", ["alpintar"])):
@@ -357,10 +361,11 @@ def contado(x, a, rondas):
                              mediana(v["cruda"]))
         print("contado %-8s clic a las primeras filas %6.0f ms  a la lista %6.0f ms  desnudo %5.0f ms (%.2fx)  "
               "alpintar %5.0f ms (%.2fx)  lectura cruda %5.0f ms (%.2fx)  sin responder hasta %5.0f ms "
-              "(desnudo %5.0f ms)  cursor ocupado %d/%d | carga %s"
+              "(desnudo %5.0f ms)  siguiente %5.0f ms (%.2fx)  cursor ocupado %d/%d | carga %s"
               % (etiqueta, mediana(v[etiqueta + "_primeras"]), li, des, razon(li, des), alp, razon(li, alp), cru, razon(li, cru),
-                 mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]), sum(v[etiqueta + "_ocupado"]),
-                 rondas, carga()), flush=True)
+                 mediana(v[etiqueta + "_congelada"]), mediana(v["desnudo_congelada"]),
+                 mediana(v[etiqueta + "_siguiente"]), razon(mediana(v[etiqueta + "_siguiente"]), cru),
+                 sum(v[etiqueta + "_ocupado"]), rondas, carga()), flush=True)
     print("    " + " ".join("%s=%s" % (k, [t if t != t else round(t) for t in l]) for k, l in sorted(v.items())
                              if "ocupado" not in k), flush=True)
 
