@@ -130,15 +130,20 @@ public:
         const bool cortado = m_cambios.formato == Formato::Hoja && texto.size() > kMaxCelda;
         if (!cortado && outsideWindows1252(texto).isEmpty())
             return;
-        const QString escrito = fromWindows1252(toWindows1252(cortado ? celda(texto) : texto));
-        m_cambios.cambios.push_back({fila, donde, texto, escrito, cortado});
+        const QString aEscribir = cortado ? celda(texto) : texto;
+        ++m_cambios.textos;
+        // (an uncut text is here for its characters; a cut one may lose some too)
+        m_cambios.caracteres = m_cambios.caracteres || !cortado || !outsideWindows1252(aEscribir).isEmpty();
+        // (only those the question quotes are kept, whatever the list's length)
+        if (m_cambios.cambios.size() < std::size_t(kCambiosMostrados))
+            m_cambios.cambios.push_back({fila, donde, texto, fromWindows1252(toWindows1252(aEscribir)), cortado});
         if (fila > 0 && fila != m_ultimaFila)
             ++m_cambios.filas;
         m_ultimaFila = fila;
     }
 
     // Whether the file may take its place.
-    bool aceptado(const Confirmar& confirmar) const { return m_cambios.cambios.empty() || !confirmar || confirmar(m_cambios); }
+    bool aceptado(const Confirmar& confirmar) const { return m_cambios.textos == 0 || !confirmar || confirmar(m_cambios); }
 
 private:
     Cambios m_cambios;
@@ -156,18 +161,14 @@ QString citado(const QString& t)
 QString Cambios::pregunta(const Origen& origen) const
 {
     const Diseno& d = DisenoDe(origen.lista);
-    bool fuera = false;
-    for (const Cambio& c : cambios)
-        fuera = fuera || c.escrito != (c.cortado ? celda(c.texto) : c.texto);
     QString t = formato == Formato::Hoja ? QStringLiteral("Una hoja de cálculo (.xls)") : QStringLiteral("Un archivo de texto (.txt)");
     t += QStringLiteral(" no puede guardar algunos textos de la lista tal como se ven");
-    if (fuera)
+    if (caracteres)
         t += QStringLiteral(": usa la página de códigos Windows-1252, que no tiene algunos de sus caracteres, y los escribe como \"?\"");
     t += filas > 0 ? QStringLiteral(" (%1 %2):").arg(filas).arg(filas == 1 ? QStringLiteral("fila") : QStringLiteral("filas"))
                    : QStringLiteral(":");
     ListItemsCollection& items = origen.vista->ListItems();
-    for (std::size_t i = 0; i < cambios.size() && i < std::size_t(kCambiosMostrados); ++i) {
-        const Cambio& c = cambios[i];
+    for (const Cambio& c : cambios) {
         QString linea = QStringLiteral("\n- ");
         if (c.fila > 0) {
             // the row by its first column, as the list shows it
@@ -182,8 +183,8 @@ QString Cambios::pregunta(const Origen& origen) const
             linea += QStringLiteral(", como %1").arg(citado(c.escrito));
         t += linea + u'.';
     }
-    if (cambios.size() > std::size_t(kCambiosMostrados))
-        t += QStringLiteral("\n- y %1 textos más.").arg(cambios.size() - kCambiosMostrados);
+    if (textos > int(cambios.size()))
+        t += QStringLiteral("\n- y %1 textos más.").arg(textos - int(cambios.size()));
     return t + QStringLiteral("\n¿Desea exportarla de todos modos?");
 }
 

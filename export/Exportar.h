@@ -77,8 +77,10 @@ struct Cambio {
 
 struct Cambios {
     Formato formato = Formato::Ninguno;
-    std::vector<Cambio> cambios;
-    int filas = 0;  // the list's rows with a change
+    std::vector<Cambio> cambios;  // the first ones, as many as the question quotes
+    int textos = 0;               // every text that changes
+    bool caracteres = false;      // some of them lose a character the code page lacks
+    int filas = 0;                // the list's rows with a change
     // What the user is asked before the file takes its place, in Spanish:
     // which rows change, how and why; whether to export all the same.
     QString pregunta(const Origen& origen) const;

@@ -358,6 +358,8 @@ TEST_F(Exportacion, TextTheFormatCannotHoldIsToldByRowBeforeTheFileIsWritten)
     EscribirHoja(ruta("e.xls"), {Lista::Estado, &e.lv, "Ωμέγα", "$ 10,00"}, [&](const Cambios& cambios) {
         preguntado = true;
         EXPECT_EQ(cambios.filas, 10);
+        EXPECT_EQ(cambios.textos, 11);
+        EXPECT_EQ(cambios.cambios.size(), 8u) << "only the texts the question quotes are kept";
         const QString p = cambios.pregunta({Lista::Estado, &e.lv, "Ωμέγα", "$ 10,00"});
         EXPECT_TRUE(p.contains("(10 filas):\n- El cliente del encabezado: «Cliente: Ωμέγα» se escribiría «Cliente: ?????».\n"
                                "- Fila 1 (Fecha «01/03/2024»), Detalle: «Venta ₹ 1» se escribiría «Venta ? 1».\n"))
